@@ -1,0 +1,50 @@
+JOBS ?= $(shell nproc)
+
+# $(call build,PRESET[,TARGETS]) and $(call check,PRESET)
+build = { test -f build/$(1)/build.ninja || cmake --preset $(1) --log-level=WARNING; } \
+	&& cmake --build build/$(1) -j $(JOBS) $(if $(2),--target $(2))
+check = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-tests=error --timeout 900
+
+.NOTPARALLEL:
+.PHONY: test test-linux test-windows sanitize sanitize-address bench xll lint format clean
+.PHONY: linux-packages windows-packages lint-packages
+
+test: test-linux test-windows
+
+test-linux: linux-packages
+	$(call build,release)
+	$(call check,release)
+
+test-windows: windows-packages
+	$(call build,windows)
+	scripts/with-wine $(call check,windows)
+
+sanitize: sanitize-address
+
+sanitize-address: linux-packages
+	$(call build,address)
+	$(call check,address)
+
+bench: linux-packages
+	$(call build,release,dravik-bench)
+	build/release/bin/dravik-bench
+
+lint: lint-packages
+	scripts/format --dry-run --Werror
+	scripts/check-layers
+
+format: lint-packages
+	scripts/format -i
+
+clean:
+	rm -rf build
+
+linux-packages:
+	@scripts/install-packages g++ cmake ninja-build ccache libexpected-dev libfmt-dev libeigen3-dev \
+		nlohmann-json3-dev googletest libbenchmark-dev
+
+windows-packages: linux-packages
+	@scripts/install-packages g++-mingw-w64-x86-64-posix wine wine64
+
+lint-packages:
+	@scripts/install-packages clang-format
