@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "addin/xl/cell_id.hpp"
+
+namespace dravik::addin {
+
+struct CallingCell {
+    /// The top left cell, for a formula entered over a range.
+    CellId cell;
+    /// Workbook and sheet as Excel writes them: [Book1.xlsx]Sheet1, possibly between apostrophes.
+    std::string qualified_sheet_name;
+    std::optional<std::string> formula;
+};
+
+/// Asks Excel which cell it is calculating; none when the caller is not a cell. Main thread only.
+std::optional<CallingCell> calling_cell();
+
+}  // namespace dravik::addin
