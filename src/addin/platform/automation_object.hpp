@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "addin/platform/platform_error.hpp"
+#include "api/automation.hpp"
+
+namespace dravik::addin {
+
+/// A counted reference to one of Excel's objects, for use on the main thread. Excel may deliver events and timer
+/// ticks inside any call. A failed call's message starts with the member's name.
+class AutomationObject {
+public:
+    using Arguments = std::initializer_list<automation::Value>;
+
+    /// Fails with a type mismatch unless the value is an object other than "nothing".
+    static PlatformResult<AutomationObject> from(const automation::Value& value);
+
+    PlatformResult<automation::Value> call(std::string_view method, Arguments arguments = {}) const;
+    PlatformResult<automation::Value> get(std::string_view property, Arguments arguments = {}) const;
+
+    PlatformResult<AutomationObject> get_object(std::string_view property, Arguments arguments = {}) const;
+    PlatformResult<std::int32_t> get_int(std::string_view property) const;
+    PlatformResult<bool> get_bool(std::string_view property) const;
+    PlatformResult<std::string> get_text(std::string_view property) const;
+
+    PlatformResult<automation::Identity> identity() const;
+
+    /// Whatever the handler throws ends its handling of that event and goes no further.
+    PlatformResult<std::unique_ptr<automation::Connection>> advise(automation::EventHandler handler) const;
+
+private:
+    explicit AutomationObject(std::shared_ptr<automation::Object> object);
+
+    std::shared_ptr<automation::Object> object_;
+};
+
+/// A boolean, or a number other than zero. `Null` and `Empty` are neither true nor false.
+std::optional<bool> to_bool(const automation::Value& value);
+
+/// Excel's Application object, reached through a worksheet window of this process; none while there is no such window.
+std::optional<AutomationObject> find_excel_application();
+
+}  // namespace dravik::addin

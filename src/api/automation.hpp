@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <tl/expected.hpp>
+
+// Late-bound automation, as the add-in and its host both see it. On Windows each side translates to and from COM; on
+// Linux the host's objects reach the add-in as they are.
+namespace dravik::automation {
+
+class Object;
+
+struct Empty {};
+
+/// What a range answers for a property on which its cells differ.
+struct Null {};
+
+/// An optional argument that is left out.
+struct Omitted {};
+
+/// An object that is null stands for "nothing".
+using Value = std::variant<Empty, Null, Omitted, bool, std::int32_t, double, std::string, std::shared_ptr<Object>>;
+
+/// An HRESULT.
+enum class Status : std::uint32_t {
+    NoInterface = 0x80004002,
+    NullPointer = 0x80004003,
+    Failed = 0x80004005,
+    MemberNotFound = 0x80020003,
+    BadArgument = 0x80020005,
+    UnknownName = 0x80020006,
+    BadIndex = 0x8002000B,
+    BadArgumentCount = 0x8002000E,
+    TypeMismatch = 0x80028CA0,
+    Disconnected = 0x80010108,
+    WrongThread = 0x8001010E,
+};
+
+template <class T>
+using Outcome = tl::expected<T, Status>;
+
+enum class CallKind : std::uint16_t { Method = 1, PropertyGet = 2 };
+
+/// The DISPIDs of Excel's application events. A handler may be given others.
+enum class Event : std::int32_t {
+    SheetCalculate = 1563,
+    SheetChange = 1564,
+    NewWorkbook = 1565,
+    WorkbookOpen = 1567,
+    WorkbookActivate = 1568,
+    WorkbookBeforeClose = 1570,
+    AfterCalculate = 2612,
+    SheetBeforeDelete = 3079,
+};
+
+/// The arguments come in the order of their declaration: (sheet, range), (workbook, cancel).
+using EventHandler = std::function<void(Event, std::span<const Value> arguments)>;
+
+/// Events are delivered for as long as this lives.
+class Connection {
+public:
+    virtual ~Connection() = default;
+};
+
+/// Equal for two references to one object. It may be given to another object once the first is gone.
+using Identity = std::uintptr_t;
+
+class Object {
+public:
+    virtual ~Object() = default;
+
+    /// The arguments go in the order of their declaration.
+    virtual Outcome<Value> invoke(std::string_view member, CallKind kind, std::span<const Value> arguments) = 0;
+
+    virtual Outcome<Identity> identity() = 0;
+
+    /// Connects a handler to the application events. Only the Application object has them.
+    virtual Outcome<std::unique_ptr<Connection>> advise(EventHandler handler) = 0;
+};
+
+}  // namespace dravik::automation
