@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "dravik/core/description.hpp"
+
 namespace dravik::addin {
 
 /// Excel's identifier of a sheet: unique among the open workbooks, and unchanged by a rename.
@@ -18,6 +20,11 @@ struct CellId {
 
     friend auto operator<=>(const CellId&, const CellId&) = default;
 };
+
+constexpr auto describe(Type<CellId>) {
+    return strict_record("CellId", field("sheet", &CellId::sheet), field("row", &CellId::row),
+                         field("column", &CellId::column));
+}
 
 }  // namespace dravik::addin
 

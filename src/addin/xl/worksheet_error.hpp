@@ -29,7 +29,7 @@ struct WorksheetError {
         return message.value_or("The input contains an Excel error or has the wrong type.");
     }
 
-    /// What the engine records as the failure of the cell or the job.
+    /// What the engine records as the failure of the cell.
     std::string reason() const { return message.value_or("invalid worksheet inputs"); }
 
     friend bool operator==(const WorksheetError&, const WorksheetError&) = default;

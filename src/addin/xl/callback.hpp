@@ -1,0 +1,32 @@
+#pragma once
+
+#include <initializer_list>
+#include <span>
+
+#include "api/xloper.hpp"
+
+namespace dravik::addin {
+
+/// One call of Excel's callback and the value it answered, which is handed back to Excel at the end of the scope.
+/// Only for the main thread, while Excel is calling the add-in: never from a timer, an event or a worker.
+class ExcelCall {
+public:
+    ExcelCall(int function, std::span<const XLOPER12* const> operands);
+    explicit ExcelCall(int function, std::initializer_list<const XLOPER12*> operands = {})
+        : ExcelCall(function, std::span(operands.begin(), operands.size())) {}
+
+    ExcelCall(const ExcelCall&) = delete;
+    ExcelCall& operator=(const ExcelCall&) = delete;
+    ~ExcelCall();
+
+    /// `xlretFailed` when the host has no callback.
+    int return_code() const { return return_code_; }
+    bool succeeded() const { return return_code_ == xlretSuccess; }
+    const XLOPER12& answer() const { return answer_; }
+
+private:
+    XLOPER12 answer_{.xltype = xltypeNil};
+    int return_code_;
+};
+
+}  // namespace dravik::addin

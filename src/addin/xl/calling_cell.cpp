@@ -1,0 +1,44 @@
+#include "addin/xl/calling_cell.hpp"
+
+#include "addin/xl/callback.hpp"
+#include "addin/xl/xl_value.hpp"
+
+namespace dravik::addin {
+namespace {
+
+const XLREF12* first_rectangle(const XLOPER12& reference) {
+    if (base_type(reference) == xltypeSRef) return &reference.val.sref.ref;
+    if (base_type(reference) == xltypeRef && reference.val.mref.lpmref) return reference.val.mref.lpmref->reftbl;
+    return nullptr;
+}
+
+std::optional<std::string> text_answered(const ExcelCall& call) {
+    return call.succeeded() ? read_xl_string(call.answer()) : std::nullopt;
+}
+
+std::optional<SheetId> sheet_of(const XLOPER12& reference, const XLOPER12& sheet_name) {
+    if (base_type(reference) == xltypeRef) return reference.val.mref.idSheet;
+    const ExcelCall sheet(xlSheetId, {&sheet_name});
+    if (!sheet.succeeded() || base_type(sheet.answer()) != xltypeRef) return std::nullopt;
+    return sheet.answer().val.mref.idSheet;
+}
+
+}  // namespace
+
+std::optional<CallingCell> calling_cell() {
+    const ExcelCall caller(xlfCaller);
+    const XLREF12* rectangle = caller.succeeded() ? first_rectangle(caller.answer()) : nullptr;
+    if (!rectangle) return std::nullopt;
+
+    const ExcelCall sheet_name(xlSheetNm, {&caller.answer()});
+    auto name = text_answered(sheet_name);
+    if (!name) return std::nullopt;
+    const auto sheet = sheet_of(caller.answer(), sheet_name.answer());
+    if (!sheet) return std::nullopt;
+
+    return CallingCell{.cell = {*sheet, rectangle->rwFirst, rectangle->colFirst},
+                       .qualified_sheet_name = std::move(*name),
+                       .formula = text_answered(ExcelCall(xlfFormulatext, {&caller.answer()}))};
+}
+
+}  // namespace dravik::addin

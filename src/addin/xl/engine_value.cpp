@@ -1,0 +1,115 @@
+#include "addin/xl/engine_value.hpp"
+
+#include "addin/xl/xl_value.hpp"
+#include "dravik/core/fault.hpp"
+#include "dravik/core/json/to_text.hpp"
+#include "dravik/core/text.hpp"
+
+namespace dravik::addin {
+namespace {
+
+constexpr std::size_t max_array_cells = std::size_t{1} << 24;
+
+WorksheetResult<EngineValue> scalar_from(const XLOPER12& value) {
+    switch (base_type(value)) {
+        case xltypeNum: return value.val.num;
+        case xltypeInt: return static_cast<double>(value.val.w);
+        case xltypeBool: return value.val.xbool != 0;
+        case xltypeErr: return EngineValue::Error{value.val.err};
+        case xltypeMissing: return EngineValue::Missing{};
+        case xltypeNil: return EngineValue::Blank{};
+        case xltypeStr:
+            if (auto text = read_xl_string(value)) return std::move(*text);
+            return refuse("invalid worksheet text");
+        default: return refuse("engine arguments must be detached worksheet values");
+    }
+}
+
+WorksheetResult<EngineValue> array_from(const XLOPER12& value) {
+    const auto [cells, rows, columns] = value.val.array;
+    if (rows < 1 || columns < 1 || !cells) return refuse("invalid worksheet array");
+    EngineValue::Array array{static_cast<std::size_t>(rows), static_cast<std::size_t>(columns)};
+    const std::size_t count = array.rows * array.columns;
+    if (count > max_array_cells) return refuse("worksheet array is too large");
+    array.values.reserve(count);
+    for (const XLOPER12& cell : std::span(cells, count)) {
+        DRAVIK_TRY(EngineValue copy, scalar_from(cell));
+        array.values.push_back(std::move(copy));
+    }
+    return array;
+}
+
+void write_array(json::Writer& writer, const EngineValue::Array& array) {
+    writer.begin_object();
+    writer.key("Array");
+    writer.begin_object();
+    write_member(writer, "rows", array.rows);
+    write_member(writer, "columns", array.columns);
+    write_member(writer, "values", array.values);
+    writer.end_object();
+    writer.end_object();
+}
+
+}  // namespace
+
+EngineValue::EngineValue(Array array) {
+    ensure(array.values.size() == array.rows * array.columns, "an array holds one value for each of its cells");
+    value_ = std::make_shared<const Array>(std::move(array));
+}
+
+WorksheetResult<EngineValue> EngineValue::from_worksheet(const XLOPER12* argument) {
+    if (!argument) return refuse("null worksheet argument");
+    return base_type(*argument) == xltypeMulti ? array_from(*argument) : scalar_from(*argument);
+}
+
+bool EngineValue::is_blank() const {
+    return is_empty() || (text() && trim(*text()).empty());
+}
+
+std::optional<std::int32_t> EngineValue::first_error() const {
+    for (const EngineValue& cell : cells())
+        if (const Error* found = cell.error()) return found->code;
+    return std::nullopt;
+}
+
+void EngineValue::collect_handles(std::vector<std::string>& handles) const {
+    for (const EngineValue& cell : cells()) {
+        const std::string* content = cell.text();
+        if (content && (content->starts_with("VJObject:") || content->starts_with("VJEngine:")))
+            handles.push_back(*content);
+    }
+}
+
+std::string EngineValue::to_text() const {
+    if (number()) return plain_text(*number());
+    if (boolean()) return *boolean() ? "true" : "false";
+    return text() ? *text() : "";
+}
+
+bool operator==(const EngineValue& a, const EngineValue& b) {
+    const auto *left = a.array(), *right = b.array();
+    if (left == right || !left || !right) return a.value_ == b.value_;
+    return left->rows == right->rows && left->columns == right->columns && left->values == right->values;
+}
+
+void write_json(json::Writer& writer, const EngineValue& value) {
+    if (const auto* number = value.number()) return write_variant(writer, "Number", *number);
+    if (const auto* text = value.text()) return write_variant(writer, "Text", *text);
+    if (const auto* boolean = value.boolean()) return write_variant(writer, "Boolean", *boolean);
+    if (const auto* error = value.error()) return write_variant(writer, "Error", error->code);
+    if (const auto* array = value.array()) return write_array(writer, *array);
+    ensure(value.is_empty(), "a browser view is no part of a fingerprint");
+    writer.string(value.is_missing() ? "Missing" : "Blank");
+}
+
+WorksheetResult<std::vector<EngineValue>> convert_worksheet_arguments(std::span<const XLOPER12* const> arguments) {
+    std::vector<EngineValue> values;
+    values.reserve(arguments.size());
+    for (const XLOPER12* argument : arguments) {
+        DRAVIK_TRY(EngineValue value, EngineValue::from_worksheet(argument));
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+}  // namespace dravik::addin

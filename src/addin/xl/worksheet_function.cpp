@@ -1,0 +1,39 @@
+#include "addin/xl/worksheet_function.hpp"
+
+namespace dravik::addin {
+namespace {
+
+bool admits(Takes takes, const EngineValue& value) {
+    switch (takes) {
+        case Takes::Text: return value.text();
+        case Takes::Number: return value.number();
+        case Takes::OptionalText: return value.text() || value.is_empty();
+        case Takes::OptionalNumber: return value.number() || value.is_empty();
+        case Takes::OptionalBoolean: return value.boolean() || value.is_empty();
+        case Takes::Anything: break;
+    }
+    return true;
+}
+
+}  // namespace
+
+Answer WorksheetFunction::run(std::span<const EngineValue> values) const {
+    const Arguments arguments(parameters, values);
+    auto value = values.begin();
+    for (const Parameter& parameter : parameters) {
+        if (!admits(parameter.takes, *value)) {
+            // The utilities pass on an error only where they take a number.
+            const bool passes_on = value->error() && (route != Route::Utility || parameter.takes == Takes::Number);
+            return refuse_with(passes_on ? value->error()->code : xlerrValue);
+        }
+        ++value;
+    }
+    return body(arguments);
+}
+
+Result<EngineValue, std::string> WorksheetFunction::run_native(std::span<const EngineValue> values) const {
+    return run(values).map_error(
+        [](const WorksheetError& error) { return error.message.value_or("invalid engine inputs"); });
+}
+
+}  // namespace dravik::addin
