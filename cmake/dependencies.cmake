@@ -22,6 +22,15 @@ if(WIN32)
     target_link_libraries(c-math INTERFACE ${import_library})
 endif()
 
+add_library(operating-system INTERFACE)
+if(WIN32)
+    target_link_libraries(operating-system INTERFACE ole32 oleaut32 oleacc uuid)
+    # COM's interfaces are released, never deleted.
+    target_compile_options(operating-system INTERFACE -Wno-non-virtual-dtor)
+else()
+    target_link_libraries(operating-system INTERFACE ${CMAKE_DL_LIBS})
+endif()
+
 # Built from source, so that it exists for Windows and is instrumented with the rest under the sanitizers.
 set(googletest /usr/src/googletest/googletest)
 add_library(googletest STATIC ${googletest}/src/gtest-all.cc ${googletest}/src/gtest_main.cc)

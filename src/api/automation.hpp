@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include <tl/expected.hpp>
+#include "dravik/core/result.hpp"
 
 // Late-bound automation, as the add-in and its host both see it. On Windows each side translates to and from COM; on
 // Linux the host's objects reach the add-in as they are.
@@ -43,7 +43,7 @@ enum class Status : std::uint32_t {
 };
 
 template <class T>
-using Outcome = tl::expected<T, Status>;
+using Outcome = Result<T, Status>;
 
 enum class CallKind : std::uint16_t { Method = 1, PropertyGet = 2 };
 

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <windows.h>
+
+#include <ocidl.h>
+#include <oleauto.h>
+
+#include "api/automation.hpp"
+#include "api/windows/wide_text.hpp"
+
+// Automation's values and references in COM's terms, for both sides of the seam.
+namespace dravik::automation {
+
+inline constexpr IID application_events{0x00024413, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+inline Failure<Status> failure_of(HRESULT result) {
+    return Failure<Status>(static_cast<Status>(result));
+}
+
+struct ReleaseReference {
+    void operator()(IUnknown* object) const { object->Release(); }
+};
+
+/// Owns one reference.
+template <class Interface>
+using ComReference = std::unique_ptr<Interface, ReleaseReference>;
+
+template <class Interface>
+ComReference<Interface> add_reference(Interface* object) {
+    object->AddRef();
+    return ComReference<Interface>(object);
+}
+
+template <class Interface>
+Outcome<ComReference<Interface>> query_interface(IUnknown& object, const IID& id) {
+    void* found = nullptr;
+    if (const HRESULT result = object.QueryInterface(id, &found); FAILED(result)) return failure_of(result);
+    if (!found) return failure_of(E_POINTER);
+    return ComReference<Interface>(static_cast<Interface*>(found));
+}
+
+/// How one side turns the other's objects into its own, and back.
+struct ObjectMapping {
+    std::shared_ptr<Object> (*from_dispatch)(IDispatch&);
+    ComReference<IDispatch> (*to_dispatch)(const std::shared_ptr<Object>&);
+};
+
+/// A VARIANT that clears itself.
+struct Variant : VARIANT {
+    Variant() { VariantInit(this); }
+    Variant(const Variant&) = delete;
+    Variant& operator=(const Variant&) = delete;
+    ~Variant() { VariantClear(this); }
+};
+
+/// Into an empty VARIANT, which then owns what it refers to.
+inline void write_variant(VARIANT& target, const Value& value, const ObjectMapping& mapping) {
+    if (const auto* truth = std::get_if<bool>(&value)) {
+        target.boolVal = *truth ? VARIANT_TRUE : VARIANT_FALSE;
+        target.vt = VT_BOOL;
+    } else if (const auto* integer = std::get_if<std::int32_t>(&value)) {
+        target.lVal = *integer;
+        target.vt = VT_I4;
+    } else if (const auto* number = std::get_if<double>(&value)) {
+        target.dblVal = *number;
+        target.vt = VT_R8;
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+        const std::wstring wide = widen(*text);
+        target.bstrVal = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+        if (!target.bstrVal) throw std::bad_alloc();
+        target.vt = VT_BSTR;
+    } else if (const auto* object = std::get_if<std::shared_ptr<Object>>(&value)) {
+        target.pdispVal = *object ? mapping.to_dispatch(*object).release() : nullptr;
+        target.vt = VT_DISPATCH;
+    } else if (std::holds_alternative<Omitted>(value)) {
+        target.scode = DISP_E_PARAMNOTFOUND;
+        target.vt = VT_ERROR;
+    } else if (std::holds_alternative<Null>(value)) {
+        target.vt = VT_NULL;
+    }
+}
+
+/// What has no counterpart (an array, a cell's error) reads as `Null`.
+inline Value read_variant(const VARIANT& source, const ObjectMapping& mapping) {
+    Variant plain;
+    if (FAILED(VariantCopyInd(&plain, const_cast<VARIANT*>(&source)))) return Null();
+    switch (plain.vt) {
+        case VT_EMPTY: return Empty();
+        case VT_NULL: return Null();
+        case VT_BOOL: return plain.boolVal != VARIANT_FALSE;
+        case VT_I4: return static_cast<std::int32_t>(plain.lVal);
+        case VT_BSTR: return narrow({plain.bstrVal, SysStringLen(plain.bstrVal)});
+        case VT_DISPATCH: return plain.pdispVal ? mapping.from_dispatch(*plain.pdispVal) : nullptr;
+        case VT_ERROR: return plain.scode == DISP_E_PARAMNOTFOUND ? Value(Omitted()) : Null();
+        default: return SUCCEEDED(VariantChangeType(&plain, &plain, 0, VT_R8)) ? Value(plain.dblVal) : Null();
+    }
+}
+
+/// The arguments of an outgoing call, last first as COM has them.
+class Parameters {
+public:
+    Parameters(std::span<const Value> arguments, const ObjectMapping& mapping) : variants_(arguments.size()) {
+        for (std::size_t i = 0; i < arguments.size(); ++i)
+            write_variant(variants_[arguments.size() - 1 - i], arguments[i], mapping);
+        parameters_.rgvarg = variants_.data();
+        parameters_.cArgs = static_cast<UINT>(variants_.size());
+    }
+
+    DISPPARAMS* get() { return &parameters_; }
+
+private:
+    std::vector<Variant> variants_;
+    DISPPARAMS parameters_{};
+};
+
+/// The arguments of an incoming call, in the order of their declaration.
+inline std::vector<Value> read_parameters(const DISPPARAMS* parameters, const ObjectMapping& mapping) {
+    std::vector<Value> arguments;
+    if (parameters && parameters->rgvarg)
+        for (UINT i = parameters->cArgs; i > 0; --i)
+            arguments.push_back(read_variant(parameters->rgvarg[i - 1], mapping));
+    return arguments;
+}
+
+/// An IDispatch that has no type library.
+class UntypedDispatch : public IDispatch {
+public:
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        if (count) *count = 0;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+};
+
+}  // namespace dravik::automation
