@@ -1,0 +1,45 @@
+#include "addin/registry/cell_holdings.hpp"
+
+#include <utility>
+
+namespace dravik::addin {
+
+std::vector<const ObjectSlot*> CellHoldings::products() const {
+    std::vector<const ObjectSlot*> products;
+    for (const auto& [slot, holding] : holdings_)
+        if (holding.produced_in != never) products.push_back(slot);
+    return products;
+}
+
+bool CellHoldings::add(ObjectTable& objects, std::string_view key, Use use) {
+    ObjectSlot& slot = objects.slot_of(key);
+    const auto [entry, is_new] = holdings_.try_emplace(&slot);
+    if (is_new) objects.hold(slot);
+    entry->second.used_in = round_;
+    if (use == Use::Read) return is_new;
+    return std::exchange(entry->second.produced_in, round_) == never;
+}
+
+CellHoldings::Change CellHoldings::keep_this_round(ObjectTable& objects) {
+    Change change;
+    for (auto entry = holdings_.begin(); entry != holdings_.end();) {
+        auto& [slot, holding] = *entry;
+        if (holding.used_in != round_) {
+            objects.release(*slot);
+            entry = holdings_.erase(entry);
+            change.released = true;
+            continue;
+        }
+        if (holding.produced_in != round_ && std::exchange(holding.produced_in, never) != never)
+            change.stopped_producing = true;
+        ++entry;
+    }
+    return change;
+}
+
+bool CellHoldings::release_all(ObjectTable& objects) {
+    begin_round();
+    return keep_this_round(objects).released;
+}
+
+}  // namespace dravik::addin

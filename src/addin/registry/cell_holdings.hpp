@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "addin/registry/object_table.hpp"
+
+namespace dravik::addin {
+
+enum class Use : std::uint8_t { Read, Produced };
+
+/// The keys that one cell keeps alive, each counted once in the table. They are used in rounds, so that what an
+/// earlier evaluation needed can be kept until it is certain that the present one does not.
+class CellHoldings {
+public:
+    struct Change {
+        bool released = false;
+        bool stopped_producing = false;
+    };
+
+    bool empty() const { return holdings_.empty(); }
+
+    /// The slots whose objects the cell produces.
+    std::vector<const ObjectSlot*> products() const;
+
+    void begin_round() { ++round_; }
+
+    /// Whether the cell did not yet hold the key in this way.
+    bool add(ObjectTable& objects, std::string_view key, Use use);
+
+    /// Lets go of what this round has not used.
+    Change keep_this_round(ObjectTable& objects);
+
+    /// Whether it held anything.
+    bool release_all(ObjectTable& objects);
+
+private:
+    static constexpr std::uint64_t never = 0;
+
+    struct Holding {
+        std::uint64_t used_in = never;
+        std::uint64_t produced_in = never;
+    };
+
+    std::map<ObjectSlot*, Holding> holdings_;
+    std::uint64_t round_ = 1;
+};
+
+}  // namespace dravik::addin

@@ -1,0 +1,44 @@
+#include "addin/registry/object_listing.hpp"
+
+#include <algorithm>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+
+#include "addin/registry/object_handle.hpp"
+
+namespace dravik::addin {
+namespace {
+
+std::vector<std::string> dependency_handles(const ObjectSlot& slot, const ObjectTable& objects) {
+    std::vector<std::string> handles;
+    for (const BuildLink& dependency : slot.dependencies()) {
+        const ObjectSlot* present = objects.find(dependency.slot->key());
+        handles.push_back(present ? present->handle() : format_handle(dependency.slot->key(), dependency.serial));
+    }
+    std::ranges::sort(handles);
+    return handles;
+}
+
+}  // namespace
+
+std::vector<ListedObject> list_objects(WorkbookId workbook, const ObjectTable& objects, const TrackedCells& cells) {
+    std::unordered_map<const ObjectSlot*, std::vector<ProducingCell>> locations;
+    for (const auto& [id, cell] : cells)
+        for (const ObjectSlot* product : cell.holdings.products())
+            locations[product].push_back({id, cell.formula.value_or("")});
+
+    std::vector<ListedObject> listed;
+    for (const ObjectSlot* slot : objects.filled_slots())
+        listed.push_back({.object = slot->record()->object,
+                          .name = std::string(name_in_key(workbook, slot->key())),
+                          .handle = slot->handle(),
+                          .revision = slot->record()->revision,
+                          .current_inputs = slot->has_current_inputs(),
+                          .locations = std::move(locations[slot]),
+                          .dependencies = dependency_handles(*slot, objects)});
+    std::ranges::sort(listed, {}, [](const ListedObject& entry) { return std::tie(entry.name, entry.handle); });
+    return listed;
+}
+
+}  // namespace dravik::addin

@@ -1,0 +1,46 @@
+#include "addin/registry/object_registry.hpp"
+
+#include <algorithm>
+
+namespace dravik::addin {
+
+WorkbookRegistry& ObjectRegistry::workbook(WorkbookId id) {
+    return workbooks_.try_emplace(id, id, browser_revision_, observer_).first->second;
+}
+
+WorkbookRegistry* ObjectRegistry::find(WorkbookId id) {
+    const auto found = workbooks_.find(id);
+    return found == workbooks_.end() ? nullptr : &found->second;
+}
+
+std::size_t ObjectRegistry::object_count() const {
+    std::size_t count = 0;
+    for (const auto& [id, registry] : workbooks_)
+        count += registry.object_count();
+    return count;
+}
+
+bool ObjectRegistry::resolves(std::string_view handle) const {
+    return std::ranges::any_of(workbooks_, [&](const auto& entry) { return entry.second.resolve(handle).has_value(); });
+}
+
+bool ObjectRegistry::sweep() {
+    bool released = false;
+    for (auto& [id, registry] : workbooks_)
+        released |= registry.sweep();
+    return released;
+}
+
+void ObjectRegistry::release_workbook(WorkbookId id) {
+    observer_.on_workbook_released(id);
+    browser_revision_.bump();
+    workbooks_.erase(id);
+}
+
+void ObjectRegistry::reset() {
+    observer_.on_registries_reset();
+    browser_revision_.bump();
+    workbooks_.clear();
+}
+
+}  // namespace dravik::addin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string_view>
+
+#include "addin/registry/browser_revision.hpp"
+#include "addin/registry/registry_observer.hpp"
+#include "addin/registry/workbook_registry.hpp"
+
+namespace dravik::addin {
+
+/// All the objects of one thread, by workbook. Excel's main thread has one, and so has every worker.
+class ObjectRegistry {
+public:
+    /// The observer must outlive the registry.
+    explicit ObjectRegistry(RegistryObserver& observer) : observer_(observer) {}
+    ObjectRegistry(const ObjectRegistry&) = delete;
+    ObjectRegistry& operator=(const ObjectRegistry&) = delete;
+
+    /// Made when the workbook has none. It stays in place until the workbook is released or all are reset.
+    WorkbookRegistry& workbook(WorkbookId id);
+
+    /// Null when the workbook has none.
+    WorkbookRegistry* find(WorkbookId id);
+
+    /// Over all workbooks.
+    std::size_t object_count() const;
+
+    /// Whether the handle is current in any workbook.
+    bool resolves(std::string_view handle) const;
+
+    /// Sweeps every workbook, and answers whether any cell let go of something.
+    bool sweep();
+
+    void release_workbook(WorkbookId id);
+    void reset();
+
+    BrowserRevision& browser_revision() { return browser_revision_; }
+
+private:
+    RegistryObserver& observer_;
+    BrowserRevision browser_revision_;
+    std::map<WorkbookId, WorkbookRegistry> workbooks_;
+};
+
+}  // namespace dravik::addin

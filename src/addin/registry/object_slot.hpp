@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "addin/registry/object_record.hpp"
+
+namespace dravik::addin {
+
+class ObjectSlot;
+
+/// A reference to one build of an object, which outlives that build.
+struct BuildLink {
+    std::shared_ptr<ObjectSlot> slot;
+    std::uint64_t serial;
+
+    /// The build has been neither replaced nor removed.
+    bool is_stored() const;
+};
+
+/// The place of one key, which successive builds fill, and a node of the graph of what was built from what.
+///
+/// A build that leaves marks all that stands on it as outdated. That is for good, so a build is marked at most once,
+/// and whether one is current is known without a walk.
+class ObjectSlot : public std::enable_shared_from_this<ObjectSlot> {
+public:
+    explicit ObjectSlot(std::string key) : key_(std::move(key)) {}
+
+    const std::string& key() const { return key_; }
+
+    /// Null while the slot is empty.
+    const ObjectRecord* record() const { return record_ ? &*record_ : nullptr; }
+
+    /// Of a filled slot, as are the three that follow.
+    std::string handle() const;
+
+    /// What it was built from is still stored, and so is what that was built from.
+    bool has_current_inputs() const { return !outdated_; }
+
+    /// The key of a build that it stands on and that is gone. Only when its inputs are not current.
+    const std::string& find_changed_dependency() const;
+
+    std::span<const BuildLink> dependencies() const { return dependencies_; }
+
+private:
+    friend class ObjectTable;
+
+    /// The slot must be empty. Of the inputs, those that are empty are left out.
+    void fill(ObjectRecord record, std::span<const std::shared_ptr<ObjectSlot>> inputs);
+
+    void vacate();
+
+    void add_dependant(BuildLink dependant);
+
+    std::string key_;
+    bool outdated_ = false;
+    std::optional<ObjectRecord> record_;
+    std::vector<BuildLink> dependencies_;
+    /// May still name builds that are gone.
+    std::vector<BuildLink> dependants_;
+    std::size_t holders_ = 0;
+};
+
+}  // namespace dravik::addin

@@ -1,0 +1,92 @@
+#include "addin/registry/object_table.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace dravik::addin {
+
+ObjectTable::~ObjectTable() {
+    // The links run both ways, and would keep the slots alive.
+    for (const auto& [key, slot] : slots_) {
+        slot->dependencies_.clear();
+        slot->dependants_.clear();
+    }
+}
+
+ObjectSlot* ObjectTable::find(std::string_view key) const {
+    const auto found = slots_.find(key);
+    return found != slots_.end() && found->second->record() ? found->second.get() : nullptr;
+}
+
+std::vector<const ObjectSlot*> ObjectTable::filled_slots() const {
+    std::vector<const ObjectSlot*> filled;
+    filled.reserve(size_);
+    for (const auto& [key, slot] : slots_)
+        if (slot->record()) filled.push_back(slot.get());
+    return filled;
+}
+
+ObjectSlot& ObjectTable::put(std::string_view key, ObjectRecord record,
+                             std::span<const std::shared_ptr<ObjectSlot>> inputs) {
+    ObjectSlot& slot = slot_of(key);
+    vacate(slot);
+    slot.fill(std::move(record), inputs);
+    ++size_;
+    if (const std::string& name = slot.record()->group; !name.empty()) {
+        Group& group = groups_[name];
+        group.members.insert(&slot);
+        group.version = ++group_changes_;
+    }
+    return slot;
+}
+
+void ObjectTable::erase(std::string_view key) {
+    if (ObjectSlot* slot = find(key)) erase(*slot);
+}
+
+ObjectSlot& ObjectTable::slot_of(std::string_view key) {
+    if (const auto found = slots_.find(key); found != slots_.end()) return *found->second;
+    const auto slot = std::make_shared<ObjectSlot>(std::string(key));
+    slots_.emplace(slot->key(), slot);
+    return *slot;
+}
+
+void ObjectTable::release(ObjectSlot& slot) {
+    if (--slot.holders_ == 0) erase(slot);
+}
+
+void ObjectTable::erase_unless_held(std::string_view key) {
+    if (ObjectSlot* slot = find(key); slot && slot->holders_ == 0) erase(*slot);
+}
+
+std::vector<std::string> ObjectTable::handles_in_group(std::string_view group) const {
+    std::vector<std::string> handles;
+    if (const auto found = groups_.find(group); found != groups_.end())
+        for (const ObjectSlot* member : found->second.members)
+            handles.push_back(member->handle());
+    std::ranges::sort(handles);
+    return handles;
+}
+
+std::uint64_t ObjectTable::group_version(std::string_view group) const {
+    const auto found = groups_.find(group);
+    return found == groups_.end() ? 0 : found->second.version;
+}
+
+void ObjectTable::vacate(ObjectSlot& slot) {
+    if (!slot.record()) return;
+    if (const auto group = groups_.find(slot.record()->group); group != groups_.end()) {
+        group->second.members.erase(&slot);
+        group->second.version = ++group_changes_;
+        if (group->second.members.empty()) groups_.erase(group);
+    }
+    slot.vacate();
+    --size_;
+}
+
+void ObjectTable::erase(ObjectSlot& slot) {
+    vacate(slot);
+    if (slot.holders_ == 0) slots_.erase(slots_.find(slot.key()));
+}
+
+}  // namespace dravik::addin

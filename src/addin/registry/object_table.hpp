@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "addin/registry/object_slot.hpp"
+
+namespace dravik::addin {
+
+/// The objects of one workbook, by key and by group. A key has its slot for as long as an object is stored under it or
+/// a cell holds it; an object goes when its last holder lets go.
+class ObjectTable {
+public:
+    ObjectTable() = default;
+    ObjectTable(const ObjectTable&) = delete;
+    ObjectTable& operator=(const ObjectTable&) = delete;
+    ~ObjectTable();
+
+    std::size_t size() const { return size_; }
+
+    /// Null unless an object is stored under the key.
+    ObjectSlot* find(std::string_view key) const;
+
+    /// In no particular order.
+    std::vector<const ObjectSlot*> filled_slots() const;
+
+    /// In place of whatever is stored under the key.
+    ObjectSlot& put(std::string_view key, ObjectRecord record, std::span<const std::shared_ptr<ObjectSlot>> inputs);
+
+    /// Whoever holds the key goes on holding it, and so holds its next build.
+    void erase(std::string_view key);
+
+    /// The slot that `hold` takes. It is made when the key has none.
+    ObjectSlot& slot_of(std::string_view key);
+
+    void hold(ObjectSlot& slot) { ++slot.holders_; }
+    void release(ObjectSlot& slot);
+    void erase_unless_held(std::string_view key);
+
+    /// In byte order.
+    std::vector<std::string> handles_in_group(std::string_view group) const;
+
+    /// Differs whenever the builds in the group do; 0 for an empty group.
+    std::uint64_t group_version(std::string_view group) const;
+
+private:
+    struct Group {
+        std::set<const ObjectSlot*> members;
+        std::uint64_t version = 0;
+    };
+
+    void vacate(ObjectSlot& slot);
+    void erase(ObjectSlot& slot);
+
+    /// Each key is a view of its slot's own.
+    std::unordered_map<std::string_view, std::shared_ptr<ObjectSlot>> slots_;
+    std::size_t size_ = 0;
+    std::map<std::string, Group, std::less<>> groups_;
+    std::uint64_t group_changes_ = 0;
+};
+
+}  // namespace dravik::addin

@@ -1,0 +1,31 @@
+#include "addin/registry/tracked_cells.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace dravik::addin {
+
+std::vector<CellId> collect_cells_in_areas(const TrackedCells& cells, SheetId sheet, std::span<const CellArea> areas) {
+    std::vector<CellId> found;
+    for (const CellArea& area : areas) {
+        const CellId end{sheet, area.end_row, std::numeric_limits<std::int32_t>::min()};
+        auto entry = cells.lower_bound({sheet, area.first_row, area.first_column});
+        while (entry != cells.end() && entry->first < end) {
+            const CellId& cell = entry->first;
+            if (cell.column < area.first_column) {
+                entry = cells.lower_bound({sheet, cell.row, area.first_column});
+            } else if (cell.column >= area.end_column) {
+                entry = cells.lower_bound({sheet, cell.row + 1, area.first_column});
+            } else {
+                found.push_back(cell);
+                ++entry;
+            }
+        }
+    }
+    std::ranges::sort(found);
+    found.erase(std::ranges::unique(found).begin(), found.end());
+    return found;
+}
+
+}  // namespace dravik::addin

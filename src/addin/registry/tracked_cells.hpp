@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "addin/registry/call_numbering.hpp"
+#include "addin/registry/cell_area.hpp"
+#include "addin/registry/cell_holdings.hpp"
+#include "addin/xl/cell_id.hpp"
+
+namespace dravik::addin {
+
+/// A cell is tracked from its first call until it is forgotten, even while it holds nothing: the engine may have jobs
+/// for it, which must go when its formula does.
+struct TrackedCell {
+    /// As of its last call.
+    std::optional<std::string> formula;
+    std::optional<std::string> message;
+    CallNumbering numbering;
+    CellHoldings holdings;
+    bool awaits_sweep = false;
+};
+
+using TrackedCells = std::map<CellId, TrackedCell>;
+
+/// In order, each once. The cost follows the cells tracked in the areas' rows, not the areas' size.
+std::vector<CellId> collect_cells_in_areas(const TrackedCells& cells, SheetId sheet, std::span<const CellArea> areas);
+
+}  // namespace dravik::addin

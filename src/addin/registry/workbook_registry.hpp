@@ -1,0 +1,166 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "addin/registry/browser_revision.hpp"
+#include "addin/registry/object_listing.hpp"
+#include "addin/registry/object_table.hpp"
+#include "addin/registry/registry_observer.hpp"
+#include "addin/registry/tracked_cells.hpp"
+#include "addin/registry/workbook_id.hpp"
+#include "addin/xl/worksheet_error.hpp"
+
+namespace dravik::addin {
+
+struct StoreOptions {
+    /// A rebuilt object keeps the handle of the one it replaces. What was built from that one is outdated all the same.
+    bool keep_revision = false;
+    /// Lists the object under this text, as a context's inputs are listed under its handle.
+    std::string_view group;
+};
+
+/// What the end of a call does to the objects that its cell holds.
+enum class CommitRule : std::uint8_t {
+    /// The cell holds what this call used, and no more. For when nothing will sweep.
+    Replace,
+    /// The cell holds that as well, until the next sweep leaves it what its last evaluation used.
+    Accumulate,
+};
+
+struct CallInProgress {
+    CellId cell;
+    /// The internal name.
+    std::string function;
+    std::uint64_t ordinal;
+};
+
+/// One workbook's objects on one thread, and the cells that keep them alive.
+///
+/// Objects are stored and read inside a call. An object depends on all that its call had read when it was stored, and
+/// is refused once any of that has been rebuilt or removed. Every failure is #VALUE! with a message.
+class WorkbookRegistry {
+public:
+    WorkbookRegistry(WorkbookId workbook, BrowserRevision& browser_revision, RegistryObserver& observer);
+
+    WorkbookId workbook_id() const { return workbook_; }
+    std::size_t object_count() const { return objects_.size(); }
+
+    /// The handle. An object of this kind and name stays, and keeps its handle, when it was built from the same
+    /// fingerprint and its inputs are current.
+    WorksheetResult<std::string> store(std::string_view name, StoredObject object, InputFingerprint fingerprint,
+                                       const StoreOptions& options = {});
+
+    /// The handle when `store` would keep the stored object, which then counts as this call's: there is no need to build.
+    WorksheetResult<std::optional<std::string>> reuse_if_unchanged(std::string_view name, std::string_view kind,
+                                                                   const InputFingerprint& fingerprint);
+
+    /// The record behind a current handle, in constant time. It stays valid until its key is stored again or let go.
+    WorksheetResult<const ObjectRecord*> resolve(std::string_view handle) const;
+
+    /// `resolve`, noting that the call in progress has read the object.
+    WorksheetResult<const ObjectRecord*> get_dependency(std::string_view handle);
+
+    template <Storable T>
+    WorksheetResult<std::shared_ptr<const T>> get(std::string_view handle) {
+        DRAVIK_TRY(const ObjectRecord* record, get_dependency(handle));
+        return record->object.get<T>();
+    }
+
+    /// False when there is no such object; fails for a malformed or stale handle.
+    WorksheetResult<bool> remove(std::string_view handle);
+
+    /// In byte order, those with outdated inputs too.
+    std::vector<std::string> handles_in_group(std::string_view group) const { return objects_.handles_in_group(group); }
+
+    /// While this stays the same, so does `handles_in_group`.
+    std::uint64_t group_version(std::string_view group) const { return objects_.group_version(group); }
+
+    /// This registry's one `Cache`, made on first use. It goes when the registry does.
+    template <class Cache>
+    Cache& cache() {
+        std::shared_ptr<void>& held = caches_[typeid(Cache)];
+        if (!held) held = std::make_shared<Cache>();
+        return *static_cast<Cache*>(held.get());
+    }
+
+    /// Starts a call from a cell, and answers whether it begins a new evaluation of that cell.
+    bool begin_call(const CellId& cell, std::optional<std::string> formula, const FunctionNames& function,
+                    CommitRule rule);
+
+    /// Starts a call that a worker makes on a cell's behalf. No cell is tracked: what it stores stays until replaced
+    /// or removed, and a failure takes away only what this very call built.
+    void begin_engine_call(CallInProgress call);
+
+    /// A cell whose call failed lets go of all that it held.
+    void end_call(bool succeeded);
+
+    /// Null between calls.
+    const CallInProgress* current_call() const { return call_ ? &call_->identity : nullptr; }
+
+    /// Of the objects that the call in progress has stored or reused, in that order.
+    std::vector<std::string> produced_handles() const;
+
+    /// A name for an object of the call in progress that no other call has, and that its recalculation has again.
+    WorksheetResult<std::string> contribution_name() const;
+
+    /// Sets or clears the diagnostic of the calling cell.
+    void set_cell_message(std::optional<std::string> message);
+
+    /// Leaves each cell that has called since the last sweep what its last evaluation used, and answers whether any
+    /// let go of something. Does nothing inside a call.
+    bool sweep();
+
+    std::vector<CellId> cells_in_areas(SheetId sheet, std::span<const CellArea> areas) const;
+
+    /// Whether Excel's report of a cell's formula differs from the formula of its last call; false when that is unknown.
+    bool cell_formula_differs(const CellId& cell, std::string_view formula) const;
+
+    void forget_cell(const CellId& cell);
+    void forget_sheet(SheetId sheet);
+
+    std::vector<ListedObject> object_locations() const { return list_objects(workbook_, objects_, cells_); }
+
+    /// In the order of the cells.
+    std::vector<CellDiagnostic> diagnostics() const;
+
+private:
+    struct Call {
+        CallInProgress identity;
+        /// None on a worker.
+        std::optional<CommitRule> rule;
+        std::uint64_t last_serial_before;
+        std::vector<std::shared_ptr<ObjectSlot>> reads;
+        std::vector<std::shared_ptr<ObjectSlot>> products;
+    };
+
+    WorksheetResult<ObjectSlot*> find_current(std::string_view handle) const;
+    std::optional<std::string> reuse(std::string_view key, const InputFingerprint& fingerprint);
+    void mark_produced(ObjectSlot& slot);
+    void commit(const Call& call);
+    void roll_back(const Call& call);
+    void roll_back_on_worker(const Call& call);
+
+    WorkbookId workbook_;
+    BrowserRevision& browser_revision_;
+    RegistryObserver& observer_;
+
+    ObjectTable objects_;
+    std::uint64_t last_serial_ = 0;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> caches_;
+
+    std::optional<Call> call_;
+    TrackedCells cells_;
+    std::vector<CellId> cells_to_sweep_;
+    std::uint64_t sweeps_ = 0;
+};
+
+}  // namespace dravik::addin
