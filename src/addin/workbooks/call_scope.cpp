@@ -1,0 +1,41 @@
+#include "addin/workbooks/call_scope.hpp"
+
+#include <utility>
+
+#include "addin/workbooks/sheet_name.hpp"
+#include "addin/xl/calling_cell.hpp"
+
+namespace dravik::addin {
+
+CallScope::CallScope(Workbooks& workbooks, const FunctionNames& function) : workbooks_(workbooks) {
+    if (workbooks.in_call()) return;
+    auto caller = calling_cell();
+    if (!caller) return;
+    const auto name = SheetName::parse(caller->qualified_sheet_name);
+    if (!name) return;
+
+    WorksheetObserver& observer = workbooks.observer();
+    const WorkbookId workbook = workbooks.table().workbook_for_caller(*name, caller->cell.sheet);
+    WorkbookRegistry& registry = workbooks.registries().workbook(workbook);
+    const CommitRule rule = observer.sweeps_registries() ? CommitRule::Accumulate : CommitRule::Replace;
+    if (registry.begin_call(caller->cell, std::move(caller->formula), function, rule))
+        observer.on_evaluation_begun(caller->cell);
+    workbooks.calling_registry_ = &registry;
+    entered_ = true;
+}
+
+CallScope::~CallScope() {
+    try {
+        exit(false);
+    } catch (...) {
+        // The call is failing already, and the scope is closed before anything can throw.
+    }
+}
+
+void CallScope::exit(bool succeeded) {
+    if (!std::exchange(entered_, false)) return;
+    std::exchange(workbooks_.calling_registry_, nullptr)->end_call(succeeded);
+    workbooks_.observer().on_call_ended();
+}
+
+}  // namespace dravik::addin

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "addin/registry/call_numbering.hpp"
+#include "addin/registry/workbook_registry.hpp"
+#include "addin/workbooks/workbooks.hpp"
+
+namespace dravik::addin {
+
+/// Ties a worksheet call to the cell that made it, for as long as its procedure runs on Excel's main thread. A call
+/// made inside another has no scope of its own: it acts for the cell of the outer one.
+class CallScope {
+public:
+    /// Asks Excel for the caller, and begins that cell's call in its workbook's registry.
+    CallScope(Workbooks& workbooks, const FunctionNames& function);
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+    /// A scope that was not left with `exit` ends as a failed call.
+    ~CallScope();
+
+    /// The registry of the calling workbook. Null when the caller is not a cell; nothing has changed then.
+    WorkbookRegistry* registry() const { return workbooks_.calling_registry(); }
+
+    /// Commits or rolls back what the call did. Only the first exit counts.
+    void exit(bool succeeded);
+
+private:
+    Workbooks& workbooks_;
+    bool entered_ = false;
+};
+
+}  // namespace dravik::addin

@@ -1,0 +1,130 @@
+#include "addin/workbooks/workbook_table.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "dravik/core/text.hpp"
+
+namespace dravik::addin {
+namespace {
+
+auto named(std::string_view name) {
+    return [name](const auto& workbook) { return equal_ignoring_case(workbook.name, name); };
+}
+
+/// The names under which more than one sheet is recorded: all but one of them have been renamed or deleted since.
+std::set<std::string_view> shared_sheet_names(const WorkbookEntry& entry) {
+    std::set<std::string_view> seen;
+    std::set<std::string_view> shared;
+    for (const auto& [id, name] : entry.sheets)
+        if (!seen.insert(name).second) shared.insert(name);
+    return shared;
+}
+
+const OpenWorkbook* open_workbook_of(const WorkbookEntry& entry, std::span<const OpenWorkbook> open) {
+    const auto found = entry.identity ? std::ranges::find(open, *entry.identity, &OpenWorkbook::identity)
+                                      : std::ranges::find_if(open, named(entry.name));
+    return found == open.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+WorkbookId WorkbookTable::workbook_for_caller(const SheetName& name, SheetId sheet) {
+    WorkbookEntry& entry = entry_for_caller(name.workbook, sheet);
+    const auto [recorded, is_new] = entry.sheets.try_emplace(sheet);
+    if (is_new || recorded->second != name.sheet || entry.name != name.workbook) {
+        entry.name = name.workbook;
+        recorded->second = name.sheet;
+        browser_revision_.bump();
+    }
+    return entry.id;
+}
+
+WorkbookEntry& WorkbookTable::entry_for_caller(std::string_view name, SheetId sheet) {
+    // The sheet's id first: after Save As, the name that an entry still has may be another workbook's.
+    const auto has_sheet = [&](const WorkbookEntry& entry) { return !entry.closing && entry.sheets.contains(sheet); };
+    if (const auto found = std::ranges::find_if(entries_, has_sheet); found != entries_.end()) return *found;
+    if (const auto found = std::ranges::find_if(entries_, named(name)); found != entries_.end()) return *found;
+    return entries_.emplace_back(WorkbookEntry{.id = ++last_id_});
+}
+
+const WorkbookEntry* WorkbookTable::find(std::string_view name) const {
+    const auto found = std::ranges::find_if(entries_, named(name));
+    return found == entries_.end() ? nullptr : &*found;
+}
+
+std::vector<SheetKey> WorkbookTable::sheet_keys(const SheetName& name) const {
+    std::vector<SheetKey> keys;
+    for (const WorkbookEntry& entry : entries_) {
+        if (!equal_ignoring_case(entry.name, name.workbook)) continue;
+        for (const auto& [id, sheet] : entry.sheets)
+            if (sheet == name.sheet) keys.push_back({entry.id, id});
+    }
+    return keys;
+}
+
+bool WorkbookTable::needs_reconciling() const {
+    return std::ranges::any_of(
+        entries_, [](const WorkbookEntry& entry) { return !entry.identity || !shared_sheet_names(entry).empty(); });
+}
+
+void WorkbookTable::mark_closing(const OpenWorkbook& workbook) {
+    for (WorkbookEntry& entry : entries_) {
+        if (!open_workbook_of(entry, std::span(&workbook, 1))) continue;
+        entry.identity = workbook.identity;
+        entry.closing = true;
+    }
+}
+
+std::vector<WorkbookId> WorkbookTable::remove_stale(const OpenWorkbook& opened) {
+    return remove_if([&](const WorkbookEntry& entry) {
+        return entry.closing && (entry.identity == opened.identity || equal_ignoring_case(entry.name, opened.name));
+    });
+}
+
+std::vector<WorkbookId> WorkbookTable::retain_open(std::span<const OpenWorkbook> open) {
+    for (WorkbookEntry& entry : entries_) {
+        const OpenWorkbook* workbook = open_workbook_of(entry, open);
+        if (!workbook) continue;
+        entry.identity = workbook->identity;
+        entry.name = workbook->name;
+        entry.closing = false;
+    }
+    return remove_if([&](const WorkbookEntry& entry) { return !open_workbook_of(entry, open); });
+}
+
+std::vector<SheetKey> WorkbookTable::retain_sheets(WorkbookId workbook, const std::set<std::string>& names) {
+    std::vector<SheetKey> lost;
+    const auto entry = std::ranges::find(entries_, workbook, &WorkbookEntry::id);
+    if (entry == entries_.end()) return lost;
+    const std::set<std::string_view> shared = shared_sheet_names(*entry);
+    for (const auto& [id, name] : entry->sheets)
+        if (!names.contains(name) || shared.contains(name)) lost.push_back({workbook, id});
+    for (const SheetKey& key : lost)
+        entry->sheets.erase(key.sheet);
+    return lost;
+}
+
+void WorkbookTable::remove_sheet(const SheetKey& key) {
+    if (const auto entry = std::ranges::find(entries_, key.workbook, &WorkbookEntry::id); entry != entries_.end())
+        entry->sheets.erase(key.sheet);
+}
+
+void WorkbookTable::clear() {
+    entries_.clear();
+}
+
+void WorkbookTable::reset() {
+    clear();
+    last_id_ = 0;
+}
+
+std::vector<WorkbookId> WorkbookTable::remove_if(const std::function<bool(const WorkbookEntry&)>& is_gone) {
+    std::vector<WorkbookId> removed;
+    for (const WorkbookEntry& entry : entries_)
+        if (is_gone(entry)) removed.push_back(entry.id);
+    std::erase_if(entries_, is_gone);
+    return removed;
+}
+
+}  // namespace dravik::addin

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addin/registry/browser_revision.hpp"
+#include "addin/registry/workbook_id.hpp"
+#include "addin/workbooks/sheet_name.hpp"
+#include "addin/xl/cell_id.hpp"
+#include "api/automation.hpp"
+
+namespace dravik::addin {
+
+/// A workbook as Excel's object model shows it.
+struct OpenWorkbook {
+    automation::Identity identity;
+    std::string name;
+};
+
+struct WorkbookEntry {
+    WorkbookId id;
+    /// Unknown until a reconciliation has found the workbook by its name.
+    std::optional<automation::Identity> identity;
+    /// As Excel last reported it.
+    std::string name;
+    /// The sheets that have called, under the names of their last calls.
+    std::map<SheetId, std::string> sheets;
+    /// Excel has announced a close, which the user may still cancel.
+    bool closing = false;
+};
+
+struct SheetKey {
+    WorkbookId workbook;
+    SheetId sheet;
+
+    friend bool operator==(const SheetKey&, const SheetKey&) = default;
+};
+
+/// Gives each workbook that calls a number that outlasts a rename. A call knows its sheet by id and an event only by
+/// name, so the table keeps both. Workbook names are compared ignoring case, sheet names exactly.
+class WorkbookTable {
+public:
+    explicit WorkbookTable(BrowserRevision& browser_revision) : browser_revision_(browser_revision) {}
+
+    /// Adds the workbook and the sheet when they are new, and records their present names.
+    WorkbookId workbook_for_caller(const SheetName& name, SheetId sheet);
+
+    /// Null when no such workbook has called.
+    const WorkbookEntry* find(std::string_view name) const;
+
+    std::span<const WorkbookEntry> entries() const { return entries_; }
+    std::vector<SheetKey> sheet_keys(const SheetName& name) const;
+
+    /// A workbook has no identity yet, or two of its sheets have called under one name.
+    bool needs_reconciling() const;
+
+    void mark_closing(const OpenWorkbook& workbook);
+
+    /// Removes, for a workbook that has just opened, the closing ones whose name or identity it has taken over.
+    std::vector<WorkbookId> remove_stale(const OpenWorkbook& opened);
+
+    /// Gives each entry the identity and name of its open workbook, and removes those that have none.
+    std::vector<WorkbookId> retain_open(std::span<const OpenWorkbook> open);
+
+    /// Removes the sheets that an event could no longer be traced to: those whose recorded name is not among the
+    /// workbook's, or is recorded twice.
+    std::vector<SheetKey> retain_sheets(WorkbookId workbook, const std::set<std::string>& names);
+
+    void remove_sheet(const SheetKey& key);
+
+    /// The numbering goes on.
+    void clear();
+
+    /// The next workbook is number 1 again.
+    void reset();
+
+private:
+    WorkbookEntry& entry_for_caller(std::string_view name, SheetId sheet);
+    std::vector<WorkbookId> remove_if(const std::function<bool(const WorkbookEntry&)>& is_gone);
+
+    BrowserRevision& browser_revision_;
+    /// Oldest first.
+    std::vector<WorkbookEntry> entries_;
+    WorkbookId last_id_ = 0;
+};
+
+}  // namespace dravik::addin

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "addin/registry/registry_observer.hpp"
+#include "addin/xl/cell_id.hpp"
+
+namespace dravik::addin {
+
+/// All that the engine has to hear of the worksheets, on Excel's main thread. This base is an engine that is absent.
+class WorksheetObserver : public RegistryObserver {
+public:
+    /// Whether the registries are being swept, as they are once the companion has attached.
+    virtual bool sweeps_registries() const { return false; }
+
+    /// Before the first call of a recalculation of the cell runs.
+    virtual void on_evaluation_begun(const CellId&) {}
+
+    /// After the call's objects have been committed or rolled back.
+    virtual void on_call_ended() {}
+
+    /// Excel has calculated a sheet, or has finished calculating.
+    virtual void on_calculated() {}
+
+    /// The user has changed a sheet. None of its cells has been forgotten yet.
+    virtual void on_worksheet_edited() {}
+};
+
+}  // namespace dravik::addin
