@@ -35,7 +35,8 @@ concept Storable = std::convertible_to<decltype(ObjectKind<T>::name), std::strin
 class StoredObject {
 public:
     template <Storable T>
-    StoredObject(std::shared_ptr<const T> value) : kind_(kind_of(value.get())), type_(typeid(T)), value_(std::move(value)) {}
+    StoredObject(std::shared_ptr<const T> value)
+        : kind_(kind_of(value.get())), type_(typeid(T)), value_(std::move(value)) {}
 
     template <Storable T>
     StoredObject(T value) : StoredObject(std::make_shared<const T>(std::move(value))) {}

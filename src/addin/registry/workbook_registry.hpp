@@ -59,7 +59,8 @@ public:
     WorksheetResult<std::string> store(std::string_view name, StoredObject object, InputFingerprint fingerprint,
                                        const StoreOptions& options = {});
 
-    /// The handle when `store` would keep the stored object, which then counts as this call's: there is no need to build.
+    /// The handle when `store` would keep the stored object, which then counts as this call's: there is no need to
+    /// build.
     WorksheetResult<std::optional<std::string>> reuse_if_unchanged(std::string_view name, std::string_view kind,
                                                                    const InputFingerprint& fingerprint);
 
@@ -121,7 +122,8 @@ public:
 
     std::vector<CellId> cells_in_areas(SheetId sheet, std::span<const CellArea> areas) const;
 
-    /// Whether Excel's report of a cell's formula differs from the formula of its last call; false when that is unknown.
+    /// Whether Excel's report of a cell's formula differs from the formula of its last call; false when that is
+    /// unknown.
     bool cell_formula_differs(const CellId& cell, std::string_view formula) const;
 
     void forget_cell(const CellId& cell);

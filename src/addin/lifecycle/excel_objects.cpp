@@ -1,0 +1,83 @@
+#include "addin/lifecycle/excel_objects.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace dravik::addin {
+namespace {
+
+constexpr std::int32_t xl_calculating = 1;
+
+/// Saturating, since the numbers come from outside.
+std::int32_t offset_by(std::int32_t position, std::int64_t distance) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(position + distance, 0, CellArea{}.end_row));
+}
+
+PlatformResult<CellArea> rectangle_of(const AutomationObject& area) {
+    DRAVIK_TRY(const std::int32_t row, area.get_int("Row"));
+    DRAVIK_TRY(const std::int32_t column, area.get_int("Column"));
+    DRAVIK_TRY(const std::int32_t rows, count_of(area, "Rows"));
+    DRAVIK_TRY(const std::int32_t columns, count_of(area, "Columns"));
+    const std::int32_t first_row = offset_by(row, -1);
+    const std::int32_t first_column = offset_by(column, -1);
+    return CellArea{first_row, first_column, offset_by(first_row, rows), offset_by(first_column, columns)};
+}
+
+}  // namespace
+
+bool is_idle(const AutomationObject& application) {
+    return application.get_bool("Ready").value_or(false) &&
+           application.get_int("CalculationState").value_or(xl_calculating) != xl_calculating;
+}
+
+PlatformResult<std::int32_t> count_of(const AutomationObject& owner, std::string_view collection) {
+    DRAVIK_TRY(const AutomationObject members, owner.get_object(collection));
+    return members.get_int("Count");
+}
+
+PlatformResult<std::vector<PlatformResult<AutomationObject>>> items_of(const AutomationObject& owner,
+                                                                       std::string_view collection) {
+    DRAVIK_TRY(const AutomationObject members, owner.get_object(collection));
+    DRAVIK_TRY(const std::int32_t count, members.get_int("Count"));
+    std::vector<PlatformResult<AutomationObject>> items;
+    for (std::int32_t i = 0; i < count; ++i)
+        items.push_back(members.get_object("Item", {i + 1}));
+    return items;
+}
+
+PlatformResult<OpenWorkbook> identify_workbook(const AutomationObject& workbook) {
+    DRAVIK_TRY(const automation::Identity identity, workbook.identity());
+    DRAVIK_TRY(std::string name, workbook.get_text("Name"));
+    return OpenWorkbook{identity, std::move(name)};
+}
+
+PlatformResult<SheetName> name_of_sheet(const AutomationObject& worksheet) {
+    DRAVIK_TRY(const AutomationObject workbook, worksheet.get_object("Parent"));
+    SheetName name;
+    DRAVIK_TRY(name.workbook, workbook.get_text("Name"));
+    DRAVIK_TRY(name.sheet, worksheet.get_text("Name"));
+    return name;
+}
+
+PlatformResult<std::set<std::string>> sheet_names_of(const AutomationObject& workbook) {
+    DRAVIK_TRY(const auto sheets, items_of(workbook, "Worksheets"));
+    std::set<std::string> names;
+    for (const auto& item : sheets) {
+        DRAVIK_TRY(const AutomationObject& sheet, item);
+        DRAVIK_TRY(std::string name, sheet.get_text("Name"));
+        names.insert(std::move(name));
+    }
+    return names;
+}
+
+PlatformResult<std::vector<CellArea>> areas_of(const AutomationObject& range) {
+    DRAVIK_TRY(const auto items, items_of(range, "Areas"));
+    std::vector<CellArea> areas;
+    for (const auto& item : items) {
+        DRAVIK_TRY(const AutomationObject& area, item);
+        DRAVIK_TRY(areas.emplace_back(), rectangle_of(area));
+    }
+    return areas;
+}
+
+}  // namespace dravik::addin

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addin/platform/automation_object.hpp"
+#include "addin/registry/cell_area.hpp"
+#include "addin/workbooks/sheet_name.hpp"
+#include "addin/workbooks/workbook_table.hpp"
+
+// Questions put to Excel's object model. Nothing here changes a workbook or the add-in's state.
+namespace dravik::addin {
+
+/// Excel is neither calculating nor waiting for the user to finish with a cell or a dialog.
+bool is_idle(const AutomationObject& application);
+
+/// The size of one of an object's collections ("Workbooks", "Rows").
+PlatformResult<std::int32_t> count_of(const AutomationObject& owner, std::string_view collection);
+
+/// The members of one of an object's collections, each as it could be read.
+PlatformResult<std::vector<PlatformResult<AutomationObject>>> items_of(const AutomationObject& owner,
+                                                                       std::string_view collection);
+
+PlatformResult<OpenWorkbook> identify_workbook(const AutomationObject& workbook);
+PlatformResult<SheetName> name_of_sheet(const AutomationObject& worksheet);
+PlatformResult<std::set<std::string>> sheet_names_of(const AutomationObject& workbook);
+PlatformResult<std::vector<CellArea>> areas_of(const AutomationObject& range);
+
+}  // namespace dravik::addin

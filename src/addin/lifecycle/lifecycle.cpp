@@ -1,0 +1,157 @@
+#include "addin/lifecycle/lifecycle.hpp"
+
+#include <chrono>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "addin/lifecycle/excel_objects.hpp"
+#include "addin/lifecycle/recalculation.hpp"
+#include "addin/lifecycle/reconciliation.hpp"
+#include "addin/lifecycle/sheet_change.hpp"
+
+namespace dravik::addin {
+namespace {
+
+using automation::Event;
+
+constexpr std::string_view window_class = "Dravik.ObjectLifetime";
+constexpr std::chrono::milliseconds pass_interval{1000};
+constexpr int passes_between_reconciliations = 30;
+
+}  // namespace
+
+Result<void, std::string> Lifecycle::start() {
+    if (timer_) return {};
+    DRAVIK_TRY(timer_, TimerWindow::create(window_class, pass_interval, [this] { scan_workbooks(); }));
+    scan_workbooks();
+    return {};
+}
+
+void Lifecycle::stop() {
+    timer_.reset();
+    connection_.reset();
+    newly_connected_ = false;
+    pacing_ = {};
+    workbooks_.table().reset();
+    workbooks_.registries().reset();
+}
+
+void Lifecycle::scan_workbooks() {
+    // A tick can arrive inside any call to Excel, ours or a worksheet function's.
+    if (workbooks_.in_call() || std::exchange(scanning_, true)) return;
+    try {
+        run_pass();
+    } catch (...) {
+        pacing_.workbook_count.reset();
+    }
+    scanning_ = false;
+}
+
+void Lifecycle::run_pass() {
+    const auto application = connection_ ? connection_->application : find_excel_application();
+    if (!application || !is_idle(*application)) return;
+    // Workbooks that were open before the events were heard show the handles of objects that do not exist.
+    if (std::exchange(newly_connected_, false)) std::ignore = mark_all_workbooks_dirty(*application);
+    if (!connection_) connect(*application);
+
+    const auto count = count_of(*application, "Workbooks");
+    if (!count) return;
+    const bool due = pacing_.passes_until_due == 0;
+    pacing_.passes_until_due = due ? passes_between_reconciliations : pacing_.passes_until_due - 1;
+    if (due || pacing_.workbook_count != *count || workbooks_.table().needs_reconciling()) reconcile(*application);
+}
+
+void Lifecycle::connect(const AutomationObject& application) {
+    auto events = application.advise([this](Event event, EventArguments arguments) { on_event(event, arguments); });
+    if (!events) return;
+    connection_.emplace(EventConnection{application, *std::move(events)});
+    newly_connected_ = true;
+}
+
+void Lifecycle::reconcile(const AutomationObject& application) {
+    pacing_.workbook_count.reset();
+    if (workbooks_.in_call()) return;
+    if (const auto count = reconcile_workbooks(workbooks_, application)) pacing_.workbook_count = *count;
+}
+
+void Lifecycle::reconcile() {
+    // A copy, which outlives a connection that ends meanwhile.
+    if (connection_) reconcile(AutomationObject(connection_->application));
+}
+
+void Lifecycle::on_event(Event event, EventArguments arguments) {
+    switch (event) {
+        case Event::SheetCalculate: workbooks_.observer().on_calculated(); break;
+        case Event::AfterCalculate:
+            workbooks_.observer().on_calculated();
+            // A workbook that is saved under another name before it has an identity would pass for closed.
+            if (workbooks_.table().needs_reconciling()) reconcile();
+            break;
+        case Event::SheetChange: {
+            const auto followed = on_sheet_changed(arguments);
+            error_ = followed ? "" : to_string(followed.error());
+            break;
+        }
+        case Event::NewWorkbook:
+        case Event::WorkbookOpen:
+        case Event::WorkbookActivate:
+            if (arguments.size() == 1) std::ignore = on_workbook_shown(event, arguments[0]);
+            break;
+        case Event::WorkbookBeforeClose:
+            // The close may yet be cancelled: the next pass finds out.
+            pacing_.workbook_count.reset();
+            if (arguments.size() == 2) std::ignore = on_workbook_closing(arguments[0]);
+            break;
+        case Event::SheetBeforeDelete:
+            if (arguments.size() == 1) std::ignore = on_sheet_deleted(arguments[0]);
+            break;
+    }
+}
+
+PlatformResult<> Lifecycle::on_sheet_changed(EventArguments arguments) {
+    workbooks_.observer().on_worksheet_edited();
+    if (arguments.size() != 2 || workbooks_.table().entries().empty()) return {};
+    DRAVIK_TRY(const SheetChange change, SheetChange::read(arguments[0], arguments[1]));
+    for (const SheetKey& sheet : find_sheet(change.name))
+        DRAVIK_CHECK(apply_sheet_change(workbooks_.registries(), sheet, change));
+    return {};
+}
+
+PlatformResult<> Lifecycle::on_workbook_shown(Event event, const automation::Value& argument) {
+    DRAVIK_TRY(const AutomationObject workbook, AutomationObject::from(argument));
+    if (event != Event::WorkbookActivate && !workbooks_.in_call()) {
+        if (const auto opened = identify_workbook(workbook))
+            for (const WorkbookId stale : workbooks_.table().remove_stale(*opened))
+                workbooks_.registries().release_workbook(stale);
+    }
+    if (const auto application = workbook.get_object("Application")) reconcile(*application);
+    return event == Event::WorkbookOpen ? mark_workbook_dirty(workbook) : PlatformResult<>();
+}
+
+PlatformResult<> Lifecycle::on_workbook_closing(const automation::Value& argument) {
+    DRAVIK_TRY(const OpenWorkbook workbook, AutomationObject::from(argument).and_then(identify_workbook));
+    workbooks_.table().mark_closing(workbook);
+    return {};
+}
+
+PlatformResult<> Lifecycle::on_sheet_deleted(const automation::Value& argument) {
+    DRAVIK_TRY(const SheetName name, AutomationObject::from(argument).and_then(name_of_sheet));
+    for (const SheetKey& key : find_sheet(name)) {
+        workbooks_.table().remove_sheet(key);
+        workbooks_.registries().workbook(key.workbook).forget_sheet(key.sheet);
+    }
+    // The sheet is still there, and its cells may call once more before it goes.
+    pacing_.workbook_count.reset();
+    return {};
+}
+
+std::vector<SheetKey> Lifecycle::find_sheet(const SheetName& name) {
+    auto keys = workbooks_.table().sheet_keys(name);
+    if (keys.size() == 1) return keys;
+    // Excel announces neither the renaming of a sheet nor Save As.
+    reconcile();
+    return workbooks_.table().sheet_keys(name);
+}
+
+}  // namespace dravik::addin

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "addin/platform/automation_object.hpp"
+#include "addin/platform/timer_window.hpp"
+#include "addin/workbooks/workbooks.hpp"
+
+namespace dravik::addin {
+
+/// Keeps the workbook table and the registries in step with Excel, which calls an add-in only when it wants a value:
+/// by a pass every second and by Excel's application events. Main thread only. A failure is never shown to Excel; the
+/// next pass tries again.
+class Lifecycle {
+public:
+    /// The workbooks must outlive this.
+    explicit Lifecycle(Workbooks& workbooks) : workbooks_(workbooks) {}
+    Lifecycle(const Lifecycle&) = delete;
+    Lifecycle& operator=(const Lifecycle&) = delete;
+
+    /// Starts the timer and makes the first pass. Does nothing when running; a failure leaves nothing behind.
+    Result<void, std::string> start();
+
+    /// Lets go of Excel, and drops every workbook and its objects. A later start begins afresh.
+    void stop();
+
+    /// Why the last change of a sheet could not be followed; empty when it could.
+    const std::string& error() const { return error_; }
+
+private:
+    using EventArguments = std::span<const automation::Value>;
+
+    struct EventConnection {
+        AutomationObject application;
+        std::unique_ptr<automation::Connection> events;
+    };
+
+    /// When a pass next compares the table with Excel's workbooks, should nothing else call for it.
+    struct Pacing {
+        int passes_until_due = 0;
+        /// At the last reconciliation; none when it is in doubt.
+        std::optional<std::int32_t> workbook_count;
+    };
+
+    void scan_workbooks();
+    void run_pass();
+    void connect(const AutomationObject& application);
+    void reconcile(const AutomationObject& application);
+    void reconcile();
+
+    void on_event(automation::Event event, EventArguments arguments);
+    PlatformResult<> on_sheet_changed(EventArguments arguments);
+    PlatformResult<> on_workbook_shown(automation::Event event, const automation::Value& argument);
+    PlatformResult<> on_workbook_closing(const automation::Value& argument);
+    PlatformResult<> on_sheet_deleted(const automation::Value& argument);
+    std::vector<SheetKey> find_sheet(const SheetName& name);
+
+    Workbooks& workbooks_;
+    std::string error_;
+    Pacing pacing_;
+    bool scanning_ = false;
+    bool newly_connected_ = false;
+    // Last, so that no tick or event can reach a member that is gone.
+    std::optional<EventConnection> connection_;
+    std::unique_ptr<TimerWindow> timer_;
+};
+
+}  // namespace dravik::addin

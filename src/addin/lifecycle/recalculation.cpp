@@ -1,0 +1,67 @@
+#include "addin/lifecycle/recalculation.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "addin/lifecycle/excel_objects.hpp"
+#include "addin/registry/object_handle.hpp"
+
+namespace dravik::addin {
+namespace {
+
+constexpr std::int32_t xl_formulas = -4123;
+constexpr std::int32_t xl_values = -4163;
+constexpr std::int32_t xl_part = 2;
+constexpr std::int32_t xl_by_rows = 1;
+constexpr std::int32_t xl_next = 1;
+
+/// Whether the text occurs anywhere in a cell of the range, in any case.
+PlatformResult<bool> range_find(const AutomationObject& range, std::string_view text, std::int32_t look_in) {
+    constexpr automation::Omitted after;
+    constexpr automation::Omitted match_byte;
+    constexpr bool match_case = false;
+    constexpr bool search_format = false;
+    DRAVIK_TRY(const automation::Value found,
+               range.call("Find", {std::string(text), after, look_in, xl_part, xl_by_rows, xl_next, match_case,
+                                   match_byte, search_format}));
+    return AutomationObject::from(found).has_value();
+}
+
+PlatformResult<> mark_dirty_if_ours(const AutomationObject& worksheet) {
+    DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
+    DRAVIK_TRY(bool ours, range_find(used, "VJ.", xl_formulas));
+    if (!ours) {
+        DRAVIK_TRY(ours, range_find(used, object_handle_prefix, xl_values));
+    }
+    if (ours) DRAVIK_CHECK(used.call("Dirty"));
+    return {};
+}
+
+PlatformResult<> mark_each(const AutomationObject& owner, std::string_view collection,
+                           PlatformResult<> (*mark)(const AutomationObject&)) {
+    DRAVIK_TRY(const auto items, items_of(owner, collection));
+    PlatformResult<> first_failure;
+    for (const auto& item : items)
+        if (auto marked = item.and_then(mark); first_failure) first_failure = std::move(marked);
+    return first_failure;
+}
+
+}  // namespace
+
+PlatformResult<> mark_sheet_dirty(const AutomationObject& worksheet) {
+    DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
+    DRAVIK_CHECK(used.call("Dirty"));
+    return {};
+}
+
+PlatformResult<> mark_workbook_dirty(const AutomationObject& workbook) {
+    return mark_each(workbook, "Worksheets", mark_dirty_if_ours);
+}
+
+PlatformResult<> mark_all_workbooks_dirty(const AutomationObject& application) {
+    return mark_each(application, "Workbooks", mark_workbook_dirty);
+}
+
+}  // namespace dravik::addin

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "addin/platform/automation_object.hpp"
+
+// Objects live in memory only, so the way to get them back is to have Excel calculate their cells again.
+namespace dravik::addin {
+
+/// Its whole used range.
+PlatformResult<> mark_sheet_dirty(const AutomationObject& worksheet);
+
+/// The sheets that call the add-in or show a handle. A sheet that fails does not stop the others; the first failure
+/// is the answer.
+PlatformResult<> mark_workbook_dirty(const AutomationObject& workbook);
+
+PlatformResult<> mark_all_workbooks_dirty(const AutomationObject& application);
+
+}  // namespace dravik::addin

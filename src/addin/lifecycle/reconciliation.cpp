@@ -1,0 +1,47 @@
+#include "addin/lifecycle/reconciliation.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <tuple>
+#include <vector>
+
+#include "addin/lifecycle/excel_objects.hpp"
+#include "addin/lifecycle/recalculation.hpp"
+
+namespace dravik::addin {
+namespace {
+
+PlatformResult<> reconcile_sheets(Workbooks& workbooks, const AutomationObject& workbook,
+                                  automation::Identity identity) {
+    const auto entries = workbooks.table().entries();
+    const auto entry = std::ranges::find(entries, identity, [](const WorkbookEntry& e) { return e.identity; });
+    if (entry == entries.end()) return {};
+    // Excel may call back, and so change the table, inside any automation call.
+    const WorkbookId id = entry->id;
+
+    DRAVIK_TRY(const auto names, sheet_names_of(workbook));
+    const std::vector<SheetKey> lost = workbooks.table().retain_sheets(id, names);
+    if (lost.empty()) return {};
+    for (const SheetKey& key : lost)
+        workbooks.registries().workbook(id).forget_sheet(key.sheet);
+    return mark_workbook_dirty(workbook);
+}
+
+}  // namespace
+
+PlatformResult<std::int32_t> reconcile_workbooks(Workbooks& workbooks, const AutomationObject& application) {
+    DRAVIK_TRY(const auto items, items_of(application, "Workbooks"));
+    std::vector<OpenWorkbook> open;
+    for (const auto& item : items) {
+        DRAVIK_TRY(open.emplace_back(), item.and_then(identify_workbook));
+    }
+    for (const WorkbookId closed : workbooks.table().retain_open(open))
+        workbooks.registries().release_workbook(closed);
+
+    // A workbook whose sheets cannot be listed keeps them until the next time.
+    for (std::size_t i = 0; i < open.size(); ++i)
+        std::ignore = reconcile_sheets(workbooks, *items[i], open[i].identity);
+    return static_cast<std::int32_t>(open.size());
+}
+
+}  // namespace dravik::addin
