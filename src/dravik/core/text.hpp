@@ -14,6 +14,11 @@ constexpr bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+/// Whether the byte continues a character that an earlier byte began.
+constexpr bool is_continuation_byte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 constexpr char to_lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -36,6 +41,16 @@ std::string to_upper(std::string_view text);
 std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
 std::string_view trim(std::string_view text);
+
+/// What stands between the two, when the text begins with one and ends with the other.
+constexpr std::optional<std::string_view> enclosed(std::string_view text, std::string_view opening,
+                                                   std::string_view closing) {
+    if (!text.starts_with(opening)) return std::nullopt;
+    text.remove_prefix(opening.size());
+    if (!text.ends_with(closing)) return std::nullopt;
+    text.remove_suffix(closing.size());
+    return text;
+}
 
 /// Every field, empty ones too: n separators give n + 1 fields.
 std::vector<std::string_view> split(std::string_view text, char separator);

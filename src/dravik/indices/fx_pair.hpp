@@ -26,5 +26,6 @@ struct FxPair {
 };
 
 std::string to_string(FxPair pair);
+std::string diagnostic_text(FxPair pair);
 
 }  // namespace dravik

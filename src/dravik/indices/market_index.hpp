@@ -98,6 +98,9 @@ private:
 /// What a user reads: "SOFR", "EQ:name", "FxPair(EURUSD)", "COLL:USD/EUR", "CREDIT:name", or an `Other` index's name.
 std::string to_string(const MarketIndex& index);
 
+/// SOFR, Credit("name"), Collateral(USD, EUR)
+std::string diagnostic_text(const MarketIndex& index);
+
 /// The index as a field of a quote identifier, in the form that `MarketIndex::parse` reads. An equity has no such form
 /// and is written as by `to_string`.
 std::string identifier_field(const MarketIndex& index);

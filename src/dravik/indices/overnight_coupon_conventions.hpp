@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dravik/core/enum_names.hpp"
 
@@ -26,5 +27,7 @@ struct OvernightCouponConventions {
 
     friend bool operator==(const OvernightCouponConventions&, const OvernightCouponConventions&) = default;
 };
+
+std::string diagnostic_text(const OvernightCouponConventions& conventions);
 
 }  // namespace dravik
