@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "dravik/core/enum_names.hpp"
+#include "dravik/core/result.hpp"
 
 namespace dravik {
 
@@ -26,5 +28,10 @@ enum class FxForwardCalibrationStrategy : std::uint8_t { AnchorForwardPoints, An
 constexpr auto names_of(FxForwardCalibrationStrategy) {
     return names("AnchorForwardPoints", "AnchorOutrightPrice");
 }
+
+/// Each by name, ignoring case.
+Result<OptionStrategy> parse_option_strategy(std::string_view text);
+Result<BondCalibrationStrategy> parse_bond_calibration_strategy(std::string_view text);
+Result<FxForwardCalibrationStrategy> parse_fx_forward_calibration_strategy(std::string_view text);
 
 }  // namespace dravik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "dravik/core/enum_names.hpp"
@@ -14,7 +15,7 @@ constexpr auto names_of(StrikeType) {
     return names("Absolute", "Atm", "Relative");
 }
 
-/// A name in any case.
+/// By name, ignoring case.
 Result<StrikeType> parse_strike_type(std::string_view text);
 
 /// The strike of an option quote or contract. Whoever knows the forward resolves `Atm` and `Relative`.
@@ -29,5 +30,8 @@ struct Strike {
 
     friend constexpr bool operator==(Strike, Strike) = default;
 };
+
+/// Atm, Absolute(0.03)
+std::string diagnostic_text(Strike strike);
 
 }  // namespace dravik

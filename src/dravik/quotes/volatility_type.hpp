@@ -15,7 +15,7 @@ constexpr auto names_of(VolatilityType) {
     return names("Black", "Normal");
 }
 
-/// A name in any case.
+/// By name, ignoring case.
 Result<VolatilityType> parse_volatility_type(std::string_view text);
 
 }  // namespace dravik
