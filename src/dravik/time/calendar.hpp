@@ -11,6 +11,7 @@
 #include "dravik/time/business_day_convention.hpp"
 #include "dravik/time/calendars/calendar_id.hpp"
 #include "dravik/time/date.hpp"
+#include "dravik/time/date_range.hpp"
 #include "dravik/time/period.hpp"
 
 namespace dravik {
@@ -33,7 +34,7 @@ constexpr auto names_of(JointCalendarRule) {
 /// at, a date that its calendar cannot answer for.
 class Calendar {
 public:
-    Calendar() : Calendar(CalendarId::NullCalendar) {}
+    Calendar() = default;
     Calendar(CalendarId id);
 
     /// Fails for fewer than two members.
@@ -73,7 +74,19 @@ public:
 private:
     struct Joint;
 
-    CalendarId id_;
+    Result<> check_known(Date date) const;
+    bool is_open(Date date) const;
+    std::int32_t count_open(DateRange range) const;
+
+    /// The first business day from the date on, in steps of +1 or -1 day.
+    Result<Date> roll(Date date, int step) const;
+    Result<Date> roll_within_month(Date date, int step) const;
+    Result<Date> roll_to_nearest(Date date) const;
+    Result<Date> advance_business_days(Date date, std::int32_t count) const;
+
+    /// Unused by a joint calendar.
+    CalendarId id_ = CalendarId::NullCalendar;
+    bool needs_easter_ = false;
     std::shared_ptr<const Joint> joint_;
 };
 

@@ -55,7 +55,8 @@ public:
     /// skipped before each number but not after the last.
     static Result<Date> parse(std::string_view text);
 
-    /// "Date advancement is outside the supported date range"
+    /// The two failures of `advance`.
+    static Failure<> empty_error();
     static Failure<> range_error();
 
     /// Days since 1970-01-01.
