@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "dravik/core/text.hpp"
+
 namespace dravik {
 namespace {
 
@@ -39,7 +41,7 @@ char32_t take_character(std::string_view& text) {
     const std::size_t continuations = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
     char32_t c = lead - leading_marks[continuations];
     for (std::size_t i = 0; i < continuations; ++i) {
-        if (text.empty() || (text.front() & 0xC0) != 0x80) return replacement;
+        if (text.empty() || !is_continuation_byte(text.front())) return replacement;
         c = c << 6 | (text.front() & 0x3F);
         text.remove_prefix(1);
     }

@@ -24,7 +24,7 @@ std::int64_t length_in(TimeUnit unit, Period period) {
 /// With all its bytes, so that a message that quotes it is still UTF-8.
 std::string_view first_character(std::string_view text) {
     std::size_t size = 1;
-    while (size < text.size() && (text[size] & 0xC0) == 0x80)
+    while (size < text.size() && is_continuation_byte(text[size]))
         ++size;
     return text.substr(0, size);
 }
