@@ -7,6 +7,10 @@
 
 namespace dravik {
 
+constexpr auto describe(Type<FxPair>) {
+    return lenient_record("FxPair", field("base", &FxPair::base), field("quote", &FxPair::quote));
+}
+
 /// "SOFR", {"Equity":"name"}, {"FxPair":{"base":"EUR","quote":"USD"}}, {"Collateral":["USD","EUR"]}: never the display
 /// text. Unlike `MarketIndex::parse`, the reader minds case and refuses a name that it does not know.
 void write_json(json::Writer& writer, const MarketIndex& index);

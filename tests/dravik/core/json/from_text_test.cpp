@@ -8,6 +8,7 @@
 #include "dravik/core/json/to_text.hpp"
 #include "dravik/core/json/value.hpp"
 #include "tests/dravik/core/sample_records.hpp"
+#include "tests/support/json_reading.hpp"
 #include "tests/support/results.hpp"
 
 namespace dravik::json {
@@ -16,26 +17,6 @@ namespace {
 using sample::Leg;
 using sample::Note;
 using sample::Terms;
-
-template <class T>
-std::string rewritten(std::string_view text) {
-    return to_text(must(from_text<T>(text)));
-}
-
-struct Refusal {
-    /// With a '|' where reading stops.
-    std::string text;
-    std::string_view message;
-};
-
-template <class T>
-void expect_refusals(std::initializer_list<Refusal> refusals) {
-    for (auto [text, message] : refusals) {
-        const std::size_t column = text.find('|');
-        text.erase(column, 1);
-        EXPECT_EQ(error_of(from_text<T>(text)), formatted("{} at line 1 column {}", message, column)) << text;
-    }
-}
 
 constexpr std::string_view document =
     R"({"extra": [null, true, false, -12.5e+3, 0, {"k\n": "\ud83d\udcc8\u00e9"}, [], {}], "text": "a\\"})";
