@@ -68,7 +68,8 @@ Result<> validate_pricer_configurations(std::span<const PricerConfiguration> con
     std::set<PricerInstrumentType> configured;
     for (const PricerConfiguration& configuration : configurations) {
         const PricerInstrumentType type = configuration.instrument_type;
-        DRAVIK_CHECK(during(validate_pricer_configuration(configuration), "validating pricer configuration for {}", type));
+        DRAVIK_CHECK(
+            during(validate_pricer_configuration(configuration), "validating pricer configuration for {}", type));
         if (!configured.insert(type).second)
             return fail::invalid_value("Duplicate pricer configuration for instrument type {}", type);
     }

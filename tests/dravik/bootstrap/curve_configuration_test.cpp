@@ -20,8 +20,10 @@ TEST(CurveConfiguration, ACompositeNeedsTwoOtherCurvesAndNoQuotes) {
          "Composite curves require both base_index and spread_index"},
         {{.market_index = own, .base_index = own, .spread_index = spread, .quotes = {"a"}},
          "Composite curves cannot supply quote identifiers"},
-        {CurveConfiguration::composite(own, own, spread), "Circular dependency: composite curve Funding references itself"},
-        {CurveConfiguration::composite(own, base, own), "Circular dependency: composite curve Funding references itself"},
+        {CurveConfiguration::composite(own, own, spread),
+         "Circular dependency: composite curve Funding references itself"},
+        {CurveConfiguration::composite(own, base, own),
+         "Circular dependency: composite curve Funding references itself"},
     };
     for (const auto& [configuration, message] : refusals)
         EXPECT_EQ(error_of(configuration.validate_composite()), "Invalid value error: " + message);

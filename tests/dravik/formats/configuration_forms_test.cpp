@@ -39,10 +39,10 @@ TEST(ConfigurationForms, ModelsAndSimulationsTakeTheirDefaults) {
               R"({"source":{"Surface":{"market_index":"VIX"}},)"
               R"("calibration_basket":{"expiries":null,"tenors":null,"strike":null}})");
     EXPECT_EQ(rewritten<CalibrationBasket>(R"([["1Y6M"],[]])"), R"({"expiries":["18M"],"tenors":[],"strike":null})");
-    EXPECT_EQ(
-        rewritten<SimulationConfiguration>(R"({"market_index":"EURIBOR6m","horizon":"5Y","x":1,"model":)" + hull_white + "}"),
-        R"({"market_index":"EURIBOR6m","model":)" + hull_white +
-            R"(,"n_paths":1000,"seed":42,"horizon":"5Y","frequency":"Monthly","day_counter":"Actual365"})");
+    EXPECT_EQ(rewritten<SimulationConfiguration>(R"({"market_index":"EURIBOR6m","horizon":"5Y","x":1,"model":)" +
+                                                 hull_white + "}"),
+              R"({"market_index":"EURIBOR6m","model":)" + hull_white +
+                  R"(,"n_paths":1000,"seed":42,"horizon":"5Y","frequency":"Monthly","day_counter":"Actual365"})");
 }
 
 TEST(ConfigurationForms, PricersTakeTheirDefaults) {
@@ -51,7 +51,8 @@ TEST(ConfigurationForms, PricersTakeTheirDefaults) {
               R"({"instrument_type":"Swap","pricer":"DiscountedCashflow","models":[]})");
     EXPECT_EQ(rewritten<PricerImplementation>(R"({"Loan":{}})"),
               R"({"Loan":{"refinancing_benchmark_index":null,"rebuild_amortization_for_fair_rate":false}})");
-    EXPECT_EQ(rewritten<PricerImplementation>(R"({"TreeBased":{"time_grid":{}}})"), R"({"TreeBased":{)" + time_grid + "}}");
+    EXPECT_EQ(rewritten<PricerImplementation>(R"({"TreeBased":{"time_grid":{}}})"),
+              R"({"TreeBased":{)" + time_grid + "}}");
     EXPECT_EQ(rewritten<PricerImplementation>(R"({"BackwardFourierEvolution":[]})"),
               R"({"BackwardFourierEvolution":{)" + time_grid +
                   R"(,"fourier_grid":{"points":1024,"standard_deviations":10.0}}})");
@@ -59,8 +60,9 @@ TEST(ConfigurationForms, PricersTakeTheirDefaults) {
 
 TEST(ConfigurationForms, BadCurvesAndGridsAreRefused) {
     expect_refusals<CurveConfiguration>({
-        {R"({"Quotes"|:[]})", "unknown field `Quotes`, expected one of `market_index`, `base_index`, `spread_index`, "
-                              "`day_counter`, `interpolator`, `enable_extrapolation`, `quotes`"},
+        {R"({"Quotes"|:[]})",
+         "unknown field `Quotes`, expected one of `market_index`, `base_index`, `spread_index`, "
+         "`day_counter`, `interpolator`, `enable_extrapolation`, `quotes`"},
         {R"({"interpolator":"loglinear"|})",
          "unknown variant `loglinear`, expected one of `Linear`, `LogLinear`, `CubicSpline`"},
         {R"({"day_counter":n|ull})", "expected value"},
@@ -70,14 +72,16 @@ TEST(ConfigurationForms, BadCurvesAndGridsAreRefused) {
     });
     expect_refusals<VolatilitySurfaceConfiguration>({
         {R"(["SOFR"]|)", "invalid length 3, expected struct VolatilitySurfaceConfiguration with 5 elements"},
-        {R"({"extrapolation"|:1})", "unknown field `extrapolation`, expected one of `market_index`, `volatility_type`, "
-                                    "`smile_type`, `quotes`, `extrapolation_policy`"},
+        {R"({"extrapolation"|:1})",
+         "unknown field `extrapolation`, expected one of `market_index`, `volatility_type`, "
+         "`smile_type`, `quotes`, `extrapolation_policy`"},
     });
 }
 
 TEST(ConfigurationForms, BadSimulationsAndPricersAreRefused) {
     expect_refusals<SimulationConfiguration>({
-        {R"(["SOFR",)" + hull_white + "]|", "invalid length 4, expected struct SimulationConfiguration with 7 elements"},
+        {R"(["SOFR",)" + hull_white + "]|",
+         "invalid length 4, expected struct SimulationConfiguration with 7 elements"},
         {R"({"n_paths":-5|})", "invalid value: integer `-5`, expected usize"},
         {R"({"seed":2.5|})", "invalid type: floating point `2.5`, expected u64"},
         {R"({"horizon":5|})", "invalid type: integer `5`, expected a string in the format like 1Y or 1Y6M"},

@@ -31,13 +31,15 @@ TEST(IndexForms, NothingIsRepaired) {
         {R"("Collateral"|)", "invalid type: unit variant, expected tuple variant"},
         {R"({"Equity":null|})", "invalid type: null, expected a string"},
         {R"({"FxPair":["EUR"]|})", "invalid length 1, expected struct FxPair with 2 elements"},
-        {R"({"Collateral":["USD"]|})", "invalid length 1, expected tuple variant MarketIndex::Collateral with 2 elements"},
+        {R"({"Collateral":["USD"]|})",
+         "invalid length 1, expected tuple variant MarketIndex::Collateral with 2 elements"},
         {R"({"Collateral":["USD","EUR","|GBP"]})", "trailing characters"},
     });
 
     const std::string message = error_of(from_text<MarketIndex>(R"("Euribor3M")"));
     EXPECT_TRUE(message.starts_with("unknown variant `Euribor3M`, expected one of `FedFunds`, `CDI`, ")) << message;
-    EXPECT_TRUE(message.ends_with("`ICP`, `VIX`, `Equity`, `FxPair`, `Collateral`, `Credit`, `Other` at line 1 column 11"));
+    EXPECT_TRUE(
+        message.ends_with("`ICP`, `VIX`, `Equity`, `FxPair`, `Collateral`, `Credit`, `Other` at line 1 column 11"));
 }
 
 }  // namespace

@@ -83,8 +83,9 @@ TEST(PricerConfiguration, AnIndexHasOneModelAndAnInstrumentTypeOneConfiguration)
               "Invalid value error: Duplicate pricer configuration for instrument type Swap");
 
     configurations.back().models.push_back({MarketIndex::SOFR, LgmConfiguration{}});
-    EXPECT_EQ(error_of(validate_pricer_configurations(configurations)),
-              "validating pricer configuration for Swap: Invalid value error: Duplicate model assignment for index SOFR");
+    EXPECT_EQ(
+        error_of(validate_pricer_configurations(configurations)),
+        "validating pricer configuration for Swap: Invalid value error: Duplicate model assignment for index SOFR");
 }
 
 }  // namespace

@@ -17,10 +17,11 @@ TEST(ModelConfiguration, IsQuotedWholeInMessages) {
 
     const ModelCalibrationConfiguration calibration{CalibrationCube{MarketIndex::EURIBOR6m},
                                                     {.expiries = {{years(1)}}, .strike = Strike::relative(1e-5)}};
-    EXPECT_EQ(diagnostic_text(ModelConfiguration(HullWhiteConfiguration{1.0, calibration})),
-              "HullWhite { alpha: 1.0, parameter_source: Calibrated(ModelCalibrationConfiguration { "
-              "source: Cube { market_index: EURIBOR6m }, calibration_basket: CalibrationBasket { "
-              "expiries: Some([Period { length: 1, units: Years }]), tenors: None, strike: Some(Relative(1e-5)) } }) }");
+    EXPECT_EQ(
+        diagnostic_text(ModelConfiguration(HullWhiteConfiguration{1.0, calibration})),
+        "HullWhite { alpha: 1.0, parameter_source: Calibrated(ModelCalibrationConfiguration { "
+        "source: Cube { market_index: EURIBOR6m }, calibration_basket: CalibrationBasket { "
+        "expiries: Some([Period { length: 1, units: Years }]), tenors: None, strike: Some(Relative(1e-5)) } }) }");
 }
 
 TEST(ModelConfiguration, AFixedVolatilityMayBeZeroButNotNegativeOrInfinite) {
