@@ -3,22 +3,14 @@
 #include "dravik/core/fault.hpp"
 
 namespace dravik {
+namespace {
+
+constexpr std::size_t usual_weight_count = 8;
+
+}  // namespace
 
 Variables::Variables(std::size_t count) : count_(count) {
     if (auto* const tape = Tape<Real::Value>::current()) first_ = tape->add_nodes(count);
-}
-
-Real Variables::at(std::size_t index, double value) const {
-    return {value, are_recorded() ? link_at(index) : Link::None};
-}
-
-Real Variables::function(double value, std::span<const Weight> weights) const {
-    auto* const tape = are_recorded() && !weights.empty() ? Tape<Real::Value>::current() : nullptr;
-    if (!tape) return value;
-    const Link result = tape->add_nodes(1);
-    for (const Weight& weight : weights)
-        tape->add_operand(link_at(weight.index), weight.derivative);
-    return {value, result};
 }
 
 Result<std::vector<double>> Variables::derivatives(const Recording& recording) const {
@@ -29,9 +21,21 @@ Result<std::vector<double>> Variables::derivatives(const Recording& recording) c
     return derivatives;
 }
 
-Link Variables::link_at(std::size_t index) const {
-    ensure(index < count_, "a variable's index lies within its list");
-    return first_ + index;
+std::vector<Weight>* Variables::cleared_weights() const {
+    weights_.clear();
+    weights_.reserve(usual_weight_count);
+    return &weights_;
+}
+
+Link Variables::record_weights() const {
+    auto* const tape = Tape<Real::Value>::current();
+    if (!tape) return Link::None;
+    const Link result = tape->add_nodes(1);
+    for (const Weight& weight : weights_) {
+        ensure(weight.index < count_, "a weight belongs to one of the variables");
+        tape->add_operand(first_ + weight.index, weight.derivative);
+    }
+    return result;
 }
 
 }  // namespace dravik
