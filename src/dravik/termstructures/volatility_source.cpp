@@ -18,7 +18,8 @@ double tenor_coordinate(VolatilityShape shape, OptionTerm term) {
 
 Result<VolatilitySource> VolatilitySource::make(VolatilitySettings settings, std::vector<VolatilityNode> nodes) {
     const auto refusal = [&] {
-        return fail::invalid_value("Volatility nodes of {} must be present, finite and distinct", settings.market_index);
+        return fail::invalid_value("Volatility nodes of {} must be present, finite and distinct",
+                                   settings.market_index);
     };
     for (VolatilityNode& node : nodes) {
         if (std::isnan(node.strike.value)) return refusal();
@@ -71,8 +72,9 @@ Result<double> VolatilitySource::look_up(OptionTerm term, double key, double key
     if (settings_.shape == VolatilityShape::Surface)
         return fail::interpolation("Could not bilinearly interpolate volatility for expiry {} and key {} on {}",
                                    term.expiry, key, market_index());
-    return fail::interpolation("Could not trilinearly interpolate volatility for expiry {}, maturity {} and key {} on {}",
-                               term.expiry, term.tenor, key, market_index());
+    return fail::interpolation(
+        "Could not trilinearly interpolate volatility for expiry {}, maturity {} and key {} on {}", term.expiry,
+        term.tenor, key, market_index());
 }
 
 }  // namespace dravik

@@ -53,8 +53,8 @@ struct VolatilitySettings {
 /// A lookup that is handed `weights` appends its derivatives, indexed as `quote_identifiers`.
 class VolatilitySource {
 public:
-    /// The nodes in any order. Fails when there are none, when a key or volatility is not finite, or when two share their
-    /// coordinates.
+    /// The nodes in any order. Fails when there are none, when a key or volatility is not finite, or when two share
+    /// their coordinates.
     static Result<VolatilitySource> make(VolatilitySettings settings, std::vector<VolatilityNode> nodes);
 
     const MarketIndex& market_index() const { return settings_.market_index; }
@@ -73,8 +73,8 @@ public:
     /// At a key as the nodes have it, whatever it means.
     Result<double> volatility(OptionTerm term, double key, std::vector<Weight>* weights = nullptr) const;
 
-    /// For an option with this absolute strike and forward: at the strike when the nodes are `Absolute`, at strike minus
-    /// forward when they are `Atm` or `Relative`. Fails when they are mixed, or keyed by delta or log-moneyness.
+    /// For an option with this absolute strike and forward: at the strike when the nodes are `Absolute`, at strike
+    /// minus forward when they are `Atm` or `Relative`. Fails when they are mixed, or keyed by delta or log-moneyness.
     Result<double> volatility_at_strike(OptionTerm term, double strike, double forward,
                                         std::vector<Weight>* weights = nullptr) const;
 

@@ -20,8 +20,8 @@ public:
     Result<Real> volatility(OptionTerm term, double key) const;
     Result<Real> volatility_at_strike(OptionTerm term, double strike, double forward) const;
 
-    /// For an option on an FX pair. `inverted` says that the surface is that of the opposite pair, which is then read at
-    /// the reciprocals of the strike and the forward.
+    /// For an option on an FX pair. `inverted` says that the surface is that of the opposite pair, which is then read
+    /// at the reciprocals of the strike and the forward.
     Result<Real> fx_volatility(bool inverted, Date expiry, double strike, double forward) const;
 
     /// After the sweep: one entry for each quote, in the source's order.

@@ -38,8 +38,8 @@ public:
     /// The curve's own measure of time: years since its reference date, under its day counter.
     double time_of(Date date) const { return year_fraction(day_counter_, reference_date_, date); }
 
-    /// Finite and positive, and exactly 1 at the reference date. Fails before that date, and beyond the nodes unless the
-    /// curve extrapolates.
+    /// Finite and positive, and exactly 1 at the reference date. Fails before that date, and beyond the nodes unless
+    /// the curve extrapolates.
     Result<double> discount(Date date, std::vector<Weight>* weights = nullptr) const {
         return date < reference_date_ ? discount_before_reference(date) : discount_at_time(time_of(date), weights);
     }
