@@ -1,0 +1,40 @@
+#include "dravik/math/lu_solve.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/results.hpp"
+
+namespace dravik {
+namespace {
+
+Matrix matrix(std::size_t columns, std::initializer_list<double> entries) {
+    Matrix result(entries.size() / columns, columns);
+    std::ranges::copy(entries, result.entries().begin());
+    return result;
+}
+
+TEST(LuSolve, SolvesASystemThatNeedsPivoting) {
+    const Matrix a = matrix(3, {0, 2, 1, 1, 1, 0, 4, 0, 3});
+    const Matrix expected = matrix(2, {1, -1, 2, 0, 3, 2});
+    const Matrix solutions = must(lu_solve(a, matrix(2, {7, 2, 3, -1, 13, 2})));
+    const std::vector<double> first = must(lu_solve(a, std::vector<double>{7, 3, 13}));
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(first[i], expected(i, 0), 1e-14);
+        for (std::size_t j = 0; j < 2; ++j)
+            EXPECT_NEAR(solutions(i, j), expected(i, j), 1e-14);
+    }
+}
+
+TEST(LuSolve, RefusesWhatHasNoUniqueSolution) {
+    const std::vector<double> zeros(2);
+    for (const Matrix& singular : {matrix(2, {1, 2, 2, 4}), matrix(2, {1, 0, 0, std::nan("")})})
+        EXPECT_EQ(error_of(lu_solve(singular, zeros)), "Solver error: Singular Jacobian");
+    EXPECT_EQ(error_of(lu_solve(Matrix(2, 3), zeros)), "Solver error: Linear system dimensions are inconsistent");
+}
+
+}  // namespace
+}  // namespace dravik
