@@ -10,16 +10,10 @@
 #include "dravik/market/pricer_configuration.hpp"
 #include "dravik/models/simulation_configuration.hpp"
 #include "dravik/quotes/stored_quotes.hpp"
+#include "dravik/termstructures/fx_store.hpp"
 #include "dravik/time/timestamp.hpp"
 
 namespace dravik {
-
-struct FxRateRecord {
-    Currency base{};
-    Currency quote{};
-    /// The price of one unit of `base` in `quote`.
-    double rate = 0.0;
-};
 
 /// All that is needed to rebuild a market as it was observed at one instant, apart from its fixings.
 struct MarketSnapshot {

@@ -16,7 +16,8 @@ TEST(Bisection, FindsARootFromEitherEnd) {
         EXPECT_NEAR(result.root, std::sqrt(2.0), 1e-12);
         EXPECT_FALSE(result.max_iterations_reached);
     }
-    EXPECT_NEAR(must(bisection({1e308, 1.7e308, 1e295, 100}, [](double x) { return x - 1.5e308; })).root, 1.5e308, 1e295);
+    EXPECT_NEAR(must(bisection({1e308, 1.7e308, 1e295, 100}, [](double x) { return x - 1.5e308; })).root, 1.5e308,
+                1e295);
 }
 
 TEST(Bisection, FlagsTheLastMidpointWhenItRunsOut) {

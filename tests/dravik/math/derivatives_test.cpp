@@ -23,7 +23,8 @@ constexpr auto composite = []<Number N>(const std::vector<N>& inputs) {
     const std::vector<N> xs{0.0, a, 1.5, c, 3.0};
     const std::vector<N> ys{1.0, b, c * d, exp(a), d};
     for (const Interpolator method : enum_values<Interpolator>)
-        for (const N& x : {-d, b, c + b}) sum += a * must(interpolate(method, x, xs, ys, true));
+        for (const N& x : {-d, b, c + b})
+            sum += a * must(interpolate(method, x, xs, ys, true));
     return sum;
 };
 

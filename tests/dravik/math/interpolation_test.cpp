@@ -66,8 +66,9 @@ TEST(Interpolation, RefusesPointsOutOfRangeOrNotANumber) {
     const Doubles nodes{1, 2, 3};
     for (const Interpolator method : enum_values<Interpolator>) {
         for (const double x : {0.999, 3.001, not_a_number})
-            EXPECT_EQ(error_of(interpolate(method, x, nodes, nodes, false)),
-                      "Interpolation error: Extrapolation is not enabled, and the provided value is outside the range.");
+            EXPECT_EQ(
+                error_of(interpolate(method, x, nodes, nodes, false)),
+                "Interpolation error: Extrapolation is not enabled, and the provided value is outside the range.");
         EXPECT_EQ(error_of(interpolate(method, not_a_number, nodes, nodes, true)),
                   "Interpolation error: The provided value is not a number.");
     }

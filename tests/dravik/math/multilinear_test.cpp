@@ -36,12 +36,14 @@ TEST(Multilinear, ReproducesAFunctionLinearAlongEachAxis) {
     Nodes nodes;
     for (const double z : {5.0, 0.0, 1.0})
         for (const double x : {0.0, 4.0, 1.0})
-            for (const double y : {-1.0, 2.0 + x}) nodes.push_back({x, y, z, function(x, y, z)});
+            for (const double y : {-1.0, 2.0 + x})
+                nodes.push_back({x, y, z, function(x, y, z)});
     EXPECT_NEAR(interpolate_trilinear(2.2, 0.3, 1.7, nodes, false).value(), function(2.2, 0.3, 1.7), 1e-13);
 }
 
 TEST(Multilinear, AnswersNothingForUnusableInput) {
-    const Nodes unusable[] = {{}, {{0.0, 1, 0, 1}, {-0.0, 1, 0, 2}}, {{0, not_a_number, 0, 1}}, {{0, 1, 0, not_a_number}}};
+    const Nodes unusable[] = {
+        {}, {{0.0, 1, 0, 1}, {-0.0, 1, 0, 2}}, {{0, not_a_number, 0, 1}}, {{0, 1, 0, not_a_number}}};
     for (const Nodes& nodes : unusable)
         EXPECT_FALSE(interpolate_bilinear(0, 1, nodes, true));
     EXPECT_FALSE(interpolate_bilinear(std::numeric_limits<double>::infinity(), 1, Nodes{{0, 1, 0, 1}}, true));

@@ -14,7 +14,8 @@ using enum Currency;
 using Records = std::vector<FxRateRecord>;
 
 TEST(FxStore, ChainsPairsInEitherDirection) {
-    const FxStore store = FxStore::from_rates(Records{{EUR, USD, 9.0}, {USD, JPY, 150}, {EUR, USD, 1.1}, {CHF, CHF, 2}});
+    const FxStore store =
+        FxStore::from_rates(Records{{EUR, USD, 9.0}, {USD, JPY, 150}, {EUR, USD, 1.1}, {CHF, CHF, 2}});
     EXPECT_EQ(must(store.exchange_rate(CHF, CHF)), 1.0);
     EXPECT_EQ(must(store.exchange_rate(EUR, USD)), 1.1);
     EXPECT_EQ(must(store.exchange_rate(USD, EUR)), 1 / 1.1);

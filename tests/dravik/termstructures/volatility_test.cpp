@@ -90,7 +90,9 @@ TEST(VolatilityView, GivesTheSensitivitiesOfBumpedQuotes) {
         for (const Period expiry : {months(6), years(2)})
             for (const Period tenor : {years(10), months(18)})
                 for (const double offset : {0.01, -0.01})
-                    nodes.push_back({{expiry, tenor}, Strike::relative(offset), volatilities[nodes.size()],
+                    nodes.push_back({{expiry, tenor},
+                                     Strike::relative(offset),
+                                     volatilities[nodes.size()],
                                      std::to_string(nodes.size())});
         return source_of(nodes, {.shape = VolatilityShape::Cube, .extrapolation_policy = ExtrapolationPolicy::Flat});
     };
