@@ -1,6 +1,8 @@
 #include "addin/xl/callback.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <span>
 
 #include "addin/platform/process.hpp"
 
@@ -20,10 +22,19 @@ int call_excel(int function, std::span<const XLOPER12* const> operands, XLOPER12
     return callback(function, static_cast<int>(operands.size()), const_cast<XLOPER12**>(operands.data()), answer);
 }
 
+std::vector<const XLOPER12*> addresses_of(const std::vector<XlValue>& values) {
+    std::vector<const XLOPER12*> addresses(values.size());
+    std::ranges::transform(values, addresses.begin(), &XlValue::get);
+    return addresses;
+}
+
 }  // namespace
 
-ExcelCall::ExcelCall(int function, std::span<const XLOPER12* const> operands)
+ExcelCall::ExcelCall(int function, std::initializer_list<const XLOPER12*> operands)
     : return_code_(call_excel(function, operands, &answer_)) {}
+
+ExcelCall::ExcelCall(int function, const std::vector<XlValue>& operands)
+    : return_code_(call_excel(function, addresses_of(operands), &answer_)) {}
 
 ExcelCall::~ExcelCall() {
     const bool is_plain = answer_.xltype == xltypeNum || answer_.xltype == xltypeInt || answer_.xltype == xltypeBool;

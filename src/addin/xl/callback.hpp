@@ -1,8 +1,11 @@
 #pragma once
 
 #include <initializer_list>
-#include <span>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "addin/xl/xl_value.hpp"
 #include "api/xloper.hpp"
 
 namespace dravik::addin {
@@ -11,9 +14,8 @@ namespace dravik::addin {
 /// Only for the main thread, while Excel is calling the add-in: never from a timer, an event or a worker.
 class ExcelCall {
 public:
-    ExcelCall(int function, std::span<const XLOPER12* const> operands);
-    explicit ExcelCall(int function, std::initializer_list<const XLOPER12*> operands = {})
-        : ExcelCall(function, std::span(operands.begin(), operands.size())) {}
+    explicit ExcelCall(int function, std::initializer_list<const XLOPER12*> operands = {});
+    ExcelCall(int function, const std::vector<XlValue>& operands);
 
     ExcelCall(const ExcelCall&) = delete;
     ExcelCall& operator=(const ExcelCall&) = delete;
@@ -23,6 +25,9 @@ public:
     int return_code() const { return return_code_; }
     bool succeeded() const { return return_code_ == xlretSuccess; }
     const XLOPER12& answer() const { return answer_; }
+
+    /// None when the call failed or answered anything but a text.
+    std::optional<std::string> text() const { return succeeded() ? read_xl_string(answer_) : std::nullopt; }
 
 private:
     XLOPER12 answer_{.xltype = xltypeNil};

@@ -1,7 +1,6 @@
 #include "addin/xl/calling_cell.hpp"
 
 #include "addin/xl/callback.hpp"
-#include "addin/xl/xl_value.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -10,10 +9,6 @@ const XLREF12* first_rectangle(const XLOPER12& reference) {
     if (base_type(reference) == xltypeSRef) return &reference.val.sref.ref;
     if (base_type(reference) == xltypeRef && reference.val.mref.lpmref) return reference.val.mref.lpmref->reftbl;
     return nullptr;
-}
-
-std::optional<std::string> text_answered(const ExcelCall& call) {
-    return call.succeeded() ? read_xl_string(call.answer()) : std::nullopt;
 }
 
 std::optional<SheetId> sheet_of(const XLOPER12& reference, const XLOPER12& sheet_name) {
@@ -31,14 +26,14 @@ std::optional<CallingCell> calling_cell() {
     if (!rectangle) return std::nullopt;
 
     const ExcelCall sheet_name(xlSheetNm, {&caller.answer()});
-    auto name = text_answered(sheet_name);
+    auto name = sheet_name.text();
     if (!name) return std::nullopt;
     const auto sheet = sheet_of(caller.answer(), sheet_name.answer());
     if (!sheet) return std::nullopt;
 
     return CallingCell{.cell = {*sheet, rectangle->rwFirst, rectangle->colFirst},
                        .qualified_sheet_name = std::move(*name),
-                       .formula = text_answered(ExcelCall(xlfFormulatext, {&caller.answer()}))};
+                       .formula = ExcelCall(xlfFormulatext, {&caller.answer()}).text()};
 }
 
 }  // namespace dravik::addin

@@ -1,5 +1,9 @@
 #include "addin/xl/worksheet_function.hpp"
 
+#include <ranges>
+
+#include "dravik/core/text.hpp"
+
 namespace dravik::addin {
 namespace {
 
@@ -16,6 +20,10 @@ bool admits(Takes takes, const EngineValue& value) {
 }
 
 }  // namespace
+
+std::string Parameters::joined_names(std::string_view separator) const {
+    return join(*this | std::views::transform(&Parameter::name), separator);
+}
 
 Answer WorksheetFunction::run(std::span<const EngineValue> values) const {
     const Arguments arguments(parameters, values);

@@ -48,6 +48,8 @@ public:
     constexpr const Parameter* end() const { return begin() + size_; }
     constexpr std::size_t size() const { return size_; }
 
+    std::string joined_names(std::string_view separator) const;
+
 private:
     std::array<Parameter, capacity> parameters_{};
     std::size_t size_ = 0;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <initializer_list>
+
+#include "addin/xl/worksheet_function.hpp"
+#include "api/xloper.hpp"
+
+namespace dravik::addin {
+
+/// What every exported worksheet procedure does: it runs the function by its route and answers a value for
+/// `xlAutoFree12`. Whatever the arguments, and whatever goes wrong, there is a value.
+XLOPER12* call_procedure(const WorksheetFunction& function, std::initializer_list<const XLOPER12*> arguments) noexcept;
+
+}  // namespace dravik::addin
