@@ -1,0 +1,85 @@
+#include "addin/xl/text_inputs.hpp"
+
+#include <utility>
+
+#include "dravik/core/text.hpp"
+
+namespace dravik::addin {
+namespace {
+
+template <class T>
+struct Spelling {
+    std::string_view text;
+    T value;
+};
+
+template <class T, std::size_t count>
+std::optional<T> spelled(std::string_view text, const Spelling<T> (&spellings)[count]) {
+    for (const auto& spelling : spellings)
+        if (equal_ignoring_case(trim(text), spelling.text)) return spelling.value;
+    return std::nullopt;
+}
+
+std::optional<std::string_view> after_prefix(std::string_view text, std::string_view prefix) {
+    return text.starts_with(prefix) ? std::optional(text.substr(prefix.size())) : std::nullopt;
+}
+
+/// The two sides of "EUR/USD", which ends the text of a market index of that kind.
+WorksheetResult<std::pair<Currency, Currency>> parse_currencies(std::string_view currencies, std::string_view kind,
+                                                                std::string_view index) {
+    const std::size_t slash = currencies.find('/');
+    if (slash == std::string_view::npos) return refuse("invalid {} market index '{}'", kind, index);
+    DRAVIK_TRY(const Currency first, parse_currency(trim(currencies.substr(0, slash))));
+    DRAVIK_TRY(const Currency second, parse_currency(trim(currencies.substr(slash + 1))));
+    return std::pair(first, second);
+}
+
+}  // namespace
+
+WorksheetResult<Date> parse_iso_date(std::string_view text) {
+    return Date::parse(trim(text));
+}
+
+WorksheetResult<Frequency> parse_frequency_input(std::string_view text) {
+    return parse_frequency(trim(text));
+}
+
+WorksheetResult<DayCounter> parse_day_counter_input(std::string_view text) {
+    return parse_day_counter(trim(text));
+}
+
+WorksheetResult<Currency> parse_currency_input(std::string_view text) {
+    return parse_currency(to_upper(trim(text)));
+}
+
+WorksheetResult<TimeUnit> parse_time_unit_input(std::string_view text) {
+    return parse_time_unit(trim(text));
+}
+
+WorksheetResult<Interpolator> parse_interpolator_input(std::string_view text) {
+    using enum Interpolator;
+    constexpr Spelling<Interpolator> spellings[]{
+        {"linear", Linear},           {"loglinear", LogLinear},      {"log-linear", LogLinear},
+        {"log linear", LogLinear},    {"cubicspline", CubicSpline},  {"cubic-spline", CubicSpline},
+        {"cubic spline", CubicSpline},
+    };
+    if (const auto interpolator = spelled(text, spellings)) return *interpolator;
+    return refuse("invalid interpolator '{}'; use Linear, LogLinear, or CubicSpline", text);
+}
+
+WorksheetResult<MarketIndex> parse_market_index_input(std::string_view text) {
+    text = trim(text);
+    if (const auto name = after_prefix(text, "Equity:")) return MarketIndex::equity(*name);
+    if (const auto name = after_prefix(text, "Credit:")) return MarketIndex::credit(*name);
+    if (const auto rest = after_prefix(text, "FX:")) {
+        DRAVIK_TRY(const auto currencies, parse_currencies(*rest, "FX", text));
+        return FxPair::make(currencies.first, currencies.second).map(MarketIndex::fx);
+    }
+    if (const auto rest = after_prefix(text, "Collateral:")) {
+        DRAVIK_TRY(const auto currencies, parse_currencies(*rest, "collateral", text));
+        return MarketIndex::collateral(currencies.first, currencies.second);
+    }
+    return MarketIndex::parse(text);
+}
+
+}  // namespace dravik::addin

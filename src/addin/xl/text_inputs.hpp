@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "addin/xl/worksheet_error.hpp"
+#include "dravik/indices/currency.hpp"
+#include "dravik/indices/market_index.hpp"
+#include "dravik/math/interpolator.hpp"
+#include "dravik/time/calendar.hpp"
+#include "dravik/time/date.hpp"
+#include "dravik/time/day_counter.hpp"
+#include "dravik/time/frequency.hpp"
+#include "dravik/time/period.hpp"
+
+// The library's values from the texts that users type. Each parser trims its text and, unless it says otherwise,
+// ignores case.
+namespace dravik::addin {
+
+WorksheetResult<Date> parse_iso_date(std::string_view text);
+WorksheetResult<Frequency> parse_frequency_input(std::string_view text);
+WorksheetResult<DayCounter> parse_day_counter_input(std::string_view text);
+WorksheetResult<Currency> parse_currency_input(std::string_view text);
+
+/// Case matters.
+WorksheetResult<TimeUnit> parse_time_unit_input(std::string_view text);
+
+/// Also with a hyphen or a blank between the words.
+WorksheetResult<Interpolator> parse_interpolator_input(std::string_view text);
+
+/// "Equity:name", "Credit:name", "FX:EUR/USD" and "Collateral:USD/EUR", in exactly that case, or else what
+/// `MarketIndex::parse` reads.
+WorksheetResult<MarketIndex> parse_market_index_input(std::string_view text);
+
+}  // namespace dravik::addin
