@@ -29,6 +29,10 @@ bench: linux-packages
 	$(call build,release,dravik-bench)
 	build/release/bin/dravik-bench
 
+xll: windows-packages
+	$(call build,windows,dravik-addin)
+	@echo build/windows/bin/Dravik.xll
+
 lint: lint-packages
 	scripts/format --dry-run --Werror
 	scripts/check-layers

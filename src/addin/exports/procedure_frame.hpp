@@ -11,4 +11,7 @@ namespace dravik::addin {
 /// `xlAutoFree12`. Whatever the arguments, and whatever goes wrong, there is a value.
 XLOPER12* call_procedure(const WorksheetFunction& function, std::initializer_list<const XLOPER12*> arguments) noexcept;
 
+/// #VALUE!, even when there is no memory left for it.
+XLOPER12* answer_after_fault() noexcept;
+
 }  // namespace dravik::addin

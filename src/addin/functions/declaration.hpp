@@ -7,8 +7,8 @@
 
 // A worksheet function is a body, its declaration beside it, and one line in inventory.inc:
 //
-//     Answer curve_discount(const Arguments& arguments) {
-//         DRAVIK_TRY(const Date date, parse_iso_date(arguments.text("date")));
+//     Answer curve_discount(const Call& call) {
+//         DRAVIK_TRY(const Date date, parse_iso_date(call.text("date")));
 //         ...
 //     }
 //
@@ -52,9 +52,9 @@ inline constexpr Parameter headers = anything("headers");
 }  // namespace takes
 
 /// The body, for a utility that answers each of its failures as an error value and none as a text.
-template <Answer (*body)(const Arguments&)>
-Answer without_messages(const Arguments& arguments) {
-    Answer answer = body(arguments);
+template <Answer (*body)(const Call&)>
+Answer without_messages(const Call& call) {
+    Answer answer = body(call);
     if (!answer) answer.error().message.reset();
     return answer;
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "addin/xl/arguments.hpp"
+#include "addin/xl/call.hpp"
 
 // Readers of the arguments that take anything (flags, lists and tables), and of the cells in them. A failure is
 // #VALUE! with a message that names the argument.

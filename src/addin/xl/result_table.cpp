@@ -21,11 +21,11 @@ EngineValue shaped(std::vector<EngineValue> cells, std::size_t columns, bool tra
 
 }  // namespace
 
-WorksheetResult<TableLayoutFlags> read_table_layout(const Arguments& arguments) {
+WorksheetResult<TableLayoutFlags> read_table_layout(const Call& call) {
     TableLayoutFlags layout;
-    DRAVIK_TRY(layout.transpose, read_flag_or(arguments["transpose"], layout.transpose));
-    if (arguments.has("headers")) {
-        DRAVIK_TRY(layout.headers, read_flag_or(arguments["headers"], layout.headers));
+    DRAVIK_TRY(layout.transpose, read_flag_or(call["transpose"], layout.transpose));
+    if (call.has("headers")) {
+        DRAVIK_TRY(layout.headers, read_flag_or(call["headers"], layout.headers));
     }
     return layout;
 }

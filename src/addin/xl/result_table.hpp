@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "addin/xl/arguments.hpp"
+#include "addin/xl/call.hpp"
 #include "addin/xl/engine_value.hpp"
 
 namespace dravik::addin {
@@ -16,7 +16,7 @@ struct TableLayoutFlags {
 };
 
 /// Reads "transpose", and then "headers" if the function has that parameter.
-WorksheetResult<TableLayoutFlags> read_table_layout(const Arguments& arguments);
+WorksheetResult<TableLayoutFlags> read_table_layout(const Call& call);
 
 /// A table to spill, filled row by row.
 class ResultTable {

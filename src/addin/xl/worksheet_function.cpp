@@ -25,8 +25,8 @@ std::string Parameters::joined_names(std::string_view separator) const {
     return join(*this | std::views::transform(&Parameter::name), separator);
 }
 
-Answer WorksheetFunction::run(std::span<const EngineValue> values) const {
-    const Arguments arguments(parameters, values);
+Answer WorksheetFunction::run(std::span<const EngineValue> values, WorkbookRegistry* registry) const {
+    const Call call(parameters, values, registry);
     auto value = values.begin();
     for (const Parameter& parameter : parameters) {
         if (!admits(parameter.takes, *value)) {
@@ -36,11 +36,11 @@ Answer WorksheetFunction::run(std::span<const EngineValue> values) const {
         }
         ++value;
     }
-    return body(arguments);
+    return body(call);
 }
 
-Result<EngineValue, std::string> WorksheetFunction::run_native(std::span<const EngineValue> values) const {
-    return run(values).map_error(
+Result<EngineValue, std::string> WorksheetFunction::run_native(std::span<const EngineValue> values, WorkbookRegistry& registry) const {
+    return run(values, &registry).map_error(
         [](const WorksheetError& error) { return error.message.value_or("invalid engine inputs"); });
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "addin/xl/arguments.hpp"
+#include "addin/xl/call.hpp"
 #include "addin/xl/engine_value.hpp"
 #include "addin/xl/worksheet_error.hpp"
 #include "dravik/core/enum_names.hpp"
@@ -66,7 +66,7 @@ struct WorksheetFunction {
     std::string_view internal_name;
     Route route;
     Category category;
-    Answer (*body)(const Arguments&);
+    Answer (*body)(const Call&);
     /// One line for Excel's function wizard.
     std::string_view description;
     Parameters parameters;
@@ -78,10 +78,10 @@ struct WorksheetFunction {
     bool answers_count = false;
 
     /// Checks each value against what its parameter takes, in order, and then runs the body.
-    Answer run(std::span<const EngineValue> values) const;
+    Answer run(std::span<const EngineValue> values, WorkbookRegistry* registry = nullptr) const;
 
     /// `run`, as an engine native: only a text comes back from a failure.
-    Result<EngineValue, std::string> run_native(std::span<const EngineValue> values) const;
+    Result<EngineValue, std::string> run_native(std::span<const EngineValue> values, WorkbookRegistry& registry) const;
 };
 
 }  // namespace dravik::addin

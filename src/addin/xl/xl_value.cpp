@@ -65,7 +65,7 @@ XLOPER12* XlValue::release() && {
 }
 
 void free_xloper(XLOPER12* released) noexcept {
-    if (!released) return;
+    if (!released || !(released->xltype & xlbitDLLFree)) return;
     const std::unique_ptr<XLOPER12> box(released);
     const XlValue content(*box);
 }

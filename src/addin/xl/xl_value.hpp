@@ -38,7 +38,7 @@ private:
     XLOPER12 raw_;
 };
 
-/// Frees what `XlValue::release` answered. Ignores null.
+/// Frees what `XlValue::release` answered. Ignores null, and a value that is not marked as the add-in's.
 void free_xloper(XLOPER12* released) noexcept;
 
 /// None for another type of value, or a text without a buffer.

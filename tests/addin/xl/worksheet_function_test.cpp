@@ -9,10 +9,10 @@
 namespace dravik::addin {
 namespace {
 
-Answer echo(const Arguments& arguments) {
-    if (arguments.number("rate") < 0) return fail::invalid_value("negative rate");
-    return row_of({arguments.text("name"), arguments.optional_text("tenor").value_or("none"),
-                   arguments.optional_number("cap").value_or(-1), arguments.optional_boolean("anchor").value_or(true)});
+Answer echo(const Call& call) {
+    if (call.number("rate") < 0) return fail::invalid_value("negative rate");
+    return row_of({call.text("name"), call.optional_text("tenor").value_or("none"),
+                   call.optional_number("cap").value_or(-1), call.optional_boolean("anchor").value_or(true)});
 }
 
 constexpr WorksheetFunction echo_function{
@@ -42,19 +42,18 @@ TEST(WorksheetFunction, FailsWithoutAMessageAtTheFirstArgumentOfTheWrongKind) {
         {{"a", 1.0, omitted, row_of({1.0}), omitted}, xlerrValue},
         {{"a", 1.0, omitted, omitted, 1.0}, xlerrValue},
     };
-    for (const auto& [values, code] : cases) {
+    for (const auto& [values, code] : cases)
         EXPECT_EQ(echo_function.run(values).error(), WorksheetError(code));
-        EXPECT_EQ(echo_function.run_native(values).error(), "invalid engine inputs");
-    }
-    EXPECT_EQ(echo_function.run_native(Values{"a", -1.0, omitted, omitted, omitted}).error(),
-              "Invalid value error: negative rate");
+    EXPECT_EQ(echo_function.run(Values{"a", -1.0, omitted, omitted, omitted}).error(),
+              WorksheetError("Invalid value error: negative rate"));
 }
 
 TEST(WorksheetFunction, ReadingAgainstTheDeclarationIsAFault) {
     const Values values{"a", 1.0, "5Y", 2.0, false};
-    const Arguments arguments(echo_function.parameters, values);
-    EXPECT_THROW(arguments["notional"], Fault);
-    EXPECT_THROW(arguments.text("tenor"), Fault);
+    const Call call(echo_function.parameters, values, nullptr);
+    EXPECT_THROW(call.registry(), Fault);
+    EXPECT_THROW(call["notional"], Fault);
+    EXPECT_THROW(call.text("tenor"), Fault);
     EXPECT_THROW((void)echo_function.run(Values{"a"}), Fault);
 }
 

@@ -19,11 +19,11 @@ Answer finite(std::optional<double> value) {
     return *value;
 }
 
-Answer interpolate_by(Interpolator method, const Arguments& arguments) {
-    const double point = arguments.number("point");
-    DRAVIK_TRY(const bool extrapolate, read_flag_or(arguments["enable_extrapolation"], false));
-    DRAVIK_TRY(const auto xs, read_finite_number_list(arguments["x_values"]));
-    DRAVIK_TRY(const auto ys, read_finite_number_list(arguments["y_values"]));
+Answer interpolate_by(Interpolator method, const Call& call) {
+    const double point = call.number("point");
+    DRAVIK_TRY(const bool extrapolate, read_flag_or(call["enable_extrapolation"], false));
+    DRAVIK_TRY(const auto xs, read_finite_number_list(call["x_values"]));
+    DRAVIK_TRY(const auto ys, read_finite_number_list(call["y_values"]));
     const bool increasing = std::ranges::adjacent_find(xs, std::greater_equal()) == xs.end();
     const bool has_logarithms = method != Interpolator::LogLinear || std::ranges::min(ys) > 0;
     if (!std::isfinite(point) || !increasing || !has_logarithms) return refuse_with(xlerrValue);
@@ -32,14 +32,14 @@ Answer interpolate_by(Interpolator method, const Arguments& arguments) {
 }
 
 template <Interpolator method>
-Answer interpolate_by_fixed_method(const Arguments& arguments) {
-    return interpolate_by(method, arguments);
+Answer interpolate_by_fixed_method(const Call& call) {
+    return interpolate_by(method, call);
 }
 
-Answer interpolate_by_chosen_method(const Arguments& arguments) {
-    if (arguments["method"].value.is_blank()) return interpolate_by(Interpolator::Linear, arguments);
-    DRAVIK_TRY(const Interpolator method, parse_interpolator_input(*arguments.optional_text("method")));
-    return interpolate_by(method, arguments);
+Answer interpolate_by_chosen_method(const Call& call) {
+    if (call["method"].value.is_blank()) return interpolate_by(Interpolator::Linear, call);
+    DRAVIK_TRY(const Interpolator method, parse_interpolator_input(*call.optional_text("method")));
+    return interpolate_by(method, call);
 }
 
 enum class ExtrapolationPolicy { Reject, Flat };
@@ -52,15 +52,15 @@ WorksheetResult<ExtrapolationPolicy> parse_extrapolation_policy(std::optional<st
 }
 
 /// Each list gives one member of every node.
-WorksheetResult<std::vector<GridNode>> read_grid_nodes(const Arguments& arguments) {
+WorksheetResult<std::vector<GridNode>> read_grid_nodes(const Call& call) {
     constexpr std::pair<std::string_view, double GridNode::*> lists[]{{"x_coordinates", &GridNode::x},
                                                                       {"y_coordinates", &GridNode::y},
                                                                       {"z_coordinates", &GridNode::z},
                                                                       {"values", &GridNode::value}};
-    std::vector<GridNode> nodes(arguments["values"].value.cells().size());
+    std::vector<GridNode> nodes(call["values"].value.cells().size());
     for (const auto& [name, member] : lists) {
-        if (!arguments.has(name)) continue;
-        DRAVIK_TRY(const auto numbers, read_finite_number_list(arguments[name]));
+        if (!call.has(name)) continue;
+        DRAVIK_TRY(const auto numbers, read_finite_number_list(call[name]));
         if (numbers.size() != nodes.size()) return refuse_with(xlerrValue);
         for (std::size_t i = 0; i < nodes.size(); ++i)
             nodes[i].*member = numbers[i];
@@ -68,13 +68,13 @@ WorksheetResult<std::vector<GridNode>> read_grid_nodes(const Arguments& argument
     return nodes;
 }
 
-Answer interpolate_on_grid(const Arguments& arguments) {
-    DRAVIK_TRY(const auto nodes, read_grid_nodes(arguments));
-    DRAVIK_TRY(const auto policy, parse_extrapolation_policy(arguments.optional_text("extrapolation")));
+Answer interpolate_on_grid(const Call& call) {
+    DRAVIK_TRY(const auto nodes, read_grid_nodes(call));
+    DRAVIK_TRY(const auto policy, parse_extrapolation_policy(call.optional_text("extrapolation")));
     const bool flat = policy == ExtrapolationPolicy::Flat;
-    const double x = arguments.number("point_x");
-    const double y = arguments.number("point_y");
-    return finite(arguments.has("point_z") ? interpolate_trilinear(x, y, arguments.number("point_z"), nodes, flat)
+    const double x = call.number("point_x");
+    const double y = call.number("point_y");
+    return finite(call.has("point_z") ? interpolate_trilinear(x, y, call.number("point_z"), nodes, flat)
                                            : interpolate_bilinear(x, y, nodes, flat));
 }
 

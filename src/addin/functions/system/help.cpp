@@ -8,16 +8,16 @@
 namespace dravik::addin {
 namespace {
 
-Answer function_names_column(const Arguments& arguments) {
-    DRAVIK_TRY(const TableLayoutFlags layout, read_table_layout(arguments));
+Answer function_names_column(const Call& call) {
+    DRAVIK_TRY(const TableLayoutFlags layout, read_table_layout(call));
     std::vector<EngineValue> names;
     for (const WorksheetFunction* function : catalogue())
         names.emplace_back(function->name);
     return spill_column(std::move(names), layout.transpose);
 }
 
-Answer function_details_table(const Arguments& arguments) {
-    DRAVIK_TRY(const TableLayoutFlags layout, read_table_layout(arguments));
+Answer function_details_table(const Call& call) {
+    DRAVIK_TRY(const TableLayoutFlags layout, read_table_layout(call));
     ResultTable table{"Function", "Arguments", "Category", "Aliases", "Description"};
     // No function has an alias, but workbooks address the columns by position.
     for (const WorksheetFunction* function : catalogue())
@@ -32,9 +32,9 @@ WorksheetResult<const WorksheetFunction*> function_named(std::string_view name) 
     return refuse("unknown worksheet function '{}'; use VJ.FUNCTIONS() to list names", name);
 }
 
-Answer function_help_table(const Arguments& arguments) {
-    DRAVIK_TRY(const TableLayoutFlags layout, read_table_layout(arguments));
-    DRAVIK_TRY(const WorksheetFunction* function, function_named(trim(arguments.text("function_name"))));
+Answer function_help_table(const Call& call) {
+    DRAVIK_TRY(const TableLayoutFlags layout, read_table_layout(call));
+    DRAVIK_TRY(const WorksheetFunction* function, function_named(trim(call.text("function_name"))));
     ResultTable table{"Function", function->name};
     table.add_row({"Category", to_string(function->category)});
     table.add_row({"Description", function->description});

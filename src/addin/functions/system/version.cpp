@@ -3,7 +3,7 @@
 namespace dravik::addin {
 namespace {
 
-Answer version(const Arguments&) {
+Answer version(const Call&) {
     return DRAVIK_VERSION;
 }
 

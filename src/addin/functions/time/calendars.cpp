@@ -22,9 +22,9 @@ struct CalendarDay {
     Date date;
 };
 
-WorksheetResult<CalendarDay> read_calendar_day(const Arguments& arguments) {
-    DRAVIK_TRY(const Date date, parse_calendar_date(arguments.text("date")));
-    DRAVIK_TRY(const Calendar calendar, Calendar::parse(arguments.text("calendar")));
+WorksheetResult<CalendarDay> read_calendar_day(const Call& call) {
+    DRAVIK_TRY(const Date date, parse_calendar_date(call.text("date")));
+    DRAVIK_TRY(const Calendar calendar, Calendar::parse(call.text("calendar")));
     return CalendarDay{calendar, date};
 }
 
@@ -34,69 +34,69 @@ struct CalendarRange {
     Date to;
 };
 
-WorksheetResult<CalendarRange> read_calendar_range(const Arguments& arguments) {
-    DRAVIK_TRY(const Date from, parse_calendar_date(arguments.text("from")));
-    DRAVIK_TRY(const Calendar calendar, Calendar::parse(arguments.text("calendar")));
-    DRAVIK_TRY(const Date to, parse_calendar_date(arguments.text("to")));
+WorksheetResult<CalendarRange> read_calendar_range(const Call& call) {
+    DRAVIK_TRY(const Date from, parse_calendar_date(call.text("from")));
+    DRAVIK_TRY(const Calendar calendar, Calendar::parse(call.text("calendar")));
+    DRAVIK_TRY(const Date to, parse_calendar_date(call.text("to")));
     return CalendarRange{calendar, from, to};
 }
 
-Answer adjust(const Arguments& arguments) {
-    DRAVIK_TRY(const Calendar calendar, Calendar::parse(arguments.text("calendar")));
-    DRAVIK_TRY(const auto convention, parse_business_day_convention(arguments.text("convention")));
-    DRAVIK_TRY(const Date date, parse_iso_date(arguments.text("date")));
+Answer adjust(const Call& call) {
+    DRAVIK_TRY(const Calendar calendar, Calendar::parse(call.text("calendar")));
+    DRAVIK_TRY(const auto convention, parse_business_day_convention(call.text("convention")));
+    DRAVIK_TRY(const Date date, parse_iso_date(call.text("date")));
     DRAVIK_TRY(const Date adjusted, calendar.adjust(date, convention));
     return to_string(adjusted);
 }
 
-Answer is_business_day(const Arguments& arguments) {
-    DRAVIK_TRY(const Calendar calendar, Calendar::parse(arguments.text("calendar")));
-    DRAVIK_TRY(const Date date, parse_iso_date(arguments.text("date")));
+Answer is_business_day(const Call& call) {
+    DRAVIK_TRY(const Calendar calendar, Calendar::parse(call.text("calendar")));
+    DRAVIK_TRY(const Date date, parse_iso_date(call.text("date")));
     return calendar.is_business_day(date);
 }
 
-Answer is_holiday(const Arguments& arguments) {
-    DRAVIK_TRY(const CalendarDay day, read_calendar_day(arguments));
+Answer is_holiday(const Call& call) {
+    DRAVIK_TRY(const CalendarDay day, read_calendar_day(call));
     DRAVIK_TRY(const bool is_open, day.calendar.is_business_day(day.date));
     return !is_open;
 }
 
-Answer is_end_of_month(const Arguments& arguments) {
-    DRAVIK_TRY(const CalendarDay day, read_calendar_day(arguments));
+Answer is_end_of_month(const Call& call) {
+    DRAVIK_TRY(const CalendarDay day, read_calendar_day(call));
     return day.calendar.is_end_of_month(day.date);
 }
 
-Answer end_of_month(const Arguments& arguments) {
-    DRAVIK_TRY(const CalendarDay day, read_calendar_day(arguments));
+Answer end_of_month(const Call& call) {
+    DRAVIK_TRY(const CalendarDay day, read_calendar_day(call));
     DRAVIK_TRY(const Date last, day.calendar.end_of_month(day.date));
     return to_string(last);
 }
 
-Answer business_days_between(const Arguments& arguments) {
-    DRAVIK_TRY(const bool include_first, read_flag_or(arguments["include_first"], true));
-    DRAVIK_TRY(const bool include_last, read_flag_or(arguments["include_last"], false));
-    DRAVIK_TRY(const CalendarRange range, read_calendar_range(arguments));
+Answer business_days_between(const Call& call) {
+    DRAVIK_TRY(const bool include_first, read_flag_or(call["include_first"], true));
+    DRAVIK_TRY(const bool include_last, read_flag_or(call["include_last"], false));
+    DRAVIK_TRY(const CalendarRange range, read_calendar_range(call));
     DRAVIK_TRY(const double count,
                range.calendar.business_days_between(range.from, range.to, include_first, include_last));
     return count;
 }
 
-WorksheetResult<std::vector<Date>> business_days(const CalendarRange& range, const Arguments&) {
+WorksheetResult<std::vector<Date>> business_days(const CalendarRange& range, const Call&) {
     return range.calendar.business_days(range.from, range.to);
 }
 
-WorksheetResult<std::vector<Date>> holidays(const CalendarRange& range, const Arguments& arguments) {
-    DRAVIK_TRY(const bool include_weekends, read_flag_or(arguments["include_weekends"], false));
+WorksheetResult<std::vector<Date>> holidays(const CalendarRange& range, const Call& call) {
+    DRAVIK_TRY(const bool include_weekends, read_flag_or(call["include_weekends"], false));
     return range.calendar.holidays(range.from, range.to, include_weekends);
 }
 
 /// Of its failures only a bad `transpose` has a message.
 template <auto list_days>
-Answer spill_days(const Arguments& arguments) {
-    DRAVIK_TRY(const TableLayoutFlags layout, read_table_layout(arguments));
-    const auto range = read_calendar_range(arguments);
+Answer spill_days(const Call& call) {
+    DRAVIK_TRY(const TableLayoutFlags layout, read_table_layout(call));
+    const auto range = read_calendar_range(call);
     if (!range || range->from > range->to) return refuse_with(xlerrValue);
-    const auto days = list_days(*range, arguments);
+    const auto days = list_days(*range, call);
     if (!days) return refuse_with(xlerrValue);
     return spill_text_column(*days, layout.transpose);
 }

@@ -8,27 +8,27 @@
 namespace dravik::addin {
 namespace {
 
-Answer advance_date(const Arguments& arguments) {
-    DRAVIK_TRY(const Date date, parse_iso_date(arguments.text("date")));
-    DRAVIK_TRY(const TimeUnit unit, parse_time_unit_input(arguments.text("unit")));
-    DRAVIK_TRY(const Date advanced, date.advance({truncate_to_int32(arguments.number("length")), unit}));
+Answer advance_date(const Call& call) {
+    DRAVIK_TRY(const Date date, parse_iso_date(call.text("date")));
+    DRAVIK_TRY(const TimeUnit unit, parse_time_unit_input(call.text("unit")));
+    DRAVIK_TRY(const Date advanced, date.advance({truncate_to_int32(call.number("length")), unit}));
     return to_string(advanced);
 }
 
-Answer years_between(const Arguments& arguments) {
-    DRAVIK_TRY(const DayCounter day_counter, parse_day_counter(arguments.text("day_counter")));
-    DRAVIK_TRY(const Date start, parse_iso_date(arguments.text("start_date")));
-    DRAVIK_TRY(const Date end, parse_iso_date(arguments.text("end_date")));
+Answer years_between(const Call& call) {
+    DRAVIK_TRY(const DayCounter day_counter, parse_day_counter(call.text("day_counter")));
+    DRAVIK_TRY(const Date start, parse_iso_date(call.text("start_date")));
+    DRAVIK_TRY(const Date end, parse_iso_date(call.text("end_date")));
     return checked_year_fraction(day_counter, start, end);
 }
 
-Answer utc_timestamp(const Arguments& arguments) {
-    DRAVIK_TRY(const Timestamp timestamp, Timestamp::parse(trim(arguments.text("timestamp"))));
+Answer utc_timestamp(const Call& call) {
+    DRAVIK_TRY(const Timestamp timestamp, Timestamp::parse(trim(call.text("timestamp"))));
     return to_string(timestamp);
 }
 
-Answer utc_date(const Arguments& arguments) {
-    DRAVIK_TRY(const Timestamp timestamp, Timestamp::parse(trim(arguments.text("timestamp"))));
+Answer utc_date(const Call& call) {
+    DRAVIK_TRY(const Timestamp timestamp, Timestamp::parse(trim(call.text("timestamp"))));
     return to_string(timestamp.date);
 }
 

@@ -8,16 +8,16 @@ namespace dravik::addin {
 namespace {
 
 /// Adjusted when the function has a calendar.
-Answer spill_schedule(const Arguments& arguments) {
-    DRAVIK_TRY(const TableLayoutFlags layout, read_table_layout(arguments));
+Answer spill_schedule(const Call& call) {
+    DRAVIK_TRY(const TableLayoutFlags layout, read_table_layout(call));
     MakeSchedule maker;
-    if (arguments.has("calendar")) {
-        DRAVIK_TRY(maker.calendar, Calendar::parse(arguments.text("calendar")));
-        DRAVIK_TRY(maker.convention, parse_business_day_convention(arguments.text("convention")));
+    if (call.has("calendar")) {
+        DRAVIK_TRY(maker.calendar, Calendar::parse(call.text("calendar")));
+        DRAVIK_TRY(maker.convention, parse_business_day_convention(call.text("convention")));
     }
-    DRAVIK_TRY(maker.effective_date, parse_iso_date(arguments.text("start_date")));
-    DRAVIK_TRY(maker.termination_date, parse_iso_date(arguments.text("end_date")));
-    DRAVIK_TRY(const Frequency frequency, parse_frequency(arguments.text("frequency")));
+    DRAVIK_TRY(maker.effective_date, parse_iso_date(call.text("start_date")));
+    DRAVIK_TRY(maker.termination_date, parse_iso_date(call.text("end_date")));
+    DRAVIK_TRY(const Frequency frequency, parse_frequency(call.text("frequency")));
     DRAVIK_TRY(maker.tenor, tenor_of(frequency));
     DRAVIK_TRY(const Schedule schedule, maker.build());
     return spill_text_column(schedule.dates, layout.transpose);

@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "addin/xl/engine_value.hpp"
 
 namespace dravik::addin {
+
+class WorkbookRegistry;
 
 /// What a parameter admits. A call whose argument is of another kind fails before the body runs, without a message:
 /// with the argument's own error when it holds one, and otherwise with #VALUE!.
@@ -35,11 +38,15 @@ struct Argument {
     const EngineValue& value;
 };
 
-/// The arguments of one call, by parameter name: the same view on the main thread and on a worker. It borrows both
-/// lists. Asking for a name that is no parameter's, or for a kind that the parameter does not take, is a fault.
-class Arguments {
+/// What a body sees of its call, the same on the main thread and on a worker: the arguments by parameter name, and the
+/// workbook's objects. It borrows all of it. Asking for a name that is no parameter's, or for a kind that the
+/// parameter does not take, is a fault.
+class Call {
 public:
-    Arguments(std::span<const Parameter> parameters, std::span<const EngineValue> values);
+    Call(std::span<const Parameter> parameters, std::span<const EngineValue> values, WorkbookRegistry* registry);
+
+    /// The calling workbook's on this thread, with the call begun. A utility has none.
+    WorkbookRegistry& registry() const;
 
     Argument operator[](std::string_view name) const;
     bool has(std::string_view name) const;
@@ -60,6 +67,7 @@ private:
 
     std::span<const Parameter> parameters_;
     std::span<const EngineValue> values_;
+    WorkbookRegistry* registry_;
 };
 
 }  // namespace dravik::addin
