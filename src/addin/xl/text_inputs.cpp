@@ -1,8 +1,10 @@
 #include "addin/xl/text_inputs.hpp"
 
+#include <unordered_set>
 #include <utility>
 
 #include "dravik/core/text.hpp"
+#include "dravik/quotes/quote_identifier.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -48,6 +50,10 @@ WorksheetResult<DayCounter> parse_day_counter_input(std::string_view text) {
     return parse_day_counter(trim(text));
 }
 
+WorksheetResult<Compounding> parse_compounding_input(std::string_view text) {
+    return parse_compounding(trim(text));
+}
+
 WorksheetResult<Currency> parse_currency_input(std::string_view text) {
     return parse_currency(to_upper(trim(text)));
 }
@@ -80,6 +86,25 @@ WorksheetResult<MarketIndex> parse_market_index_input(std::string_view text) {
         return MarketIndex::collateral(currencies.first, currencies.second);
     }
     return MarketIndex::parse(text);
+}
+
+WorksheetResult<Date> read_date_or_tenor(std::optional<Date> date, std::optional<Period> tenor, Date base,
+                                         const std::optional<BusinessDays>& business_days, std::string_view name) {
+    if (date && tenor) return refuse("supply {} or its tenor, not both", name);
+    if (date) return *date;
+    if (!tenor) return refuse("{} or its tenor is required", name);
+    return business_days ? business_days->calendar.advance(base, *tenor, business_days->convention)
+                         : base.advance(*tenor);
+}
+
+WorksheetResult<> validate_curve_quote_identifiers(std::span<const std::string> identifiers) {
+    if (identifiers.empty()) return refuse("a bootstrapped configuration requires quote identifiers");
+    std::unordered_set<std::string> seen;
+    for (const std::string& identifier : identifiers) {
+        DRAVIK_CHECK(parse_quote_identifier(identifier));
+        if (!seen.insert(to_lower(identifier)).second) return refuse("duplicate quote identifier: {}", identifier);
+    }
+    return {};
 }
 
 }  // namespace dravik::addin

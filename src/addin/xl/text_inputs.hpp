@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "addin/xl/worksheet_error.hpp"
+#include "dravik/indices/compounding.hpp"
 #include "dravik/indices/currency.hpp"
 #include "dravik/indices/market_index.hpp"
 #include "dravik/math/interpolator.hpp"
@@ -22,6 +23,7 @@ namespace dravik::addin {
 WorksheetResult<Date> parse_iso_date(std::string_view text);
 WorksheetResult<Frequency> parse_frequency_input(std::string_view text);
 WorksheetResult<DayCounter> parse_day_counter_input(std::string_view text);
+WorksheetResult<Compounding> parse_compounding_input(std::string_view text);
 WorksheetResult<Currency> parse_currency_input(std::string_view text);
 
 /// Case matters.
@@ -33,5 +35,18 @@ WorksheetResult<Interpolator> parse_interpolator_input(std::string_view text);
 /// "Equity:name", "Credit:name", "FX:EUR/USD" and "Collateral:USD/EUR", in exactly that case, or else what
 /// `MarketIndex::parse` reads.
 WorksheetResult<MarketIndex> parse_market_index_input(std::string_view text);
+
+struct BusinessDays {
+    Calendar calendar;
+    BusinessDayConvention convention;
+};
+
+/// The date, or else `base` advanced by the tenor: over business days when they are given. Exactly one of the two
+/// must be there; `name` is the date's.
+WorksheetResult<Date> read_date_or_tenor(std::optional<Date> date, std::optional<Period> tenor, Date base,
+                                         const std::optional<BusinessDays>& business_days, std::string_view name);
+
+/// There is at least one, each is a quote identifier, and none comes twice in any case.
+WorksheetResult<> validate_curve_quote_identifiers(std::span<const std::string> identifiers);
 
 }  // namespace dravik::addin

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "api/xloper.hpp"
+#include "dravik/core/enum_names.hpp"
 #include "dravik/core/result.hpp"
 
 namespace dravik::addin {
@@ -34,6 +35,9 @@ struct WorksheetError {
 
     friend bool operator==(const WorksheetError&, const WorksheetError&) = default;
 };
+
+// An overload in this namespace would otherwise hide the one for named enums.
+using dravik::to_string;
 
 inline std::string to_string(const WorksheetError& error) {
     return error.reason();
