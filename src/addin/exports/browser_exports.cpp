@@ -22,13 +22,14 @@ BrowserSnapshot unavailable_snapshot() {
 }
 
 }  // namespace
+}  // namespace dravik::addin
 
-extern "C" char* vj_browser_snapshot(const std::uint16_t* name, std::size_t length) {
+using namespace dravik::addin;
+
+char* vj_browser_snapshot(const std::uint16_t* name, std::size_t length) {
     return json_reply([&] { return snapshot(name, length); }, unavailable_snapshot);
 }
 
-extern "C" void vj_browser_free(char* text) {
+void vj_browser_free(char* text) {
     free_reply(text);
 }
-
-}  // namespace dravik::addin

@@ -32,8 +32,7 @@ Result<void, std::string> abandon_opening() {
 
 int open_or_explain() {
     const auto opened = behind_barrier(open_add_in, abandon_opening);
-    if (!opened)
-        show_error_box("Dravik registration error", formatted("Dravik could not load.\n\n{}", opened.error()));
+    if (!opened) show_error_box("Dravik registration error", formatted("Dravik could not load.\n\n{}", opened.error()));
     return opened ? 1 : 0;
 }
 

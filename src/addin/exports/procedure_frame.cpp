@@ -46,8 +46,9 @@ Answer run_for_calling_cell(const WorksheetFunction& function, ExcelArguments ar
     WorkbookRegistry* registry = scope.registry();
     if (!registry) return no_calling_cell;
 
-    Answer answer = behind_barrier([&] { return run_route(function, arguments, *registry); },
-                                   [] { return refuse("native evaluation panicked; previous cell state was released"); });
+    Answer answer =
+        behind_barrier([&] { return run_route(function, arguments, *registry); },
+                       [] { return refuse("native evaluation panicked; previous cell state was released"); });
     record_outcome(function, answer, *registry);
     scope.exit(answer.has_value());
     return answer;

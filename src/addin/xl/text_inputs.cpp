@@ -65,8 +65,12 @@ WorksheetResult<TimeUnit> parse_time_unit_input(std::string_view text) {
 WorksheetResult<Interpolator> parse_interpolator_input(std::string_view text) {
     using enum Interpolator;
     constexpr Spelling<Interpolator> spellings[]{
-        {"linear", Linear},           {"loglinear", LogLinear},      {"log-linear", LogLinear},
-        {"log linear", LogLinear},    {"cubicspline", CubicSpline},  {"cubic-spline", CubicSpline},
+        {"linear", Linear},
+        {"loglinear", LogLinear},
+        {"log-linear", LogLinear},
+        {"log linear", LogLinear},
+        {"cubicspline", CubicSpline},
+        {"cubic-spline", CubicSpline},
         {"cubic spline", CubicSpline},
     };
     if (const auto interpolator = spelled(text, spellings)) return *interpolator;

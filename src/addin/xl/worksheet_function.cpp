@@ -39,9 +39,11 @@ Answer WorksheetFunction::run(std::span<const EngineValue> values, WorkbookRegis
     return body(call);
 }
 
-Result<EngineValue, std::string> WorksheetFunction::run_native(std::span<const EngineValue> values, WorkbookRegistry& registry) const {
-    return run(values, &registry).map_error(
-        [](const WorksheetError& error) { return error.message.value_or("invalid engine inputs"); });
+Result<EngineValue, std::string> WorksheetFunction::run_native(std::span<const EngineValue> values,
+                                                               WorkbookRegistry& registry) const {
+    return run(values, &registry).map_error([](const WorksheetError& error) {
+        return error.message.value_or("invalid engine inputs");
+    });
 }
 
 }  // namespace dravik::addin

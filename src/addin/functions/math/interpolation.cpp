@@ -75,7 +75,7 @@ Answer interpolate_on_grid(const Call& call) {
     const double x = call.number("point_x");
     const double y = call.number("point_y");
     return finite(call.has("point_z") ? interpolate_trilinear(x, y, call.number("point_z"), nodes, flat)
-                                           : interpolate_bilinear(x, y, nodes, flat));
+                                      : interpolate_bilinear(x, y, nodes, flat));
 }
 
 consteval Parameter query_coordinate(std::string_view name) {
@@ -99,10 +99,11 @@ constexpr Parameter y_values = takes::anything(
     "Required finite numeric values aligned with x_values, with the same cell count; log-linear interpolation requires "
     "strictly positive values; blanks, text, and booleans are rejected");
 
-constexpr Parameter enable_extrapolation = takes::anything(
-    "enable_extrapolation",
-    "Optional TRUE/FALSE or finite numeric flag (nonzero is TRUE); omitted or blank defaults to FALSE; TRUE extends the "
-    "native end interval (linear, log-linear, or cubic polynomial)");
+constexpr Parameter enable_extrapolation =
+    takes::anything("enable_extrapolation",
+                    "Optional TRUE/FALSE or finite numeric flag (nonzero is TRUE); omitted or blank defaults to FALSE; "
+                    "TRUE extends the "
+                    "native end interval (linear, log-linear, or cubic polynomial)");
 
 constexpr Parameter node_values = takes::anything(
     "values",

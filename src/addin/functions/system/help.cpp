@@ -69,9 +69,10 @@ extern constexpr WorksheetFunction vj_functions_details{
     .body = function_details_table,
     .description = "Spills the function catalog with arguments, category, aliases, and description",
     .parameters = {takes::transpose, takes::headers},
-    .result = "Five-column spill with headers Function, Arguments, Category, Aliases, Description; one row per primary "
-              "registered function, sorted by name. headers=FALSE removes headers; transpose=TRUE exchanges rows and "
-              "columns.",
+    .result =
+        "Five-column spill with headers Function, Arguments, Category, Aliases, Description; one row per primary "
+        "registered function, sorted by name. headers=FALSE removes headers; transpose=TRUE exchanges rows and "
+        "columns.",
     .errors = layout_errors,
 };
 
@@ -84,10 +85,11 @@ extern constexpr WorksheetFunction vj_help{
     .description = "Spills a worksheet function's description and parameter guidance",
     .parameters = {takes::text("function_name", "Registered worksheet name, for example VJ.CURVE.GET or VJ.TRADE.SWAP"),
                    takes::transpose, takes::headers},
-    .result = "Two-column help spill of labels and values: Function, Category, Description, optional Aliases, then "
-              "Parameter/Guidance and argument rows. Names and aliases are matched case-insensitively. headers=FALSE "
-              "omits Parameter/Guidance while retaining the function metadata; transpose=TRUE exchanges rows and "
-              "columns.",
+    .result =
+        "Two-column help spill of labels and values: Function, Category, Description, optional Aliases, then "
+        "Parameter/Guidance and argument rows. Names and aliases are matched case-insensitively. headers=FALSE "
+        "omits Parameter/Guidance while retaining the function metadata; transpose=TRUE exchanges rows and "
+        "columns.",
     .errors = "#VALUE! if the requested name or alias is not registered.",
 };
 

@@ -46,8 +46,9 @@ extern constexpr WorksheetFunction vj_date_advance{
     .description = "Advances an ISO date by a number of Days, Weeks, Months, or Years",
     .parameters = {takes::text("date"), takes::number("length"), takes::text("unit")},
     .result = "ISO date text, not adjusted for business days. A day that the target month lacks becomes its last.",
-    .errors = "#VALUE! for an argument of the wrong type; a message for an invalid date or unit, or a result beyond "
-              "the range of dates.",
+    .errors =
+        "#VALUE! for an argument of the wrong type; a message for an invalid date or unit, or a result beyond "
+        "the range of dates.",
 };
 
 extern constexpr WorksheetFunction vj_year_fraction{

@@ -36,8 +36,9 @@ extern constexpr WorksheetFunction vj_schedule{
     .body = spill_schedule,
     .description = "Spills an unadjusted schedule between two ISO dates",
     .parameters = {takes::text("start_date"), takes::text("end_date"), takes::text("frequency"), takes::transpose},
-    .result = "One-column spill of ISO date texts from the start to the end, counted back from the end so that a "
-              "short period comes first.",
+    .result =
+        "One-column spill of ISO date texts from the start to the end, counted back from the end so that a "
+        "short period comes first.",
     .errors = schedule_errors,
 };
 
