@@ -1,0 +1,206 @@
+#include "addin/registry/workbook_registry.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "addin/registry/object_registry.hpp"
+#include "tests/addin/registry/sample_objects.hpp"
+#include "tests/support/results.hpp"
+
+namespace dravik::addin {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+struct Journal : RegistryObserver {
+    void on_cell_forgotten(const CellId& cell) override { entries.push_back(to_string(cell)); }
+    void on_workbook_released(WorkbookId id) override { entries.push_back(formatted("workbook {}", id)); }
+    void on_registries_reset() override { entries.push_back("reset"); }
+
+    Texts entries;
+};
+
+class Registry : public testing::Test {
+protected:
+    void begin(const CellId& cell, CommitRule rule = CommitRule::Replace) {
+        registry.begin_call(cell, "=VJ.NOTE(A1)", {"vj_note", "VJ.NOTE"}, rule);
+    }
+
+    std::string store(std::string_view name, int value, const StoreOptions& options = {}) {
+        return must(registry.store(name, Note{value, witness}, fingerprint_inputs(value), options));
+    }
+
+    /// One whole call from a row of its own.
+    std::string build(int row, std::string_view name, int value, const Texts& inputs = {},
+                      const StoreOptions& options = {}) {
+        begin({3, row, 0});
+        for (const std::string& input : inputs)
+            must(registry.get<Note>(input));
+        const std::string handle = store(name, value, options);
+        registry.end_call(true);
+        return handle;
+    }
+
+    long live_notes() const { return witness.use_count() - 1; }
+
+    std::shared_ptr<int> witness = std::make_shared<int>();
+    Journal journal;
+    ObjectRegistry registries{journal};
+    WorkbookRegistry& registry = registries.workbook(7);
+};
+
+TEST_F(Registry, SaysWhyAHandleIsRefused) {
+    const std::string root = build(0, " root ", 1);
+    const std::string middle = build(1, "middle", 1, {root});
+    const std::string top = build(2, "top", 1, {middle});
+    EXPECT_EQ(root, "VJObject:Note:w7~root:1");
+
+    EXPECT_EQ(build(0, "root", 2, {}, {.keep_revision = true}), root);
+    EXPECT_EQ(must(registry.get<Note>(root))->value, 2);
+    EXPECT_EQ(error_of(registry.resolve(top)),
+              "object VJObject:Note:w7~top:3 must be recalculated because dependency VJObject:Note:w7~root changed");
+
+    build(1, "middle", 1, {root});
+    EXPECT_EQ(error_of(registry.resolve(middle)),
+              "stale object handle 'VJObject:Note:w7~middle:2'; current handle is 'VJObject:Note:w7~middle:5'");
+    EXPECT_EQ(error_of(registry.remove(middle)), error_of(registry.resolve(middle)));
+    EXPECT_EQ(error_of(registries.workbook(8).resolve(root)), "object 'VJObject:Note:w7~root:1' does not exist");
+    EXPECT_TRUE(registries.resolves(root));
+    EXPECT_FALSE(registries.resolves(top));
+}
+
+TEST_F(Registry, FetchesByTypeAndNamesByKind) {
+    const std::string circle = must(registry.store("a", Shape{.round = true}, {}));
+    EXPECT_EQ(circle, "VJObject:Circle:w7~a:1");
+    EXPECT_TRUE(must(registry.get<Shape>(circle))->round);
+    EXPECT_EQ(error_of(registry.get<Note>(circle)), "expected Note, found Circle");
+    EXPECT_EQ(error_of(registry.get<Shape>(store("a", 1))), "expected Shape, found Note");
+}
+
+TEST_F(Registry, ComparesContextIdentitiesByTheirText) {
+    const auto on = [](const char* identity) {
+        return fingerprint_inputs("swap", 1.0, std::optional<double>()).in_context(std::make_shared<std::string>(identity));
+    };
+    EXPECT_EQ(on("[1,[]]").inputs, R"(["swap",1.0,null])");
+    const std::string handle = must(registry.store("a", Note{}, on("[1,[]]")));
+    EXPECT_EQ(must(registry.reuse_if_unchanged("a", "Note", on("[1,[]]"))), handle);
+    EXPECT_EQ(must(registry.reuse_if_unchanged("a", "Note", on("[2,[]]"))), std::nullopt);
+    EXPECT_EQ(must(registry.reuse_if_unchanged("a", "Note", {.inputs = on("").inputs})), std::nullopt);
+}
+
+TEST_F(Registry, ListsAGroupWithItsOutdatedMembers) {
+    const std::string root = build(0, "root", 1);
+    const std::string b = build(1, "b", 1, {root}, {.group = root});
+    const std::string a = build(2, "a", 1, {root}, {.group = root});
+    const auto version = registry.group_version(root);
+
+    build(0, "root", 2, {}, {.keep_revision = true});
+    EXPECT_EQ(registry.handles_in_group(root), (Texts{a, b}));
+    EXPECT_EQ(registry.group_version(root), version);
+
+    build(1, "b", 2, {}, {.group = "elsewhere"});
+    EXPECT_EQ(registry.handles_in_group(root), Texts{a});
+    EXPECT_NE(registry.group_version(root), version);
+
+    registry.forget_cell({3, 2, 0});
+    EXPECT_EQ(registry.handles_in_group(root), Texts{});
+}
+
+TEST_F(Registry, TellsACallWhoItIsAndWhatItMade) {
+    EXPECT_EQ(error_of(registry.contribution_name()), "this contribution requires a worksheet caller");
+    registry.begin_engine_call({.cell = {5, 4, 1}, .function = "vj_context_add_quote", .ordinal = 2});
+    EXPECT_EQ(must(registry.contribution_name()), "input.vj_context_add_quote.5.4.1.2");
+    store("b", 1);
+    const Texts handles{store("b", 2), store("a", 1)};
+    EXPECT_EQ(registry.produced_handles(), handles);
+}
+
+TEST_F(Registry, ShowsTheBrowserItsObjectsAndRaisesTheRevisionOnlyForChanges) {
+    const std::string root = build(4, "root", 1);
+    build(1, "leaf", 1, {root});
+    const std::string leaf = build(0, "leaf", 1, {root});
+    const auto revision = registries.browser_revision().value();
+    build(0, "leaf", 1, {root});
+    EXPECT_EQ(registries.browser_revision().value(), revision);
+
+    EXPECT_TRUE(must(registry.remove(root)));
+    EXPECT_GT(registries.browser_revision().value(), revision);
+    const auto listed = registry.object_locations();
+    ASSERT_EQ(listed.size(), 1U);
+    EXPECT_EQ(listed[0].name, "leaf");
+    EXPECT_EQ(listed[0].handle, leaf);
+    EXPECT_FALSE(listed[0].current_inputs);
+    EXPECT_EQ(listed[0].dependencies, Texts{root});
+    ASSERT_EQ(listed[0].locations.size(), 2U);
+    EXPECT_EQ(listed[0].locations[1].cell, (CellId{3, 1, 0}));
+    EXPECT_EQ(listed[0].locations[1].formula, "=VJ.NOTE(A1)");
+}
+
+TEST_F(Registry, TracksACellThatHoldsNothingUntilItIsForgotten) {
+    const CellId cell{5, 4, 1};
+    begin(cell, CommitRule::Accumulate);
+    registry.set_cell_message("Calculating…");
+    registry.end_call(true);
+    EXPECT_EQ(registry.diagnostics().at(0).message, "Calculating…");
+
+    begin(cell, CommitRule::Accumulate);
+    registry.set_cell_message(std::nullopt);
+    registry.end_call(true);
+    EXPECT_FALSE(registry.sweep());
+    EXPECT_TRUE(registry.diagnostics().empty());
+    EXPECT_TRUE(registry.cell_formula_differs(cell, "=1"));
+    EXPECT_FALSE(registry.cell_formula_differs(cell, "{=@vj.note(a1)}"));
+
+    registry.forget_sheet(4);
+    registry.forget_sheet(5);
+    registry.forget_sheet(5);
+    EXPECT_EQ(journal.entries, Texts{"CellId { sheet: 5, row: 4, column: 1 }"});
+}
+
+TEST_F(Registry, FindsTheCellsOfOverlappingAreasOnce) {
+    std::vector<CellId> expected;
+    for (SheetId sheet = 1; sheet <= 3; ++sheet) {
+        for (int position = 0; position < 100; position += 3) {
+            const CellId cell{sheet, position / 10, position % 10};
+            begin(cell);
+            registry.end_call(true);
+            const bool in_block = cell.row >= 2 && cell.row < 6 && cell.column >= 3 && cell.column < 7;
+            if (sheet == 2 && (in_block || cell.column == 6)) expected.push_back(cell);
+        }
+    }
+    const std::array areas{CellArea{0, 6, 1'048'576, 7}, CellArea{2, 3, 6, 7}, CellArea{0, 0, 0, 9}, CellArea{0, 5, 9, 2}};
+    EXPECT_EQ(registry.cells_in_areas(2, areas), expected);
+}
+
+TEST_F(Registry, DestroysObjectsAndCachesWithTheirWorkbook) {
+    const std::string a = build(0, "a", 1);
+    build(0, "a", 2, {build(1, "b", 1, {a})});
+    registry.cache<Note>().witness = witness;
+    must(registries.workbook(8).store("a", Note{1, witness}, {}));
+    EXPECT_EQ(registries.object_count(), 3U);
+    EXPECT_EQ(live_notes(), 4);
+
+    registries.release_workbook(7);
+    EXPECT_EQ(live_notes(), 1);
+    registries.reset();
+    EXPECT_EQ(live_notes(), 0);
+    EXPECT_EQ(journal.entries, (Texts{"workbook 7", "reset"}));
+}
+
+// A walk of the graph for each read, or a recursion along it, would not come back from this.
+TEST_F(Registry, RebuildsAVeryLongChain) {
+    constexpr int length = 30'000;
+    for (int value = 1; value <= 2; ++value) {
+        std::string handle = build(0, "0", value);
+        for (int row = 1; row < length; ++row)
+            handle = build(row, std::to_string(row), 1, {handle});
+        EXPECT_EQ(must(registry.resolve(handle))->serial, static_cast<std::uint64_t>(value * length));
+    }
+    EXPECT_EQ(live_notes(), length);
+}
+
+}  // namespace
+}  // namespace dravik::addin
