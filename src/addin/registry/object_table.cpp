@@ -18,11 +18,16 @@ ObjectSlot* ObjectTable::find(std::string_view key) const {
     return found != slots_.end() && found->second->record() ? found->second.get() : nullptr;
 }
 
+ObjectSlot* ObjectTable::find(const ObjectHandle& handle) const {
+    const auto found = by_revision_.find(handle.revision);
+    return found != by_revision_.end() && found->second->key() == handle.key ? found->second : find(handle.key);
+}
+
 std::vector<const ObjectSlot*> ObjectTable::filled_slots() const {
     std::vector<const ObjectSlot*> filled;
-    filled.reserve(size_);
-    for (const auto& [key, slot] : slots_)
-        if (slot->record()) filled.push_back(slot.get());
+    filled.reserve(size());
+    for (const auto& [revision, slot] : by_revision_)
+        filled.push_back(slot);
     return filled;
 }
 
@@ -31,7 +36,7 @@ ObjectSlot& ObjectTable::put(std::string_view key, ObjectRecord record,
     ObjectSlot& slot = slot_of(key);
     vacate(slot);
     slot.fill(std::move(record), inputs);
-    ++size_;
+    by_revision_.emplace(slot.record()->revision, &slot);
     if (const std::string& name = slot.record()->group; !name.empty()) {
         Group& group = groups_[name];
         group.members.insert(&slot);
@@ -80,8 +85,8 @@ void ObjectTable::vacate(ObjectSlot& slot) {
         group->second.version = ++group_changes_;
         if (group->second.members.empty()) groups_.erase(group);
     }
+    by_revision_.erase(slot.record()->revision);
     slot.vacate();
-    --size_;
 }
 
 void ObjectTable::erase(ObjectSlot& slot) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "addin/registry/object_handle.hpp"
 #include "addin/registry/object_slot.hpp"
 
 namespace dravik::addin {
@@ -25,15 +26,18 @@ public:
     ObjectTable& operator=(const ObjectTable&) = delete;
     ~ObjectTable();
 
-    std::size_t size() const { return size_; }
+    std::size_t size() const { return by_revision_.size(); }
 
     /// Null unless an object is stored under the key.
     ObjectSlot* find(std::string_view key) const;
 
+    /// The same for a handle's key. It is quickest when the revision is the current one.
+    ObjectSlot* find(const ObjectHandle& handle) const;
+
     /// In no particular order.
     std::vector<const ObjectSlot*> filled_slots() const;
 
-    /// In place of whatever is stored under the key.
+    /// In place of whatever is stored under the key. No other key may have the record's revision.
     ObjectSlot& put(std::string_view key, ObjectRecord record, std::span<const std::shared_ptr<ObjectSlot>> inputs);
 
     /// Whoever holds the key goes on holding it, and so holds its next build.
@@ -63,7 +67,9 @@ private:
 
     /// Each key is a view of its slot's own.
     std::unordered_map<std::string_view, std::shared_ptr<ObjectSlot>> slots_;
-    std::size_t size_ = 0;
+    /// The filled slots. Cells are recalculated in much the order in which they built, so this is read in runs that
+    /// stay in the processor's cache, where hashed keys would scatter.
+    std::unordered_map<std::uint64_t, ObjectSlot*> by_revision_;
     std::map<std::string, Group, std::less<>> groups_;
     std::uint64_t group_changes_ = 0;
 };

@@ -68,7 +68,7 @@ void WorkbookRegistry::mark_produced(ObjectSlot& slot) {
 
 WorksheetResult<ObjectSlot*> WorkbookRegistry::find_current(std::string_view handle) const {
     DRAVIK_TRY(const ObjectHandle parsed, ObjectHandle::parse(handle));
-    ObjectSlot* slot = objects_.find(parsed.key);
+    ObjectSlot* slot = objects_.find(parsed);
     if (!slot) return refuse("object '{}' does not exist", handle);
     DRAVIK_CHECK(check_revision(handle, parsed, *slot));
     if (!slot->has_current_inputs())
@@ -90,7 +90,7 @@ WorksheetResult<const ObjectRecord*> WorkbookRegistry::get_dependency(std::strin
 
 WorksheetResult<bool> WorkbookRegistry::remove(std::string_view handle) {
     DRAVIK_TRY(const ObjectHandle parsed, ObjectHandle::parse(handle));
-    const ObjectSlot* slot = objects_.find(parsed.key);
+    const ObjectSlot* slot = objects_.find(parsed);
     if (!slot) return false;
     DRAVIK_CHECK(check_revision(handle, parsed, *slot));
     objects_.erase(parsed.key);

@@ -165,7 +165,9 @@ private:
         const NaiveRegistry::Object& object = model_.objects.at(name);
         const auto note = registry_.get<Note>(handle_of(name, object.revision));
         if (const Names changed = model_.changed_dependencies(name); !changed.empty()) {
-            const auto is_blamed = [&](const auto& input) { return error_of(note).ends_with(key_of(input) + " changed"); };
+            const auto is_blamed = [&](const auto& input) {
+                return error_of(note).ends_with(key_of(input) + " changed");
+            };
             EXPECT_TRUE(std::ranges::any_of(changed, is_blamed)) << error_of(note);
             return;
         }
@@ -229,7 +231,8 @@ TEST(NaiveModel, AgreesWithTheRegistry) {
             History history(thread, seed);
             for (int step = 0; step < 300; ++step) {
                 history.step();
-                ASSERT_FALSE(HasFailure()) << "thread " << static_cast<int>(thread) << ", seed " << seed << ", step " << step;
+                ASSERT_FALSE(HasFailure())
+                    << "thread " << static_cast<int>(thread) << ", seed " << seed << ", step " << step;
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "addin/registry/object_registry.hpp"
+#include "dravik/core/diagnostic_text.hpp"
 #include "tests/addin/registry/sample_objects.hpp"
 #include "tests/support/results.hpp"
 
@@ -16,7 +17,7 @@ namespace {
 using Texts = std::vector<std::string>;
 
 struct Journal : RegistryObserver {
-    void on_cell_forgotten(const CellId& cell) override { entries.push_back(to_string(cell)); }
+    void on_cell_forgotten(const CellId& cell) override { entries.push_back(diagnostic_text(cell)); }
     void on_workbook_released(WorkbookId id) override { entries.push_back(formatted("workbook {}", id)); }
     void on_registries_reset() override { entries.push_back("reset"); }
 
@@ -82,7 +83,8 @@ TEST_F(Registry, FetchesByTypeAndNamesByKind) {
 
 TEST_F(Registry, ComparesContextIdentitiesByTheirText) {
     const auto on = [](const char* identity) {
-        return fingerprint_inputs("swap", 1.0, std::optional<double>()).in_context(std::make_shared<std::string>(identity));
+        return fingerprint_inputs("swap", 1.0, std::optional<double>())
+            .in_context(std::make_shared<std::string>(identity));
     };
     EXPECT_EQ(on("[1,[]]").inputs, R"(["swap",1.0,null])");
     const std::string handle = must(registry.store("a", Note{}, on("[1,[]]")));
@@ -171,7 +173,8 @@ TEST_F(Registry, FindsTheCellsOfOverlappingAreasOnce) {
             if (sheet == 2 && (in_block || cell.column == 6)) expected.push_back(cell);
         }
     }
-    const std::array areas{CellArea{0, 6, 1'048'576, 7}, CellArea{2, 3, 6, 7}, CellArea{0, 0, 0, 9}, CellArea{0, 5, 9, 2}};
+    const std::array areas{CellArea{0, 6, 1'048'576, 7}, CellArea{2, 3, 6, 7}, CellArea{0, 0, 0, 9},
+                           CellArea{0, 5, 9, 2}};
     EXPECT_EQ(registry.cells_in_areas(2, areas), expected);
 }
 
