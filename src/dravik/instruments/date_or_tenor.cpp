@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "dravik/instruments/instrument_market.hpp"
-
 namespace dravik {
 
 Result<Date> resolve_date_or_tenor(const DateOrTenor& field, Date reference, std::string_view name,

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dravik/core/result.hpp"
+#include "dravik/instruments/instrument_market.hpp"
 #include "dravik/instruments/schedule_conventions.hpp"
 #include "dravik/time/date.hpp"
 #include "dravik/time/period.hpp"
@@ -13,8 +14,6 @@
 // `build_using` first resolves the tenors: the first date's from the market's evaluation date, a later date's from
 // the date before it. A required input that is absent fails `ValueNotSet`.
 namespace dravik {
-
-class InstrumentMarket;
 
 /// A date of a maker, given outright or as a distance from a reference date.
 struct DateOrTenor {
@@ -36,7 +35,23 @@ Result<Date> resolve_date_or_tenor(const DateOrTenor& field, Date reference, std
 Result<> resolve_term(DateOrTenor& start, DateOrTenor& maturity, const InstrumentMarket& market,
                       const ScheduleConventions& conventions = {});
 
-/// The same for a date that may be left out, and then stays so.
+/// The `build_using` of a maker whose only dates are its start and its maturity.
+template <class Maker>
+auto build_over_resolved_term(Maker maker, const InstrumentMarket& market, const ScheduleConventions& conventions = {})
+    -> decltype(maker.build()) {
+    DRAVIK_CHECK(resolve_term(maker.start, maker.maturity, market, conventions));
+    return maker.build();
+}
+
+/// The `build_using` of a maker with one date, which is counted in calendar days and not adjusted.
+template <class Maker>
+auto build_at_resolved_date(Maker maker, DateOrTenor Maker::*field, std::string_view name, const InstrumentMarket& market)
+    -> decltype(maker.build()) {
+    DRAVIK_TRY(maker.*field, resolve_date_or_tenor(maker.*field, market.evaluation_date(), name));
+    return maker.build();
+}
+
+/// Replaces a field by its date, unless it was left out.
 Result<> resolve_if_given(DateOrTenor& field, Date reference, std::string_view name,
                           const ScheduleConventions& conventions = {});
 

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <concepts>
 #include <utility>
 #include <variant>
 
@@ -11,12 +12,10 @@
 namespace dravik {
 namespace {
 
-double max(double left, double right) {
-    return std::isnan(right) || left > right ? left : right;
-}
-
-double min(double left, double right) {
-    return std::isnan(right) || left < right ? left : right;
+/// `max` and `min` answer their right operand when either is NaN.
+template <Number N>
+bool is_passed_over(const N& right) {
+    return std::same_as<N, double> && std::isnan(value_of(right));
 }
 
 }  // namespace
@@ -86,8 +85,8 @@ N CouponFormula::evaluate(const N& index_rate) const {
     const N left = operation->left.evaluate(index_rate);
     const N right = operation->right.evaluate(index_rate);
     switch (operation->kind) {
-        case FormulaOperator::Max: return max(left, right);
-        case FormulaOperator::Min: return min(left, right);
+        case FormulaOperator::Max: return is_passed_over(right) ? left : max(left, right);
+        case FormulaOperator::Min: return is_passed_over(right) ? left : min(left, right);
         case FormulaOperator::Times: return left * right;
         case FormulaOperator::Plus: return left + right;
         case FormulaOperator::Minus: return left - right;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ struct Leg {
 
     DiscountTarget discount_target() const { return {asset_class, discount_index, currency}; }
 };
+
+/// The one `leg` or the two `legs` of a contract, as a span.
+template <class Contract>
+auto legs_of(Contract& contract) {
+    if constexpr (requires { contract.legs; })
+        return std::span(contract.legs.data(), contract.legs.size());
+    else
+        return std::span(&contract.leg, 1);
+}
 
 /// The leg as a position holds it: every flow multiplied by the factor, and the direction reversed for `PayShort`.
 Result<Leg, std::string> scale_leg(Leg leg, double factor, TradeSide side);
