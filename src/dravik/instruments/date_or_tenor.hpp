@@ -45,8 +45,8 @@ auto build_over_resolved_term(Maker maker, const InstrumentMarket& market, const
 
 /// The `build_using` of a maker with one date, which is counted in calendar days and not adjusted.
 template <class Maker>
-auto build_at_resolved_date(Maker maker, DateOrTenor Maker::*field, std::string_view name, const InstrumentMarket& market)
-    -> decltype(maker.build()) {
+auto build_at_resolved_date(Maker maker, DateOrTenor Maker::*field, std::string_view name,
+                            const InstrumentMarket& market) -> decltype(maker.build()) {
     DRAVIK_TRY(maker.*field, resolve_date_or_tenor(maker.*field, market.evaluation_date(), name));
     return maker.build();
 }
