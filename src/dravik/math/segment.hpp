@@ -32,7 +32,7 @@ struct Segment {
 
 /// `xs` must hold at least two nodes.
 template <Number N>
-Segment segment_of(std::span<const N> xs, const N& x) {
+inline Segment segment_of(std::span<const N> xs, const N& x) {
     const std::size_t anchor = std::max<std::size_t>(count_below(xs, value_of(x)), 1) - 1;
     return {.left = std::min(anchor, xs.size() - 2), .anchor = anchor};
 }

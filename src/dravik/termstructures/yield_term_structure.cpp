@@ -30,8 +30,7 @@ Result<double> YieldTermStructure::forward_rate_at_times(double start, double en
     return (at_start / at_end - 1.0) / (coincide ? instant : end - start);
 }
 
-Result<double> YieldTermStructure::checked_factor(double factor) {
-    if (factor > 0.0 && std::isfinite(factor)) return factor;
+Failure<> YieldTermStructure::unusable_factor() {
     return fail::invalid_value("Zero curve discount factor must be finite and positive");
 }
 

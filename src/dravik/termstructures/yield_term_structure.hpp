@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -85,9 +86,15 @@ protected:
 
     YieldTermStructure(Date reference_date, DayCounter day_counter, std::vector<std::string> pillar_labels);
 
-    static Result<double> checked_factor(double factor);
+    static Result<double> checked_factor(double factor) {
+        if (factor > 0.0 && factor <= std::numeric_limits<double>::max()) [[likely]]
+            return factor;
+        return unusable_factor();
+    }
 
 private:
+    static Failure<> unusable_factor();
+
     virtual Result<double> factor_at(double time, Purpose purpose, std::vector<Weight>* weights) const = 0;
     virtual Result<double> discount_before_reference(Date date) const = 0;
 

@@ -5,6 +5,7 @@
 #include "dravik/termstructures/composite_curve.hpp"
 #include "tests/dravik/ad/derivative_checks.hpp"
 #include "tests/dravik/termstructures/sample_curves.hpp"
+#include "tests/dravik/termstructures/swept_sensitivities.hpp"
 
 namespace dravik {
 namespace {
@@ -47,17 +48,7 @@ TEST(CurveView, GivesTheSensitivitiesOfBumpedAndRebuiltCurves) {
         const auto rebuilt_value = [&](const Doubles& bumped) {
             return value_of(value_on(CurveView(*nested_curve(bumped, interpolator))));
         };
-        const double unrecorded_value = rebuilt_value(quotes);
-
-        const SharedCurve curve = nested_curve(quotes, interpolator);
-        Recording recording;
-        const CurveView view(*curve);
-        const Real value = value_on(view);
-        must(recording.backward(value));
-        std::vector<Sensitivity> sensitivities;
-        must(view.append_sensitivities(recording, sensitivities));
-
-        EXPECT_EQ(value_of(value), unrecorded_value);
+        const auto sensitivities = swept_sensitivities<CurveView>(*nested_curve(quotes, interpolator), value_on);
         ASSERT_EQ(sensitivities.size(), quotes.size());
         for (std::size_t i = 0; i < quotes.size(); ++i) {
             EXPECT_EQ(sensitivities[i].label, labels[i]);

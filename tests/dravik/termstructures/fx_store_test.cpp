@@ -6,6 +6,7 @@
 
 #include "dravik/termstructures/fx_view.hpp"
 #include "tests/dravik/ad/derivative_checks.hpp"
+#include "tests/dravik/termstructures/swept_sensitivities.hpp"
 
 namespace dravik {
 namespace {
@@ -54,13 +55,7 @@ TEST(FxView, GivesTheSensitivitiesOfBumpedRates) {
 
     const std::vector<double> rates{0.9, 1.1, 0.85, 0.93};
     const std::string labels[] = {"USD/CHF", "EUR/USD", "EUR/GBP", "NZD/AUD"};
-    const FxStore store = store_of(rates);
-    Recording recording;
-    const FxView view(store);
-    must(recording.backward(value_on(view)));
-    std::vector<Sensitivity> sensitivities;
-    must(view.append_sensitivities(recording, sensitivities));
-
+    const auto sensitivities = swept_sensitivities<FxView>(store_of(rates), value_on);
     ASSERT_EQ(sensitivities.size(), rates.size());
     for (std::size_t i = 0; i < rates.size(); ++i) {
         EXPECT_EQ(sensitivities[i].label, labels[i]);

@@ -3,6 +3,7 @@
 #include "dravik/termstructures/piecewise_constant_volatility.hpp"
 #include "dravik/termstructures/volatility_view.hpp"
 #include "tests/dravik/ad/derivative_checks.hpp"
+#include "tests/dravik/termstructures/swept_sensitivities.hpp"
 
 namespace dravik {
 namespace {
@@ -105,13 +106,7 @@ TEST(VolatilityView, GivesTheSensitivitiesOfBumpedQuotes) {
     };
 
     const std::vector<double> volatilities{0.2, 0.3, 0.25, 0.35, 0.15, 0.22, 0.18, 0.4};
-    const VolatilitySource cube = cube_of(volatilities);
-    Recording recording;
-    const VolatilityView view(cube);
-    must(recording.backward(value_on(view)));
-    std::vector<Sensitivity> sensitivities;
-    must(view.append_sensitivities(recording, sensitivities));
-
+    const auto sensitivities = swept_sensitivities<VolatilityView>(cube_of(volatilities), value_on);
     ASSERT_EQ(sensitivities.size(), volatilities.size());
     for (const auto& [label, value] : sensitivities)
         EXPECT_NEAR(value, bumped_derivative(rebuilt_value, volatilities, std::stoul(label)), 1e-11) << label;
