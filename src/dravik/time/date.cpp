@@ -25,16 +25,18 @@ Result<int> scan_month_or_day(DateScanner& scanner, int largest) {
     return value;
 }
 
-/// Nothing beyond the range of years.
-std::optional<std::int64_t> serial_months_after(YearMonthDay date, std::int64_t count) {
-    const std::int64_t index = (date.year - Date::first_year) * 12 + (date.month - 1) + count;
-    if (index < 0 || index / 12 > Date::last_year - Date::first_year) return std::nullopt;
-    const int year = Date::first_year + static_cast<int>(index / 12);
+/// A year beyond the range of dates is held just outside it, where it cannot overflow.
+std::int64_t serial_months_after(YearMonthDay date, std::int64_t count) {
+    constexpr int lowest_year = Date::first_year - 1;
+    constexpr int highest_index = 12 * (Date::last_year + 1 - lowest_year);
+    const std::int64_t months_since_lowest = 12 * (date.year - lowest_year) + (date.month - 1) + count;
+    const auto index = static_cast<std::uint32_t>(std::clamp<std::int64_t>(months_since_lowest, 0, highest_index));
+    const int year = lowest_year + static_cast<int>(index / 12);
     const int month = 1 + static_cast<int>(index % 12);
     return gregorian::serial_of({year, month, std::min(date.day, days_in_month(year, month))});
 }
 
-std::optional<std::int64_t> serial_after(Date date, std::int64_t count, TimeUnit unit) {
+std::int64_t serial_after(Date date, std::int64_t count, TimeUnit unit) {
     switch (unit) {
         case TimeUnit::Days: return date.serial() + count;
         case TimeUnit::Weeks: return date.serial() + 7 * count;
@@ -75,18 +77,13 @@ Date Date::end_of_month() const {
     return Date(serial_ + days_in_month(year, month) - day);
 }
 
-Result<Date> Date::advance(Period period) const {
+Result<Date> Date::advance(Period period, std::int32_t times) const {
     if (is_empty()) return empty_error();
-    if (const auto moved = shifted(period, 1)) return *moved;
-    return range_error();
-}
-
-std::optional<Date> Date::shifted(Period period, std::int32_t times) const {
     const std::int64_t count = std::int64_t{period.length} * times;
-    if (is_empty() || std::abs(count) > last_serial - first_serial) return std::nullopt;
-    const auto serial = serial_after(*this, count, period.units);
-    if (!serial || *serial <= first_serial || *serial > last_serial) return std::nullopt;
-    return Date(static_cast<std::int32_t>(*serial));
+    if (std::abs(count) > last_serial - first_serial) return range_error();
+    const std::int64_t serial = serial_after(*this, count, period.units);
+    if (serial <= first_serial || serial > last_serial) return range_error();
+    return Date(static_cast<std::int32_t>(serial));
 }
 
 void Date::throw_invalid(YearMonthDay date) {

@@ -2,7 +2,6 @@
 
 #include <compare>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,12 +77,9 @@ public:
     constexpr Date add_days(std::int32_t count) const { return from_serial(std::int64_t{serial_} + count); }
     Date end_of_month() const;
 
-    /// By calendar days or months, with no regard to business days. A day that the target month lacks becomes its
-    /// last. Fails for the empty date and beyond the range of dates.
-    Result<Date> advance(Period period) const;
-
-    /// `advance` by a multiple of the period, with nothing in place of a failure.
-    std::optional<Date> shifted(Period period, std::int32_t times) const;
+    /// By so many times the period, in calendar days or months. A day that the target month lacks becomes its last.
+    /// Fails for the empty date and beyond the range of dates.
+    Result<Date> advance(Period period, std::int32_t times = 1) const;
 
     friend constexpr auto operator<=>(Date, Date) = default;
 

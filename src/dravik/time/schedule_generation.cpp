@@ -47,9 +47,8 @@ public:
 
     /// The date so many tenors from the seed. Stepping from the date before would lose the 31st in a short month.
     Result<Date> step(std::int32_t count) const {
-        const auto date = schedule_.seed.shifted(settings_.tenor, direction_ * count);
-        if (!date) return Date::range_error();
-        return keeps_month_end_ ? date->end_of_month() : *date;
+        DRAVIK_TRY(const Date date, schedule_.seed.advance(settings_.tenor, direction_ * count));
+        return keeps_month_end_ ? date.end_of_month() : date;
     }
 
     void add(Date date, bool is_regular) {
