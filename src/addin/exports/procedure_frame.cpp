@@ -1,7 +1,5 @@
 #include "addin/exports/procedure_frame.hpp"
 
-#include <span>
-
 #include "addin/exports/fault_barrier.hpp"
 #include "addin/lifecycle/main_thread.hpp"
 #include "addin/workbooks/call_scope.hpp"
@@ -62,7 +60,7 @@ XlValue cell_value(const WorksheetFunction& function, const Answer& answer) {
 
 }  // namespace
 
-XLOPER12* call_procedure(const WorksheetFunction& function, std::initializer_list<const XLOPER12*> arguments) noexcept {
+XLOPER12* call_procedure(const WorksheetFunction& function, ExcelArguments arguments) noexcept {
     const auto run = function.route == Route::Utility ? run_utility : run_for_calling_cell;
     return behind_barrier([&] { return cell_value(function, run(function, arguments)).release(); }, answer_after_fault);
 }

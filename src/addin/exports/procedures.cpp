@@ -1,3 +1,5 @@
+#include <array>
+
 #include "addin/exports/procedure_frame.hpp"
 #include "api/dravik.h"
 
@@ -24,10 +26,10 @@
 #define DRAVIK_EACH_18(type) DRAVIK_EACH_17(type), type a18
 #define DRAVIK_EACH_19(type) DRAVIK_EACH_18(type), type a19
 
-#define DRAVIK_FUNCTION(name, count)                                                  \
-    extern const WorksheetFunction name;                                              \
-    extern "C" DRAVIK_API XLOPER12* xl_##name(DRAVIK_EACH_##count(const XLOPER12*)) { \
-        return call_procedure(name, {DRAVIK_EACH_##count()});                         \
+#define DRAVIK_FUNCTION(name, count)                                                            \
+    extern const WorksheetFunction name;                                                        \
+    extern "C" DRAVIK_API XLOPER12* xl_##name(DRAVIK_EACH_##count(const XLOPER12*)) {           \
+        return call_procedure(name, std::array<const XLOPER12*, count>{DRAVIK_EACH_##count()}); \
     }
 
 namespace dravik::addin {
