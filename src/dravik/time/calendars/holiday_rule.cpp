@@ -34,25 +34,27 @@ int easter_day_of_year(int year) {
     return day_of_year(March, 22, is_leap_year(year)) + h + l - 7 * m;
 }
 
-Day::Day(Date date) : weekday_(date.weekday()) {
-    const auto [year, month, day] = date.ymd();
-    year_ = year;
-    in_leap_year_ = is_leap_year(year);
-    day_of_year_ = day_of_year(month, day, in_leap_year_);
-    easter_ = easter_day_of_year(year);
-}
+Day::Day(Date date) : date_(date.ymd()), weekday_(date.weekday()) {}
 
 bool Day::is(const HolidayRule& rule) const {
-    if (year_ < rule.first_year || year_ > rule.last_year) return false;
-    const int gap =
-        day_of_year_ - (rule.month ? day_of_year(*rule.month, rule.day, in_leap_year_) : easter_ + rule.day);
-    const bool falls_here = gap >= 0 && gap < rule.span && rule.weekday.value_or(weekday_) == weekday_;
-    return (falls_here || (gap > 0 && is_observed(rule.observance, gap, weekday_))) &&
-           (year_ - rule.first_year) % rule.year_step == 0;
+    // No holiday is observed later than the next month, and those of Easter lie between Carnival and Corpus Christi.
+    const int first_month = rule.month.value_or(February);
+    const int last_month = rule.month ? first_month + 1 : June;
+    return date_.month >= first_month && date_.month <= last_month && date_.year >= rule.first_year &&
+           date_.year <= rule.last_year && matches_day(rule) && (date_.year - rule.first_year) % rule.year_step == 0;
 }
 
 bool Day::is_any_of(std::span<const HolidayRule> rules) const {
     return std::ranges::any_of(rules, [this](const HolidayRule& rule) { return is(rule); });
+}
+
+bool Day::matches_day(const HolidayRule& rule) const {
+    const bool leap = is_leap_year(date_.year);
+    const int start = rule.month ? day_of_year(*rule.month, rule.day, leap) : easter_day_of_year(date_.year) + rule.day;
+    const int gap = day_of_year(date_.month, date_.day, leap) - start;
+    if (gap < 0) return false;
+    if (gap < rule.span) return rule.weekday.value_or(weekday_) == weekday_;
+    return is_observed(rule.observance, gap, weekday_);
 }
 
 }  // namespace dravik::holidays

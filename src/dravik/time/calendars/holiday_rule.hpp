@@ -83,11 +83,10 @@ public:
     bool is_any_of(std::span<const HolidayRule> rules) const;
 
 private:
-    int year_;
-    int day_of_year_;
+    bool matches_day(const HolidayRule& rule) const;
+
+    YearMonthDay date_;
     Weekday weekday_;
-    bool in_leap_year_;
-    int easter_;
 };
 
 }  // namespace dravik::holidays
