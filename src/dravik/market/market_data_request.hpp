@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "dravik/indices/discount_policy.hpp"
+#include "dravik/indices/market_index.hpp"
+#include "dravik/indices/pricer_instrument_type.hpp"
+#include "dravik/time/date.hpp"
+
+namespace dravik {
+
+enum class CurveKind : std::uint8_t {
+    /// Also serves to project its index.
+    Discount,
+    Dividend,
+    OptionalDividend,
+    Credit,
+    VolatilitySurface,
+    VolatilityCube,
+};
+
+struct CurveRequest {
+    CurveKind kind = CurveKind::Discount;
+    MarketIndex market_index;
+
+    friend bool operator==(const CurveRequest&, const CurveRequest&) = default;
+};
+
+struct FixingRequest {
+    MarketIndex market_index;
+    Date date;
+    /// Whether the request succeeds without it.
+    bool optional = false;
+};
+
+/// Amounts in `currency` will be valued. The request fails if they cannot be converted into a `target`.
+struct CurrencyRequest {
+    Currency currency{};
+    std::optional<Currency> target;
+};
+
+/// All that one valuation needs of a market. The lists are answered in order, and may repeat an entry.
+struct MarketDataRequest {
+    std::vector<CurveRequest> curves;
+    std::vector<FixingRequest> fixings;
+    std::vector<CurrencyRequest> currencies;
+    std::vector<PricerInstrumentType> pricer_configurations;
+
+    /// Unless it is there already.
+    void add_curve(CurveKind kind, const MarketIndex& index);
+
+    /// The discount curves that the policy was configured with, then the one that it chooses for the target. A policy
+    /// that refuses the target is left to say so when the trade is valued.
+    void add_policy_curves(const DiscountPolicy& policy, const DiscountTarget& target);
+};
+
+}  // namespace dravik
