@@ -1,4 +1,5 @@
 JOBS ?= $(shell nproc)
+BOOK ?= examples/dates.book
 
 # $(call build,PRESET[,TARGETS]) and $(call check,PRESET)
 build = { test -f build/$(1)/build.ninja || cmake --preset $(1) --log-level=WARNING; } \
@@ -6,10 +7,14 @@ build = { test -f build/$(1)/build.ninja || cmake --preset $(1) --log-level=WARN
 check = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-tests=error --timeout 900
 
 .NOTPARALLEL:
-.PHONY: test test-linux test-windows sanitize sanitize-address bench xll lint format clean
+.PHONY: run test test-linux test-windows sanitize sanitize-address bench xll lint format clean
 .PHONY: linux-packages windows-packages lint-packages
 
 test: test-linux test-windows
+
+run: linux-packages
+	@$(call build,release,dravik-host) >&2
+	@build/release/bin/dravik-host "$(BOOK)"
 
 test-linux: linux-packages
 	$(call build,release)

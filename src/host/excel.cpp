@@ -1,0 +1,166 @@
+#include "host/excel.hpp"
+
+#include <set>
+#include <utility>
+
+#include "host/workbooks/evaluation.hpp"
+
+namespace dravik::host {
+namespace {
+
+using automation::Event;
+using companion::Companion;
+using Kind = Callbacks::Context::Kind;
+
+}  // namespace
+
+Excel::Excel() {
+    workbooks_.add("Book1");
+}
+
+Excel::~Excel() {
+    unload();
+}
+
+Result<> Excel::load(const Library& library, bool with_companion) {
+    if (open_addin(library) != 1) {
+        const auto& boxes = desktop_->error_boxes;
+        return fail::unexpected("{}", boxes.empty() ? "xlAutoOpen failed" : boxes.back().text);
+    }
+    set_companion(with_companion);
+    tick();
+    tick();
+    return {};
+}
+
+void Excel::unload() {
+    if (!addin_is_open_) return;
+    close_addin();
+    const auto require_none = [](std::size_t count, std::string_view what) {
+        if (count > 0) report_violation(formatted("after closing, the add-in has left {}: {}", what, count));
+    };
+    require_none(callbacks_.lent_count(), "values without xlFree");
+    require_none(objects_.reference_count(), "automation references and event connections");
+    require_none(functions_.registrations().size(), "functions registered");
+    require_none(functions_.names().size(), "names defined");
+    require_none(desktop_->has_timer(), "timers running");
+}
+
+int Excel::open_addin(const Library& library) {
+    callbacks_.library = library;
+    exports_ = companion::Exports::find([&](const char* name) { return library.find(name); });
+    const int answer = run_entry_point("xlAutoOpen");
+    addin_is_open_ = addin_is_open_ || answer == 1;
+    return answer;
+}
+
+int Excel::close_addin() {
+    set_companion(false);
+    addin_is_open_ = false;
+    return run_entry_point("xlAutoClose");
+}
+
+int Excel::run_entry_point(const char* name) {
+    const auto entry_point = reinterpret_cast<int (*)()>(callbacks_.library ? callbacks_.library->find(name) : nullptr);
+    const Callbacks::Scope scope(callbacks_, {Kind::Command});
+    return entry_point ? entry_point() : 0;
+}
+
+void Excel::set_companion(bool attached) {
+    if (attached == (companion_ != nullptr)) return;
+    companion_ = attached ? Companion::attach(exports_, *this) : nullptr;
+    const auto body = [this](std::span<const Operand> arguments) { return subscribe(arguments); };
+    functions_.define(Companion::subscribe_function, companion_ ? Functions::Body(body) : nullptr);
+}
+
+Operand Excel::subscribe(std::span<const Operand> arguments) {
+    Cell* cell = callbacks_.calling_cell();
+    const auto* topic = arguments.size() == 1 ? std::get_if<std::string>(&first_value(arguments.front())) : nullptr;
+    if (!cell || !topic) return Value(CellError::Value);
+    workbooks_.calculator.topics().subscribe(*cell, *topic);
+    return Value(companion_->counter_of(*topic));
+}
+
+void Excel::tick() {
+    const Callbacks::Scope scope(callbacks_, {Kind::Message});
+    desktop_->tick();
+}
+
+void Excel::raise(Event event, const std::vector<automation::Value>& arguments) {
+    const Callbacks::Scope scope(callbacks_, {Kind::Message});
+    objects_.raise(event, arguments);
+}
+
+void Excel::mark_all_dirty() {
+    for (const auto& open : workbooks_.all())
+        for (const auto& each : open->sheets)
+            workbooks_.calculator.mark_dirty(*each, Area::whole_sheet());
+}
+
+Result<> Excel::calculate() {
+    calculation_start_ = std::chrono::steady_clock::now();
+    tick();
+    if (companion_) return companion_->come_to_rest();
+    if (!recalculate()) return fail::evaluation("the time ran out");
+    return {};
+}
+
+Result<> Excel::start_calculation() {
+    if (!companion_) return calculate();
+    calculation_start_ = std::chrono::steady_clock::now();
+    tick();
+    return companion_->start();
+}
+
+Operand Excel::evaluate(const Expression& expression) {
+    return evaluate_in({Kind::Command}, expression);
+}
+
+Operand Excel::evaluate_in(Callbacks::Context context, const Expression& expression) {
+    const Callbacks::Scope scope(callbacks_, context);
+    return host::evaluate(expression, [this](const std::string& function, std::span<const Operand> arguments) {
+        return functions_.call(function, arguments);
+    });
+}
+
+bool Excel::recalculate() {
+    Calculator& calculator = workbooks_.calculator;
+    // The add-in may mark cells dirty in answer to an event.
+    while (calculator.dirty_count() > 0) {
+        std::set<std::uint64_t> calculated_sheets;
+        const auto evaluate_cell = [&](Cell& cell) {
+            calculated_sheets.insert(cell.sheet->id);
+            return evaluate_in({Kind::Worksheet, &cell}, *cell.formula);
+        };
+        objects_.state().is_calculating = true;
+        const bool finished = calculator.calculate(evaluate_cell, [this] { return has_time_left(); });
+        objects_.state().is_calculating = false;
+        if (!finished) return false;
+        for (const std::uint64_t id : calculated_sheets)
+            raise(Event::SheetCalculate, {objects_.object_for(*workbooks_.find_sheet(id))});
+        raise(Event::AfterCalculate, {});
+    }
+    return true;
+}
+
+void Excel::refresh_topic(const std::string& topic) {
+    for (Cell* cell : workbooks_.calculator.topics().subscribers(topic))
+        workbooks_.calculator.mark_dirty(*cell);
+}
+
+void Excel::refresh_cell(std::uint64_t sheet_id, std::int32_t row, std::int32_t column) {
+    if (Sheet* target = workbooks_.find_sheet(sheet_id))
+        workbooks_.calculator.mark_dirty(*target, Area::of({row, column}));
+}
+
+std::vector<std::string> Excel::take_abandoned_topics() {
+    return workbooks_.calculator.topics().take_abandoned();
+}
+
+bool Excel::has_time_left() {
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - calculation_start_;
+    if (on_progress) on_progress(taken);
+    return taken < timeout;
+}
+
+}  // namespace dravik::host

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "companion/companion.hpp"
+#include "host/hosting/callbacks.hpp"
+#include "host/hosting/desktop.hpp"
+#include "host/hosting/functions.hpp"
+#include "host/hosting/object_model.hpp"
+#include "host/hosting/violations.hpp"
+#include "host/workbooks/restructuring.hpp"
+#include "host/workbooks/workbooks.hpp"
+
+namespace dravik::host {
+
+/// The stand-in for Excel: what a user can do, each with the events that Excel would raise. It starts with Book1 and
+/// Sheet1 and no add-in. There is one at a time, and its thread is the main thread.
+class Excel final : private companion::Spreadsheet {
+public:
+    Excel();
+    ~Excel();
+
+    /// Opens the add-in, attaches the companion if there is an engine to attach to, and lets the timer tick twice.
+    Result<> load(const Library& library, bool with_companion = true);
+
+    /// Detaches the companion and closes the add-in. Whatever it then still holds is a violation.
+    void unload();
+
+    /// `xlAutoOpen` and `xlAutoClose` alone, with their answers.
+    int open_addin(const Library& library);
+    int close_addin();
+
+    void set_companion(bool attached);
+
+    /// Edits calculate nothing. An array constant fills a block; a call with too many arguments is refused.
+    Result<> enter(Sheet& sheet, Position position, Expression expression);
+    void clear(Sheet& sheet, const Area& area);
+    Result<> insert(const Band& band);
+    void remove(const Band& band);
+
+    /// These two make what does not exist.
+    Result<> activate_workbook(std::string_view name);
+    Result<> activate_sheet(std::string_view name);
+
+    /// All of these act on the active sheet or workbook.
+    Result<> rename_sheet(std::string_view name);
+    Result<> delete_sheet();
+    Result<> save_as(std::string_view name);
+    void close_workbook();
+    void cancel_close();
+    void reopen_workbook();
+
+    void tick();
+    void mark_all_dirty();
+
+    /// A tick, then calculation and delivery until all is at rest. Fails when that does not happen within `timeout`.
+    Result<> calculate();
+
+    /// A tick, one recalculation and one pulse, which leaves the engine's jobs running.
+    Result<> start_calculation();
+
+    /// As a macro would: the functions in it have no calling cell.
+    Operand evaluate(const Expression& expression);
+
+    /// The same as above for tests, with everything written as in a workbook file: `enter("B2", "VJ.VERSION()")`.
+    Result<> enter(std::string_view cell, std::string_view expression);
+    Result<> clear(std::string_view range);
+    Result<Operand> evaluate(std::string_view expression);
+
+    /// The value as it stands. An expression that cannot be read is a fault.
+    Value value(std::string_view expression);
+
+    /// Adds a worksheet function, whose body may call back as an add-in's would.
+    void define(const std::string& name, Functions::Body body) { functions_.define(name, std::move(body)); }
+
+    Names names() const;
+    Workbook& workbook() const { return *workbooks_.active; }
+    Sheet& sheet() const { return *workbook().active_sheet; }
+
+    Workbooks& workbooks() { return workbooks_; }
+    Functions& functions() { return functions_; }
+    Callbacks& callbacks() { return callbacks_; }
+    ObjectModel& objects() { return objects_; }
+    Desktop& desktop() { return *desktop_; }
+    const companion::Exports& exports() const { return exports_; }
+
+    std::chrono::duration<double> timeout = std::chrono::seconds(60);
+
+    /// Called every so often during a calculation, with the time that it has taken.
+    std::function<void(std::chrono::duration<double>)> on_progress;
+
+private:
+    bool recalculate() override;
+    void refresh_topic(const std::string& topic) override;
+    void refresh_cell(std::uint64_t sheet_id, std::int32_t row, std::int32_t column) override;
+    std::vector<std::string> take_abandoned_topics() override;
+    bool has_time_left() override;
+
+    Operand evaluate_in(Callbacks::Context context, const Expression& expression);
+    Operand subscribe(std::span<const Operand> arguments);
+    int run_entry_point(const char* name);
+    void raise(automation::Event event, const std::vector<automation::Value>& arguments);
+    void raise_change(const Sheet& sheet, const Area& area);
+    void add_workbook(std::string name);
+
+    Workbooks workbooks_;
+    Functions functions_;
+    Callbacks callbacks_{workbooks_, functions_};
+    ObjectModel objects_{workbooks_};
+    std::unique_ptr<Desktop> desktop_ = Desktop::open(objects_);
+    companion::Exports exports_{};
+    std::unique_ptr<companion::Companion> companion_;
+    bool addin_is_open_ = false;
+    std::chrono::steady_clock::time_point calculation_start_;
+};
+
+}  // namespace dravik::host

@@ -1,0 +1,175 @@
+#include <utility>
+
+#include "dravik/core/fault.hpp"
+#include "dravik/core/utf16.hpp"
+#include "host/excel.hpp"
+
+namespace dravik::host {
+namespace {
+
+using automation::Event;
+
+Result<> check_sheet_name(std::string_view name) {
+    constexpr std::size_t longest = 31;
+    if (name.empty() || utf16_length(name) > longest || name.find_first_of("[]:*?/\\") != std::string_view::npos ||
+        name.starts_with('\'') || name.ends_with('\''))
+        return fail::invalid_value("'{}' cannot name a sheet", name);
+    return {};
+}
+
+Result<> check_workbook_name(std::string_view name) {
+    constexpr std::size_t longest = 255;
+    if (name.empty() || utf16_length(name) > longest) return fail::invalid_value("'{}' cannot name a workbook", name);
+    return {};
+}
+
+Result<> check_argument_counts(const Expression& expression, const Functions& functions) {
+    for (const auto& step : expression.steps) {
+        const auto* call = std::get_if<Call>(&step);
+        if (const auto limit = call ? functions.argument_limit(call->function) : std::nullopt;
+            limit && call->argument_count > *limit)
+            return fail::invalid_value("{} takes at most {} arguments", call->function, *limit);
+    }
+    return {};
+}
+
+template <class Parsed>
+Result<Parsed> parse_whole(std::string_view text, const Names& names, Result<Parsed> (*parse)(Scanner&, const Names&)) {
+    Scanner scanner(text);
+    DRAVIK_TRY(Parsed parsed, parse(scanner, names));
+    DRAVIK_CHECK(scanner.require_end());
+    return parsed;
+}
+
+}  // namespace
+
+Result<> Excel::enter(Sheet& target, Position position, Expression expression) {
+    Area area = Area::of(position);
+    if (const Operand* constant = expression.only<Operand>()) {
+        Grid block = to_grid(*constant);
+        area = Area::of(position, block.rows, block.columns);
+        if (!area.last.is_on_sheet()) return fail::invalid_value("the array does not fit on the sheet");
+        auto next = block.values.begin();
+        area.for_each([&](Position cell) { workbooks_.calculator.set_constant(target, cell, std::move(*next++)); });
+    } else {
+        DRAVIK_CHECK(check_argument_counts(expression, functions_));
+        workbooks_.calculator.set_formula(target, position, std::move(expression));
+    }
+    raise_change(target, area);
+    return {};
+}
+
+void Excel::clear(Sheet& target, const Area& area) {
+    workbooks_.calculator.clear(target, area);
+    raise_change(target, area);
+}
+
+Result<> Excel::insert(const Band& band) {
+    DRAVIK_CHECK(insert_band(workbooks_.calculator, sheet(), band));
+    raise_change(sheet(), band.area());
+    return {};
+}
+
+void Excel::remove(const Band& band) {
+    delete_band(workbooks_.calculator, sheet(), band);
+    raise_change(sheet(), band.area());
+}
+
+void Excel::raise_change(const Sheet& target, const Area& area) {
+    raise(Event::SheetChange, {objects_.object_for(target), objects_.object_for(target, area)});
+}
+
+Result<> Excel::activate_workbook(std::string_view name) {
+    DRAVIK_CHECK(check_workbook_name(name));
+    Workbook* found = workbooks_.find(name);
+    if (!found)
+        add_workbook(std::string(name));
+    else if (std::exchange(workbooks_.active, found) != found)
+        raise(Event::WorkbookActivate, {objects_.object_for(*found)});
+    return {};
+}
+
+void Excel::add_workbook(std::string name) {
+    const Workbook& added = workbooks_.add(std::move(name));
+    raise(Event::NewWorkbook, {objects_.object_for(added)});
+    raise(Event::WorkbookActivate, {objects_.object_for(added)});
+}
+
+Result<> Excel::activate_sheet(std::string_view name) {
+    DRAVIK_CHECK(check_sheet_name(name));
+    Sheet* found = workbook().find_sheet(name);
+    workbook().active_sheet = found ? found : &workbooks_.add_sheet(workbook(), std::string(name));
+    return {};
+}
+
+Result<> Excel::rename_sheet(std::string_view name) {
+    DRAVIK_CHECK(check_sheet_name(name));
+    if (const Sheet* other = workbook().find_sheet(name); other && other != &sheet())
+        return fail::invalid_value("a sheet is named {} already", name);
+    host::rename_sheet(sheet(), std::string(name));
+    return {};
+}
+
+Result<> Excel::delete_sheet() {
+    if (workbook().sheets.size() == 1) return fail::invalid_value("a workbook's only sheet cannot be deleted");
+    raise(Event::SheetBeforeDelete, {objects_.object_for(sheet())});
+    host::delete_sheet(workbooks_.calculator, sheet());
+    return {};
+}
+
+Result<> Excel::save_as(std::string_view name) {
+    DRAVIK_CHECK(check_workbook_name(name));
+    if (const Workbook* other = workbooks_.find(name); other && other != &workbook())
+        return fail::invalid_value("a workbook named {} is open", name);
+    workbook().name = name;
+    return {};
+}
+
+void Excel::cancel_close() {
+    raise(Event::WorkbookBeforeClose, {objects_.object_for(workbook()), false});
+}
+
+void Excel::close_workbook() {
+    raise(Event::WorkbookBeforeClose, {objects_.object_for(workbook()), false});
+    workbooks_.close(workbook());
+    if (workbooks_.active)
+        raise(Event::WorkbookActivate, {objects_.object_for(workbook())});
+    else
+        add_workbook("Book1");
+}
+
+void Excel::reopen_workbook() {
+    raise(Event::WorkbookBeforeClose, {objects_.object_for(workbook()), false});
+    workbooks_.reopen(workbook());
+    raise(Event::WorkbookOpen, {objects_.object_for(workbook())});
+    raise(Event::WorkbookActivate, {objects_.object_for(workbook())});
+}
+
+Names Excel::names() const {
+    return {&sheet(), [this](std::string_view name) { return workbook().find_sheet(name); }};
+}
+
+Result<> Excel::enter(std::string_view cell, std::string_view expression) {
+    DRAVIK_TRY(const Reference target, parse_whole(cell, names(), parse_reference));
+    DRAVIK_TRY(Expression parsed, parse_whole(expression, {target.sheet, names().find_sheet}, parse_expression));
+    return enter(*target.sheet, target.area.first, std::move(parsed));
+}
+
+Result<> Excel::clear(std::string_view range) {
+    DRAVIK_TRY(const Reference target, parse_whole(range, names(), parse_reference));
+    clear(*target.sheet, target.area);
+    return {};
+}
+
+Result<Operand> Excel::evaluate(std::string_view expression) {
+    DRAVIK_TRY(const Expression parsed, parse_whole(expression, names(), parse_expression));
+    return evaluate(parsed);
+}
+
+Value Excel::value(std::string_view expression) {
+    const Result<Operand> result = evaluate(expression);
+    ensure(result.has_value(), "the expression cannot be read");
+    return first_value(*result);
+}
+
+}  // namespace dravik::host

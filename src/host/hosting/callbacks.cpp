@@ -1,0 +1,169 @@
+#include "host/hosting/callbacks.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+#include <vector>
+
+#include "dravik/core/fault.hpp"
+#include "dravik/core/text.hpp"
+#include "host/hosting/violations.hpp"
+
+namespace dravik::host {
+namespace {
+
+using Kind = Callbacks::Context::Kind;
+
+constexpr int most_operands = 255;
+
+std::atomic<Callbacks*> current = nullptr;
+
+std::optional<Position> position_of(const XLOPER12& reference) {
+    if (base_type(reference) == xltypeSRef)
+        return Position{reference.val.sref.ref.rwFirst, reference.val.sref.ref.colFirst};
+    if (base_type(reference) != xltypeRef || !reference.val.mref.lpmref) return std::nullopt;
+    const XLREF12& rectangle = reference.val.mref.lpmref->reftbl[0];
+    return Position{rectangle.rwFirst, rectangle.colFirst};
+}
+
+}  // namespace
+
+DRAVIK_HOST_EXPORT int MdCallBack12(int function, int operand_count, XLOPER12** operands, XLOPER12* result) {
+    Callbacks* callbacks = current;
+    if (!callbacks) return xlretFailed;
+    try {
+        if (operand_count >= 0 && operand_count <= most_operands && (operands || operand_count == 0)) {
+            const Callbacks::Operands given(operands, static_cast<std::size_t>(operand_count));
+            if (std::ranges::count(given, nullptr) == 0) return callbacks->answer(function, given, result);
+        }
+        report_violation(formatted("callback {} with invalid operands", function));
+    } catch (const std::bad_alloc&) {
+        // Excel answers that it failed; it never unwinds into an add-in.
+    }
+    return xlretFailed;
+}
+
+Callbacks::Scope::Scope(Callbacks& callbacks, Context context)
+    : callbacks_(callbacks), outer_(std::exchange(callbacks.context_, context)) {}
+
+Callbacks::Scope::~Scope() {
+    callbacks_.context_ = outer_;
+}
+
+Callbacks::Callbacks(Workbooks& workbooks, Functions& functions) : workbooks_(workbooks), functions_(functions) {
+    ensure(!current, "there is one Excel at a time");
+    current = this;
+}
+
+Callbacks::~Callbacks() {
+    current = nullptr;
+}
+
+int Callbacks::answer(int function, Operands operands, XLOPER12* result) {
+    if (!is_allowed(function)) return xlretFailed;
+    if (function == xlFree) {
+        for (const XLOPER12* operand : operands)
+            take_back(*operand);
+        return xlretSuccess;
+    }
+    if (result) *result = {{.err = xlerrValue}, xltypeErr};
+    if (const auto code = intercept ? intercept(function, operands) : std::nullopt) return *code;
+    Answer answer = dispatch(function, operands);
+    if (!answer) return xlretFailed;
+    if (result) lend(std::move(*answer), *result);
+    return xlretSuccess;
+}
+
+bool Callbacks::is_allowed(int function) const {
+    const auto refuse = [&](std::string_view place) {
+        report_violation(formatted("callback {} from {}", function, place));
+        return false;
+    };
+    if (std::this_thread::get_id() != main_thread_) return refuse("a thread other than the main one");
+    if (function == xlFree) return true;
+    if (context_.kind == Kind::Message) return refuse("a timer, an event or a call of the companion");
+    const bool is_command = function == xlfRegister || function == xlfUnregister || function == xlfSetName;
+    if (is_command && context_.kind == Kind::Worksheet) return refuse("a worksheet function");
+    return true;
+}
+
+Callbacks::Answer Callbacks::dispatch(int function, Operands operands) {
+    if (function == xlfCaller) return caller();
+    if (function == xlGetName) return library ? Answer(Value(library->path())) : std::nullopt;
+    if (operands.empty()) return std::nullopt;
+    const XLOPER12& first = *operands.front();
+    switch (function) {
+        case xlSheetNm: return sheet_of(first) ? Answer(Value(sheet_of(first)->qualified_name())) : std::nullopt;
+        case xlSheetId: return sheet_id(first);
+        case xlfFormulatext: return formula_text(first);
+        case xlUDF: return call_function(operands);
+        case xlfRegister: return library ? Answer(functions_.register_procedure(*library, operands)) : std::nullopt;
+        case xlfUnregister: return Answer(Value(base_type(first) == xltypeNum && functions_.unregister(first.val.num)));
+        case xlfSetName: return Answer(Value(functions_.delete_name(read_text(first).value_or(""))));
+        default: return std::nullopt;
+    }
+}
+
+// Like Excel, it leaves out the sheet of a cell on the active one.
+Callbacks::Answer Callbacks::caller() const {
+    if (!context_.cell) return Answer(Value(CellError::Reference));
+    const auto [row, column] = context_.cell->position;
+    if (context_.cell->sheet != workbooks_.active->active_sheet)
+        return OwnedXloper(context_.cell->sheet->id, context_.cell->position);
+    OwnedXloper reference{Value()};
+    reference.get() = {{.sref = {1, {row, row, column, column}}}, xltypeSRef};
+    return reference;
+}
+
+Sheet* Callbacks::sheet_of(const XLOPER12& reference) const {
+    if (base_type(reference) == xltypeRef) return workbooks_.find_sheet(reference.val.mref.idSheet);
+    if (base_type(reference) != xltypeSRef) return nullptr;
+    return context_.cell ? context_.cell->sheet : workbooks_.active->active_sheet;
+}
+
+Callbacks::Answer Callbacks::sheet_id(const XLOPER12& name) const {
+    const std::string text = read_text(name).value_or("");
+    const std::size_t bracket = text.rfind(']');
+    if (!text.starts_with('[') || bracket == std::string::npos) return std::nullopt;
+    const Workbook* workbook = workbooks_.find(std::string_view(text).substr(1, bracket - 1));
+    const Sheet* sheet = workbook ? workbook->find_sheet(std::string_view(text).substr(bracket + 1)) : nullptr;
+    if (!sheet) return std::nullopt;
+    return OwnedXloper(sheet->id, std::nullopt);
+}
+
+Callbacks::Answer Callbacks::formula_text(const XLOPER12& reference) const {
+    constexpr std::size_t longest_formula = 8192;
+    Sheet* sheet = sheet_of(reference);
+    const std::optional<Position> position = position_of(reference);
+    if (!sheet || !position) return std::nullopt;
+    const Cell* cell = sheet->find(*position);
+    if (!cell || !cell->formula || cell->formula->text.size() >= longest_formula)
+        return Answer(Value(CellError::NotAvailable));
+    return Answer(Value(cell->formula_text()));
+}
+
+Callbacks::Answer Callbacks::call_function(Operands operands) const {
+    std::vector<Operand> arguments;
+    for (const XLOPER12* operand : operands.subspan(1)) {
+        std::optional<Operand> argument = read_operand(*operand);
+        if (!argument) return std::nullopt;
+        arguments.push_back(std::move(*argument));
+    }
+    return Answer(functions_.call(to_upper(read_text(*operands.front()).value_or("")), arguments));
+}
+
+void Callbacks::lend(OwnedXloper value, XLOPER12& result) {
+    XLOPER12 answer = value.get();
+    if (const void* memory = memory_of(answer)) {
+        answer.xltype |= xlbitXLFree;
+        lent_.emplace(memory, std::move(value));
+    }
+    result = answer;
+}
+
+void Callbacks::take_back(const XLOPER12& value) {
+    const void* memory = memory_of(value);
+    if (memory && lent_.erase(memory) == 0) report_violation("xlFree of a value that is freed already, or not Excel's");
+}
+
+}  // namespace dravik::host

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <thread>
+#include <unordered_map>
+
+#include "host/hosting/functions.hpp"
+#include "host/hosting/library.hpp"
+#include "host/hosting/xloper_values.hpp"
+#include "host/workbooks/workbooks.hpp"
+
+namespace dravik::host {
+
+/// What stands behind the exported `MdCallBack12` while it lives. There is one at a time.
+class Callbacks {
+public:
+    using Operands = std::span<XLOPER12* const>;
+
+    /// Why Excel has passed control to the add-in, which decides what the add-in may call.
+    struct Context {
+        enum class Kind {
+            /// A timer tick, an event or a call from the companion: nothing but `xlFree`.
+            Message,
+            /// Opening, closing, or a function run from a macro.
+            Command,
+            /// A cell's formula: no registration.
+            Worksheet,
+        };
+
+        Kind kind = Kind::Message;
+        Cell* cell = nullptr;
+    };
+
+    class Scope {
+    public:
+        Scope(Callbacks& callbacks, Context context);
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        ~Scope();
+
+    private:
+        Callbacks& callbacks_;
+        Context outer_;
+    };
+
+    Callbacks(Workbooks& workbooks, Functions& functions);
+    Callbacks(const Callbacks&) = delete;
+    Callbacks& operator=(const Callbacks&) = delete;
+    ~Callbacks();
+
+    /// The return code.
+    int answer(int function, Operands operands, XLOPER12* result);
+
+    /// Null outside a cell's formula.
+    Cell* calling_cell() const { return context_.cell; }
+
+    /// The answers that have not come back through `xlFree`.
+    std::size_t lent_count() const { return lent_.size(); }
+
+    /// The add-in that is calling.
+    std::optional<Library> library;
+
+    /// Sees each callback that is allowed, `xlFree` aside, before it is answered. A return code makes it fail so.
+    std::function<std::optional<int>(int function, Operands)> intercept;
+
+private:
+    /// None when the callback fails.
+    using Answer = std::optional<OwnedXloper>;
+
+    bool is_allowed(int function) const;
+    Answer dispatch(int function, Operands operands);
+    Answer caller() const;
+    Answer sheet_id(const XLOPER12& name) const;
+    Answer formula_text(const XLOPER12& reference) const;
+    Answer call_function(Operands operands) const;
+    Sheet* sheet_of(const XLOPER12& reference) const;
+    void lend(OwnedXloper value, XLOPER12& result);
+    void take_back(const XLOPER12& value);
+
+    Workbooks& workbooks_;
+    Functions& functions_;
+    const std::thread::id main_thread_ = std::this_thread::get_id();
+    Context context_;
+    std::unordered_map<const void*, OwnedXloper> lent_;
+};
+
+}  // namespace dravik::host

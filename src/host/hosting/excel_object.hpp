@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "host/hosting/object_model.hpp"
+
+namespace dravik::host {
+
+/// What the objects of the model have in common: the checks before a call, and no events.
+class ExcelObject : public automation::Object {
+public:
+    using Application = std::shared_ptr<ObjectModel::Application>;
+    using Answer = automation::Outcome<automation::Value>;
+    using Arguments = std::span<const automation::Value>;
+
+    explicit ExcelObject(Application application) : application_(std::move(application)) {}
+
+    Answer invoke(std::string_view member, automation::CallKind kind, Arguments arguments) final;
+    automation::Outcome<automation::Identity> identity() override;
+    automation::Outcome<std::unique_ptr<automation::Connection>> advise(automation::EventHandler handler) override;
+
+protected:
+    virtual Answer get(std::string_view property, Arguments arguments) = 0;
+    virtual Answer call(std::string_view method, Arguments arguments);
+
+    /// Fails when the call may not be made at all.
+    automation::Outcome<void> admit(std::string_view member) const;
+
+    /// The argument at that place, which counts from 1 up to `count`, as an index from 0.
+    static automation::Outcome<std::int32_t> index_argument(Arguments arguments, std::size_t place, std::size_t count);
+
+    static Failure<automation::Status> failure(automation::Status status) {
+        return Failure<automation::Status>(status);
+    }
+
+    template <class Kind, class... Args>
+    automation::Value make(Args&&... args) const {
+        return std::make_shared<Kind>(application_, std::forward<Args>(args)...);
+    }
+
+    const Application& application() const { return application_; }
+    Workbooks& workbooks() const { return *application_->workbooks; }
+
+private:
+    Application application_;
+};
+
+ObjectModel::ObjectPointer make_worksheet(ExcelObject::Application application, std::uint64_t sheet_id);
+ObjectModel::ObjectPointer make_range(ExcelObject::Application application, std::uint64_t sheet_id, const Area& area);
+
+}  // namespace dravik::host

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "api/automation.hpp"
+#include "host/workbooks/workbooks.hpp"
+
+namespace dravik::host {
+
+/// Excel's automation objects and application events. An object whose workbook or sheet is gone fails every call.
+class ObjectModel {
+public:
+    using ObjectPointer = std::shared_ptr<automation::Object>;
+
+    /// What every object and connection holds on to, so that they can be counted and can outlive Excel.
+    struct Application {
+        /// Null once Excel is gone.
+        Workbooks* workbooks;
+        const std::thread::id main_thread = std::this_thread::get_id();
+        bool is_ready = true;
+        bool is_calculating = false;
+        /// Sees each member before it is called. A status makes the call fail so. Connecting to the events is "Advise".
+        std::function<std::optional<automation::Status>(std::string_view member)> intercept;
+        std::map<int, automation::EventHandler> handlers;
+        int last_cookie = 0;
+    };
+
+    explicit ObjectModel(Workbooks& workbooks);
+    ObjectModel(const ObjectModel&) = delete;
+    ObjectModel& operator=(const ObjectModel&) = delete;
+    ~ObjectModel();
+
+    Application& state() { return *application_; }
+
+    ObjectPointer application() const;
+
+    /// The object behind a worksheet window.
+    ObjectPointer window() const;
+
+    ObjectPointer object_for(const Workbook& workbook) const;
+    ObjectPointer object_for(const Sheet& sheet) const;
+    ObjectPointer object_for(const Sheet& sheet, const Area& area) const;
+
+    void raise(automation::Event event, const std::vector<automation::Value>& arguments) const;
+
+    /// The objects and event connections that are held.
+    std::size_t reference_count() const { return static_cast<std::size_t>(application_.use_count() - 1); }
+
+private:
+    std::shared_ptr<Application> application_;
+};
+
+}  // namespace dravik::host

@@ -1,0 +1,116 @@
+#include "host/hosting/windows/dispatch_server.hpp"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include <olectl.h>
+
+#include "host/hosting/violations.hpp"
+
+namespace dravik::host {
+namespace {
+
+using namespace automation;
+
+/// No member of the model takes an object.
+constexpr ObjectMapping served_objects{.from_dispatch = [](IDispatch&) { return std::shared_ptr<Object>(); },
+                                       .to_dispatch = serve};
+
+/// A DISPID is a place in this list. Every name gets one; an object that lacks the member says so when it is called.
+std::vector<std::string> member_names;
+
+/// It stays in place after its last release, which keeps its identity and lets a release too many be noticed.
+class Server final : public UntypedDispatch, public IConnectionPointContainer, public IConnectionPoint {
+public:
+    ComReference<IDispatch> hold(const std::shared_ptr<Object>& object) {
+        object_ = object;
+        return add_reference<IDispatch>(this);
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** found) override {
+        *found = nullptr;
+        if (id == IID_IUnknown || id == IID_IDispatch) *found = static_cast<IDispatch*>(this);
+        if (id == IID_IConnectionPointContainer) *found = static_cast<IConnectionPointContainer*>(this);
+        if (!*found) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+
+    ULONG STDMETHODCALLTYPE Release() override {
+        if (!is_held()) return 0;
+        if (--references_ == 0) object_.reset();
+        return references_;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+        if (count != 1) return DISP_E_UNKNOWNNAME;
+        const std::string name = narrow(names[0]);
+        ids[0] = static_cast<DISPID>(std::ranges::find(member_names, name) - member_names.begin());
+        if (static_cast<std::size_t>(ids[0]) == member_names.size()) member_names.push_back(name);
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                                     EXCEPINFO*, UINT*) override {
+        if (!is_held()) return RPC_E_DISCONNECTED;
+        if (static_cast<std::size_t>(id) >= member_names.size()) return DISP_E_MEMBERNOTFOUND;
+        const std::string member = member_names[id];
+        const std::shared_ptr<Object> object = object_;
+        const CallKind kind = flags & DISPATCH_PROPERTYGET ? CallKind::PropertyGet : CallKind::Method;
+        const auto answer = object->invoke(member, kind, read_parameters(parameters, served_objects));
+        if (!answer) return static_cast<HRESULT>(answer.error());
+        if (result) write_variant(*result, *answer, served_objects);
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID id, IConnectionPoint** point) override {
+        *point = id == application_events ? add_reference<IConnectionPoint>(this).release() : nullptr;
+        return *point ? S_OK : CONNECT_E_NOCONNECTION;
+    }
+
+    HRESULT STDMETHODCALLTYPE Advise(IUnknown* candidate, DWORD* cookie) override {
+        auto sink = query_interface<IDispatch>(*candidate, application_events);
+        if (!is_held() || !sink) return CONNECT_E_CANNOTCONNECT;
+        auto connection = object_->advise(
+            [sink = std::shared_ptr<IDispatch>(std::move(*sink))](Event event, std::span<const Value> arguments) {
+                sink->Invoke(static_cast<DISPID>(event), IID_NULL, 0, DISPATCH_METHOD,
+                             Parameters(arguments, served_objects).get(), nullptr, nullptr, nullptr);
+            });
+        if (!connection) return static_cast<HRESULT>(connection.error());
+        connections_[*cookie = ++last_cookie_] = std::move(*connection);
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override {
+        return connections_.erase(cookie) > 0 ? S_OK : CONNECT_E_NOCONNECTION;
+    }
+
+    HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetConnectionInterface(IID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetConnectionPointContainer(IConnectionPointContainer**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections**) override { return E_NOTIMPL; }
+
+private:
+    bool is_held() const {
+        if (!object_) report_violation("use of an automation object after its last release");
+        return object_ != nullptr;
+    }
+
+    std::shared_ptr<Object> object_;
+    ULONG references_ = 0;
+    std::map<DWORD, std::unique_ptr<Connection>> connections_;
+    DWORD last_cookie_ = 0;
+};
+
+std::map<Identity, Server> servers;
+
+}  // namespace
+
+ComReference<IDispatch> serve(const std::shared_ptr<Object>& object) {
+    return servers[object->identity().value()].hold(object);
+}
+
+}  // namespace dravik::host

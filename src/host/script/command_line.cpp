@@ -1,0 +1,123 @@
+#include "host/script/command_line.hpp"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "dravik/core/text.hpp"
+
+namespace dravik::host {
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+struct Options {
+    std::string file;
+    bool is_json = false;
+    bool with_companion = true;
+    std::optional<Seconds> timeout;
+
+    static std::optional<Options> parse(std::span<const std::string> arguments) {
+        Options options;
+        for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+            if (*argument == "--json") {
+                options.is_json = true;
+            } else if (*argument == "--no-companion") {
+                options.with_companion = false;
+            } else if (*argument == "--timeout" && argument + 1 != arguments.end()) {
+                const double seconds = parse_double(*++argument).value_or(0);
+                if (!(seconds > 0)) return std::nullopt;
+                options.timeout = Seconds(seconds);
+            } else if (options.file.empty() && !argument->starts_with("--")) {
+                options.file = *argument;
+            } else {
+                return std::nullopt;
+            }
+        }
+        return options.file.empty() ? std::nullopt : std::optional(options);
+    }
+};
+
+std::optional<std::string> read_all(std::FILE* stream) {
+    std::string text;
+    std::array<char, 65'536> buffer{};
+    while (const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), stream))
+        text.append(buffer.data(), count);
+    return std::ferror(stream) ? std::nullopt : std::optional(std::move(text));
+}
+
+std::optional<std::string> read_file(const std::string& path) {
+    if (path == "-") return read_all(stdin);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    return file ? read_all(file.get()) : std::nullopt;
+}
+
+/// One line on the terminal during a long calculation, wiped before anything else is written.
+class ProgressLine {
+public:
+    explicit ProgressLine(Console console) : console_(std::move(console)) {}
+    ~ProgressLine() { wipe(); }
+
+    void show(Seconds taken, std::size_t dirty_cells) {
+        const auto fifths = static_cast<std::int64_t>(5 * taken.count());
+        if (std::exchange(fifths_, fifths) == fifths || fifths < 3) return;
+        const std::string work = dirty_cells > 0 ? formatted("{} cells to go", dirty_cells) : "waiting for the engine";
+        wipe();
+        line_ = formatted("Calculating for {} s: {}", fifths / 5, work);
+        console_.errors(line_);
+    }
+
+    Console console() {
+        return {[this](std::string_view text) { wipe(), console_.output(text); },
+                [this](std::string_view text) { wipe(), console_.errors(text); }, console_.is_json};
+    }
+
+private:
+    void wipe() {
+        if (!line_.empty()) console_.errors('\r' + std::string(std::exchange(line_, {}).size(), ' ') + '\r');
+    }
+
+    Console console_;
+    std::string line_;
+    std::int64_t fifths_ = 0;
+};
+
+ExitStatus run_file(Excel& excel, const Options& options, std::string_view text, const Console& console) {
+    if (!excel.desktop().shows_worksheet())
+        console.errors(
+            "warning: no window can be made, so the add-in will hear of no edit; see docs/workbook-format.md\n");
+    const Result<> loaded = Library::beside_program().and_then(
+        [&](const Library& library) { return excel.load(library, options.with_companion); });
+    if (!loaded) console.errors(formatted("{}: the add-in did not load: {}\n", options.file, loaded.error().message()));
+    if (report_violations(options.file, console) || !loaded) return ExitStatus::RulesBroken;
+
+    const ExitStatus status = run_script(excel, options.file, text, console);
+    excel.unload();
+    return report_violations(options.file, console) ? ExitStatus::RulesBroken : status;
+}
+
+}  // namespace
+
+ExitStatus run_command_line(std::span<const std::string> arguments, Console console, bool shows_progress) {
+    const std::optional<Options> options = Options::parse(arguments);
+    if (!options) {
+        console.errors("usage: dravik-host [--json] [--timeout SECONDS] [--no-companion] FILE\n");
+        return ExitStatus::Unreadable;
+    }
+    const std::optional<std::string> text = read_file(options->file);
+    if (!text) {
+        console.errors(formatted("{}:0: the file cannot be read\n", options->file));
+        return ExitStatus::Unreadable;
+    }
+    console.is_json = options->is_json;
+    ProgressLine progress(std::move(console));
+    Excel excel;
+    excel.timeout = options->timeout.value_or(excel.timeout);
+    if (shows_progress)
+        excel.on_progress = [&](Seconds taken) { progress.show(taken, excel.workbooks().calculator.dirty_count()); };
+    return run_file(excel, *options, *text, progress.console());
+}
+
+}  // namespace dravik::host

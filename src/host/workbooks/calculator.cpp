@@ -1,0 +1,217 @@
+#include "host/workbooks/calculator.hpp"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+namespace dravik::host {
+namespace {
+
+using State = Cell::State;
+
+template <class Visit>
+void for_each_reference(const Cell& cell, Visit&& visit) {
+    if (!cell.formula) return;
+    for (const auto& step : cell.formula->steps)
+        if (const auto* reference = std::get_if<Reference>(&step); reference && reference->sheet) visit(*reference);
+}
+
+/// Takes the cell's array off the sheet. Answers the blocked formulas that may now have room.
+std::vector<Cell*> remove_spill(Cell& anchor, const std::optional<Area>& returning = std::nullopt) {
+    std::vector<Cell*> unblocked;
+    if (!anchor.spill) return unblocked;
+    Sheet& sheet = *anchor.sheet;
+    if (anchor.is_blocked) {
+        sheet.blocked.remove(*anchor.spill, anchor);
+    } else {
+        anchor.spill->for_each([&](Position position) {
+            if (position == anchor.position) return;
+            sheet.cells.erase(position);
+            if (!returning || !returning->contains(position)) sheet.blocked.collect(position, unblocked);
+        });
+    }
+    anchor.spill.reset();
+    anchor.is_blocked = false;
+    return unblocked;
+}
+
+bool has_room(const Cell& anchor, const Area& area) {
+    return std::ranges::all_of(anchor.sheet->cells_in(area),
+                               [&](const Cell* cell) { return cell == &anchor || cell->anchor == &anchor; });
+}
+
+/// A formula that only refers to cells shows an empty one as 0.
+Operand with_zeros_for_blanks(Operand result) {
+    const auto fill = [](Value& value) {
+        if (std::holds_alternative<Blank>(value)) value = 0.0;
+    };
+    if (auto* grid = std::get_if<Grid>(&result))
+        std::ranges::for_each(grid->values, fill);
+    else
+        fill(std::get<Value>(result));
+    return result;
+}
+
+}  // namespace
+
+void Calculator::connect(Cell& cell) {
+    for_each_reference(cell, [&](const Reference& read) { read.sheet->readers.add(read.area, cell); });
+}
+
+void Calculator::disconnect(Cell& cell) {
+    for_each_reference(cell, [&](const Reference& read) { read.sheet->readers.remove(read.area, cell); });
+}
+
+void Calculator::withdraw_spill(Cell& anchor) {
+    mark_dirty(anchor);
+    mark_all_dirty(remove_spill(anchor));
+}
+
+Cell& Calculator::overwrite(Sheet& sheet, Position position) {
+    if (Cell* old = sheet.find(position); old && old->anchor) withdraw_spill(*old->anchor);
+    Cell& cell = sheet.at(position);
+    if (cell.spill) withdraw_spill(cell);
+
+    std::vector<Cell*> affected;
+    sheet.readers.collect(position, affected);
+    sheet.blocked.collect(position, affected);
+    mark_all_dirty(std::move(affected));
+
+    disconnect(cell);
+    topics_.release(cell);
+    dirty_.erase(&cell);
+    cell = Cell{.sheet = &sheet, .position = position};
+    return cell;
+}
+
+void Calculator::set_constant(Sheet& sheet, Position position, Value value) {
+    overwrite(sheet, position).value = std::move(value);
+    if (std::holds_alternative<Blank>(sheet.at(position).value)) sheet.cells.erase(position);
+}
+
+void Calculator::set_formula(Sheet& sheet, Position position, Expression formula) {
+    Cell& cell = overwrite(sheet, position);
+    cell.formula = std::make_unique<Expression>(std::move(formula));
+    connect(cell);
+    mark_dirty(cell);
+}
+
+void Calculator::clear(Sheet& sheet, const Area& area) {
+    std::vector<Position> positions;
+    for (const Cell* cell : sheet.cells_in(area))
+        if (!cell->anchor) positions.push_back(cell->position);
+    for (const Position position : positions)
+        set_constant(sheet, position, Blank());
+}
+
+void Calculator::mark_dirty(Cell& cell) {
+    mark_all_dirty({&cell});
+}
+
+void Calculator::mark_dirty(Sheet& sheet, const Area& area) {
+    mark_all_dirty(sheet.cells_in(area));
+}
+
+void Calculator::mark_all_dirty(std::vector<Cell*> cells) {
+    while (!cells.empty()) {
+        Cell& cell = *cells.back();
+        cells.pop_back();
+        if (!cell.formula || cell.state != State::Clean) continue;
+        cell.state = State::Dirty;
+        cell.is_circular = false;
+        dirty_.insert(&cell);
+        cell.extent().for_each([&](Position position) { cell.sheet->readers.collect(position, cells); });
+    }
+}
+
+bool Calculator::calculate(const Evaluator& evaluate, const std::function<bool()>& keep_going) {
+    // A spill that grows dirties its new readers, which may have been calculated already: hence several rounds.
+    while (!dirty_.empty()) {
+        std::vector<std::tuple<std::uint64_t, Position, Cell*>> round;
+        round.reserve(dirty_.size());
+        for (Cell* cell : dirty_)
+            round.emplace_back(cell->sheet->id, cell->position, cell);
+        std::ranges::sort(round);
+        for (const auto& [sheet, position, cell] : round) {
+            if (!keep_going()) return false;
+            calculate_from(*cell, evaluate);
+        }
+    }
+    return true;
+}
+
+void Calculator::calculate_from(Cell& root, const Evaluator& evaluate) {
+    std::vector<Cell*> stack{&root};
+    while (!stack.empty()) {
+        Cell& cell = *stack.back();
+        if (cell.state != State::Clean) {
+            cell.state = State::AwaitingPrecedents;
+            push_dirty_precedents(cell, stack);
+            if (stack.back() != &cell) continue;
+            topics_.release(cell);
+            store(cell, cell.is_circular ? Value(CellError::Reference) : evaluate(cell));
+        }
+        stack.pop_back();
+    }
+}
+
+void Calculator::push_dirty_precedents(Cell& cell, std::vector<Cell*>& stack) {
+    std::vector<Cell*> precedents;
+    for_each_reference(cell, [&](const Reference& read) {
+        for (Cell* found : read.sheet->cells_in(read.area)) {
+            Cell* source = found->anchor ? found->anchor : found;
+            if (source->state == State::Dirty) precedents.push_back(source);
+            if (source->state == State::AwaitingPrecedents && !cell.is_circular) mark_cycle(*source, stack);
+        }
+    });
+    std::ranges::sort(precedents, std::greater(),
+                      [](const Cell* source) { return std::pair(source->sheet->id, source->position); });
+    stack.insert(stack.end(), precedents.begin(), precedents.end());
+}
+
+void Calculator::mark_cycle(const Cell& start, const std::vector<Cell*>& stack) {
+    circular_references_.push_back(to_string(start));
+    for (auto cell = stack.rbegin(); cell != stack.rend(); ++cell) {
+        if ((*cell)->state == State::AwaitingPrecedents) (*cell)->is_circular = true;
+        if (*cell == &start) return;
+    }
+}
+
+std::vector<std::string> Calculator::take_circular_references() {
+    return std::exchange(circular_references_, {});
+}
+
+void Calculator::store(Cell& cell, Operand result) {
+    cell.state = State::Clean;
+    dirty_.erase(&cell);
+    if (cell.formula->only<Reference>()) result = with_zeros_for_blanks(std::move(result));
+    if (auto* array = std::get_if<Grid>(&result); array && array->values.size() > 1)
+        return spill(cell, std::move(*array));
+    cell.value = first_value(result);
+    mark_all_dirty(remove_spill(cell));
+}
+
+void Calculator::spill(Cell& anchor, Grid array) {
+    Sheet& sheet = *anchor.sheet;
+    const Area before = anchor.extent();
+    const Area area = Area::of(anchor.position, array.rows, array.columns);
+    const bool fits = area.last.is_on_sheet() && has_room(anchor, area);
+    std::vector<Cell*> affected = remove_spill(anchor, fits ? std::optional(area) : std::nullopt);
+    anchor.spill = area;
+    anchor.is_blocked = !fits;
+    if (fits) {
+        auto value = array.values.begin();
+        area.for_each([&](Position position) {
+            Cell& cell = sheet.at(position);
+            cell.value = std::move(*value++);
+            if (&cell != &anchor) cell.anchor = &anchor;
+            if (!before.contains(position)) sheet.readers.collect(position, affected);
+        });
+    } else {
+        anchor.value = CellError::Spill;
+        sheet.blocked.add(area, anchor);
+    }
+    mark_all_dirty(std::move(affected));
+}
+
+}  // namespace dravik::host

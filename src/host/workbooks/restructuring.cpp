@@ -1,0 +1,139 @@
+#include "host/workbooks/restructuring.hpp"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace dravik::host {
+namespace {
+
+std::string sheet_prefix(const Sheet& sheet) {
+    if (Scanner(sheet.name).word() == sheet.name) return sheet.name + '!';
+    std::string prefix = "'";
+    for (const char c : sheet.name)
+        prefix.append(c == '\'' ? 2 : 1, c);
+    return prefix + "'!";
+}
+
+std::string reference_text(const Reference& reference) {
+    if (!reference.sheet) return to_string(CellError::Reference);
+    return formatted("{}{}{}", reference.names_sheet ? sheet_prefix(*reference.sheet) : "", reference.area,
+                     reference.is_spill ? "#" : "");
+}
+
+/// Gives each reference to the sheet to `change`, and rewrites the text of those for which it answers true.
+template <class Change>
+void change_references(Expression& formula, const Sheet& sheet, Change&& change) {
+    std::size_t growth = 0;  // Modulo 2^64, so that it also holds a shrinkage.
+    for (auto& step : formula.steps) {
+        auto* reference = std::get_if<Reference>(&step);
+        if (!reference) continue;
+        reference->offset += growth;
+        if (reference->sheet != &sheet || !change(*reference)) continue;
+        const std::string text = reference_text(*reference);
+        formula.text.replace(reference->offset, reference->length, text);
+        growth += text.size() - std::exchange(reference->length, text.size());
+    }
+}
+
+std::vector<Cell*> formulas_of(const Workbook& workbook) {
+    std::vector<Cell*> formulas;
+    for (const auto& sheet : workbook.sheets)
+        for (auto& [position, cell] : sheet->cells)
+            if (cell.formula) formulas.push_back(&cell);
+    return formulas;
+}
+
+/// Points every reference to the sheet at `moved` of its area, which is none for cells that are gone. Answers the
+/// formulas that now read more or fewer cells.
+template <class Move>
+std::vector<Cell*> move_references(const Sheet& sheet, Move&& moved) {
+    std::vector<Cell*> resized;
+    for (Cell* cell : formulas_of(*sheet.workbook)) {
+        Calculator::disconnect(*cell);
+        change_references(*cell->formula, sheet, [&](Reference& reference) {
+            const std::optional<Area> area = moved(reference.area);
+            if (area == reference.area) return false;
+            if (!area || area->size() != reference.area.size()) resized.push_back(cell);
+            if (!area) reference.sheet = nullptr;
+            reference.area = area.value_or(Area());
+            return true;
+        });
+        Calculator::connect(*cell);
+    }
+    return resized;
+}
+
+/// Lines that appear at `first`, or with a negative count vanish from there.
+struct Shift {
+    std::int32_t Position::*coordinate;
+    std::int32_t limit;
+    std::int32_t first;
+    std::int32_t count;
+
+    static Shift of(const Band& band, std::int32_t sign) {
+        const bool rows = band.axis == Band::Axis::Rows;
+        return {rows ? &Position::row : &Position::column, rows ? sheet_rows : sheet_columns, band.first,
+                sign * band.count};
+    }
+
+    std::optional<Area> operator()(Area area) const {
+        std::int32_t& low = area.first.*coordinate;
+        std::int32_t& high = area.last.*coordinate;
+        if (low >= first) low = std::max(first, low + count);
+        if (high >= first) high = std::clamp(high + count, first - 1, limit - 1);
+        if (low > high) return std::nullopt;
+        return area;
+    }
+};
+
+void shift_cells(Calculator& calculator, Sheet& sheet, const Shift& shift) {
+    for (Cell* cell : formulas_of(*sheet.workbook))
+        if (cell->sheet == &sheet && cell->spill) calculator.withdraw_spill(*cell);
+
+    decltype(sheet.cells) moved;
+    while (!sheet.cells.empty()) {
+        auto node = sheet.cells.extract(sheet.cells.begin());
+        node.key() = node.mapped().position = shift(Area::of(node.key())).value().first;
+        moved.insert(std::move(node));
+    }
+    sheet.cells = std::move(moved);
+    for (Cell* cell : move_references(sheet, shift))
+        calculator.mark_dirty(*cell);
+}
+
+}  // namespace
+
+Area Band::area() const {
+    return axis == Axis::Rows ? Area::of({first, 0}, count, sheet_columns) : Area::of({0, first}, sheet_rows, count);
+}
+
+Result<> insert_band(Calculator& calculator, Sheet& sheet, const Band& band) {
+    const Shift shift = Shift::of(band, +1);
+    if (!shift(Area::of(sheet.used_area().last))) return fail::invalid_value("cells would be pushed off the sheet");
+    shift_cells(calculator, sheet, shift);
+    return {};
+}
+
+void delete_band(Calculator& calculator, Sheet& sheet, const Band& band) {
+    calculator.clear(sheet, band.area());
+    shift_cells(calculator, sheet, Shift::of(band, -1));
+}
+
+void rename_sheet(Sheet& sheet, std::string name) {
+    sheet.name = std::move(name);
+    for (Cell* cell : formulas_of(*sheet.workbook))
+        change_references(*cell->formula, sheet, [](const Reference& reference) { return reference.names_sheet; });
+}
+
+void delete_sheet(Calculator& calculator, Sheet& sheet) {
+    calculator.clear(sheet, Area::whole_sheet());
+    for (Cell* cell : move_references(sheet, [](const Area&) { return std::optional<Area>(); }))
+        calculator.mark_dirty(*cell);
+    Workbook& workbook = *sheet.workbook;
+    const bool was_active = workbook.active_sheet == &sheet;
+    std::erase_if(workbook.sheets, [&](const auto& candidate) { return candidate.get() == &sheet; });
+    if (was_active) workbook.active_sheet = workbook.sheets.front().get();
+}
+
+}  // namespace dravik::host

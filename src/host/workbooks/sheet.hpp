@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "host/formulas/expression.hpp"
+#include "host/workbooks/readers.hpp"
+
+namespace dravik::host {
+
+struct Workbook;
+
+/// A cell that holds a constant, a formula or a piece of a spill. It keeps its address in memory when it is moved.
+struct Cell {
+    enum class State : std::uint8_t { Clean, Dirty, AwaitingPrecedents };
+
+    Sheet* sheet = nullptr;
+    Position position;
+    Value value;
+    std::unique_ptr<Expression> formula;
+    /// The formula cell whose array has spilled into this one.
+    Cell* anchor = nullptr;
+    /// The area that the formula's array covers, or would cover if it were not blocked.
+    std::optional<Area> spill;
+    bool is_blocked = false;
+    bool is_circular = false;
+    State state = State::Clean;
+
+    /// The cells that show this one's result.
+    Area extent() const { return spill && !is_blocked ? *spill : Area::of(position); }
+
+    /// What the formula bar shows: "=B2+1", or a constant.
+    std::string formula_text() const;
+};
+
+struct Sheet {
+    Workbook* workbook = nullptr;
+    std::uint64_t id = 0;
+    std::string name;
+    std::unordered_map<Position, Cell, AddressHash> cells;
+    Readers readers;
+    /// The cells whose arrays cannot spill, watching the areas they want.
+    Readers blocked;
+
+    Cell* find(Position position);
+
+    /// Makes the cell when there is none.
+    Cell& at(Position position);
+
+    /// In no particular order, and in time bounded by both the area's size and the number of cells.
+    std::vector<Cell*> cells_in(const Area& area);
+
+    /// A1 when the sheet is empty.
+    Area used_area() const;
+
+    /// "[Book1]Sheet1".
+    std::string qualified_name() const;
+};
+
+struct Workbook {
+    std::uint64_t id = 0;
+    std::string name;
+    std::vector<std::unique_ptr<Sheet>> sheets;
+    Sheet* active_sheet = nullptr;
+
+    /// Ignoring case.
+    Sheet* find_sheet(std::string_view sheet_name) const;
+};
+
+/// "B2" with its sheet: "[Book1]Sheet1!B2".
+std::string to_string(const Cell& cell);
+
+}  // namespace dravik::host
