@@ -1,26 +1,12 @@
 #include "addin/xl/text_inputs.hpp"
 
-#include <unordered_set>
 #include <utility>
 
+#include "addin/xl/spellings.hpp"
 #include "dravik/core/text.hpp"
-#include "dravik/quotes/quote_identifier.hpp"
 
 namespace dravik::addin {
 namespace {
-
-template <class T>
-struct Spelling {
-    std::string_view text;
-    T value;
-};
-
-template <class T, std::size_t count>
-std::optional<T> spelled(std::string_view text, const Spelling<T> (&spellings)[count]) {
-    for (const auto& spelling : spellings)
-        if (equal_ignoring_case(trim(text), spelling.text)) return spelling.value;
-    return std::nullopt;
-}
 
 std::optional<std::string_view> after_prefix(std::string_view text, std::string_view prefix) {
     return text.starts_with(prefix) ? std::optional(text.substr(prefix.size())) : std::nullopt;
@@ -99,16 +85,6 @@ WorksheetResult<Date> read_date_or_tenor(std::optional<Date> date, std::optional
     if (!tenor) return refuse("{} or its tenor is required", name);
     return business_days ? business_days->calendar.advance(base, *tenor, business_days->convention)
                          : base.advance(*tenor);
-}
-
-WorksheetResult<> validate_curve_quote_identifiers(std::span<const std::string> identifiers) {
-    if (identifiers.empty()) return refuse("a bootstrapped configuration requires quote identifiers");
-    std::unordered_set<std::string> seen;
-    for (const std::string& identifier : identifiers) {
-        DRAVIK_CHECK(parse_quote_identifier(identifier));
-        if (!seen.insert(to_lower(identifier)).second) return refuse("duplicate quote identifier: {}", identifier);
-    }
-    return {};
 }
 
 }  // namespace dravik::addin

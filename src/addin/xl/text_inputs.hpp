@@ -1,8 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
-#include <string>
 #include <string_view>
 
 #include "addin/xl/worksheet_error.hpp"
@@ -45,8 +43,5 @@ struct BusinessDays {
 /// must be there; `name` is the date's.
 WorksheetResult<Date> read_date_or_tenor(std::optional<Date> date, std::optional<Period> tenor, Date base,
                                          const std::optional<BusinessDays>& business_days, std::string_view name);
-
-/// There is at least one, each is a quote identifier, and none comes twice in any case.
-WorksheetResult<> validate_curve_quote_identifiers(std::span<const std::string> identifiers);
 
 }  // namespace dravik::addin

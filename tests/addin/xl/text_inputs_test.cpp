@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "addin/xl/contract_inputs.hpp"
+#include "addin/xl/curve_inputs.hpp"
 #include "tests/support/results.hpp"
 
 namespace dravik::addin {
@@ -22,6 +24,17 @@ TEST(TextInputs, AreTrimmedAndButForTimeUnitsIgnoreCase) {
     EXPECT_EQ(error_of(parse_currency_input(" us ")), "Invalid value error: Invalid currency: US");
     EXPECT_EQ(error_of(parse_interpolator_input(" Spline ")),
               "invalid interpolator ' Spline '; use Linear, LogLinear, or CubicSpline");
+}
+
+TEST(TextInputs, ContractTermsHaveTheSpellingsOfTheMarket) {
+    for (const auto* text : {"Buy", "long", " RECEIVE ", "LongReceive"})
+        EXPECT_EQ(must(parse_side_input(text)), TradeSide::LongReceive);
+    for (const auto* text : {"Sell", "short", " PAY ", "PayShort"})
+        EXPECT_EQ(must(parse_side_input(text)), TradeSide::PayShort);
+    EXPECT_EQ(must(parse_option_type_input(" put ")), OptionType::Put);
+    EXPECT_EQ(must(parse_cap_floor_type_input("FLOOR")), CapFloorType::Floor);
+    EXPECT_EQ(must(parse_caplet_floorlet_type_input("cap")), CapletFloorletType::Caplet);
+    EXPECT_EQ(error_of(parse_cap_floor_type_input("Caplet ")), "invalid cap/floor type 'Caplet '; use Cap or Floor");
 }
 
 TEST(TextInputs, MarketIndicesHavePrefixesOfExactCase) {
@@ -56,12 +69,14 @@ TEST(TextInputs, ADateIsGivenEitherOutrightOrByATenor) {
 
 TEST(TextInputs, ACurveNamesEachQuoteOnce) {
     const auto verdict = [](std::vector<std::string> identifiers) {
-        return error_of(validate_curve_quote_identifiers(identifiers));
+        return error_of(validate_curve_configuration({.market_index = MarketIndex::SOFR, .quotes = identifiers}));
     };
     EXPECT_EQ(verdict({"OIS_USD_SOFR_1Y", "OIS_USD_SOFR_2Y"}), "(succeeded)");
     EXPECT_EQ(verdict({"OIS_USD_SOFR_1Y", "ois_USD_SOFR_1y"}), "duplicate quote identifier: ois_USD_SOFR_1y");
     EXPECT_EQ(verdict({}), "a bootstrapped configuration requires quote identifiers");
     EXPECT_NE(verdict({"nonsense"}), "(succeeded)");
+    EXPECT_TRUE(validate_curve_configuration(
+        CurveConfiguration::composite(MarketIndex::other("Funding"), MarketIndex::SOFR, MarketIndex::other("Spread"))));
 }
 
 }  // namespace
