@@ -84,22 +84,9 @@ std::string number_kind(const XLOPER12& answer) {
     }
 }
 
-Result<double, std::string> check_registration_result(const ExcelCall& call) {
-    const XLOPER12& answer = call.answer();
-    if (!call.succeeded())
-        return because("Excel callback failed with code {}; result={}", call.return_code(), number_kind(answer));
-    switch (base_type(answer)) {
-        case xltypeInt: return answer.val.w;
-        case xltypeNum:
-            if (std::isfinite(answer.val.num)) return answer.val.num;
-            return because("Excel returned a non-finite registration ID: {}", answer.val.num);
-        case xltypeErr: return because("Excel rejected registration (worksheet error {})", answer.val.err);
-        default: return because("Excel returned a nonnumeric registration result (xltype=0x{:X})", base_type(answer));
-    }
-}
-
 Result<double, std::string> register_function(const WorksheetFunction& function, std::string_view path) {
-    const auto id = check_registration_result(ExcelCall(xlfRegister, registration_operands(function, path)));
+    const ExcelCall call(xlfRegister, registration_operands(function, path));
+    const auto id = check_registration_result(call.return_code(), call.answer());
     if (id) return id;
     return because("Could not register {} ({}): {}", function.name, procedure_name(function.internal_name), id.error());
 }
@@ -113,6 +100,19 @@ void unregister_function(double id, std::string_view name) noexcept try {
 }
 
 }  // namespace
+
+Result<double, std::string> check_registration_result(int return_code, const XLOPER12& answer) {
+    if (return_code != xlretSuccess)
+        return because("Excel callback failed with code {}; result={}", return_code, number_kind(answer));
+    switch (base_type(answer)) {
+        case xltypeInt: return answer.val.w;
+        case xltypeNum:
+            if (std::isfinite(answer.val.num)) return answer.val.num;
+            return because("Excel returned a non-finite registration ID: {}", answer.val.num);
+        case xltypeErr: return because("Excel rejected registration (worksheet error {})", answer.val.err);
+        default: return because("Excel returned a nonnumeric registration result (xltype=0x{:X})", base_type(answer));
+    }
+}
 
 Result<RegisteredFunctionList, std::string> RegisteredFunctionList::register_worksheet_functions(
     std::span<const InventoryEntry> entries) {

@@ -10,6 +10,9 @@
 
 namespace dravik::addin {
 
+/// The register id in Excel's answer to `xlfRegister`, or why there is none.
+Result<double, std::string> check_registration_result(int return_code, const XLOPER12& answer);
+
 /// The worksheet functions that Excel has accepted. They are unregistered, last first, when the list is destroyed:
 /// which, like every callback, may happen only while Excel is calling the add-in on its main thread.
 class RegisteredFunctionList {
