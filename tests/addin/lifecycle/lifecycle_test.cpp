@@ -1,0 +1,307 @@
+// The timer, the scan and the events against the stand-in for Excel: on Windows, through its windows and real COM.
+#include "addin/lifecycle/lifecycle.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "addin/lifecycle/recalculation.hpp"
+#include "addin/workbooks/call_scope.hpp"
+#include "tests/addin/registry/sample_objects.hpp"
+#include "tests/addin/workbooks/note_functions.hpp"
+#include "tests/support/results.hpp"
+
+namespace dravik::addin {
+namespace {
+
+using automation::Event;
+using automation::Status;
+using Axis = host::Band::Axis;
+using Values = std::vector<int>;
+
+struct Engine : WorksheetObserver {
+    void on_workbook_released(WorkbookId id) override { released.push_back(id); }
+    void on_calculated() override { ++calculations; }
+    void on_worksheet_edited() override { ++edits; }
+    void on_cell_forgotten(const CellId&) override {
+        if (is_broken) throw std::runtime_error("a fault in the engine");
+    }
+
+    std::vector<WorkbookId> released;
+    int calculations = 0;
+    int edits = 0;
+    bool is_broken = false;
+};
+
+class Following : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(excel.desktop().shows_worksheet());
+        define_note_functions(excel, workbooks);
+        start();
+    }
+
+    void TearDown() override {
+        lifecycle.stop();
+        EXPECT_FALSE(excel.desktop().has_timer());
+        EXPECT_EQ(excel.objects().reference_count(), 0U);
+        EXPECT_EQ(host::take_violations(), std::vector<std::string>{});
+    }
+
+    void start() {
+        ASSERT_TRUE(lifecycle.start());
+        excel.tick();
+    }
+
+    /// Enters VJ.INPUT(value) down column B from B2, and calculates.
+    void enter_inputs(const Values& values) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            must(excel.enter(formatted("B{}", i + 2), formatted("VJ.INPUT({})", values[i])));
+        calculate();
+    }
+
+    void calculate() { must(excel.calculate()); }
+
+    /// The values of a workbook's notes, in ascending order.
+    Values notes(WorkbookId workbook = 1) {
+        Values values;
+        if (const WorkbookRegistry* registry = workbooks.registries().find(workbook))
+            for (const ListedObject& listed : registry->object_locations())
+                values.push_back(listed.object.get_if<Note>()->value);
+        std::ranges::sort(values);
+        return values;
+    }
+
+    /// The next `times` calls of the automation member fail.
+    void fail_member(std::string member, int times = 1) {
+        excel.objects().state().intercept = [member, times](std::string_view called) mutable {
+            return called == member && times-- > 0 ? std::optional(Status::Failed) : std::nullopt;
+        };
+    }
+
+    /// The number of times that the action calls the automation member.
+    template <class Action>
+    int calls_of(std::string_view member, Action action) {
+        int calls = 0;
+        excel.objects().state().intercept = [&](std::string_view called) {
+            calls += called == member;
+            return std::optional<Status>();
+        };
+        action();
+        excel.objects().state().intercept = nullptr;
+        return calls;
+    }
+
+    host::Excel excel;
+    Engine engine;
+    Workbooks workbooks{engine};
+    Lifecycle lifecycle{workbooks};
+};
+
+TEST_F(Following, RebuildsTheObjectsOfWorkbooksThatWereOpenBeforeIt) {
+    enter_inputs({1});
+    must(excel.activate_workbook("Other"));
+    enter_inputs({2});
+    lifecycle.stop();
+    EXPECT_EQ(workbooks.registries().object_count(), 0U);
+
+    fail_member("Advise");
+    start();
+    ASSERT_TRUE(lifecycle.start());
+    calculate();
+    EXPECT_EQ(notes(1).size() + notes(2).size(), 2U);
+    EXPECT_EQ(excel.objects().state().handlers.size(), 1U);
+}
+
+TEST_F(Following, MarksTheSheetsThatAreOursDirtyWhateverBecomesOfTheOthers) {
+    for (const auto& [sheet, formula] : {std::pair{"Failing", "VJ.INPUT(1)"}, std::pair{"Plain", "1 + 1"},
+                                         std::pair{"Calls", "vj.input(2)"}, std::pair{"Shows", "Calls!A1"}}) {
+        must(excel.activate_sheet(sheet));
+        must(excel.enter("A1", formula));
+    }
+    calculate();
+    fail_member("Dirty");
+    EXPECT_TRUE(error_of(mark_all_workbooks_dirty(find_excel_application().value())).starts_with("Dirty: "));
+    EXPECT_EQ(excel.workbooks().calculator.dirty_count(), 2U);
+}
+
+TEST_F(Following, ReconcilesOnEveryThirtyFirstPassThatFindsExcelIdle) {
+    const auto reconciliations = [&](int passes) {
+        return calls_of("Name", [&] {
+            for (int i = 0; i < passes; ++i)
+                excel.tick();
+        });
+    };
+    EXPECT_EQ(reconciliations(29), 0);
+    excel.objects().state().is_ready = false;
+    EXPECT_EQ(reconciliations(1), 0);
+    excel.objects().state().is_ready = excel.objects().state().is_calculating = true;
+    EXPECT_EQ(reconciliations(1), 0);
+    excel.objects().state().is_calculating = false;
+    EXPECT_EQ(reconciliations(1), 1);
+    EXPECT_EQ(reconciliations(30), 0);
+    EXPECT_EQ(reconciliations(1), 1);
+}
+
+TEST_F(Following, MakesNoPassInsideAPassOrAWorksheetCall) {
+    int passes = 0;
+    excel.objects().state().intercept = [&](std::string_view member) {
+        if (member == "Ready" && ++passes < 5) excel.tick();
+        return std::optional<Status>();
+    };
+    excel.define("VJ.TICK", [&](auto) {
+        const CallScope scope(workbooks, {"vj_tick", "VJ.TICK"});
+        excel.tick();
+        return host::Value(true);
+    });
+    must(excel.enter("A1", "VJ.TICK()"));
+    calculate();
+    EXPECT_EQ(passes, 1);
+}
+
+TEST_F(Following, ForgetsACellWhoseFormulaHasGone) {
+    enter_inputs({1, 2, 3, 4, 5});
+    must(excel.enter("B2", "7"));
+    must(excel.enter("B3", "1 + 1"));
+    must(excel.enter("B4", "vj.input(3)"));
+    EXPECT_EQ(notes(), (Values{3, 4, 5}));
+
+    EXPECT_EQ(calls_of("Cells", [&] { must(excel.clear("A5:C9")); }), 0);
+    EXPECT_EQ(notes(), Values{3});
+    EXPECT_EQ(engine.edits, 9);
+    EXPECT_EQ(engine.calculations, 2);
+}
+
+TEST_F(Following, ChecksEachCellOfAMixedRangeInEitherOrderOfArguments) {
+    enter_inputs({1, 2});
+    const host::Area b2_b3 = host::Area::of({1, 1}, 2, 1);
+    excel.workbooks().calculator.set_constant(excel.sheet(), b2_b3.first, 7.0);
+    fail_member("Formula2Local");
+    excel.objects().raise(Event::SheetChange, {excel.objects().object_for(excel.sheet(), b2_b3),
+                                               excel.objects().object_for(excel.sheet())});
+    EXPECT_EQ(notes(), Values{2});
+    EXPECT_EQ(lifecycle.error(), "");
+}
+
+TEST_F(Following, SurvivesFailuresAndFaultsAndReportsTheLastChange) {
+    enter_inputs({1, 2, 3});
+    fail_member("HasFormula");
+    must(excel.clear("B2"));
+    EXPECT_TRUE(lifecycle.error().starts_with("HasFormula: ")) << lifecycle.error();
+    EXPECT_TRUE(lifecycle.error().ends_with("(0x80004005)")) << lifecycle.error();
+
+    engine.is_broken = true;
+    must(excel.clear("B3"));
+    engine.is_broken = false;
+    for (const Event event :
+         {Event::SheetChange, Event::WorkbookOpen, Event::WorkbookBeforeClose, Event::SheetBeforeDelete, Event{1566}})
+        for (std::size_t count = 0; count <= 3; ++count)
+            excel.objects().raise(event, std::vector<automation::Value>(count, 1.5));
+
+    must(excel.clear("B2:B3"));
+    EXPECT_EQ(notes(), Values{3});
+    EXPECT_EQ(lifecycle.error(), "");
+}
+
+TEST_F(Following, LeavesNothingBehindWhereInsertedOrDeletedLinesMovedFormulasFrom) {
+    enter_inputs({1, 2, 3});
+    must(excel.insert({Axis::Rows, 0, 1}));
+    calculate();
+    EXPECT_EQ(notes(), (Values{1, 2, 3}));
+
+    excel.remove({Axis::Rows, 2, 1});
+    must(excel.insert({Axis::Columns, 0, 2}));
+    calculate();
+    EXPECT_EQ(notes(), (Values{2, 3}));
+
+    must(excel.clear("D3"));
+    EXPECT_EQ(notes(), Values{3});
+}
+
+TEST_F(Following, NoticesAClearedCellAfterARenameOrSaveAs) {
+    enter_inputs({1, 2, 3});
+    must(excel.save_as("Saved.xlsx"));
+    must(excel.clear("B2"));
+    EXPECT_EQ(notes(), (Values{2, 3}));
+
+    must(excel.rename_sheet("Market"));
+    must(excel.clear("B3"));
+    calculate();
+    EXPECT_EQ(notes(), Values{3});
+    EXPECT_TRUE(engine.released.empty());
+}
+
+TEST_F(Following, ForgetsADeletedSheetWhetherOrNotItWasRenamed) {
+    must(excel.activate_workbook("Other"));
+    must(excel.activate_sheet("Plain"));
+    enter_inputs({9});
+    must(excel.activate_workbook("Book1"));
+    for (const auto& [sheet, value] : {std::pair{"Sheet1", 1}, std::pair{"Renamed", 2}, std::pair{"Plain", 3}}) {
+        must(excel.activate_sheet(sheet));
+        enter_inputs({value});
+    }
+    must(excel.delete_sheet());
+    EXPECT_EQ(notes(2), (Values{1, 2}));
+
+    must(excel.activate_sheet("Renamed"));
+    must(excel.rename_sheet("Doomed"));
+    must(excel.delete_sheet());
+    calculate();
+    EXPECT_EQ(notes(2), Values{1});
+    EXPECT_EQ(notes(1), Values{9});
+}
+
+TEST_F(Following, TellsARenamedSheetFromOneThatHasCalledUnderItsOldName) {
+    enter_inputs({1});
+    must(excel.activate_sheet("Sheet2"));
+    enter_inputs({2});
+    host::rename_sheet(*excel.workbook().find_sheet("Sheet1"), "Old");
+    must(excel.rename_sheet("Sheet1"));
+    excel.workbooks().calculator.mark_dirty(excel.sheet(), host::Area::whole_sheet());
+    calculate();
+
+    must(excel.clear("B2"));
+    EXPECT_EQ(notes(), Values{1});
+}
+
+TEST_F(Following, ReleasesAWorkbookOnlyWhenItHasReallyClosed) {
+    enter_inputs({1});
+    must(excel.activate_workbook("Other"));
+    enter_inputs({2});
+    excel.cancel_close();
+    excel.tick();
+    EXPECT_EQ(notes(2), Values{2});
+
+    fail_member("Name", 100);
+    excel.close_workbook();
+    EXPECT_TRUE(engine.released.empty());
+    fail_member("Name", 0);
+    excel.tick();
+    EXPECT_EQ(engine.released, std::vector<WorkbookId>{2});
+    EXPECT_EQ(notes(1), Values{1});
+}
+
+TEST_F(Following, GivesAReopenedWorkbookAFreshRegistry) {
+    enter_inputs({1, 2});
+    excel.reopen_workbook();
+    EXPECT_EQ(engine.released, std::vector<WorkbookId>{1});
+    calculate();
+    EXPECT_EQ(notes(2), (Values{1, 2}));
+}
+
+TEST_F(Following, KeepsASavedWorkbooksObjectsWhenItsOldFileIsOpened) {
+    enter_inputs({1});
+    must(excel.save_as("Saved.xlsx"));
+    must(excel.activate_workbook("Book1"));
+    enter_inputs({2});
+    EXPECT_EQ(notes(1), Values{1});
+    EXPECT_EQ(notes(2), Values{2});
+    EXPECT_TRUE(engine.released.empty());
+}
+
+}  // namespace
+}  // namespace dravik::addin
