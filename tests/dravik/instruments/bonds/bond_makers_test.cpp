@@ -13,7 +13,7 @@ namespace {
 /// Eighteen months from a Saturday.
 template <class Maker>
 Maker with_term() {
-    Maker maker{.identifier = "B", .currency = Currency::USD, .discount_index = MarketIndex::FedFunds};
+    Maker maker{.identifier = "B", .currency = Currency::USD, .discount_index = StandardIndex::FedFunds};
     maker.notional = 200.0;
     maker.start = iso_date("2025-03-15");
     maker.maturity = iso_date("2026-09-15");
@@ -41,7 +41,7 @@ Leg leg_of(Maker maker) {
     maker.start = days(5);
     maker.maturity = months(18);
     EXPECT_EQ(flows_of(must(maker.build_using(SampleMarket())).leg), flows_of(leg));
-    EXPECT_TRUE(leg.asset_class == AssetClass::FixedIncome && leg.discount_index == MarketIndex::FedFunds);
+    EXPECT_TRUE(leg.asset_class == AssetClass::FixedIncome && leg.discount_index == StandardIndex::FedFunds);
     return leg;
 }
 

@@ -82,8 +82,8 @@ TEST(OvernightIndexSwap, RefusesUnusableTerms) {
           [](auto& m) { m.reference_date.reset(); }},
          {"Invalid value error: MakeOvernightIndexSwap dates must not be empty",
           [](auto& m) { m.maturity_date = Date::EMPTY; }},
-         {not_overnight, [](auto& m) { m.market_index = MarketIndex::EURIBOR3m; }},
-         {not_overnight, [](auto& m) { m.market_index = MarketIndex::SHIBOR1d; }},
+         {not_overnight, [](auto& m) { m.market_index = StandardIndex::EURIBOR3m; }},
+         {not_overnight, [](auto& m) { m.market_index = StandardIndex::SHIBOR1d; }},
          {bad_number, [](auto& m) { m.notional = 0.0; }},
          {bad_number, [](auto& m) { m.rate = NAN; }},
          {bad_number, [](auto& m) { m.conventions.payment_lag = -1; }},
@@ -102,7 +102,7 @@ TEST(OvernightIndexSwap, AcceptsOnlyBareCouponLegsInTheIndexsCurrency) {
         [](auto& swap) { swap.legs[0].cashflows.emplace_back(Redemption{}); },
         [](auto& swap) { swap.legs[1].cashflows.clear(); },
         [](auto& swap) { std::get<FloatingRateCoupon>(swap.legs[1].cashflows[1]).overnight_conventions.reset(); },
-        [](auto& swap) { std::get<FloatingRateCoupon>(swap.legs[1].cashflows[1]).market_index = MarketIndex::FedFunds; },
+        [](auto& swap) { std::get<FloatingRateCoupon>(swap.legs[1].cashflows[1]).market_index = StandardIndex::FedFunds; },
         [](auto& swap) { swap.currency = swap.legs[0].currency = swap.legs[1].currency = Currency::EUR; },
     };
     for (const auto& change : changes) {
