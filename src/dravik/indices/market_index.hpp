@@ -35,6 +35,7 @@ struct CollateralPair {
 /// Copies never allocate. Indices are ordered by kind, then by enumerator or by the bytes of their name.
 class MarketIndex {
 public:
+    /// Inside a template or a generic lambda write `StandardIndex::SOFR`: GCC 12 crashes there on `MarketIndex::SOFR`.
     using enum StandardIndex;
 
     /// The `Other` index with an empty name.

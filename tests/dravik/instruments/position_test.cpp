@@ -80,18 +80,21 @@ TEST(Position, SizesEachLegOfACrossCurrencySwapByItsOwnNotional) {
 }
 
 TEST(Position, AShortDepositPaysItsLegButAShortBondLeavesThatToItsPricer) {
-    const Leg deposit = held<FixedRateDepositTrade>(fixed_income<MakeFixedRateDeposit>(), PayShort, {50.0}).contract->leg;
+    const Leg deposit =
+        held<FixedRateDepositTrade>(fixed_income<MakeFixedRateDeposit>(), PayShort, {50.0}).contract->leg;
     EXPECT_TRUE(deposit.side == PayShort && all_of_kind<Redemption>(deposit)[0].amount == 50.0);
 
     const FixedRateBondTrade bond = held<FixedRateBond>(fixed_income<MakeFixedRateBond>(), PayShort,
                                                         {50.0, {}, clean_price, maturity, DayCounter::Thirty360});
-    EXPECT_TRUE(bond.contract->leg.side == LongReceive && all_of_kind<Redemption>(bond.contract->leg)[0].amount == 50.0);
+    EXPECT_TRUE(bond.contract->leg.side == LongReceive &&
+                all_of_kind<Redemption>(bond.contract->leg)[0].amount == 50.0);
     EXPECT_TRUE(bond.side == PayShort && bond.pricing_anchor.value == 101.5);
     EXPECT_TRUE(bond.settlement_date == maturity && bond.spread_day_counter == DayCounter::Thirty360);
 }
 
 TEST(Position, AContractTradedInUnitsIsHeldUnchangedEvenWhenItHasLegs) {
-    const InstrumentContract swaption(EuropeanSwaptionTrade{"W", *std::get<SharedContract<SwapTrade>>(swap_of(1.0).trade)}, 1.0);
+    const InstrumentContract swaption(
+        EuropeanSwaptionTrade{"W", *std::get<SharedContract<SwapTrade>>(swap_of(1.0).trade)}, 1.0);
     const auto position = held<EuropeanSwaptionTrade>(swaption, PayShort, {.notional = 5e6});
     EXPECT_EQ(position.contract, std::get<SharedContract<EuropeanSwaptionTrade>>(swaption.trade));
     EXPECT_TRUE(position.notional == 5e6 && position.side == PayShort);
@@ -118,7 +121,8 @@ TEST(Position, RefusesTermsThatDoNotFitTheContract) {
         {swap_of(100.0), {INFINITY}, "position notional must be finite and nonnegative"},
         {swap_of(100.0), {-0.0}, "(succeeded)"},
         {swap_of(100.0), {1.0, 1.0, clean_price}, "foreign_notional requires a cross-currency swap"},
-        {swap_of(100.0), {.settlement_date = start},
+        {swap_of(100.0),
+         {.settlement_date = start},
          "pricing anchor, settlement date and spread day counter require a bond"},
         {swap_of(0.0), {5.0}, "cannot resize a zero-notional contract"},
         {swap_of(0.0), {}, "(succeeded)"},

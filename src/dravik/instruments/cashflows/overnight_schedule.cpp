@@ -37,7 +37,8 @@ Result<OvernightSchedule> overnight_observations(const IndexedCoupon& coupon,
         return fail::invalid_value("Invalid overnight accrual period or lookback");
 
     DRAVIK_TRY(const std::vector<Date> accrued, spanning_business_days(coupon, 0));
-    DRAVIK_TRY(const std::vector<Date> observed, spanning_business_days(coupon, conventions.lookback_days));
+    DRAVIK_TRY(const std::vector<Date> observed,
+               conventions.lookback_days == 0 ? accrued : spanning_business_days(coupon, conventions.lookback_days));
     ensure(accrued.size() == observed.size(), "a lookback keeps the number of business days");
     if (accrued.empty() || conventions.lockout_days >= accrued.size() - 1)
         return fail::invalid_value("Overnight lockout must be shorter than the coupon");

@@ -64,8 +64,10 @@ double naive_sofr_rate(const IndexedCoupon& coupon, const Conventions& conventio
         const int length = stepped(seen, 1).days_since(seen);
         rates.push_back(seen < market.today
                             ? market.fixings.at({MarketIndex::SOFR, seen})
-                            : (market.discount_factor(seen) / market.discount_factor(stepped(seen, 1)) - 1) * 360 / length);
-        const int accrued = std::min(stepped(day, 1), coupon.accrual_end).days_since(std::max(day, coupon.accrual_start));
+                            : (market.discount_factor(seen) / market.discount_factor(stepped(seen, 1)) - 1) * 360 /
+                                  length);
+        const int accrued =
+            std::min(stepped(day, 1), coupon.accrual_end).days_since(std::max(day, coupon.accrual_start));
         weights.push_back((conventions.observation_shift ? length : accrued) / 360.0);
     }
     const auto lockout = rates.end() - static_cast<int>(conventions.lockout_days);
@@ -169,8 +171,9 @@ TEST(CouponFixing, ForwardsAreQuotedAsTheIndexIsWhateverTheCouponAccrues) {
     const SampleMarket market;
     const double ratio = growth(market, "2025-06-02", "2025-07-01");
     const auto forward = [&](MarketIndex index) {
-        return fixing_of(coupon_on({.market_index = index, .day_counter = DayCounter::Thirty360}, "2025-06-02", "2025-07-01"),
-                         market);
+        return fixing_of(
+            coupon_on({.market_index = index, .day_counter = DayCounter::Thirty360}, "2025-06-02", "2025-07-01"),
+            market);
     };
     EXPECT_NEAR(forward(MarketIndex::SOFR), (ratio - 1) * 360 / 29, 1e-15);
     EXPECT_NEAR(forward(MarketIndex::SONIA), (ratio - 1) * 365 / 29, 1e-15);

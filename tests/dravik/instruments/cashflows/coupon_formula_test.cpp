@@ -73,7 +73,8 @@ TEST(CouponFormula, RefusesCrossedAndInfiniteBounds) {
 TEST(CouponFormula, IsShownAndComparedByStructure) {
     EXPECT_EQ(diagnostic_text(bounded(0.0, 0.05)), "Max(Min(Index, Const(0.05)), Const(0.0))");
     EXPECT_TRUE(bounded(0.0, 0.05) == bounded(0.0, 0.05));
-    for (const CouponFormula& other : {bounded(-0.0, {}), bounded({}, 0.0), bounded(0.0, 1.0), index_rate(), constant(0.0)})
+    for (const CouponFormula& other :
+         {bounded(-0.0, {}), bounded({}, 0.0), bounded(0.0, 1.0), index_rate(), constant(0.0)})
         EXPECT_FALSE(bounded(0.0, {}) == other) << diagnostic_text(other);
 }
 

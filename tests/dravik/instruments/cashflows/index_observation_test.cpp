@@ -30,8 +30,10 @@ TEST(IndexObservation, FixesBeforeTheAnchorAndRunsBetweenBusinessDays) {
 
 TEST(IndexObservation, RefusesUnusableTerms) {
     EXPECT_EQ(error_of(observation("2025-03-10", -1)), "Invalid value error: Loan fixing lag must be nonnegative");
-    EXPECT_EQ(error_of(observation("2025-03-10", 0, months(0))), "Invalid value error: Loan index tenor must be positive");
-    EXPECT_EQ(error_of(observation("2025-03-10", 0, {}, MarketIndex::VIX)), "Invalid value error: Index is not rate index");
+    EXPECT_EQ(error_of(observation("2025-03-10", 0, months(0))),
+              "Invalid value error: Loan index tenor must be positive");
+    EXPECT_EQ(error_of(observation("2025-03-10", 0, {}, MarketIndex::VIX)),
+              "Invalid value error: Index is not rate index");
     EXPECT_EQ(error_of(observation("2025-03-10", std::numeric_limits<std::int32_t>::max())),
               "Invalid value error: Date advancement is outside the supported date range");
     for (const Frequency frequency : {Frequency::Once, Frequency::NoFrequency, Frequency::OtherFrequency})

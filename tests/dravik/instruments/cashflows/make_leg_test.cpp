@@ -41,9 +41,10 @@ MakeLeg custom_leg() {
 
 TEST(MakeLeg, BulletRunsForwardAfterItsPrincipalFlows) {
     const Leg leg = must(fixed_leg(LegStructure::Bullet).build());
-    EXPECT_EQ(flows_of(leg), (Flows{"Disbursement 90 2024-01-15", "Redemption 90 2025-03-15",
-                                    "FixedRateCoupon 90 2024-01-15 2024-07-15", "FixedRateCoupon 90 2024-07-15 2025-01-15",
-                                    "FixedRateCoupon 90 2025-01-15 2025-03-15"}));
+    EXPECT_EQ(
+        flows_of(leg),
+        (Flows{"Disbursement 90 2024-01-15", "Redemption 90 2025-03-15", "FixedRateCoupon 90 2024-01-15 2024-07-15",
+               "FixedRateCoupon 90 2024-07-15 2025-01-15", "FixedRateCoupon 90 2025-01-15 2025-03-15"}));
     EXPECT_DOUBLE_EQ(all_of_kind<FixedRateCoupon>(leg).back().amount(), 1.5);
     EXPECT_EQ(leg.first_payment_date, iso_date("2024-07-15"));
     EXPECT_EQ(leg.last_payment_date, iso_date("2025-03-15"));
@@ -88,7 +89,8 @@ TEST(MakeLeg, PrincipalOnlyIgnoresEverythingAboutCoupons) {
 
 TEST(MakeLeg, CustomListsTheGivenAmountsWhenTheyBalance) {
     const Leg leg = must(custom_leg().build());
-    EXPECT_EQ(flows_of(leg), (Flows{"Disbursement 100 2025-01-01", "Redemption 60 2026-01-01", "Redemption 40 2027-01-01"}));
+    EXPECT_EQ(flows_of(leg),
+              (Flows{"Disbursement 100 2025-01-01", "Redemption 60 2026-01-01", "Redemption 40 2027-01-01"}));
     EXPECT_EQ(leg.first_payment_date, iso_date("2025-01-01"));
     EXPECT_EQ(leg.last_payment_date, iso_date("2027-01-01"));
 

@@ -29,7 +29,8 @@ TEST(MakeFxForward, AFixingTenorFromTheEvaluationDateMakesItNonDeliverable) {
     maker.ndf_settlement_currency = Currency::USD;
     EXPECT_EQ(must(maker.build_using(market)).non_deliverable, (NonDeliverable{Currency::USD, iso_date("2025-05-10")}));
     maker.fixing_tenor = days(62);
-    EXPECT_EQ(error_of(maker.build_using(market)), "Invalid value error: NDF fixing date cannot be after delivery date");
+    EXPECT_EQ(error_of(maker.build_using(market)),
+              "Invalid value error: NDF fixing date cannot be after delivery date");
 }
 
 TEST(MakeFxForward, RefusesMissingAndUnusableInputs) {

@@ -93,7 +93,8 @@ TEST(OvernightIndexSwap, RefusesUnusableTerms) {
          {other_frequency_error, [](auto& m) { m.conventions.fixed_frequency = Frequency::OtherFrequency; }}});
 
     // Saturday 31 May goes back to the Friday on which the swap starts.
-    EXPECT_EQ(error_of(ois(MarketIndex::SONIA, "2025-05-30", days(1)).build()), "Invalid value error: Empty OIS schedule");
+    EXPECT_EQ(error_of(ois(MarketIndex::SONIA, "2025-05-30", days(1)).build()),
+              "Invalid value error: Empty OIS schedule");
 }
 
 TEST(OvernightIndexSwap, AcceptsOnlyBareCouponLegsInTheIndexsCurrency) {
@@ -102,14 +103,17 @@ TEST(OvernightIndexSwap, AcceptsOnlyBareCouponLegsInTheIndexsCurrency) {
         [](auto& swap) { swap.legs[0].cashflows.emplace_back(Redemption{}); },
         [](auto& swap) { swap.legs[1].cashflows.clear(); },
         [](auto& swap) { std::get<FloatingRateCoupon>(swap.legs[1].cashflows[1]).overnight_conventions.reset(); },
-        [](auto& swap) { std::get<FloatingRateCoupon>(swap.legs[1].cashflows[1]).market_index = StandardIndex::FedFunds; },
+        [](auto& swap) {
+            std::get<FloatingRateCoupon>(swap.legs[1].cashflows[1]).market_index = StandardIndex::FedFunds;
+        },
         [](auto& swap) { swap.currency = swap.legs[0].currency = swap.legs[1].currency = Currency::EUR; },
     };
     for (const auto& change : changes) {
         OvernightIndexSwapTrade swap = valid;
         change(swap);
-        EXPECT_EQ(error_of(OvernightIndexSwapTrade::make("", swap.legs[0], swap.legs[1], swap.market_index, swap.currency)),
-                  "Invalid value error: OIS requires fixed and overnight coupon legs in its index currency");
+        EXPECT_EQ(
+            error_of(OvernightIndexSwapTrade::make("", swap.legs[0], swap.legs[1], swap.market_index, swap.currency)),
+            "Invalid value error: OIS requires fixed and overnight coupon legs in its index currency");
     }
 }
 

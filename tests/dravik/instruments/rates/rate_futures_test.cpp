@@ -40,7 +40,8 @@ TEST(MakeRateFutures, NeedsARateIndexOnlyForItsDefinition) {
     M on_vix = futures();
     on_vix.market_index = MarketIndex::VIX;
     on_vix.rate_definition = RateDefinition();
-    expect_refusals(on_vix, {{"Invalid value error: Index is not rate index", [](M& m) { m.rate_definition.reset(); }}});
+    expect_refusals(on_vix,
+                    {{"Invalid value error: Index is not rate index", [](M& m) { m.rate_definition.reset(); }}});
 }
 
 }  // namespace

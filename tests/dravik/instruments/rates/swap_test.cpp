@@ -24,9 +24,9 @@ MakeSwap euribor_swap() {
 TEST(MakeSwap, TakesEveryConventionFromItsIndex) {
     const SwapTrade swap = must(euribor_swap().build());
     const auto& [fixed, floating] = swap.legs;
-    EXPECT_EQ(flows_of(fixed), (Flows{"Disbursement 1000 2025-03-14", "Redemption 1000 2027-03-15",
-                                      "FixedRateCoupon 1000 2025-03-14 2026-03-16",
-                                      "FixedRateCoupon 1000 2026-03-16 2027-03-15"}));
+    EXPECT_EQ(flows_of(fixed),
+              (Flows{"Disbursement 1000 2025-03-14", "Redemption 1000 2027-03-15",
+                     "FixedRateCoupon 1000 2025-03-14 2026-03-16", "FixedRateCoupon 1000 2026-03-16 2027-03-15"}));
     EXPECT_EQ(accrual_dates(floating), iso_dates("2025-03-14 09-15 2026-03-16 09-14 2027-03-15"));
     EXPECT_DOUBLE_EQ(all_of_kind<FixedRateCoupon>(fixed)[0].amount(), 30.0 * 362 / 360);
     EXPECT_DOUBLE_EQ(all_of_kind<FloatingRateCoupon>(floating)[0].amount(0.02), 20.0 * 185 / 360);
