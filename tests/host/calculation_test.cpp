@@ -1,0 +1,125 @@
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "tests/host/book_run.hpp"
+#include "tests/support/results.hpp"
+
+namespace dravik::host {
+namespace {
+
+TEST(Calculation, RecalculatesDependantsOnceEachAndNothingElse) {
+    Excel excel;
+    std::string calls;
+    excel.define("NOTE", [&](std::span<const Operand> arguments) {
+        calls += shown_text(first_value(arguments[0]));
+        return Value(1.0);
+    });
+    run_book(excel, "A1 = NOTE(\"a\", B1:B3, C1)\nB2 = NOTE(\"b\", D1)\nC1 = NOTE(\"c\", B2)\nA9 = NOTE(\"z\")");
+    EXPECT_EQ(calls, "");
+    for (const auto& [statements, expected] : {std::pair("calc", "bcaz"),
+                                               {"calc", ""},
+                                               {"D1 = 5\ncalc", "bca"},
+                                               {"B3 = 5\ncalc", "a"},
+                                               {"insert rows 5\nrename sheet Other\ncalc", ""},
+                                               {"insert rows 2\ncalc", "a"},
+                                               {"calc full", "bcaz"}}) {
+        calls.clear();
+        EXPECT_EQ(run_book(excel, statements).errors, "");
+        EXPECT_EQ(calls, expected) << statements;
+    }
+}
+
+TEST(Calculation, FollowsASpillAsItGrowsShrinksAndIsBlocked) {
+    EXPECT_EQ(run_book(R"(
+        A1 = C3 * 10
+        B1 = C1#
+        C1 = SEQUENCE(D1)
+        D1 = 3
+        expect A1 = 30
+        expect B1# = {1; 2; 3}
+        D1 = 2
+        expect A1 = 0
+        expect B3 empty
+        C2 = "in the way"
+        expect C1 fails "cannot spill into C1:C2"
+        expect B1 = #SPILL!
+        clear C2
+        expect B1# = {1; 2}
+        clear C1
+        expect C2 empty
+        expect B1 = #REF!)")
+                  .errors,
+              "");
+}
+
+TEST(Calculation, ReportsACycleAndRecoversFromIt) {
+    const BookRun run = run_book(R"(A1 = B1 + 1
+        B1 = A1 + 1
+        C1 = SEQUENCE(C2 + 2)
+        expect A1:C1 = {#REF!, #REF!, #REF!}
+        B1 = 1
+        expect A1 = 2)");
+    EXPECT_EQ(run.status, ExitStatus::Success);
+    EXPECT_EQ(run.errors,
+              "test.book:4: circular reference at [Book1]Sheet1!A1\n"
+              "test.book:4: circular reference at [Book1]Sheet1!C1\n");
+}
+
+TEST(Calculation, TakesAChainOfAnyLength) {
+    constexpr int length = 100'000;
+    Excel excel;
+    for (int row = 1; row < length; ++row)
+        must(excel.enter(formatted("A{}", row), formatted("A{} + 1", row + 1)));
+    for (const double last : {1.0, 2.0}) {
+        must(excel.enter(formatted("A{}", length), formatted("{}", last)));
+        must(excel.calculate());
+        EXPECT_EQ(excel.value("A1"), Value(length - 1 + last));
+    }
+}
+
+TEST(Calculation, ReferencesFollowTheirCells) {
+    Excel excel;
+    const auto formula_after = [&](std::string_view statements) {
+        EXPECT_EQ(run_book(excel, statements).errors, "");
+        return excel.workbook().find_sheet("Reader")->find({0, 0})->formula_text();
+    };
+    formula_after("B9 = 7\nsheet Reader\nA1 = F(Sheet1!B2:C9, \"B9\", Sheet1!B9, B9)\nA2 = Sheet1!B9\nsheet Sheet1");
+    EXPECT_EQ(formula_after("insert rows 3:4\nexpect B11 = 7"), "=F(Sheet1!B2:C11, \"B9\", Sheet1!B11, B9)");
+    EXPECT_EQ(formula_after("delete rows 1:5\ninsert column A"), "=F(Sheet1!C1:D6, \"B9\", Sheet1!C6, B9)");
+    EXPECT_EQ(formula_after("C6 = 8\nexpect Reader!A2 = 8\nrename sheet It's"),
+              "=F('It''s'!C1:D6, \"B9\", 'It''s'!C6, B9)");
+    EXPECT_EQ(formula_after("delete column C\nexpect Reader!A2 = #REF!"), "=F('It''s'!C1:C6, \"B9\", #REF!, B9)");
+    EXPECT_EQ(formula_after("delete sheet"), "=F(#REF!, \"B9\", #REF!, B9)");
+}
+
+TEST(Calculation, LeavesNothingStaleAfterRandomEdits) {
+    std::mt19937 random(7);
+    const auto below = [&](unsigned limit) { return static_cast<std::int32_t>(random() % limit); };
+    const auto any_cell = [&] { return Position{below(8), below(4)}; };
+    Excel excel;
+    const auto values = [&] { return must(excel.evaluate("A1:H30")); };
+    for (int edit = 0; edit < 3000; ++edit) {
+        const Position from = any_cell();
+        const std::string statements[]{
+            formatted("{} = {}", any_cell(), below(100)),
+            formatted("{} = {} + {}", any_cell(), any_cell(), any_cell()),
+            formatted("{} = {}", any_cell(), Area::of(from, 1 + below(3), 1 + below(2))),
+            formatted("{} = {}#", any_cell(), from),
+            formatted("clear {}", Area::of(from, 4, 3)),
+            formatted("insert row {}\ndelete row {}", 1 + below(8), 1 + below(8)),
+        };
+        const std::string& statement = statements[below(std::size(statements))];
+        const BookRun run = run_book(excel, statement + "\ncalc");
+        ASSERT_EQ(run.status, ExitStatus::Success) << run.errors;
+        const Operand edited = values();
+        // With a cycle, the values depend on where the calculation enters it.
+        if (run_book(excel, "calc full").errors.empty() && run.errors.empty())
+            ASSERT_TRUE(values() == edited) << edit << ": " << statement;
+        else
+            run_book(excel, "clear A1:XFD1048576");
+    }
+}
+
+}  // namespace
+}  // namespace dravik::host

@@ -1,0 +1,122 @@
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/host/book_run.hpp"
+#include "tests/support/results.hpp"
+
+// This program is its own add-in, which does on opening whatever a test gives it to do.
+namespace dravik::host {
+
+DRAVIK_HOST_EXPORT int MdCallBack12(int function, int operand_count, XLOPER12** operands, XLOPER12* result);
+
+namespace {
+
+std::function<void()> on_open;
+int freed_answers = 0;
+
+XLOPER12 call_back(int function, std::vector<Operand> operands = {}) {
+    std::vector<OwnedXloper> owned(operands.begin(), operands.end());
+    std::vector<XLOPER12*> pointers;
+    for (OwnedXloper& operand : owned)
+        pointers.push_back(&operand.get());
+    XLOPER12 result{{}, xltypeNil};
+    MdCallBack12(function, static_cast<int>(pointers.size()), pointers.data(), &result);
+    return result;
+}
+
+void give_back(XLOPER12 value) {
+    XLOPER12* operand = &value;
+    MdCallBack12(xlFree, 1, &operand, nullptr);
+}
+
+bool registers(const char* procedure, const std::string& argument_names = "number") {
+    return call_back(xlfRegister, {Library::this_program().path(), procedure, "QQ", "ECHO", argument_names}).xltype ==
+           xltypeNum;
+}
+
+}  // namespace
+
+DRAVIK_HOST_EXPORT int xlAutoOpen() {
+    on_open();
+    return 1;
+}
+
+DRAVIK_HOST_EXPORT int xlAutoClose() {
+    return 1;
+}
+
+DRAVIK_HOST_EXPORT void xlAutoFree12(XLOPER12* answer) {
+    delete answer;
+    ++freed_answers;
+}
+
+/// Answers a value whose type word is its argument.
+DRAVIK_HOST_EXPORT XLOPER12* echo_type(const XLOPER12* type) {
+    return new XLOPER12{{.array = {}}, static_cast<std::uint32_t>(type->val.num) | xlbitDLLFree};
+}
+
+namespace {
+
+TEST(Rules, EveryBreachIsNoticed) {
+    Excel* host = nullptr;
+    std::shared_ptr<automation::Object> kept;
+    const std::vector<std::pair<std::function<void()>, std::string>> cases{
+        {[] { give_back(call_back(xlGetName)); }, ""},
+        {[] { call_back(xlGetName); }, "values without xlFree: 1"},
+        {[] { give_back(OwnedXloper(Value("mine")).get()); }, "freed already, or not Excel's"},
+        {[] {
+             const XLOPER12 name = call_back(xlGetName);
+             give_back(name), give_back(name);
+         },
+         "freed already"},
+        {[] { std::thread([] { call_back(xlfCaller); }).join(); }, "callback 89 from a thread"},
+        {[] { registers("echo_type"); }, "functions registered: 1"},
+        {[&] { kept = host->objects().application(); }, "automation references and event connections: 1"},
+        {[&] { std::thread([&] { (void)host->objects().window()->invoke("Application", {}, {}); }).join(); },
+         "Application from a thread"},
+    };
+    for (const auto& [misdeed, complaint] : cases) {
+        Excel excel;
+        host = &excel;
+        on_open = misdeed;
+        must(excel.load(Library::this_program()));
+        excel.unload();
+        const std::vector<std::string> violations = take_violations();
+        ASSERT_EQ(violations.empty(), complaint.empty()) << complaint;
+        EXPECT_TRUE(complaint.empty() || violations.front().find(complaint) != std::string::npos) << violations.front();
+    }
+}
+
+TEST(Rules, ACallbackOutOfPlaceEndsTheRun) {
+    Excel excel;
+    excel.define("REGISTER", [](auto) { return Value(registers("echo_type")); });
+    const BookRun from_cell = run_book(excel, "A1 = REGISTER()\ncalc");
+    EXPECT_EQ(from_cell.status, ExitStatus::RulesBroken);
+    EXPECT_EQ(from_cell.errors,
+              "test.book:2: the add-in broke the host's rules: callback 149 from a worksheet function\n");
+
+    const auto connection = excel.objects().application()->advise([](auto, auto) { call_back(xlfCaller); });
+    EXPECT_EQ(run_book(excel, "A1 = 1").status, ExitStatus::RulesBroken);
+}
+
+TEST(Rules, RegistersOnlyWhatExcelWouldAndFreesEveryAnswer) {
+    on_open = [] {
+        EXPECT_FALSE(registers("not_exported"));
+        EXPECT_FALSE(registers("echo_type", std::string(256, 'x')));
+        EXPECT_TRUE(registers("echo_type", std::string(255, 'x')));
+    };
+    Excel excel;
+    must(excel.load(Library::this_program()));
+    EXPECT_EQ(run_book(excel, formatted("expect ECHO({}) = 0", xltypeInt)).errors, "");
+    for (const std::uint32_t without_content : {xltypeStr, xltypeMulti, xltypeRef})
+        EXPECT_EQ(run_book(excel, formatted("print ECHO({})", without_content)).status, ExitStatus::RulesBroken);
+    EXPECT_EQ(freed_answers, 4);
+    excel.unload();
+    take_violations();
+}
+
+}  // namespace
+}  // namespace dravik::host

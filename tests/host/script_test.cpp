@@ -1,0 +1,126 @@
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/script/command_line.hpp"
+#include "tests/host/book_run.hpp"
+
+namespace dravik::host {
+namespace {
+
+TEST(Script, ReadsEveryFormOfExpression) {
+    const BookRun run = run_book(
+        "\xEF\xBB\xBF# A comment (\r\n"
+        R"book(
+        A1 = {1, "a "" (b";
+              # Between the rows.
+              #N/A, -2.5e1}
+        sheet It's mine
+        A1 = 2 + 3 * -(Sheet1!$A$1 - 5) / 8
+        sheet sheet1
+        expect 'It''s mine'!A1 = 3.5
+        expect B1 starts "a "" ("
+        expect b2:a2 = {#N/A, -25}
+        expect KINDS(1, , C9, true, "", A2, A1:B1, A1:A1, {1},) = "nm_bteAnAm"
+        expect KINDS() = ""
+        expect 1 / 0 = #DIV/0!
+        expect B1 + 1 = #VALUE!
+        expect 1e308 * 10 = #NUM!
+        expect NOTHING(1) = #NAME?
+        remember before = A1:B1
+        A1 = 1.5
+        D1 = @before
+        expect A1:B1 <> D1:E1
+        expect A1:B1 = @before within 1 / 2
+        expect C9 empty)book");
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, "12 of 12 expectations held\n");
+}
+
+TEST(Script, ReportsEachFailedExpectationAndGoesOn) {
+    for (const std::string expectation :
+         {"A1 = 2", "A1 = 1.1 within 0.09", "A1 = \"1\"", "A1 <> 1", "A1 < 1", "A1 > 1", "B1 > 0", "A1 empty", "C1 = 0",
+          "A1:B1 = {1, \"abd\"}", "A1:B1 = {1; \"abc\"}", "B1 starts \"bc\"", "B1 contains \"d\"", "A1 fails \"\"",
+          "#N/A fails \"x\""}) {
+        const BookRun run = run_book("A1 = {1, \"abc\"}\nexpect " + expectation + "\nexpect A1 = 1");
+        EXPECT_EQ(run.status, ExitStatus::ExpectationFailed) << expectation;
+        EXPECT_TRUE(run.errors.starts_with("test.book:2: expect " + expectation + ": ")) << run.errors;
+        EXPECT_EQ(run.output, "1 of 2 expectations held\n");
+    }
+}
+
+TEST(Script, NamesTheLineThatItCannotRead) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"frobnicate", "expected a statement, found 'frobnicate'"},
+        {"A1 = F(1,\n2", "expected ')', found nothing"},
+        {"A1 = \"open", "a text is not closed"},
+        {"A1 = 1 2", "expected the end of the statement, found '2'"},
+        {"A1 = {1, 2; 3}", "the rows of an array differ in length"},
+        {"A1 = XFE1", "expected a cell, found 'XFE1'"},
+        {"A1 = Other!A1", "no sheet is named Other"},
+        {"A1 = A1:XFD1048576", "the range A1:XFD1048576 is too large"},
+        {"A1 = " + std::string(100'000, '('), "an expression is nested too deeply"},
+        {"A1048576 = {1; 2}", "the array does not fit on the sheet"},
+        {"expect @price = 1", "nothing is remembered as price"},
+        {"insert rows 5:3", "expected rows, as in 3:5"},
+        {"delete sheet", "a workbook's only sheet cannot be deleted"},
+        {"request reset", "the add-in does not export what this request needs"},
+    };
+    for (const auto& [statement, reason] : cases) {
+        const BookRun run = run_book("A1 = {1;\n2}\n" + statement);
+        EXPECT_EQ(run.status, ExitStatus::Unreadable) << reason;
+        EXPECT_EQ(run.errors, "test.book:3: " + reason + "\n");
+    }
+}
+
+TEST(Script, PrintsForPeopleAndForPrograms) {
+    const std::string book = "A1 = {\"né\", 0.1; TRUE, 120}\nC1 = C1\nD1 = SEQUENCE(1)\nprint A1:B2 B1 C1 D1# E1";
+    EXPECT_EQ(run_book(book).output,
+              "A1:B2\n  né    0.1\n  TRUE  120\nB1  0.1\nC1  #REF!  circular reference\nD1#  1\nE1\n");
+    EXPECT_EQ(run_book(book, true).output, R"({"ref":"A1:B2","value":[["né",0.1],[true,120]]}
+{"ref":"B1","value":0.1}
+{"ref":"C1","value":{"error":"#REF!"},"message":"circular reference"}
+{"ref":"D1#","value":[[1]]}
+{"ref":"E1","value":null}
+)");
+}
+
+BookRun run_program(std::vector<std::string> arguments, std::string_view text) {
+    const std::filesystem::path file = Library::this_program().path() + ".book";
+    std::ofstream(file) << text;
+    arguments.push_back(file.string());
+    BookRun run;
+    run.status = run_command_line(arguments, run.console(), false);
+    std::filesystem::remove(file);
+    return run;
+}
+
+TEST(CommandLine, RunsTheRealAddIn) {
+    const BookRun run = run_program({"--json", "--no-companion"}, R"(
+        A1 = VJ.HELP("VJ.NOTHING")
+        calc
+        expect A1 fails "VJ.NOTHING"
+        request snapshot
+        expect @reply.diagnostics.count = 1
+        print @reply.diagnostics.0.sheet)");
+    EXPECT_EQ(run.status, ExitStatus::Success) << run.errors;
+    EXPECT_TRUE(run.output.starts_with(R"({"calc_ms":)"));
+    EXPECT_TRUE(
+        run.output.ends_with("}\n"
+                             R"({"ref":"@reply.diagnostics.0.sheet","value":"Sheet1"})"
+                             "\n"));
+}
+
+TEST(CommandLine, TellsItsFailuresApart) {
+    EXPECT_EQ(run_program({}, "expect 1 = 2").status, ExitStatus::ExpectationFailed);
+    EXPECT_EQ(run_program({}, "A1 = VJ.VERSION(1)").status, ExitStatus::Unreadable);
+    EXPECT_EQ(run_program({"--timeout", "soon"}, "").status, ExitStatus::Unreadable);
+    EXPECT_EQ(run_program({"--timeout", "1e-12"}, "A1 = 1 + 1\ncalc").status, ExitStatus::Restless);
+    BookRun run;
+    EXPECT_EQ(run_command_line(std::vector<std::string>{"no such file"}, run.console(), false), ExitStatus::Unreadable);
+}
+
+}  // namespace
+}  // namespace dravik::host
