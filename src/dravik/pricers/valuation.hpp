@@ -51,7 +51,7 @@ protected:
     Result<double> present_value();
 
     /// Called in `value`, these say which sensitivities are listed, and in what order. Equal labels are summed, and the
-    /// response's FX rates always follow. A view is one of `market`'s own.
+    /// response's FX rates always follow. A view is one of `market`'s own, and counts once however often it is named.
     void report(const CurveView& curve);
     void report(const VolatilityView& volatilities);
     /// Every curve of the response, then every surface and cube.
@@ -78,6 +78,9 @@ private:
 
     /// Answers or refuses a request for anything but `Value` and `Sensitivities`. By default the measure stays absent.
     virtual Result<> measure(RequestItem, EvaluationResults&) { return {}; }
+
+    template <class View>
+    void report_once(const View* view);
 
     Result<Real> value_with_sensitivities();
     Result<Sensitivities> swept_sensitivities(const Recording& recording) const;

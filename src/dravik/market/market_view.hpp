@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+
+#include "dravik/core/result.hpp"
+#include "dravik/market/market_inputs.hpp"
+#include "dravik/termstructures/elements.hpp"
+
+namespace dravik {
+
+/// What has come of building the elements of one kind. It only grows, and an element never moves.
+template <class Element>
+struct BuiltElements {
+    std::map<MarketIndex, Element> elements;
+    /// Kept so that a book of trades on a curve that cannot be solved does not try it once for each trade.
+    std::map<MarketIndex, CoreError> failures;
+};
+
+/// Everything built from one market's inputs.
+struct MarketViewCache {
+    std::mutex mutex;
+    BuiltElements<DiscountCurveElement> discount_curves;
+    BuiltElements<CreditCurveElement> credit_curves;
+    BuiltElements<VolatilitySurfaceElement> volatility_surfaces;
+    BuiltElements<VolatilityCubeElement> volatility_cubes;
+};
+
+/// Finds an element in the cache, or builds it there from the first configuration of its index, after the elements
+/// that it rests on. It holds the cache's lock while it lives.
+class MarketView {
+public:
+    MarketView(const MarketInputs& inputs, MarketViewCache& cache)
+        : inputs_(inputs), cache_(cache), lock_(cache.mutex) {}
+
+    Result<const DiscountCurveElement*> resolve_curve(const MarketIndex& index);
+    Result<const CreditCurveElement*> resolve_credit_curve(const MarketIndex& index);
+    Result<const VolatilitySurfaceElement*> resolve_volatility_surface(const MarketIndex& index);
+    Result<const VolatilityCubeElement*> resolve_volatility_cube(const MarketIndex& index);
+
+    std::size_t built_count() const { return cache_.discount_curves.elements.size(); }
+
+private:
+    const MarketInputs& inputs_;
+    MarketViewCache& cache_;
+    std::scoped_lock<std::mutex> lock_;
+};
+
+}  // namespace dravik
