@@ -7,6 +7,8 @@
 #include <span>
 #include <utility>
 
+#include "dravik/core/one_of.hpp"
+
 namespace dravik {
 namespace {
 
@@ -20,9 +22,6 @@ Failure<std::string> refusal(std::string text) {
 std::string display_text(const CoreError& error) {
     return to_string(error);
 }
-
-template <class Contract, class... Kinds>
-concept OneOf = (std::same_as<Contract, Kinds> || ...);
 
 template <class Contract>
 concept CrossCurrencySwap = OneOf<Contract, FixFloatCrossCurrencySwapTrade, FloatFloatCrossCurrencySwapTrade>;

@@ -42,6 +42,8 @@ public:
     std::size_t built_count() const { return cache_.discount_curves.elements.size(); }
 
 private:
+    Result<DiscountCurveElement> build_curve(const MarketIndex& index);
+
     const MarketInputs& inputs_;
     MarketViewCache& cache_;
     std::scoped_lock<std::mutex> lock_;

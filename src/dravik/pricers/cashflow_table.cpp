@@ -66,8 +66,10 @@ struct RowFiller {
 
 Result<CashflowRow> cashflow_row(const Cashflow& cashflow, std::optional<double> fixing, const Leg& leg,
                                  std::size_t position) {
-    CashflowRow row{
-        .payment_date = payment_date_of(cashflow), .type = type_of(cashflow), .currency = leg.currency, .leg = position};
+    CashflowRow row{.payment_date = payment_date_of(cashflow),
+                    .type = type_of(cashflow),
+                    .currency = leg.currency,
+                    .leg = position};
     DRAVIK_CHECK(std::visit(RowFiller{row, leg, fixing}, cashflow));
     return row;
 }

@@ -1,11 +1,14 @@
 #include "dravik/pricers/discounted_cashflow_pricer.hpp"
 
 #include <cmath>
-#include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
+#include "dravik/core/one_of.hpp"
 #include "dravik/instruments/cashflows/coupon_fixing.hpp"
 #include "dravik/pricers/leg_discounting.hpp"
 #include "dravik/pricers/valuation.hpp"
@@ -85,8 +88,8 @@ private:
     Result<Real> value() override {
         for (const Leg& leg : legs_)
             if (!leg.is_linear)
-                return fail::invalid_value("Leg {} is not linear. DiscountedCashflowPricer only supports linear payoffs",
-                                           leg.leg_index);
+                return fail::invalid_value(
+                    "Leg {} is not linear. DiscountedCashflowPricer only supports linear payoffs", leg.leg_index);
         report_elements();
         Real total = 0.0;
         for (std::size_t position = 0; position < legs_.size(); ++position) {
@@ -126,7 +129,8 @@ private:
             case CashflowType::Disbursement: return Payment{-std::get<Disbursement>(cashflow).amount};
             case CashflowType::OptionEmbeddedCoupon:
                 return fail::invalid_value(
-                    "Option-embedded coupon found in leg {}. DiscountedCashflowPricer does not support non-linear payoffs",
+                    "Option-embedded coupon found in leg {}. DiscountedCashflowPricer does not support non-linear "
+                    "payoffs",
                     leg.leg_index);
             default:
                 return fail::invalid_value(

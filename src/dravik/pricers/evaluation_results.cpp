@@ -18,7 +18,8 @@ bool is_finite(const CashflowRow& row) {
 
 Result<> EvaluationResults::check_finite() const {
     for (const ScalarMeasure& measure : scalar_measures)
-        if (!is_finite(this->*measure.field)) return fail::invalid_value("Nonfinite {} for {}", measure.name, identifier);
+        if (!is_finite(this->*measure.field))
+            return fail::invalid_value("Nonfinite {} for {}", measure.name, identifier);
     if (sensitivities)
         for (const auto& [label, value] : *sensitivities)
             if (!std::isfinite(value))

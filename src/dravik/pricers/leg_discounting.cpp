@@ -40,7 +40,8 @@ Result<MarketIndex> only_curve_of(Currency currency, const MarketDataResponse& m
     if (indices.empty())
         return fail::not_found("No discount curve found for currency {}. {}", currency, remedies.for_none);
     if (indices.size() > 1)
-        return fail::invalid_value("Multiple discount curves found for currency {}. {}", currency, remedies.for_several);
+        return fail::invalid_value("Multiple discount curves found for currency {}. {}", currency,
+                                   remedies.for_several);
     return indices.front();
 }
 

@@ -1,0 +1,116 @@
+#include "dravik/market/market_view.hpp"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dravik/bootstrap/credit_curve_bootstrap.hpp"
+#include "dravik/bootstrap/prepared_curve.hpp"
+#include "dravik/bootstrap/volatility_grids.hpp"
+
+namespace dravik {
+namespace {
+
+template <class Configuration>
+Result<const Configuration*> configuration_of(const MarketIndex& index,
+                                              const std::vector<Configuration>& configurations,
+                                              std::string_view purpose) {
+    const auto found = std::ranges::find(configurations, index, &Configuration::market_index);
+    if (found == configurations.end()) return fail::not_found("No {} configuration for {}", purpose, index);
+    return &*found;
+}
+
+template <class Element, class Build>
+Result<const Element*> find_or_build(BuiltElements<Element>& built, const MarketIndex& index, const Build& build) {
+    if (const auto found = built.elements.find(index); found != built.elements.end()) return &found->second;
+    if (const auto found = built.failures.find(index); found != built.failures.end()) return Failure<>(found->second);
+
+    Result<Element> element = build();
+    if (element) return &built.elements.emplace(index, *std::move(element)).first->second;
+    built.failures.emplace(index, element.error());
+    return Failure<>(element.error());
+}
+
+/// A curve that waits for its parents.
+struct PendingCurve {
+    MarketIndex index;
+    PreparedCurve prepared;
+    std::set<MarketIndex> missing_parents;
+    ParentCurves parents;
+
+    static Result<PendingCurve> prepare(const MarketIndex& index, const MarketInputs& inputs) {
+        DRAVIK_TRY(const CurveConfiguration* configuration,
+                   configuration_of(index, inputs.curve_configurations, "discount curve or construction"));
+        const BootstrapEnvironment environment{
+            inputs.quotes, inputs.quote_level, {inputs.base_index, inputs.base_currency}, inputs.fx, *inputs.fixings};
+        DRAVIK_TRY(PreparedCurve prepared, PreparedCurve::prepare(*configuration, environment));
+        std::set<MarketIndex> dependencies = prepared.dependencies();
+        return PendingCurve{index, std::move(prepared), std::move(dependencies)};
+    }
+
+    /// Takes its parents from those that are built. Null once it has them all, else the first that it lacks.
+    const MarketIndex* gather_parents(const std::map<MarketIndex, DiscountCurveElement>& built) {
+        for (; !missing_parents.empty(); missing_parents.erase(missing_parents.begin())) {
+            const auto parent = built.find(*missing_parents.begin());
+            if (parent == built.end()) return &*missing_parents.begin();
+            parents.emplace(parent->first, parent->second.curve);
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+Result<const DiscountCurveElement*> MarketView::resolve_curve(const MarketIndex& index) {
+    return find_or_build(cache_.discount_curves, index, [&] { return build_curve(index); });
+}
+
+// Depth first, on a path of its own rather than on the stack: a chain of curves is as long as the user makes it.
+Result<DiscountCurveElement> MarketView::build_curve(const MarketIndex& index) {
+    std::map<MarketIndex, DiscountCurveElement>& built = cache_.discount_curves.elements;
+    std::vector<PendingCurve> path;
+    for (const MarketIndex* wanted = &index;; wanted = path.back().gather_parents(built)) {
+        if (wanted) {
+            if (std::ranges::find(path, *wanted, &PendingCurve::index) != path.end())
+                return fail::invalid_value("Circular curve dependency at {}", *wanted);
+            DRAVIK_TRY(PendingCurve pending, PendingCurve::prepare(*wanted, inputs_));
+            path.push_back(std::move(pending));
+            continue;
+        }
+        const PendingCurve& ready = path.back();
+        DRAVIK_TRY(SharedCurve curve, ready.prepared.build(ready.parents));
+        DiscountCurveElement element{ready.index, std::move(curve)};
+        if (path.size() == 1) return element;
+        built.emplace(ready.index, std::move(element));
+        path.pop_back();
+    }
+}
+
+Result<const CreditCurveElement*> MarketView::resolve_credit_curve(const MarketIndex& index) {
+    return find_or_build(cache_.credit_curves, index, [&]() -> Result<CreditCurveElement> {
+        DRAVIK_TRY(const auto* configuration,
+                   configuration_of(index, inputs_.credit_curve_configurations, "credit curve"));
+        DRAVIK_TRY(const DiscountCurveElement* discount_curve, resolve_curve(configuration->discount_index));
+        return bootstrap_credit_curve(*configuration, inputs_.quotes, inputs_.quote_level, *discount_curve);
+    });
+}
+
+Result<const VolatilitySurfaceElement*> MarketView::resolve_volatility_surface(const MarketIndex& index) {
+    return find_or_build(cache_.volatility_surfaces, index, [&]() -> Result<VolatilitySurfaceElement> {
+        DRAVIK_TRY(const auto* configuration,
+                   configuration_of(index, inputs_.volatility_surface_configurations, "volatility surface"));
+        return build_volatility_surface(*configuration, inputs_.quotes, inputs_.quote_level);
+    });
+}
+
+Result<const VolatilityCubeElement*> MarketView::resolve_volatility_cube(const MarketIndex& index) {
+    return find_or_build(cache_.volatility_cubes, index, [&]() -> Result<VolatilityCubeElement> {
+        DRAVIK_TRY(const auto* configuration,
+                   configuration_of(index, inputs_.volatility_cube_configurations, "volatility cube"));
+        return build_volatility_cube(*configuration, inputs_.quotes, inputs_.quote_level);
+    });
+}
+
+}  // namespace dravik
