@@ -15,6 +15,7 @@ using Kind = Callbacks::Context::Kind;
 }  // namespace
 
 Excel::Excel() {
+    take_violations();  // Any that are left were against an earlier Excel.
     workbooks_.add("Book1");
 }
 

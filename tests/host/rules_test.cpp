@@ -114,8 +114,6 @@ TEST(Rules, RegistersOnlyWhatExcelWouldAndFreesEveryAnswer) {
     for (const std::uint32_t without_content : {xltypeStr, xltypeMulti, xltypeRef})
         EXPECT_EQ(run_book(excel, formatted("print ECHO({})", without_content)).status, ExitStatus::RulesBroken);
     EXPECT_EQ(freed_answers, 4);
-    excel.unload();
-    take_violations();
 }
 
 }  // namespace

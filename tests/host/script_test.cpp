@@ -25,6 +25,8 @@ TEST(Script, ReadsEveryFormOfExpression) {
         expect b2:a2 = {#N/A, -25}
         expect KINDS(1, , C9, true, "", A2, A1:B1, A1:A1, {1},) = "nm_bteAnAm"
         expect KINDS() = ""
+        expect KINDS("{(
+                      ))}") = "t"
         expect 1 / 0 = #DIV/0!
         expect B1 + 1 = #VALUE!
         expect 1e308 * 10 = #NUM!
@@ -36,7 +38,7 @@ TEST(Script, ReadsEveryFormOfExpression) {
         expect A1:B1 = @before within 1 / 2
         expect C9 empty)book");
     EXPECT_EQ(run.errors, "");
-    EXPECT_EQ(run.output, "12 of 12 expectations held\n");
+    EXPECT_EQ(run.output, "13 of 13 expectations held\n");
 }
 
 TEST(Script, ReportsEachFailedExpectationAndGoesOn) {

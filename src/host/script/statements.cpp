@@ -5,20 +5,22 @@
 namespace dravik::host {
 namespace {
 
-/// The brackets that the line opens, less those that it closes. Texts and quoted sheet names have none.
-int opened_brackets(std::string_view line) {
-    int opened = 0;
+/// What the lines of a statement have left open. Brackets in texts and quoted sheet names do not count.
+struct Openings {
+    std::ptrdiff_t brackets = 0;
     char quote = '\0';
-    for (const char c : line) {
-        if (quote)
-            quote = c == quote ? '\0' : quote;
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else
-            opened += (c == '(' || c == '{') - (c == ')' || c == '}');
+
+    void read(std::string_view line) {
+        for (const char c : line) {
+            if (quote)
+                quote = c == quote ? '\0' : quote;
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else
+                brackets += (c == '(' || c == '{') - (c == ')' || c == '}');
+        }
     }
-    return opened;
-}
+};
 
 /// Inside an array constant a line may well start with an error value.
 bool is_comment(std::string_view line, bool continues) {
@@ -34,18 +36,19 @@ std::vector<Statement> split_statements(std::string_view file) {
 
     std::vector<Statement> statements;
     std::size_t number = 0;
-    int open = 0;
+    Openings open;
     for (const std::string_view untrimmed : split(file, '\n')) {
         const std::string_view line = trim(untrimmed);
+        const bool continues = open.brackets > 0;
         ++number;
-        if (line.empty() || is_comment(line, open > 0)) continue;
-        if (open > 0) {
+        if (line.empty() || is_comment(line, continues)) continue;
+        if (continues) {
             statements.back().text.append(" ").append(line);
-            open += opened_brackets(line);
         } else {
             statements.push_back({number, std::string(line)});
-            open = opened_brackets(line);
+            open = {};
         }
+        open.read(line);
     }
     return statements;
 }
