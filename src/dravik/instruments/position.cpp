@@ -1,5 +1,7 @@
 #include "dravik/instruments/position.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <concepts>
 #include <cstddef>
@@ -89,8 +91,15 @@ struct Sizing {
 };
 
 template <class Contract>
-std::string position_kind_of(const SharedContract<Contract>&) {
-    return formatted("{}Trade", std::same_as<Contract, CdsTrade> ? std::string_view("Cds") : Contract::kind);
+std::string_view position_kind_of(const SharedContract<Contract>&) {
+    static constexpr std::string_view stem = std::same_as<Contract, CdsTrade> ? "Cds" : Contract::kind;
+    static constexpr std::string_view suffix = "Trade";
+    static constexpr auto letters = [] {
+        std::array<char, stem.size() + suffix.size()> joined{};
+        std::ranges::copy(suffix, std::ranges::copy(stem, joined.begin()).out);
+        return joined;
+    }();
+    return {letters.data(), letters.size()};
 }
 
 }  // namespace
@@ -103,11 +112,11 @@ std::string_view identifier_of(const AnyPosition& position) {
     return std::visit([](const auto& held) -> std::string_view { return held.contract->identifier; }, position);
 }
 
-std::string position_kind(const AnyPosition& position) {
+std::string_view position_kind(const AnyPosition& position) {
     return std::visit([](const auto& held) { return position_kind_of(held.contract); }, position);
 }
 
-std::string position_kind(const InstrumentContract& contract) {
+std::string_view position_kind(const InstrumentContract& contract) {
     return std::visit([](const auto& trade) { return position_kind_of(trade); }, contract.trade);
 }
 

@@ -46,9 +46,9 @@ using AnyPosition = ForEachContract<Position>;
 const Holding& holding_of(const AnyPosition& position);
 std::string_view identifier_of(const AnyPosition& position);
 
-/// "SwapTrade", "FixedRateBondTrade", "CdsTrade"
-std::string position_kind(const AnyPosition& position);
-std::string position_kind(const InstrumentContract& contract);
+/// "SwapTrade", "FixedRateBondTrade", "CdsTrade": a constant.
+std::string_view position_kind(const AnyPosition& position);
+std::string_view position_kind(const InstrumentContract& contract);
 
 struct PositionTerms {
     /// By default the contract's.
