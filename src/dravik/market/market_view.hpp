@@ -31,6 +31,7 @@ struct MarketViewCache {
 /// that it rests on. It holds the cache's lock while it lives.
 class MarketView {
 public:
+    /// The inputs are those of a `MarketData`, which always has a fixing store.
     MarketView(const MarketInputs& inputs, MarketViewCache& cache)
         : inputs_(inputs), cache_(cache), lock_(cache.mutex) {}
 

@@ -3,25 +3,22 @@
 #include <memory>
 #include <utility>
 
-#include "dravik/quotes/quote_identifier.hpp"
-#include "tests/support/results.hpp"
-
 namespace dravik {
 
 MarketInputs empty_market(Date evaluation_date) {
     return {.quotes = StoredQuotes(evaluation_date)};
 }
 
-std::vector<std::string> add_quotes(MarketInputs& market, const std::vector<QuotedMid>& quotes) {
+std::vector<std::string> add_quotes(MarketInputs& market, const QuoteRows& quotes) {
     std::vector<std::string> identifiers;
     for (const auto& [identifier, mid] : quotes) {
-        market.quotes.insert({must(parse_quote_identifier(identifier)), {.mid = mid}});
+        market.quotes.insert(mid_quote(identifier, mid));
         identifiers.push_back(identifier);
     }
     return identifiers;
 }
 
-CurveConfiguration& add_curve(MarketInputs& market, const MarketIndex& index, const std::vector<QuotedMid>& quotes) {
+CurveConfiguration& add_curve(MarketInputs& market, const MarketIndex& index, const QuoteRows& quotes) {
     return market.curve_configurations.emplace_back(
         CurveConfiguration{.market_index = index, .quotes = add_quotes(market, quotes)});
 }
@@ -31,7 +28,7 @@ void add_flat_curve(MarketInputs& market, const MarketIndex& index, Currency cur
         .market_index = index, .day_counter = DayCounter::Actual365, .interpolator = Interpolator::Linear};
     for (const int tenor : {1, 10, 60}) {
         const std::string identifier = formatted("zerorate_{}_{}_{}Y", currency, identifier_field(index), tenor);
-        Quote quote{must(parse_quote_identifier(identifier)), {.mid = rate}};
+        Quote quote = mid_quote(identifier, rate);
         // No identifier can name an equity.
         quote.details.market_index = index;
         market.quotes.insert(std::move(quote));

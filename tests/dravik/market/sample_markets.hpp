@@ -4,25 +4,21 @@
 #include <vector>
 
 #include "dravik/market/market_inputs.hpp"
+#include "tests/dravik/bootstrap/quote_sheet.hpp"
 
 namespace dravik {
 
-/// A Monday.
-inline constexpr Date sample_market_date = Date::from_ymd(2025, 3, 10);
-
-struct QuotedMid {
-    std::string identifier;
-    double mid;
-};
+/// Monday, 10 March 2025.
+inline constexpr Date sample_market_date = sofr_market_date;
 
 /// Based on USD and SOFR, with nothing in it yet.
 MarketInputs empty_market(Date evaluation_date = sample_market_date);
 
 /// Answers their identifiers, for a configuration.
-std::vector<std::string> add_quotes(MarketInputs& market, const std::vector<QuotedMid>& quotes);
+std::vector<std::string> add_quotes(MarketInputs& market, const QuoteRows& quotes);
 
 /// The quotes and their curve. The configuration can be changed until the next curve is added.
-CurveConfiguration& add_curve(MarketInputs& market, const MarketIndex& index, const std::vector<QuotedMid>& quotes);
+CurveConfiguration& add_curve(MarketInputs& market, const MarketIndex& index, const QuoteRows& quotes);
 
 /// Its factors are exp(-rate t) under Actual365, from zero rates quoted at 1, 10 and 60 years.
 void add_flat_curve(MarketInputs& market, const MarketIndex& index, Currency currency, double rate);

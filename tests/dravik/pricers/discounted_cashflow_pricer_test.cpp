@@ -104,6 +104,7 @@ TEST(DiscountedCashflowPricer, CompoundsTheDailyFixingsOfARunningOvernightCoupon
     add_fixing(market, MarketIndex::SOFR, day(2025, 3, 6), 0.06);
     const double so_far = (1.0 + 0.05 / 360.0) * (1.0 + 0.06 / 360.0) * (1.0 + 0.07 * 3.0 / 360.0);
     EXPECT_NEAR(price_of(pricer, swap, MarketData(market)), value_given(so_far / flat_factor(end)), 1e-8);
+    EXPECT_EQ(disagreements_with_bumps(pricer, swap, market), "");
 
     market.anchor_fixings = false;
     market.fixings = nullptr;
