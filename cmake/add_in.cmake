@@ -4,6 +4,7 @@ function(dravik_add_in name)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;DEPENDS")
     add_library(${name}-objects OBJECT ${ARG_SOURCES})
     target_compile_definitions(${name}-objects PRIVATE DRAVIK_ADDIN)
+    target_precompile_headers(${name}-objects REUSE_FROM precompiled-sources)
     target_link_libraries(${name}-objects PUBLIC ${ARG_DEPENDS})
 
     add_library(${name} INTERFACE)
