@@ -1,0 +1,22 @@
+#pragma once
+
+#include "dravik/pricers/native_pricer.hpp"
+
+namespace dravik {
+
+/// Value, Sensitivities and FairRate, which is the par spread. `LongReceive` has bought protection.
+///
+/// A default is settled at the end of its premium period, together with half that period's premium. The running period
+/// accrues in full.
+class CdsPricer final : public PricerOf<CdsTrade> {
+public:
+    /// Without a policy a swap is discounted on its own index.
+    explicit CdsPricer(SharedDiscountPolicy discount_policy);
+
+private:
+    Result<EvaluationResults> price_trade(const Trade& trade, const PricingCall& call) const override;
+
+    SharedDiscountPolicy discount_policy_;
+};
+
+}  // namespace dravik
