@@ -25,18 +25,15 @@ Result<Date> last_observation_of(const FloatingRateCoupon& coupon) {
 }
 
 Result<Date> ois_pillar_date(const OvernightIndexSwapTrade& swap, const QuoteDetails& details) {
-    Date effective = last_payment_of(swap);
-    Date last_relevant = effective;
-    Date last_accrual_end = Date::EMPTY;
-    for (const Leg& leg : swap.legs) {
-        const Coupon& first = *as<Coupon>(leg.cashflows.front());
-        const Coupon& last = *as<Coupon>(leg.cashflows.back());
-        effective = std::min(effective, first.accrual_start);
-        last_accrual_end = std::max(last_accrual_end, last.accrual_end);
-    }
-    DRAVIK_TRY(const Date last_observation,
-               last_observation_of(std::get<FloatingRateCoupon>(swap.legs[1].cashflows.back())));
-    last_relevant = std::max(last_relevant, last_observation);
+    const std::vector<Cashflow>& fixed = swap.legs[0].cashflows;
+    const std::vector<Cashflow>& overnight = swap.legs[1].cashflows;
+    const auto& last_overnight = std::get<FloatingRateCoupon>(overnight.back());
+    const Date effective = std::min(std::get<FixedRateCoupon>(fixed.front()).accrual_start,
+                                    std::get<FloatingRateCoupon>(overnight.front()).accrual_start);
+    const Date last_accrual_end =
+        std::max(std::get<FixedRateCoupon>(fixed.back()).accrual_end, last_overnight.accrual_end);
+    DRAVIK_TRY(const Date last_observation, last_observation_of(last_overnight));
+    const Date last_relevant = std::max(last_payment_of(swap), last_observation);
 
     DRAVIK_TRY(const OisConventions conventions, parse_ois_quote(details));
     const auto [rule, custom_date] = conventions.pillar_choice;

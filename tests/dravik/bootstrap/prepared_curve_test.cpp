@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/dravik/bootstrap/curve_risk.hpp"
 #include "tests/dravik/bootstrap/quote_sheet.hpp"
 #include "tests/dravik/time/dates.hpp"
 #include "tests/support/results.hpp"
@@ -15,24 +16,6 @@ namespace dravik {
 namespace {
 
 constexpr Date today = sofr_market_date;
-
-std::vector<std::string> labels_of(const YieldTermStructure& curve) {
-    return {curve.pillar_labels().begin(), curve.pillar_labels().end()};
-}
-
-std::map<std::string, double> factor_by_quote(const YieldTermStructure& curve, Date date) {
-    std::vector<Weight> weights;
-    must(curve.discount(date, &weights));
-    std::vector<double> by_coefficient(curve.coefficient_count());
-    for (const auto [coefficient, derivative] : weights)
-        by_coefficient[coefficient] += derivative;
-    std::vector<double> by_pillar(curve.pillar_count());
-    curve.to_pillar_derivatives(by_coefficient, by_pillar);
-    std::map<std::string, double> by_quote;
-    for (std::size_t i = 0; i < by_pillar.size(); ++i)
-        by_quote[curve.pillar_labels()[i]] += by_pillar[i];
-    return by_quote;
-}
 
 /// Every curve against every quote, so that a quote that a curve does not list must not move it either.
 void expect_derivatives_of_rebuilt_curves(const QuoteSheet& sheet) {
@@ -205,6 +188,8 @@ TEST(Bootstrap, SaysWhyACurveCannotBeBuilt) {
          "Solver error: Residual of calibration instrument 'Future_USD_SOFR_Z5' is not finite"},
         {{{"FixedRateBond_USD_SOFR_1Y_Annual_0_AnchorPrice", -5.0}},
          "Solver error: Vector Newton step failed to improve residual"},
+        {{{"OIS_USD_SOFR_5Y", -3.0}},
+         "Solver error: Calibration instrument 'OIS_USD_SOFR_5Y' does not reprice after 200 iterations"},
         {{{"FxForward_USDUSD_1Y_AnchorForwardPoints", 0.01}}, "Solver error: Singular Jacobian"},
         // Solved at the start, but with no sensitivity to be had.
         {{{"FxForward_USDUSD_1Y_AnchorForwardPoints", 0.0}}, "Solver error: Singular Jacobian"},
@@ -214,6 +199,12 @@ TEST(Bootstrap, SaysWhyACurveCannotBeBuilt) {
         sheet.add_curve(MarketIndex::SOFR, rows);
         EXPECT_EQ(error_of(sheet.build_curves()), error);
     }
+}
+
+TEST(Bootstrap, GivesUpOnMillenniaOfCoupons) {
+    QuoteSheet sheet;
+    sheet.add_curve(MarketIndex::SOFR, {{"FixedRateBond_USD_SOFR_20000Y_Quarterly_0.04", 0.04}});
+    EXPECT_EQ(error_of(sheet.build_curves()), "Solver error: Calibration instruments have too many flows to be solved");
 }
 
 TEST(Bootstrap, NamesWhatIsMissing) {

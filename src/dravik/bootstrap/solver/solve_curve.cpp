@@ -21,6 +21,10 @@ constexpr double starting_factor = 0.99;
 // Rounding can keep a large instrument's residual above Newton's absolute tolerance.
 constexpr double relative_tolerance = 1e-9;
 
+// A mistyped tenor must not hang the workbook. Thirty swaps out to fifty years, averaged day by day, need about a
+// tenth of this in all their iterations.
+constexpr std::size_t max_factor_reads = 10'000'000;
+
 template <class T>
 Result<T> pricing(const CalibrationEntry& entry, Result<T> result) {
     return during(std::move(result), "pricing calibration instrument '{}'", entry.label);
@@ -84,7 +88,10 @@ public:
         for (std::size_t i = 0; i < values.size(); ++i) {
             DRAVIK_TRY(values[i], pricing(entries_[i], residuals_[i].evaluate(factors_, environment_, by_slot_)));
             row_starts_[i + 1] = by_slot_.size();
+            if (earlier_factor_reads_ + by_slot_.size() > max_factor_reads)
+                return fail::solver("Calibration instruments have too many flows to be solved");
         }
+        earlier_factor_reads_ += by_slot_.size();
         return values;
     }
 
@@ -162,6 +169,7 @@ private:
     /// The derivatives of all the residuals at the last point, one after another.
     std::vector<Weight> by_slot_;
     std::vector<std::size_t> row_starts_;
+    std::size_t earlier_factor_reads_ = 0;
 };
 
 }  // namespace
