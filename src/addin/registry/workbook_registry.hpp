@@ -9,6 +9,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "addin/registry/browser_revision.hpp"
@@ -63,6 +64,16 @@ public:
     /// build.
     WorksheetResult<std::optional<std::string>> reuse_if_unchanged(std::string_view name, std::string_view kind,
                                                                    const InputFingerprint& fingerprint);
+
+    /// `reuse_if_unchanged`, or else `store` of what `build` gives, which is a result of something storable.
+    template <class Build>
+    WorksheetResult<std::string> reuse_or_build(std::string_view name, std::string_view kind,
+                                                InputFingerprint fingerprint, Build build) {
+        DRAVIK_TRY(std::optional<std::string> unchanged, reuse_if_unchanged(name, kind, fingerprint));
+        if (unchanged) return *std::move(unchanged);
+        DRAVIK_TRY(auto built, build());
+        return store(name, std::move(built), std::move(fingerprint));
+    }
 
     /// The record behind a current handle, in constant time. It stays valid until its key is stored again or let go.
     WorksheetResult<const ObjectRecord*> resolve(std::string_view handle) const;
