@@ -19,6 +19,9 @@ inline constexpr auto shared_guidance = std::to_array<Guidance>({
     {"accrual_end accrual_start date delivery_date end_date expiry_date fixing_date maturity_date payment_date "
      "reference_date start_date trade_date",
      "ISO date text in YYYY-MM-DD format"},
+    {"anchor_fixings",
+     "Optional TRUE (default) requires stored index fixings strictly before the evaluation date and projects those on "
+     "or after it; FALSE projects all index observations"},
     {"ask bid mid",
      "Optional independent quote-side array; scalar, row, column or spill; blank omits this side; interior blanks "
      "preserve missing observations; supplied arrays match identifier count regardless of orientation"},
@@ -63,6 +66,7 @@ inline constexpr auto shared_guidance = std::to_array<Guidance>({
      "Optional discount-policy handle for the default native pricer; omitted or blank uses the context policy; leave "
      "blank when passing an explicit configured pricer"},
     {"pricer", "Pricer handle from VJ.PRICER.CREATE; must support the native trade type"},
+    {"recovery", "Fraction of the notional recovered on default, from 0 to 1, for example 0.4"},
     {"requests",
      "Text cell or range of native request names: Value, Cashflows, Sensitivities, YieldToMaturity, ModifiedDuration, "
      "ZSpread, OAS or FairRate(index); VJ.REQUEST.FAIR.RATE(index) builds the latter; one fair-rate target per "

@@ -31,6 +31,11 @@ std::string object_key(WorkbookId workbook, std::string_view kind, std::string_v
 /// The name that `object_key` was given.
 std::string_view name_in_key(WorkbookId workbook, std::string_view key);
 
+/// The text before its last colon: of a handle, the key.
+inline std::string_view without_revision(std::string_view handle) {
+    return handle.substr(0, handle.rfind(':'));
+}
+
 std::string format_handle(std::string_view key, std::uint64_t revision);
 
 }  // namespace dravik::addin

@@ -37,11 +37,7 @@ ObjectSlot& ObjectTable::put(std::string_view key, ObjectRecord record,
     vacate(slot);
     slot.fill(std::move(record), inputs);
     by_revision_.emplace(slot.record()->revision, &slot);
-    if (const std::string& name = slot.record()->group; !name.empty()) {
-        Group& group = groups_[name];
-        group.members.insert(&slot);
-        group.version = ++group_changes_;
-    }
+    if (const std::string& name = slot.record()->group; !name.empty()) groups_[name].insert(&slot);
     return slot;
 }
 
@@ -67,23 +63,17 @@ void ObjectTable::erase_unless_held(std::string_view key) {
 std::vector<std::string> ObjectTable::handles_in_group(std::string_view group) const {
     std::vector<std::string> handles;
     if (const auto found = groups_.find(group); found != groups_.end())
-        for (const ObjectSlot* member : found->second.members)
+        for (const ObjectSlot* member : found->second)
             handles.push_back(member->handle());
     std::ranges::sort(handles);
     return handles;
 }
 
-std::uint64_t ObjectTable::group_version(std::string_view group) const {
-    const auto found = groups_.find(group);
-    return found == groups_.end() ? 0 : found->second.version;
-}
-
 void ObjectTable::vacate(ObjectSlot& slot) {
     if (!slot.record()) return;
     if (const auto group = groups_.find(slot.record()->group); group != groups_.end()) {
-        group->second.members.erase(&slot);
-        group->second.version = ++group_changes_;
-        if (group->second.members.empty()) groups_.erase(group);
+        group->second.erase(&slot);
+        if (group->second.empty()) groups_.erase(group);
     }
     by_revision_.erase(slot.record()->revision);
     slot.vacate();

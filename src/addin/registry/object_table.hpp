@@ -53,15 +53,7 @@ public:
     /// In byte order.
     std::vector<std::string> handles_in_group(std::string_view group) const;
 
-    /// Differs whenever the builds in the group do; 0 for an empty group.
-    std::uint64_t group_version(std::string_view group) const;
-
 private:
-    struct Group {
-        std::set<const ObjectSlot*> members;
-        std::uint64_t version = 0;
-    };
-
     void vacate(ObjectSlot& slot);
     void erase(ObjectSlot& slot);
 
@@ -70,8 +62,7 @@ private:
     /// The filled slots. Cells are recalculated in much the order in which they built, so this is read in runs that
     /// stay in the processor's cache, where hashed keys would scatter.
     std::unordered_map<std::uint64_t, ObjectSlot*> by_revision_;
-    std::map<std::string, Group, std::less<>> groups_;
-    std::uint64_t group_changes_ = 0;
+    std::map<std::string, std::set<const ObjectSlot*>, std::less<>> groups_;
 };
 
 }  // namespace dravik::addin

@@ -93,9 +93,6 @@ public:
     /// In byte order, those with outdated inputs too.
     std::vector<std::string> handles_in_group(std::string_view group) const { return objects_.handles_in_group(group); }
 
-    /// While this stays the same, so does `handles_in_group`.
-    std::uint64_t group_version(std::string_view group) const { return objects_.group_version(group); }
-
     /// This registry's one `Cache`, made on first use. It goes when the registry does.
     template <class Cache>
     Cache& cache() {

@@ -24,6 +24,10 @@ WorksheetResult<std::pair<Currency, Currency>> parse_currencies(std::string_view
 
 }  // namespace
 
+std::string_view text_or(std::optional<std::string_view> text, std::string_view if_blank) {
+    return text && !trim(*text).empty() ? *text : if_blank;
+}
+
 WorksheetResult<Date> parse_iso_date(std::string_view text) {
     return Date::parse(trim(text));
 }
@@ -42,6 +46,11 @@ WorksheetResult<Compounding> parse_compounding_input(std::string_view text) {
 
 WorksheetResult<Currency> parse_currency_input(std::string_view text) {
     return parse_currency(to_upper(trim(text)));
+}
+
+WorksheetResult<QuoteLevel> parse_quote_level_input(std::optional<std::string_view> text, std::string_view name) {
+    if (const auto level = enum_named_ignoring_case<QuoteLevel>(trim(text_or(text, "Mid")))) return *level;
+    return refuse("{} must be Mid, Bid, or Ask", name);
 }
 
 WorksheetResult<TimeUnit> parse_time_unit_input(std::string_view text) {

@@ -8,6 +8,7 @@
 #include "dravik/indices/currency.hpp"
 #include "dravik/indices/market_index.hpp"
 #include "dravik/math/interpolator.hpp"
+#include "dravik/quotes/quote_levels.hpp"
 #include "dravik/time/calendar.hpp"
 #include "dravik/time/date.hpp"
 #include "dravik/time/day_counter.hpp"
@@ -18,11 +19,17 @@
 // ignores case.
 namespace dravik::addin {
 
+/// An optional argument that is only white space counts as not given.
+std::string_view text_or(std::optional<std::string_view> text, std::string_view if_blank);
+
 WorksheetResult<Date> parse_iso_date(std::string_view text);
 WorksheetResult<Frequency> parse_frequency_input(std::string_view text);
 WorksheetResult<DayCounter> parse_day_counter_input(std::string_view text);
 WorksheetResult<Compounding> parse_compounding_input(std::string_view text);
 WorksheetResult<Currency> parse_currency_input(std::string_view text);
+
+/// Mid when it is not given. `name` is the argument's.
+WorksheetResult<QuoteLevel> parse_quote_level_input(std::optional<std::string_view> text, std::string_view name);
 
 /// Case matters.
 WorksheetResult<TimeUnit> parse_time_unit_input(std::string_view text);

@@ -79,7 +79,7 @@ Result<SharedCurve> curve_of_factors(const QuotedCurve& quoted, const CurveConfi
     // A quote on the reference date moves nothing, yet is listed among the sensitivities.
     const std::size_t count = quoted.pillars.size();
     const std::size_t first_future = quoted.pillars.front().date == quoted.reference_date ? 1 : 0;
-    CurvePillars pillars{.jacobian = Matrix(count - first_future, count)};
+    CurvePillars pillars{.jacobian = Matrix(count - first_future, count), .reference_is_quoted = first_future == 1};
     for (std::size_t i = 0; i < count; ++i) {
         const auto& [date, factor, label] = quoted.pillars[i];
         pillars.labels.push_back(label);

@@ -19,6 +19,8 @@ struct QuoteLevels {
     std::optional<double> bid{};
     std::optional<double> ask{};
 
+    static QuoteLevels only(QuoteLevel side, double value);
+
     /// Fails when that side is absent: no other side ever stands in for it.
     Result<double> level(QuoteLevel side) const;
 

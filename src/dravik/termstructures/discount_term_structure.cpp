@@ -32,6 +32,9 @@ public:
         jacobian_ = maker.pillars->jacobian;
         ensure(jacobian_->rows() == nodes_.size() - 1 && jacobian_->columns() == pillar_count(),
                "a curve's Jacobian has a row for each later node and a column for each label");
+        const std::size_t first_quoted = maker.pillars->reference_is_quoted ? 0 : 1;
+        for (std::size_t i = 0; i < pillar_count() && first_quoted + i < nodes_.size(); ++i)
+            nodes_[first_quoted + i].label = pillar_labels()[i];
     }
 
     std::optional<std::vector<CurveNode>> nodes() const override { return nodes_; }

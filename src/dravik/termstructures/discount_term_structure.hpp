@@ -11,9 +11,12 @@ namespace dravik {
 
 /// The quotes behind a curve of discount factors.
 struct CurvePillars {
+    /// The nodes' own quotes in order of date, and then any that reach the curve through other curves.
     std::vector<std::string> labels;
     /// One row for each node after the first, in order of date: its factor's derivative with respect to each quote.
     Matrix jacobian;
+    /// Whether the first label belongs to the node on the reference date, rather than to the one after it.
+    bool reference_is_quoted = false;
 };
 
 /// A curve that interpolates discount factors over time.

@@ -12,9 +12,9 @@ Result<SharedCurve> DiscountCurveElement::to_discount_curve(DayCounter day_count
 
     MakeDiscountTermStructure maker{
         .day_counter = day_counter, .interpolator = Interpolator::LogLinear, .enable_extrapolation = true};
-    for (const auto& [date, discount_factor] : *nodes) {
-        maker.dates.push_back(date);
-        maker.discount_factors.push_back(discount_factor);
+    for (const CurveNode& node : *nodes) {
+        maker.dates.push_back(node.date);
+        maker.discount_factors.push_back(node.discount_factor);
     }
     return maker.build();
 }

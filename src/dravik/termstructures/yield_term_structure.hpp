@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dravik/ad/weight.hpp"
@@ -20,6 +21,8 @@ namespace dravik {
 struct CurveNode {
     Date date;
     double discount_factor;
+    /// That of the node's own quote, if it has one. It lasts as long as the curve.
+    std::string_view label;
 };
 
 /// Discount factors, or survival probabilities, by date. A curve is immutable and holds plain doubles, so that any

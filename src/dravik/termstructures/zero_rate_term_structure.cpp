@@ -41,7 +41,7 @@ public:
         for (const Date date : dates_) {
             const Result<double> factor = discount(date);
             if (!factor) return std::nullopt;
-            nodes.push_back({date, *factor});
+            nodes.push_back({date, *factor, pillar_labels()[nodes.size()]});
         }
         return nodes;
     }

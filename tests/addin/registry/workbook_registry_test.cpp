@@ -97,15 +97,12 @@ TEST_F(Registry, ListsAGroupWithItsOutdatedMembers) {
     const std::string root = build(0, "root", 1);
     const std::string b = build(1, "b", 1, {root}, {.group = root});
     const std::string a = build(2, "a", 1, {root}, {.group = root});
-    const auto version = registry.group_version(root);
 
     build(0, "root", 2, {}, {.keep_revision = true});
     EXPECT_EQ(registry.handles_in_group(root), (Texts{a, b}));
-    EXPECT_EQ(registry.group_version(root), version);
 
     build(1, "b", 2, {}, {.group = "elsewhere"});
     EXPECT_EQ(registry.handles_in_group(root), Texts{a});
-    EXPECT_NE(registry.group_version(root), version);
 
     registry.forget_cell({3, 2, 0});
     EXPECT_EQ(registry.handles_in_group(root), Texts{});
