@@ -6,6 +6,7 @@
 #include "addin/exports/fault_barrier.hpp"
 #include "addin/exports/procedure_frame.hpp"
 #include "addin/exports/registration.hpp"
+#include "addin/functions/natives.hpp"
 #include "addin/lifecycle/main_thread.hpp"
 #include "addin/platform/process.hpp"
 #include "addin/xl/xl_value.hpp"
@@ -20,7 +21,7 @@ Result<void, std::string> open_add_in() {
     if (registered_functions) return {};
     DRAVIK_TRY(auto functions, RegisteredFunctionList::register_worksheet_functions(inventory()));
     auto kept = std::make_unique<RegisteredFunctionList>(std::move(functions));
-    DRAVIK_CHECK(MainThread::open());
+    DRAVIK_CHECK(MainThread::open(engine_natives));
     registered_functions = kept.release();
     return {};
 }

@@ -1,5 +1,7 @@
 #include "addin/exports/procedure_frame.hpp"
 
+#include "addin/engine/engine_metrics.hpp"
+#include "addin/engine/worksheet_routes.hpp"
 #include "addin/exports/fault_barrier.hpp"
 #include "addin/lifecycle/main_thread.hpp"
 #include "addin/workbooks/call_scope.hpp"
@@ -8,8 +10,6 @@
 
 namespace dravik::addin {
 namespace {
-
-using ExcelArguments = std::span<const XLOPER12* const>;
 
 constexpr std::string_view no_calling_cell =
     "call this function from a worksheet cell so its objects have a workbook owner";
@@ -22,33 +22,27 @@ Answer run_utility(const WorksheetFunction& function, ExcelArguments arguments) 
     return answer;
 }
 
-Answer run_route(const WorksheetFunction& function, ExcelArguments arguments, WorkbookRegistry& registry) {
-    if (function.route == Route::Engine)
-        return refuse(
-            "Load the matching Dravik.Ribbon64.xll companion for background pricing (RTD bridge unavailable).");
-    DRAVIK_TRY(const auto values, convert_worksheet_arguments(arguments));
-    return function.run(values, &registry);
-}
-
-void record_outcome(const WorksheetFunction& function, const Answer& answer, WorkbookRegistry& registry) {
-    if (!answer)
-        registry.set_cell_message(answer.error().diagnostic());
-    else if (function.route == Route::Definition)
-        registry.set_cell_message(std::nullopt);
+Answer run_route(Engine& engine, const WorksheetFunction& function, ExcelArguments arguments,
+                 WorkbookRegistry& registry) {
+    return function.route == Route::Engine ? evaluate_via_engine(engine, function, arguments, registry)
+                                           : run_definition_call(engine, function, arguments, registry);
 }
 
 Answer run_for_calling_cell(const WorksheetFunction& function, ExcelArguments arguments) {
+    const auto start = EngineClock::now();
     MainThread* main = MainThread::current();
     if (!main) return no_calling_cell;
     CallScope scope(main->workbooks, {function.internal_name, function.name});
+    const auto finding_caller = EngineClock::now() - start;
     WorkbookRegistry* registry = scope.registry();
     if (!registry) return no_calling_cell;
 
     Answer answer =
-        behind_barrier([&] { return run_route(function, arguments, *registry); },
+        behind_barrier([&] { return run_route(main->engine, function, arguments, *registry); },
                        [] { return refuse("native evaluation panicked; previous cell state was released"); });
-    record_outcome(function, answer, *registry);
+    record_call_outcome(main->engine, function, answer, *registry);
     scope.exit(answer.has_value());
+    main->engine.metrics().record_worksheet_call(EngineClock::now() - start, finding_caller);
     return answer;
 }
 

@@ -1,13 +1,26 @@
 #include "addin/lifecycle/main_thread.hpp"
 
+#include <atomic>
 #include <utility>
 
+#include "addin/platform/auto_reset_event.hpp"
 #include "addin/platform/process.hpp"
+#include "dravik/core/fault.hpp"
 
 namespace dravik::addin {
 namespace {
 
 constinit thread_local MainThread* this_thread_state = nullptr;
+constinit std::atomic<void*> engine_event_handle = nullptr;
+
+EngineSetup engine_setup(Natives natives) {
+    const auto event = AutoResetEvent::create();
+    if (event) engine_event_handle = event->handle();
+    const auto wake = [event] {
+        if (event) event->signal();
+    };
+    return {std::make_shared<const Natives>(std::move(natives)), std::make_shared<EngineSignal>(wake)};
+}
 
 }  // namespace
 
@@ -15,10 +28,19 @@ MainThread* MainThread::current() {
     return this_thread_state;
 }
 
-Result<void, std::string> MainThread::open() {
+MainThread& MainThread::get() {
+    ensure(this_thread_state, "this runs on the main thread");
+    return *this_thread_state;
+}
+
+void* MainThread::engine_event() {
+    return engine_event_handle;
+}
+
+Result<void, std::string> MainThread::open(Natives (*natives)()) {
     // Closing empties it, but it is never destroyed: its counters must not start again under a companion that has
     // read them, and a destructor at unload would run under the loader's lock.
-    static MainThread& state = *new MainThread;
+    static MainThread& state = *new MainThread{Engine(engine_setup(natives()))};
     pin_module();
     // Before the first pass, since a cell that it marks dirty may be calculated at once.
     this_thread_state = &state;

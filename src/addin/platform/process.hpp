@@ -16,6 +16,9 @@ AnyFunction find_host_function(const char* name);
 /// Keeps the add-in in memory until the process ends, whoever unloads it. A failure is ignored.
 void pin_module();
 
+/// For debuggers and profilers: at most 15 characters. A failure is ignored.
+void name_this_thread(const char* name);
+
 std::optional<std::string> environment_variable(const char* name);
 
 /// A box with the error icon and an OK button. Returns when the user has dismissed it.

@@ -31,6 +31,10 @@ bool ObjectRegistry::sweep() {
     return released;
 }
 
+bool ObjectRegistry::awaits_sweep() const {
+    return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.awaits_sweep(); });
+}
+
 void ObjectRegistry::release_workbook(WorkbookId id) {
     observer_.on_workbook_released(id);
     browser_revision_.bump();

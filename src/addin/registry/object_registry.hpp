@@ -32,6 +32,7 @@ public:
 
     /// Sweeps every workbook, and answers whether any cell let go of something.
     bool sweep();
+    bool awaits_sweep() const;
 
     void release_workbook(WorkbookId id);
     void reset();

@@ -127,6 +127,7 @@ public:
     /// Leaves each cell that has called since the last sweep what its last evaluation used, and answers whether any
     /// let go of something. Does nothing inside a call.
     bool sweep();
+    bool awaits_sweep() const { return !cells_to_sweep_.empty(); }
 
     std::vector<CellId> cells_in_areas(SheetId sheet, std::span<const CellArea> areas) const;
 

@@ -18,6 +18,8 @@ CallScope::CallScope(Workbooks& workbooks, const FunctionNames& function) : work
     const WorkbookId workbook = workbooks.table().workbook_for_caller(*name, caller->cell.sheet);
     WorkbookRegistry& registry = workbooks.registries().workbook(workbook);
     const CommitRule rule = observer.sweeps_registries() ? CommitRule::Accumulate : CommitRule::Replace;
+    if (caller->formula && registry.cell_formula_differs(caller->cell, *caller->formula))
+        observer.on_formula_replaced(caller->cell);
     if (registry.begin_call(caller->cell, std::move(caller->formula), function, rule))
         observer.on_evaluation_begun(caller->cell);
     workbooks.calling_registry_ = &registry;

@@ -11,6 +11,10 @@ public:
     /// Whether the registries are being swept, as they are once the companion has attached.
     virtual bool sweeps_registries() const { return false; }
 
+    /// The cell calls with another formula than last time, and has not been forgotten: Excel calculates an edited cell
+    /// before it announces the edit.
+    virtual void on_formula_replaced(const CellId&) {}
+
     /// Before the first call of a recalculation of the cell runs.
     virtual void on_evaluation_begun(const CellId&) {}
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <dlfcn.h>
+#include <pthread.h>
 
 namespace dravik::addin {
 
@@ -14,6 +15,10 @@ void pin_module() {
     Dl_info module{};
     if (dladdr(reinterpret_cast<void*>(&pin_module), &module) != 0)
         dlopen(module.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+void name_this_thread(const char* name) {
+    pthread_setname_np(pthread_self(), name);
 }
 
 std::optional<std::string> environment_variable(const char* name) {

@@ -16,6 +16,14 @@ void pin_module() {
                        reinterpret_cast<const wchar_t*>(&pin_module), &module);
 }
 
+void name_this_thread(const char* name) {
+    // Windows has had it only since 2016.
+    using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    const auto found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetThreadDescription");
+    if (found)
+        reinterpret_cast<SetDescription>(reinterpret_cast<AnyFunction>(found))(GetCurrentThread(), widen(name).c_str());
+}
+
 std::optional<std::string> environment_variable(const char* name) {
     constexpr DWORD longest = 32'767;
     std::wstring value(longest, L'\0');

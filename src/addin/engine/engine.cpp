@@ -1,0 +1,84 @@
+#include "addin/engine/engine.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "addin/engine/bridge.hpp"
+
+namespace dravik::addin {
+
+Engine::Engine(EngineSetup setup) : setup_(std::move(setup)), bridge_(std::make_unique<Bridge>(setup_, 0)) {}
+
+Engine::~Engine() = default;
+
+void Engine::attach(bool attached) {
+    if (std::exchange(is_attached_, attached) || !attached) return;
+    // Without sweeps, cells have let go of their objects unannounced.
+    if (bridge_->definitions.size() > 0) bridge_->note(Change::Reschedules);
+    // A companion that has gone may have taken the last signal with it.
+    setup_.signal->acknowledge();
+}
+
+EngineMetrics& Engine::metrics() {
+    return bridge_->metrics;
+}
+
+void Engine::on_object_removed() {
+    bridge_->note(Change::Outdates);
+}
+
+void Engine::on_formula_replaced(const CellId& cell) {
+    for (const BridgeJob* job : bridge_->jobs.of_cell(cell))
+        bridge_->unclaimed.insert(job->key);
+}
+
+void Engine::on_evaluation_begun(const CellId& cell) {
+    bridge_->failures.clear(cell);
+    // That an evaluation begins is only a guess, so a job that the cell may still be showing is left alone.
+    for (const BridgeJob* job : bridge_->jobs.of_cell(cell))
+        if (job->awaits_delivery()) bridge_->unclaimed.insert(job->key);
+}
+
+void Engine::on_call_ended() {
+    setup_.signal->raise();
+}
+
+void Engine::on_calculated() {
+    setup_.signal->raise_again();
+}
+
+void Engine::on_worksheet_edited() {
+    if (bridge_->circular_inputs.note_edit()) bridge_->note(Change::Outdates);
+}
+
+void Engine::on_cell_forgotten(const CellId& cell) {
+    bridge_->note(Change::Outdates);
+    bridge_->definitions.forget_cell(cell);
+    bridge_->failures.clear(cell);
+    for (BridgeJob* job : bridge_->jobs.of_cell(cell))
+        bridge_->remove_job(*job);
+}
+
+void Engine::on_workbook_released(WorkbookId workbook) {
+    Bridge& bridge = *bridge_;
+    bridge.note(Change::Reschedules);
+    std::vector<JobKey> keys;
+    for (const auto& [key, job] : bridge.jobs.all())
+        if (job.request->site.workbook == workbook) keys.push_back(key);
+    for (const JobKey& key : keys)
+        if (BridgeJob* job = bridge.jobs.find(key)) bridge.remove_job(*job);
+
+    bridge.cache.clear();
+    bridge.definitions.erase_if([&](const Definition& known) { return known.request->site.workbook == workbook; });
+    bridge.engine_objects.release_workbook(workbook);
+    bridge.failures.release_workbook(workbook);
+    bridge.dispatcher.release_workbook(workbook);
+}
+
+void Engine::on_registries_reset() {
+    // Cells may still show handles, and the companion hold job numbers, that must not come to mean anything else.
+    bridge_ = std::make_unique<Bridge>(setup_, bridge_->serial);
+    setup_.signal->acknowledge();
+}
+
+}  // namespace dravik::addin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include "addin/engine/engine_setup.hpp"
+#include "addin/workbooks/worksheet_observer.hpp"
+
+namespace dravik::addin {
+
+struct Bridge;
+struct EngineMetrics;
+
+/// Computes cells in the background and keeps them up to date. This is what lasts through a reset, and what follows the
+/// worksheets; the headers beside it hold what can be asked of it. Main thread only.
+class Engine final : public WorksheetObserver {
+public:
+    explicit Engine(EngineSetup setup);
+    ~Engine() override;
+
+    /// Whether a companion is there to pulse and to deliver. Closing does not change it.
+    bool is_attached() const { return is_attached_; }
+    void attach(bool attached);
+
+    /// Another one after every reset.
+    Bridge& bridge() { return *bridge_; }
+    EngineMetrics& metrics();
+
+    /// The user has removed an object from a registry.
+    void on_object_removed();
+
+    bool sweeps_registries() const override { return is_attached_; }
+    void on_formula_replaced(const CellId& cell) override;
+    void on_evaluation_begun(const CellId& cell) override;
+    void on_call_ended() override;
+    void on_calculated() override;
+    void on_worksheet_edited() override;
+    void on_cell_forgotten(const CellId& cell) override;
+    void on_workbook_released(WorkbookId workbook) override;
+    void on_registries_reset() override;
+
+private:
+    EngineSetup setup_;
+    std::unique_ptr<Bridge> bridge_;
+    bool is_attached_ = false;
+};
+
+}  // namespace dravik::addin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addin/registry/workbook_id.hpp"
+#include "addin/xl/cell_id.hpp"
+#include "addin/xl/engine_value.hpp"
+
+namespace dravik::addin {
+
+/// On whose behalf a native runs. A job that no cell asked for is on sheet 0.
+struct CallSite {
+    WorkbookId workbook = 0;
+    CellId cell;
+    /// Among the cell's calls of the same function.
+    std::uint64_t ordinal = 0;
+};
+
+/// A call of a native, which a worker can make at any later time: what a job asks for, or how an object is built.
+struct EngineRequest {
+    /// The name must outlive the request. A `vj_evaluate` that spells out a default is made equal to one that does not.
+    static std::shared_ptr<const EngineRequest> make(std::string_view native, std::vector<EngineValue> arguments,
+                                                     const CallSite& site);
+
+    std::string_view native;
+    std::vector<EngineValue> arguments;
+    CallSite site;
+    /// The arguments as JSON.
+    std::string fingerprint;
+    /// A hash of the native, the fingerprint and the workbook.
+    std::uint64_t digest = 0;
+    /// Those among the arguments, of either sort, in order and with repeats.
+    std::vector<std::string> handles;
+
+    bool creates_context() const;
+
+    /// Null unless it is a context input.
+    const std::string* target_context() const;
+};
+
+using SharedRequest = std::shared_ptr<const EngineRequest>;
+
+}  // namespace dravik::addin

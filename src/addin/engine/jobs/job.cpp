@@ -1,0 +1,21 @@
+#include "addin/engine/jobs/job.hpp"
+
+#include <algorithm>
+
+namespace dravik::addin {
+namespace {
+
+bool is_not_available(const EngineValue& argument) {
+    return argument.first_error() == xlerrNA;
+}
+
+}  // namespace
+
+BridgeJob::BridgeJob(const JobKey& job_key, SharedRequest job_request, std::uint64_t job_serial)
+    : key(job_key),
+      request(std::move(job_request)),
+      serial(job_serial),
+      is_waiting(std::ranges::any_of(request->arguments, is_not_available)),
+      is_delivered_(key.origin == JobKey::Origin::Companion) {}
+
+}  // namespace dravik::addin

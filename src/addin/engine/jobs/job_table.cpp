@@ -1,0 +1,121 @@
+#include "addin/engine/jobs/job_table.hpp"
+
+#include <algorithm>
+#include <span>
+
+#include "dravik/core/fault.hpp"
+
+namespace dravik::addin {
+namespace {
+
+std::span<const std::string> text_of(const std::optional<Outcome>& outcome) {
+    const std::string* text = outcome ? outcome->value.text() : nullptr;
+    return {text, text ? 1U : 0U};
+}
+
+}  // namespace
+
+BridgeJob* JobTable::find(const JobKey& key) {
+    const auto found = jobs_.find(key);
+    return found == jobs_.end() ? nullptr : &found->second;
+}
+
+std::vector<BridgeJob*> JobTable::of_cell(const CellId& cell) {
+    std::vector<BridgeJob*> found;
+    for (auto job = jobs_.lower_bound(JobKey::of_cell({.cell = cell}, ""));
+         job != jobs_.end() && job->first.has_cell() && job->first.cell() == cell; ++job)
+        found.push_back(&job->second);
+    return found;
+}
+
+std::vector<BridgeJob*> JobTable::of_topic(const CellTopic& topic) {
+    const JobKey first{.sheet = topic.sheet, .column = topic.column, .row = topic.row_block * CellTopic::rows};
+    std::vector<BridgeJob*> found;
+    for (auto job = jobs_.lower_bound(first); job != jobs_.end() && job->first.has_cell(); ++job) {
+        CellTopic own = CellTopic::of(job->first);
+        const bool is_same_workbook = std::exchange(own.workbook, topic.workbook) == topic.workbook;
+        if (own != topic) break;
+        if (is_same_workbook) found.push_back(&job->second);
+    }
+    return found;
+}
+
+BridgeJob& JobTable::insert(const JobKey& key, SharedRequest request, std::uint64_t serial) {
+    engine_objects_.retain(request->handles);
+    const auto [entry, is_new] = jobs_.try_emplace(key, key, std::move(request), serial);
+    ensure(is_new, "a key has one job");
+    BridgeJob& job = entry->second;
+    commit_queue_.make_due(job);
+    batch_rows_ += key.origin == JobKey::Origin::BatchRow;
+    if (job.is_waiting) waiting_.insert(&job);
+    if (!key.has_cell()) return job;
+    for (const std::string& handle : job.request->handles)
+        if (const EngineObject* object = engine_objects_.find(handle)) {
+            job.source_cells_.push_back(object->definition.request->site.cell);
+            readers_.emplace(std::pair(job.source_cells_.back(), serial), &job);
+        }
+    return job;
+}
+
+void JobTable::erase(BridgeJob& job) {
+    set_outcome(job, std::nullopt);
+    for (const CellId& source : job.source_cells_)
+        readers_.erase({source, job.serial});
+    if (job.is_waiting) waiting_.erase(&job);
+    batch_rows_ -= job.key.origin == JobKey::Origin::BatchRow;
+    const SharedRequest request = job.request;
+    jobs_.erase(jobs_.find(job.key));
+    engine_objects_.release(request->handles);
+}
+
+void JobTable::set_outcome(BridgeJob& job, std::optional<Outcome> outcome) {
+    engine_objects_.retain(text_of(outcome));
+    with_outcome_ -= job.outcome_.has_value();
+    answered_ -= is_answered(job);
+    job.outcome_.swap(outcome);
+    with_outcome_ += job.outcome_.has_value();
+    answered_ += is_answered(job);
+    index_delivery(job);
+    engine_objects_.release(text_of(outcome));
+}
+
+void JobTable::set_delivered(BridgeJob& job, bool delivered) {
+    if (std::exchange(job.is_delivered_, delivered) != delivered && job.outcome_) index_delivery(job);
+}
+
+void JobTable::index_delivery(const BridgeJob& job) {
+    if (job.awaits_delivery())
+        undelivered_.insert(&job);
+    else
+        undelivered_.erase(&job);
+}
+
+void JobTable::mark_readers_undelivered(const CellId& source) {
+    for (auto reader = readers_.lower_bound({source, 0}); reader != readers_.end() && reader->first.first == source;
+         ++reader)
+        set_delivered(*reader->second, false);
+}
+
+void JobTable::confirm(BridgeJob& job) {
+    ensure(!is_confirmed(job), "a job is confirmed once in a generation");
+    commit_queue_.finish(job);
+    job.confirmed_in_ = generation_;
+    answered_ += is_answered(job);
+}
+
+void JobTable::schedule_all() {
+    commit_queue_.make_all_due();
+    ++generation_;
+    answered_ = 0;
+}
+
+std::vector<CellId> JobTable::refresh_targets(std::size_t limit) const {
+    std::vector<CellId> cells;
+    for (const auto* jobs : {&undelivered_, &waiting_})
+        for (auto job = jobs->begin(); job != jobs->end() && cells.size() < limit; ++job)
+            if (const CellId cell = (*job)->key.cell(); std::ranges::find(cells, cell) == cells.end())
+                cells.push_back(cell);
+    return cells;
+}
+
+}  // namespace dravik::addin

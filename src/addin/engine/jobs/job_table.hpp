@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "addin/engine/jobs/commit_queue.hpp"
+#include "addin/engine/jobs/job.hpp"
+#include "addin/engine/plans/engine_objects.hpp"
+
+namespace dravik::addin {
+
+/// Every job, with the counts and indexes that spare a pulse from looking at any that it does not change. A job is
+/// either scheduled, and then in the commit queue, or confirmed in the present generation.
+class JobTable {
+public:
+    /// A job keeps the engine objects among its arguments, and the one that is its value.
+    explicit JobTable(EngineObjects& engine_objects) : engine_objects_(engine_objects) {}
+
+    const std::map<JobKey, BridgeJob>& all() const { return jobs_; }
+
+    /// Null when there is none.
+    BridgeJob* find(const JobKey& key);
+
+    std::vector<BridgeJob*> of_cell(const CellId& cell);
+    std::vector<BridgeJob*> of_topic(const CellTopic& topic);
+
+    /// The key must be free. The job is scheduled.
+    BridgeJob& insert(const JobKey& key, SharedRequest request, std::uint64_t serial);
+    void erase(BridgeJob& job);
+
+    void set_outcome(BridgeJob& job, std::optional<Outcome> outcome);
+    void set_delivered(BridgeJob& job, bool delivered);
+
+    /// The cell has built another engine object, so the jobs on its earlier ones are to be refreshed.
+    void mark_readers_undelivered(const CellId& source);
+
+    /// Rises each time that all jobs are scheduled. From 1.
+    std::uint64_t generation() const { return generation_; }
+    bool is_confirmed(const BridgeJob& job) const { return job.confirmed_in_ == generation_; }
+    bool is_answered(const BridgeJob& job) const { return is_confirmed(job) && job.outcome_; }
+
+    /// For a job that is scheduled.
+    void confirm(BridgeJob& job);
+    void schedule_all();
+
+    /// For ordering the jobs that are scheduled. They enter and leave it through the table.
+    CommitQueue& commit_queue() { return commit_queue_; }
+    const CommitQueue& commit_queue() const { return commit_queue_; }
+
+    std::size_t size() const { return jobs_.size(); }
+    std::size_t batch_row_count() const { return batch_rows_; }
+    std::size_t count_without_outcome() const { return size() - with_outcome_; }
+    std::size_t count_unanswered() const { return size() - answered_; }
+    std::size_t count_undelivered() const { return undelivered_.size(); }
+    std::size_t count_waiting() const { return waiting_.size(); }
+
+    /// The cells with an outcome to deliver and then those that wait, each by sheet, column and row and only once.
+    std::vector<CellId> refresh_targets(std::size_t limit) const;
+
+private:
+    struct ByKey {
+        bool operator()(const BridgeJob* a, const BridgeJob* b) const { return a->key < b->key; }
+    };
+
+    void index_delivery(const BridgeJob& job);
+
+    EngineObjects& engine_objects_;
+    CommitQueue commit_queue_;
+    std::map<JobKey, BridgeJob> jobs_;
+    std::set<const BridgeJob*, ByKey> undelivered_;
+    std::set<const BridgeJob*, ByKey> waiting_;
+    /// By source cell, and then by serial.
+    std::map<std::pair<CellId, std::uint64_t>, BridgeJob*> readers_;
+    std::uint64_t generation_ = 1;
+    std::size_t batch_rows_ = 0;
+    std::size_t with_outcome_ = 0;
+    std::size_t answered_ = 0;
+};
+
+}  // namespace dravik::addin

@@ -1,0 +1,29 @@
+#include "addin/engine/jobs/result_cache.hpp"
+
+#include <utility>
+
+namespace dravik::addin {
+
+const EngineValue* ResultCache::find(std::uint64_t commit_hash) const {
+    const auto found = values_.find(commit_hash);
+    return found == values_.end() ? nullptr : &found->second;
+}
+
+void ResultCache::insert(std::uint64_t commit_hash, EngineValue value) {
+    insertions_.push_back(commit_hash);
+    values_.insert_or_assign(commit_hash, std::move(value));
+    if (insertions_.size() <= capacity) return;
+    values_.erase(insertions_.front());
+    insertions_.pop_front();
+}
+
+void ResultCache::erase(std::uint64_t commit_hash, const EngineValue& value) {
+    if (const EngineValue* kept = find(commit_hash); kept && *kept == value) values_.erase(commit_hash);
+}
+
+void ResultCache::clear() {
+    values_.clear();
+    insertions_.clear();
+}
+
+}  // namespace dravik::addin

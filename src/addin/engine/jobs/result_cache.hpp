@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+
+#include "addin/xl/engine_value.hpp"
+
+namespace dravik::addin {
+
+/// The values of the latest dispatches, by commit hash. A failure is never kept.
+class ResultCache {
+public:
+    static constexpr std::size_t capacity = 32'768;
+
+    /// Null when there is none.
+    const EngineValue* find(std::uint64_t commit_hash) const;
+
+    /// The oldest insertion makes way when there have been more than the capacity.
+    void insert(std::uint64_t commit_hash, EngineValue value);
+
+    /// Does nothing when the hash has another value by now.
+    void erase(std::uint64_t commit_hash, const EngineValue& value);
+
+    void clear();
+
+private:
+    std::unordered_map<std::uint64_t, EngineValue> values_;
+    std::deque<std::uint64_t> insertions_;
+};
+
+}  // namespace dravik::addin

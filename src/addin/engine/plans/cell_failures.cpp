@@ -1,0 +1,70 @@
+#include "addin/engine/plans/cell_failures.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace dravik::addin {
+
+const std::string* CellFailures::message_of(const CellId& cell) const {
+    const auto found = failures_.find(cell);
+    return found == failures_.end() ? nullptr : &found->second.message;
+}
+
+std::optional<BlockedInput> CellFailures::blocking(std::string_view context) const {
+    const auto found = cells_by_context_.find(context);
+    if (found == cells_by_context_.end() || found->second.empty()) return std::nullopt;
+    const CellId& cell = *found->second.begin();
+    return BlockedInput{cell, failures_.at(cell).message};
+}
+
+void CellFailures::note_input(const CellId& cell, std::string context) {
+    if (noted_.cell != cell) noted_ = {cell};
+    noted_.contexts.insert(std::move(context));
+}
+
+void CellFailures::record(WorkbookId workbook, const CellId& cell, std::string message) {
+    remember_reviewed(cell);
+    CellFailure& failure = failures_[cell];
+    failure.workbook = workbook;
+    failure.message = std::move(message);
+    if (noted_.cell != cell) return;
+    for (const std::string& context : noted_.contexts) {
+        failure.contexts.insert(context);
+        cells_by_context_[context].insert(cell);
+    }
+}
+
+void CellFailures::clear(const CellId& cell) {
+    if (noted_.cell == cell) noted_.contexts.clear();
+    const auto failure = failures_.find(cell);
+    if (failure == failures_.end()) return;
+    remember_reviewed(cell);
+    for (const std::string& context : failure->second.contexts) {
+        const auto cells = cells_by_context_.find(context);
+        if (cells == cells_by_context_.end()) continue;
+        cells->second.erase(cell);
+        if (cells->second.empty()) cells_by_context_.erase(cells);
+    }
+    failures_.erase(failure);
+}
+
+void CellFailures::release_workbook(WorkbookId workbook) {
+    for (auto entry = failures_.begin(); entry != failures_.end();)
+        if (const auto& [cell, failure] = *entry++; failure.workbook == workbook) clear(cell);
+}
+
+bool CellFailures::differ_from_review() const {
+    return std::ranges::any_of(as_reviewed_,
+                               [&](const auto& entry) { return failure_of(entry.first) != entry.second; });
+}
+
+std::optional<CellFailures::CellFailure> CellFailures::failure_of(const CellId& cell) const {
+    const auto found = failures_.find(cell);
+    return found == failures_.end() ? std::nullopt : std::optional(found->second);
+}
+
+void CellFailures::remember_reviewed(const CellId& cell) {
+    if (!as_reviewed_.contains(cell)) as_reviewed_.emplace(cell, failure_of(cell));
+}
+
+}  // namespace dravik::addin

@@ -1,0 +1,75 @@
+#include "addin/engine/plans/definition_table.hpp"
+
+namespace dravik::addin {
+
+Definition* DefinitionTable::find(std::string_view handle) {
+    const auto found = definitions_.find(handle);
+    return found == definitions_.end() ? nullptr : &found->second;
+}
+
+std::vector<const Definition*> DefinitionTable::contexts() const {
+    std::vector<const Definition*> contexts;
+    for (const auto& [handle, definition] : definitions_)
+        if (definition.request->creates_context()) contexts.push_back(&definition);
+    return contexts;
+}
+
+std::vector<const Definition*> DefinitionTable::inputs_of(std::string_view context) const {
+    std::vector<const Definition*> inputs;
+    for (auto input = inputs_by_context_.lower_bound({std::string(context), ""});
+         input != inputs_by_context_.end() && input->first == context; ++input)
+        if (const auto found = definitions_.find(input->second); found != definitions_.end())
+            inputs.push_back(&found->second);
+    return inputs;
+}
+
+void DefinitionTable::define(const std::string& handle, SharedRequest request, std::uint64_t serial) {
+    Definition definition{handle, request, serial, {request->site.cell}};
+    if (const Definition* replaced = find(handle)) {
+        definition.producers.insert(replaced->producers.begin(), replaced->producers.end());
+        unindex_request(*replaced);
+    }
+    engine_objects_.retain(request->handles);
+    handles_by_producer_.emplace(request->site.cell, handle);
+    if (const std::string* context = request->target_context()) inputs_by_context_.emplace(*context, handle);
+    definitions_.insert_or_assign(handle, std::move(definition));
+}
+
+void DefinitionTable::add_producer(Definition& definition, const CellId& cell) {
+    if (definition.producers.contains(cell)) return;
+    handles_by_producer_.emplace(cell, definition.handle);
+    definition.producers.insert(cell);
+}
+
+void DefinitionTable::forget_cell(const CellId& cell) {
+    for (auto product = handles_by_producer_.lower_bound({cell, ""});
+         product != handles_by_producer_.end() && product->first == cell;) {
+        Definition* definition = find(product->second);
+        product = handles_by_producer_.erase(product);
+        if (!definition) continue;
+        if (definition->producers == std::set{cell})
+            erase(*definition);
+        else
+            definition->producers.erase(cell);
+    }
+}
+
+void DefinitionTable::erase_if(const std::function<bool(const Definition&)>& is_gone) {
+    for (auto entry = definitions_.begin(); entry != definitions_.end();)
+        if (const Definition& definition = entry++->second; is_gone(definition)) erase(definition);
+}
+
+void DefinitionTable::erase(const Definition& definition) {
+    const auto erased = definitions_.extract(definitions_.find(definition.handle));
+    for (const CellId& cell : erased.mapped().producers)
+        handles_by_producer_.erase({cell, erased.key()});
+    unindex_request(erased.mapped());
+}
+
+void DefinitionTable::unindex_request(const Definition& definition) {
+    if (const std::string* context = definition.request->target_context())
+        inputs_by_context_.erase({*context, definition.handle});
+    engine_objects_.release(definition.request->handles);
+}
+
+}  // namespace dravik::addin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "addin/engine/plans/definition.hpp"
+#include "addin/engine/plans/engine_objects.hpp"
+
+namespace dravik::addin {
+
+/// The definitions of the main thread's objects: by handle, by producing cell, and for context inputs by context.
+class DefinitionTable {
+public:
+    explicit DefinitionTable(EngineObjects& engine_objects) : engine_objects_(engine_objects) {}
+
+    std::size_t size() const { return definitions_.size(); }
+
+    /// Null when there is none.
+    Definition* find(std::string_view handle);
+
+    /// These two are in the byte order of the handles.
+    std::vector<const Definition*> contexts() const;
+    std::vector<const Definition*> inputs_of(std::string_view context) const;
+
+    /// In place of any other definition of the handle.
+    void define(const std::string& handle, SharedRequest request, std::uint64_t serial);
+
+    /// Notes that the cell, too, produces what is defined already.
+    void add_producer(Definition& definition, const CellId& cell);
+
+    /// Drops the definitions that no other cell produces.
+    void forget_cell(const CellId& cell);
+
+    void erase_if(const std::function<bool(const Definition&)>& is_gone);
+
+private:
+    void erase(const Definition& definition);
+    void unindex_request(const Definition& definition);
+
+    EngineObjects& engine_objects_;
+    std::map<std::string, Definition, std::less<>> definitions_;
+    std::set<std::pair<CellId, std::string>> handles_by_producer_;
+    std::set<std::pair<std::string, std::string>> inputs_by_context_;
+};
+
+}  // namespace dravik::addin

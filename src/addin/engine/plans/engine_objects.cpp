@@ -1,0 +1,65 @@
+#include "addin/engine/plans/engine_objects.hpp"
+
+#include <utility>
+
+#include "addin/registry/engine_handle.hpp"
+
+namespace dravik::addin {
+
+EngineObject* EngineObjects::find(std::string_view handle) {
+    const auto parsed = EngineHandle::parse(handle);
+    const auto found = parsed ? objects_.find(parsed->dispatch) : objects_.end();
+    return found != objects_.end() && found->second.definition.handle == handle ? &found->second : nullptr;
+}
+
+std::vector<EngineObject*> EngineObjects::of_workbook(WorkbookId workbook) {
+    std::vector<EngineObject*> found;
+    for (auto& [serial, object] : objects_)
+        if (object.definition.request->site.workbook == workbook) found.push_back(&object);
+    return found;
+}
+
+void EngineObjects::add(EngineObject object) {
+    retain(object.definition.request->handles);
+    const std::uint64_t serial = object.definition.serial;
+    objects_.emplace(serial, std::move(object));
+}
+
+void EngineObjects::retain(std::span<const std::string> handles) {
+    for (const std::string& handle : handles)
+        if (const auto parsed = EngineHandle::parse(handle)) ++uses_[parsed->dispatch];
+}
+
+void EngineObjects::release(std::span<const std::string> handles) {
+    for (const std::string& handle : handles) {
+        const auto parsed = EngineHandle::parse(handle);
+        const auto uses = parsed ? uses_.find(parsed->dispatch) : uses_.end();
+        if (uses == uses_.end() || --uses->second > 0) continue;
+        uses_.erase(uses);
+        released_.push_back(parsed->dispatch);
+    }
+}
+
+bool EngineObjects::drop_unused(const std::function<void(const EngineObject&)>& before_dropping) {
+    const std::size_t size_before = size();
+    while (!released_.empty()) {
+        const auto found = objects_.find(released_.back());
+        released_.pop_back();
+        if (found == objects_.end() || uses_.contains(found->first)) continue;
+        before_dropping(found->second);
+        erase(found->second);
+    }
+    return size() != size_before;
+}
+
+void EngineObjects::release_workbook(WorkbookId workbook) {
+    for (const EngineObject* object : of_workbook(workbook))
+        erase(*object);
+}
+
+void EngineObjects::erase(const EngineObject& object) {
+    const auto erased = objects_.extract(objects_.find(object.definition.serial));
+    release(erased.mapped().definition.request->handles);
+}
+
+}  // namespace dravik::addin

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "addin/engine/browser_records.hpp"
+#include "addin/engine/plans/definition.hpp"
+
+namespace dravik::addin {
+
+/// An object that a job has built on a worker. Its serial is the number of that dispatch.
+struct EngineObject {
+    Definition definition;
+    std::uint64_t commit_hash;
+    /// Null when the worker could not describe it.
+    std::unique_ptr<const BrowserObjectEntry> description;
+};
+
+/// The engine's objects, each kept for as long as its handle is in use: as a job's value, or as an argument of a job or
+/// of a definition.
+class EngineObjects {
+public:
+    std::size_t size() const { return objects_.size(); }
+
+    /// Null unless the text is exactly an object's handle.
+    EngineObject* find(std::string_view handle);
+
+    /// Oldest first.
+    std::vector<EngineObject*> of_workbook(WorkbookId workbook);
+
+    void add(EngineObject object);
+
+    // Each use is counted, whether or not there is such an object. Other texts are ignored.
+    void retain(std::span<const std::string> handles);
+    void release(std::span<const std::string> handles);
+
+    /// Drops the objects that have fallen out of use, and those that only they used. Answers whether there were any.
+    bool drop_unused(const std::function<void(const EngineObject&)>& before_dropping);
+
+    void release_workbook(WorkbookId workbook);
+
+private:
+    void erase(const EngineObject& object);
+
+    // All by serial.
+    std::map<std::uint64_t, EngineObject> objects_;
+    std::unordered_map<std::uint64_t, std::size_t> uses_;
+    /// Their last use has ended, though another may have begun since.
+    std::vector<std::uint64_t> released_;
+};
+
+}  // namespace dravik::addin
