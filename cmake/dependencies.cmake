@@ -10,7 +10,7 @@ foreach(folder IN ITEMS tl fmt eigen3/Eigen nlohmann)
 endforeach()
 target_include_directories(header-libraries SYSTEM INTERFACE ${PROJECT_BINARY_DIR}/include)
 
-# MinGW's own fma is wrongly rounded and its exp, log and pow are slow, so these come from Windows' C runtime.
+# MinGW's own fma is wrongly rounded and its cos, exp, log and pow are slow, so these come from Windows' C runtime.
 add_library(c-math INTERFACE)
 if(WIN32)
     set(definition ${CMAKE_CURRENT_LIST_DIR}/ucrt_math.def)

@@ -75,10 +75,6 @@ Result<Element> build_grid(VolatilityShape shape, const VolatilityConfiguration&
     return Element{grid.market_index, std::make_shared<const VolatilitySource>(std::move(source))};
 }
 
-bool admits(const std::optional<std::vector<Period>>& periods, std::optional<Period> period) {
-    return !periods || (period && std::ranges::find(*periods, *period) != periods->end());
-}
-
 }  // namespace
 
 Result<VolatilitySurfaceElement> build_volatility_surface(const VolatilitySurfaceConfiguration& configuration,
@@ -89,14 +85,6 @@ Result<VolatilitySurfaceElement> build_volatility_surface(const VolatilitySurfac
 Result<VolatilityCubeElement> build_volatility_cube(const VolatilityCubeConfiguration& configuration,
                                                     const StoredQuotes& quotes, QuoteLevel side) {
     return build_grid<VolatilityCubeElement>(VolatilityShape::Cube, configuration, quotes, side);
-}
-
-std::vector<QuoteDetails> select_basket_nodes(std::vector<QuoteDetails> nodes, const BasketFilter& filter) {
-    std::erase_if(nodes, [&](const QuoteDetails& node) {
-        const std::optional<Period> tenor = filter.shape == VolatilityShape::Cube ? node.tenor : node.index_tenor;
-        return !admits(filter.expiries, node.option_expiry) || !admits(filter.tenors, tenor);
-    });
-    return nodes;
 }
 
 }  // namespace dravik

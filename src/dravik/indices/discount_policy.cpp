@@ -4,6 +4,11 @@
 
 namespace dravik {
 
+Result<MarketIndex> discount_index_or(const DiscountPolicy* policy, const DiscountTarget& target,
+                                      const MarketIndex& own_index) {
+    return policy ? policy->discount_index(target) : own_index;
+}
+
 FixedIncomeDiscountPolicy::FixedIncomeDiscountPolicy(std::map<Currency, MarketIndex> curve_by_currency,
                                                      bool prefer_instrument_index)
     : curve_by_currency_(std::move(curve_by_currency)), prefer_instrument_index_(prefer_instrument_index) {}

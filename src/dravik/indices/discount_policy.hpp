@@ -36,6 +36,10 @@ public:
     virtual std::string_view type_name() const = 0;
 };
 
+/// The policy's choice, or `own_index` when the policy is null.
+Result<MarketIndex> discount_index_or(const DiscountPolicy* policy, const DiscountTarget& target,
+                                      const MarketIndex& own_index);
+
 /// One curve for each currency. Refuses every asset class but `FixedIncome`.
 class FixedIncomeDiscountPolicy final : public DiscountPolicy {
 public:

@@ -19,6 +19,8 @@ struct Holding {
     double notional = 1.0;
     /// Of a cross-currency swap's second leg.
     std::optional<double> foreign_notional;
+
+    double signed_notional() const { return sign_of(side) * notional; }
 };
 
 /// The legs of a swap, a deposit or a note already have the position's size and direction. Any other contract is held

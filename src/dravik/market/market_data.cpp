@@ -68,6 +68,10 @@ Result<const VolatilityCubeElement*> MarketData::volatility_cube(const MarketInd
     return MarketView(inputs_, *cache_).resolve_volatility_cube(index);
 }
 
+Result<const Simulation*> MarketData::simulation(const MarketIndex& index) const {
+    return MarketView(inputs_, *cache_).resolve_simulation(index);
+}
+
 Result<const DividendCurveElement*> MarketData::dividend_curve(const MarketIndex& index) const {
     return fail::not_found("No dividend curve for {}", index);
 }

@@ -14,6 +14,7 @@
 namespace dravik {
 
 struct MarketViewCache;
+struct Simulation;
 
 /// The market of one pricing context. Its inputs never change: a changed market is a new one, made from a copy of
 /// `inputs()`. Curves and volatilities are built when they are first asked for, and then kept. Threads may share it.
@@ -41,6 +42,7 @@ public:
     Result<const CreditCurveElement*> credit_curve(const MarketIndex& index) const;
     Result<const VolatilitySurfaceElement*> volatility_surface(const MarketIndex& index) const;
     Result<const VolatilityCubeElement*> volatility_cube(const MarketIndex& index) const;
+    Result<const Simulation*> simulation(const MarketIndex& index) const;
 
     /// Always fails `NotFound`: no kind of configuration builds one.
     Result<const DividendCurveElement*> dividend_curve(const MarketIndex& index) const;

@@ -5,6 +5,12 @@
 
 namespace dravik {
 
+CurveRequest request_for(const CalibrationSource& source) {
+    if (const auto* cube = std::get_if<CalibrationCube>(&source))
+        return {CurveKind::VolatilityCube, cube->market_index};
+    return {CurveKind::VolatilitySurface, std::get<CalibrationSurface>(source).market_index};
+}
+
 void MarketDataRequest::add_curve(CurveKind kind, const MarketIndex& index) {
     CurveRequest curve{kind, index};
     if (std::ranges::find(curves, curve) == curves.end()) curves.push_back(std::move(curve));

@@ -7,6 +7,7 @@
 #include "dravik/indices/discount_policy.hpp"
 #include "dravik/indices/market_index.hpp"
 #include "dravik/indices/pricer_instrument_type.hpp"
+#include "dravik/models/calibration_configuration.hpp"
 #include "dravik/time/date.hpp"
 
 namespace dravik {
@@ -28,6 +29,9 @@ struct CurveRequest {
     friend bool operator==(const CurveRequest&, const CurveRequest&) = default;
 };
 
+/// For the surface or cube.
+CurveRequest request_for(const CalibrationSource& source);
+
 struct FixingRequest {
     MarketIndex market_index;
     Date date;
@@ -47,6 +51,8 @@ struct MarketDataRequest {
     std::vector<FixingRequest> fixings;
     std::vector<CurrencyRequest> currencies;
     std::vector<PricerInstrumentType> pricer_configurations;
+    /// Asks for its basket, unless it is null. Its source must be among the curves.
+    const ModelCalibrationConfiguration* calibration = nullptr;
 
     /// Unless it is there already.
     void add_curve(CurveKind kind, const MarketIndex& index);

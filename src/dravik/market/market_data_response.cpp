@@ -82,7 +82,14 @@ Result<MarketDataResponse> MarketDataResponse::resolve(const MarketData& market,
     }
     for (const PricerInstrumentType type : request.pricer_configurations)
         DRAVIK_CHECK(pricer_configuration_in(inputs, type));
-    return MarketDataResponse(market, std::move(elements), needs_fx ? inputs.fx : no_fx_rates);
+
+    MarketDataResponse response(market, std::move(elements), needs_fx ? inputs.fx : no_fx_rates);
+    if (request.calibration) {
+        DRAVIK_TRY(const VolatilityView* view, response.volatilities(request.calibration->source));
+        DRAVIK_TRY(response.calibration_basket_,
+                   select_calibration_basket(request.calibration->calibration_basket, view->source()));
+    }
+    return response;
 }
 
 void MarketDataResponse::register_variables() {
@@ -113,6 +120,14 @@ Result<const VolatilityView*> MarketDataResponse::volatility_surface(const Marke
 
 Result<const VolatilityView*> MarketDataResponse::volatility_cube(const MarketIndex& index) const {
     return view_in<VolatilityView>(elements_, CurveKind::VolatilityCube, index, "Volatility cube");
+}
+
+Result<const VolatilityView*> MarketDataResponse::volatilities(const CalibrationSource& source) const {
+    const auto [kind, index] = request_for(source);
+    if (const ElementView* element = find_element(elements_, kind, index))
+        return &std::get<VolatilityView>(element->view);
+    const VolatilityShape shape = kind == CurveKind::VolatilityCube ? VolatilityShape::Cube : VolatilityShape::Surface;
+    return fail::not_found("Volatility {} not found for index {}", shape, index);
 }
 
 Result<FxVolatilitySurface> MarketDataResponse::fx_volatility_surface(FxPair pair) const {

@@ -9,6 +9,7 @@
 #include "dravik/instruments/instrument_market.hpp"
 #include "dravik/market/market_data.hpp"
 #include "dravik/market/market_data_request.hpp"
+#include "dravik/models/calibration_basket.hpp"
 #include "dravik/termstructures/curve_view.hpp"
 #include "dravik/termstructures/fx_view.hpp"
 #include "dravik/termstructures/volatility_view.hpp"
@@ -43,6 +44,11 @@ public:
     Result<const VolatilityView*> volatility_surface(const MarketIndex& index) const;
     Result<const VolatilityView*> volatility_cube(const MarketIndex& index) const;
 
+    Result<const VolatilityView*> volatilities(const CalibrationSource& source) const;
+
+    /// Present when the request named a calibration.
+    const std::optional<SelectedBasket>& calibration_basket() const { return calibration_basket_; }
+
     /// The pair's own surface, or else that of the opposite pair.
     Result<FxVolatilitySurface> fx_volatility_surface(FxPair pair) const;
 
@@ -71,6 +77,7 @@ private:
     std::vector<ElementView> elements_;
     const FxStore* fx_rates_;
     FxView fx_;
+    std::optional<SelectedBasket> calibration_basket_;
 };
 
 }  // namespace dravik

@@ -113,4 +113,26 @@ Result<const VolatilityCubeElement*> MarketView::resolve_volatility_cube(const M
     });
 }
 
+Result<const Simulation*> MarketView::resolve_simulation(const MarketIndex& index) {
+    return find_or_build(cache_.simulations, index, [&]() -> Result<Simulation> {
+        DRAVIK_TRY(const auto* configuration, configuration_of(index, inputs_.simulation_configurations, "simulation"));
+        DRAVIK_TRY(const DiscountCurveElement* curve, resolve_curve(index));
+        SimulationMarket market{*curve, nullptr, inputs_.quotes, inputs_.quote_level, *inputs_.fixings};
+        if (const ModelCalibrationConfiguration* calibration = calibration_of(configuration->model)) {
+            DRAVIK_TRY(market.volatilities, resolve_calibration_source(calibration->source));
+        }
+        return setup_simulation(*configuration, market);
+    });
+}
+
+Result<const VolatilitySource*> MarketView::resolve_calibration_source(const CalibrationSource& source) {
+    if (const auto* surface = std::get_if<CalibrationSurface>(&source)) {
+        DRAVIK_TRY(const VolatilitySurfaceElement* element, resolve_volatility_surface(surface->market_index));
+        return element->surface.get();
+    }
+    const MarketIndex& index = std::get<CalibrationCube>(source).market_index;
+    DRAVIK_TRY(const VolatilityCubeElement* element, resolve_volatility_cube(index));
+    return element->cube.get();
+}
+
 }  // namespace dravik

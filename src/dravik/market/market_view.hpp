@@ -6,6 +6,7 @@
 
 #include "dravik/core/result.hpp"
 #include "dravik/market/market_inputs.hpp"
+#include "dravik/models/simulation.hpp"
 #include "dravik/termstructures/elements.hpp"
 
 namespace dravik {
@@ -25,6 +26,7 @@ struct MarketViewCache {
     BuiltElements<CreditCurveElement> credit_curves;
     BuiltElements<VolatilitySurfaceElement> volatility_surfaces;
     BuiltElements<VolatilityCubeElement> volatility_cubes;
+    BuiltElements<Simulation> simulations;
 };
 
 /// Finds an element in the cache, or builds it there from the first configuration of its index, after the elements
@@ -39,11 +41,13 @@ public:
     Result<const CreditCurveElement*> resolve_credit_curve(const MarketIndex& index);
     Result<const VolatilitySurfaceElement*> resolve_volatility_surface(const MarketIndex& index);
     Result<const VolatilityCubeElement*> resolve_volatility_cube(const MarketIndex& index);
+    Result<const Simulation*> resolve_simulation(const MarketIndex& index);
 
     std::size_t built_count() const { return cache_.discount_curves.elements.size(); }
 
 private:
     Result<DiscountCurveElement> build_curve(const MarketIndex& index);
+    Result<const VolatilitySource*> resolve_calibration_source(const CalibrationSource& source);
 
     const MarketInputs& inputs_;
     MarketViewCache& cache_;

@@ -49,6 +49,10 @@ double norm_cdf(double x) {
     return distribution(x);
 }
 
+double norm_pdf(double x) {
+    return exp(-0.5 * x * x) * 0.3989422804014327;
+}
+
 template <class T>
 Dual<T> norm_cdf(const Dual<T>& x) {
     if (!x.is_linked()) return {distribution(x.value()), Link::None};

@@ -8,6 +8,8 @@ namespace dravik {
 /// or 1 beyond 37 standard deviations.
 double norm_cdf(double x);
 
+double norm_pdf(double x);
+
 /// Carries the derivatives of the approximation itself. Exists for `double` and `Fwd<Fwd<double>>`.
 template <class T>
 Dual<T> norm_cdf(const Dual<T>& x);

@@ -20,4 +20,9 @@ Result<> LognormalModelParameters::validate() const {
     return validate_volatility("Lognormal volatility", volatility);
 }
 
+const ModelCalibrationConfiguration* calibration_of(const ModelConfiguration& model) {
+    return std::visit(
+        [](const auto& kind) { return std::get_if<ModelCalibrationConfiguration>(&kind.parameter_source); }, model);
+}
+
 }  // namespace dravik

@@ -61,6 +61,9 @@ struct LgmConfiguration {
 /// The model of a simulation or a pricer. Its numbers are unchecked until a model is built from it.
 using ModelConfiguration = std::variant<HullWhiteConfiguration, BrownianMotionConfiguration, LgmConfiguration>;
 
+/// Null when the model's parameters are fixed.
+const ModelCalibrationConfiguration* calibration_of(const ModelConfiguration& model);
+
 constexpr auto describe(Type<ModelConfiguration>) {
     return tagged_union(
         "ModelConfiguration",

@@ -28,6 +28,9 @@ struct Strike {
     static constexpr Strike atm() { return {}; }
     static constexpr Strike relative(double offset) { return {StrikeType::Relative, offset}; }
 
+    /// With a `Relative` strike's distance added to the forward.
+    constexpr double level_at(double forward) const { return type == StrikeType::Absolute ? value : forward + value; }
+
     friend constexpr bool operator==(Strike, Strike) = default;
 };
 

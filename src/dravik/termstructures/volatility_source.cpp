@@ -45,6 +45,12 @@ VolatilitySource::VolatilitySource(VolatilitySettings settings, MultilinearGrid 
         quote_identifiers_.push_back(node.quote_identifier);
 }
 
+Result<> VolatilitySource::check_lognormal(std::string_view reader) const {
+    if (volatility_type() == VolatilityType::Black) return {};
+    return fail::invalid_value("{} requires a Black (lognormal) {}, but the {} for {} is Normal", reader, shape(),
+                               shape(), market_index());
+}
+
 Result<double> VolatilitySource::volatility(OptionTerm term, double key, std::vector<Weight>* weights) const {
     return look_up(term, key, 0.0, weights);
 }

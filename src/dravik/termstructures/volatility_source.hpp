@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dravik/ad/weight.hpp"
@@ -36,6 +37,10 @@ struct VolatilityNode {
 
 enum class VolatilityShape : std::uint8_t { Surface, Cube };
 
+constexpr auto names_of(VolatilityShape) {
+    return names("surface", "cube");
+}
+
 struct VolatilitySettings {
     VolatilityShape shape = VolatilityShape::Surface;
     MarketIndex market_index;
@@ -57,10 +62,14 @@ public:
     /// their coordinates.
     static Result<VolatilitySource> make(VolatilitySettings settings, std::vector<VolatilityNode> nodes);
 
+    VolatilityShape shape() const { return settings_.shape; }
     const MarketIndex& market_index() const { return settings_.market_index; }
     Date reference_date() const { return settings_.reference_date; }
     VolatilityType volatility_type() const { return settings_.volatility_type; }
     SmileType smile_type() const { return settings_.smile_type; }
+
+    /// For a reader, named in the failure, that would take normal volatilities for Black's.
+    Result<> check_lognormal(std::string_view reader) const;
 
     /// One for each node: by expiry, then tenor, each in the order of `Period` (1Y before 3M), then key.
     std::span<const std::string> quote_identifiers() const { return quote_identifiers_; }
