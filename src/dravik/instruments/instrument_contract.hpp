@@ -14,6 +14,7 @@
 #include "dravik/instruments/equity/equity_forward.hpp"
 #include "dravik/instruments/fx/fx_european_option.hpp"
 #include "dravik/instruments/fx/fx_forward.hpp"
+#include "dravik/instruments/loans/loan_trade.hpp"
 #include "dravik/instruments/rates/basis_swap.hpp"
 #include "dravik/instruments/rates/cap_floor.hpp"
 #include "dravik/instruments/rates/caplet_floorlet.hpp"
@@ -32,7 +33,8 @@ using ForEachContract =
                  Holder<FixFloatCrossCurrencySwapTrade>, Holder<FixedRateBond>, Holder<FixedRateDepositTrade>,
                  Holder<FloatingRateNoteTrade>, Holder<FxForwardTrade>, Holder<FxEuropeanOptionTrade>,
                  Holder<EquityEuropeanOptionTrade>, Holder<EquityForwardTrade>, Holder<CdsTrade>, Holder<CapFloorTrade>,
-                 Holder<CapletFloorletTrade>, Holder<RateFuturesTrade>, Holder<EuropeanSwaptionTrade>>;
+                 Holder<CapletFloorletTrade>, Holder<RateFuturesTrade>, Holder<EuropeanSwaptionTrade>,
+                 Holder<LoanTrade>>;
 
 /// Never null.
 template <class Contract>

@@ -9,6 +9,7 @@
 #include <span>
 #include <utility>
 
+#include "dravik/core/error_text.hpp"
 #include "dravik/core/one_of.hpp"
 
 namespace dravik {
@@ -19,10 +20,6 @@ using Sized = Result<T, std::string>;
 
 Failure<std::string> refusal(std::string text) {
     return Failure<std::string>(std::move(text));
-}
-
-std::string display_text(const CoreError& error) {
-    return to_string(error);
 }
 
 template <class Contract>
@@ -83,10 +80,16 @@ struct Sizing {
 
     Sized<AnyPosition> operator()(const SharedContract<FixedRateBond>& bond) const {
         if (!terms.pricing_anchor) return refusal("bond positions require a pricing_anchor and anchor_value");
-        DRAVIK_CHECK(validate_bond_pricing_anchor(*terms.pricing_anchor).map_error(display_text));
+        DRAVIK_CHECK(with_error_text(validate_bond_pricing_anchor(*terms.pricing_anchor)));
         DRAVIK_TRY(auto held, scaled(bond, TradeSide::LongReceive, factor, factor));
         return FixedRateBondTrade{holding, std::move(held), *terms.pricing_anchor, terms.settlement_date,
                                   terms.spread_day_counter};
+    }
+
+    Sized<AnyPosition> operator()(const SharedContract<LoanTrade>& loan) const {
+        if (holding.notional != loan->notional)
+            return refusal("Loan notional belongs to the instrument; create a loan with the desired principal");
+        return Position<LoanTrade>{holding, loan};
     }
 };
 
@@ -139,7 +142,7 @@ Result<AnyPosition, std::string> create_position(const InstrumentContract& contr
 Result<AnyPosition, std::string> create_position_at_tenor(const InstrumentContract& contract,
                                                           const InstrumentMarket& market, Period tenor, TradeSide side,
                                                           const PositionTerms& terms) {
-    DRAVIK_TRY(const Date trade_date, market.evaluation_date().advance(tenor).map_error(display_text));
+    DRAVIK_TRY(const Date trade_date, with_error_text(market.evaluation_date().advance(tenor)));
     return create_position(contract, trade_date, side, terms);
 }
 
