@@ -42,6 +42,8 @@ inline constexpr auto shared_guidance = std::to_array<Guidance>({
     {"coupon_rate fixed_rate forward_rate rate", "Rate as a decimal, for example 0.03 for 3%"},
     {"day_counter",
      "Required day-count convention, for example Actual360, Actual365, or Thirty360; no blank-input default"},
+    {"delivery_tenor",
+     "Optional delivery tenor from the evaluation date, e.g. 3M; it needs \"\" in delivery_date, not an empty cell"},
     {"domestic_frequency fixed_leg_frequency floating_leg_frequency foreign_frequency frequency pay_frequency "
      "payment_frequency premium_frequency rate_frequency receive_frequency",
      "Required frequency such as Annual, Semiannual, Quarterly, Monthly, or NoFrequency; no blank-input default"},
@@ -50,6 +52,9 @@ inline constexpr auto shared_guidance = std::to_array<Guidance>({
     {"domestic_notional foreign_notional notional", "Trade notional in currency units"},
     {"domestic_spread foreign_spread pay_spread receive_spread spread",
      "Spread as a decimal, for example 0.001 for 10 basis points"},
+    {"expiry_tenor",
+     "Optional expiry tenor from the evaluation date, e.g. 1Y; a date given as a tenor needs \"\" in its date "
+     "argument, not an empty cell"},
     {"handle", "Current Dravik object handle returned by a VJ constructor or mutator"},
     {"headers",
      "Optional TRUE includes table headers (default); FALSE removes the first header row before transposing; omitted "
@@ -62,6 +67,7 @@ inline constexpr auto shared_guidance = std::to_array<Guidance>({
     {"length maturity_length", "Whole-number tenor length"},
     {"maturity_unit unit", "Tenor unit: Days, Weeks, Months, or Years"},
     {"name", "Workbook-unique object name; unchanged recalculation reuses its current handle"},
+    {"option_type", "Required Call or Put"},
     {"policy",
      "Optional discount-policy handle for the default native pricer; omitted or blank uses the context policy; leave "
      "blank when passing an explicit configured pricer"},
@@ -75,6 +81,10 @@ inline constexpr auto shared_guidance = std::to_array<Guidance>({
      "Optional Exact, Previous, or Closest matching rule; omitted, blank, or empty text defaults to Previous; Closest "
      "may select future data, with ties preferring the earlier snapshot"},
     {"side", "Required Receive/Buy for long-receive, or Pay/Sell for pay-short; no blank-input default"},
+    {"start_tenor",
+     "Optional start tenor from the evaluation date, e.g. 2D; a start or an end given as a tenor needs \"\" in its "
+     "date argument, not an empty cell"},
+    {"strike", "Strike rate as a decimal, for example 0.03 for 3%"},
     {"tenor",
      "Optional maturity/accrual tenor from resolved start, e.g. 5Y; for swaptions from expiry; leave the "
      "corresponding end/maturity date blank"},

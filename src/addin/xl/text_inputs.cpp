@@ -57,6 +57,10 @@ WorksheetResult<TimeUnit> parse_time_unit_input(std::string_view text) {
     return parse_time_unit(trim(text));
 }
 
+WorksheetResult<Period> parse_period_input(std::string_view text) {
+    return Period::parse(trim(text));
+}
+
 WorksheetResult<Interpolator> parse_interpolator_input(std::string_view text) {
     using enum Interpolator;
     constexpr Spelling<Interpolator> spellings[]{

@@ -31,8 +31,9 @@ WorksheetResult<Currency> parse_currency_input(std::string_view text);
 /// Mid when it is not given. `name` is the argument's.
 WorksheetResult<QuoteLevel> parse_quote_level_input(std::optional<std::string_view> text, std::string_view name);
 
-/// Case matters.
+/// Case matters in these two.
 WorksheetResult<TimeUnit> parse_time_unit_input(std::string_view text);
+WorksheetResult<Period> parse_period_input(std::string_view text);
 
 /// Also with a hyphen or a blank between the words.
 WorksheetResult<Interpolator> parse_interpolator_input(std::string_view text);
