@@ -1,6 +1,5 @@
 #pragma once
 
-#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,17 +24,6 @@ WorksheetResult<ConstructionContext> read_construction_context(const Call& call)
 /// omitted argument and an empty cell are alike. Not for a function that takes a range or a flag.
 InputFingerprint fingerprint_arguments(const Call& call, const ConstructionContext& context);
 
-/// The handle of the object of this kind and the call's name. `build`, which answers a result of something storable,
-/// runs only when the registry holds no current object with this fingerprint.
-template <std::invocable Build>
-Answer reuse_or_build(const Call& call, std::string_view kind, InputFingerprint fingerprint, Build build) {
-    const std::string& name = call.text("name");
-    DRAVIK_TRY(auto unchanged, call.registry().reuse_if_unchanged(name, kind, fingerprint));
-    if (unchanged) return std::move(*unchanged);
-    DRAVIK_TRY(auto object, build());
-    return call.registry().store(name, std::move(object), std::move(fingerprint));
-}
-
 /// A contract whose maker has no notional is one unit.
 template <class Maker>
 WorksheetResult<InstrumentContract> build_instrument_contract(const Maker& maker, const InstrumentMarket& market) {
@@ -59,7 +47,8 @@ Answer construct(const Call& call) {
         maker.identifier = call.text("name");
         return build_instrument_contract(maker, *context.market);
     };
-    return reuse_or_build(call, Contract::kind, fingerprint_arguments(call, context), build);
+    return call.registry().reuse_or_build(call.text("name"), Contract::kind, fingerprint_arguments(call, context),
+                                          build);
 }
 
 /// Completes a constructor's declaration with what all of them declare alike.

@@ -42,8 +42,9 @@ WorksheetResult<AnyPosition> take_position(const Call& call, const InstrumentCon
 Answer create_trade(const Call& call) {
     DRAVIK_TRY(const ConstructionContext context, read_construction_context(call));
     DRAVIK_TRY(const auto contract, call.registry().get<InstrumentContract>(call.text("instrument")));
-    return reuse_or_build(call, position_kind(*contract), fingerprint_arguments(call, context),
-                          [&] { return take_position(call, *contract, *context.market); });
+    return call.registry().reuse_or_build(call.text("name"), position_kind(*contract),
+                                          fingerprint_arguments(call, context),
+                                          [&] { return take_position(call, *contract, *context.market); });
 }
 
 }  // namespace
