@@ -24,7 +24,8 @@ public:
     /// Nothing can be priced without a policy.
     explicit LoanPricer(SharedDiscountPolicy discount_policy, LoanPricerSettings settings = {})
         : PricerOf("dravik::instruments::fixedincome::loan::LoanTrade"),
-          discount_policy_(std::move(discount_policy)), settings_(std::move(settings)) {}
+          discount_policy_(std::move(discount_policy)),
+          settings_(std::move(settings)) {}
 
 private:
     Result<EvaluationResults> price_trade(const Trade& trade, const PricingCall& call) const override;

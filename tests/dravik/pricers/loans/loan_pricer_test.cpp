@@ -142,7 +142,8 @@ TEST(LoanPricer, CreditSensitivitiesEqualBumpsAndDoNotDependOnOtherRequests) {
 
     const auto alone = sensitivities_of(pricer, loan, market);
     const auto among_others =
-        must(priced(pricer, loan, market, {RequestItem::fair_rate(0), Measure::Sensitivities, Measure::Cashflows, Measure::Sensitivities}));
+        must(priced(pricer, loan, market,
+                    {RequestItem::fair_rate(0), Measure::Sensitivities, Measure::Cashflows, Measure::Sensitivities}));
     ASSERT_EQ(labels_of(*among_others.sensitivities), labels_of(alone));
     for (std::size_t i = 0; i < alone.size(); ++i)
         EXPECT_EQ((*among_others.sensitivities)[i].value, alone[i].value);
