@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "dravik/instruments/cashflows/coupon_fixing.hpp"
+
 namespace dravik {
 
 CurveRequest request_for(const CalibrationSource& source) {
@@ -20,6 +22,13 @@ void MarketDataRequest::add_policy_curves(const DiscountPolicy& policy, const Di
     for (const MarketIndex& index : policy.discount_indices())
         add_curve(CurveKind::Discount, index);
     if (const Result<MarketIndex> chosen = policy.discount_index(target)) add_curve(CurveKind::Discount, *chosen);
+}
+
+Result<> MarketDataRequest::add_past_fixings(const IndexedCoupon& coupon, Date evaluation_date) {
+    DRAVIK_TRY(const std::vector<Date> dates, past_fixing_dates(coupon, evaluation_date));
+    for (const Date date : dates)
+        fixings.push_back({coupon.market_index, date});
+    return {};
 }
 
 }  // namespace dravik

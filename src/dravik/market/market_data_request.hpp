@@ -7,6 +7,7 @@
 #include "dravik/indices/discount_policy.hpp"
 #include "dravik/indices/market_index.hpp"
 #include "dravik/indices/pricer_instrument_type.hpp"
+#include "dravik/instruments/cashflows/coupons.hpp"
 #include "dravik/models/calibration_configuration.hpp"
 #include "dravik/time/date.hpp"
 
@@ -60,6 +61,9 @@ struct MarketDataRequest {
     /// The discount curves that the policy was configured with, then the one that it chooses for the target. A policy
     /// that refuses the target is left to say so when the trade is valued.
     void add_policy_curves(const DiscountPolicy& policy, const DiscountTarget& target);
+
+    /// Those that `coupon_fixing` reads on a market that anchors its fixings.
+    Result<> add_past_fixings(const IndexedCoupon& coupon, Date evaluation_date);
 };
 
 }  // namespace dravik

@@ -78,9 +78,7 @@ private:
         for (const Cashflow& cashflow : leg.cashflows) {
             const auto* coupon = std::get_if<FloatingRateCoupon>(&cashflow);
             if (!coupon || is_paid(coupon->payment_date)) continue;
-            DRAVIK_TRY(const std::vector<Date> dates, past_fixing_dates(*coupon, today_));
-            for (const Date date : dates)
-                request.fixings.push_back({coupon->market_index, date});
+            DRAVIK_CHECK(request.add_past_fixings(*coupon, today_));
         }
         return {};
     }

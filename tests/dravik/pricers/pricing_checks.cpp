@@ -75,6 +75,13 @@ std::vector<std::string> labels_of(const Sensitivities& sensitivities) {
     return labels;
 }
 
+std::vector<double> values_of(const Sensitivities& sensitivities) {
+    std::vector<double> values;
+    for (const Sensitivity& sensitivity : sensitivities)
+        values.push_back(sensitivity.value);
+    return values;
+}
+
 std::string disagreements_with_bumps(const NativePricer& pricer, const AnyPosition& trade, const MarketInputs& market,
                                      const BumpSettings& settings) {
     struct Derivatives {

@@ -39,6 +39,7 @@ double fair_rate_of(const NativePricer& pricer, const AnyPosition& trade, const 
 Sensitivities sensitivities_of(const NativePricer& pricer, const AnyPosition& trade, const MarketData& market);
 
 std::vector<std::string> labels_of(const Sensitivities& sensitivities);
+std::vector<double> values_of(const Sensitivities& sensitivities);
 
 struct BumpSettings {
     /// Relative to a sensitivity, or to a hundredth of the largest where that is more.
