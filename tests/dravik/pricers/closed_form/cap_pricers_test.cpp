@@ -57,8 +57,9 @@ double black_caplet(double strike, double volatility, double discount_rate) {
 TEST(CapletPricer, IsBlackOnTheIndexsForwardFromTheEvaluationDate) {
     const MarketData market(euribor_market());
     const ClosedFormBlackCapletPricer pricer(sofr_collateral());
-    for (const auto& [strike, level] : {std::pair(Strike::absolute(0.028), 0.028), std::pair(Strike::atm(), caplet_forward),
-                                        std::pair(Strike::relative(0.1), 1.1 * caplet_forward)}) {
+    for (const auto& [strike, level] :
+         {std::pair(Strike::absolute(0.028), 0.028), std::pair(Strike::atm(), caplet_forward),
+          std::pair(Strike::relative(0.1), 1.1 * caplet_forward)}) {
         const AnyPosition sold = position_in(caplet_at(strike), TradeSide::PayShort, {.notional = 1e6});
         EXPECT_NEAR(price_of(pricer, traded_on(sold, sample_date_after(-200)), market),
                     -1e6 * black_caplet(level, 0.2, 0.02), 1e-8);
@@ -73,8 +74,9 @@ TEST(CapletPricer, ReadsASmileOfOffsetsFromTheForward) {
         add_quotes(market, {{"capletfloorlet_EUR_EURIBOR6m_6M_1Y_Relative_-0.01_Straddle_Black", 0.3},
                             {"capletfloorlet_EUR_EURIBOR6m_6M_1Y_Atm_Straddle_Black", 0.2}});
     const double strike = caplet_forward - 0.005;
-    EXPECT_NEAR(price_of(ClosedFormBlackCapletPricer(), position_in(caplet_at(Strike::absolute(strike))), MarketData(market)),
-                black_caplet(strike, 0.25, 0.03), 1e-14);
+    EXPECT_NEAR(
+        price_of(ClosedFormBlackCapletPricer(), position_in(caplet_at(Strike::absolute(strike))), MarketData(market)),
+        black_caplet(strike, 0.25, 0.03), 1e-14);
 }
 
 TEST(CapPricer, IsTheSumOfItsCaplets) {
@@ -95,7 +97,8 @@ TEST(CapPricers, SensitivitiesEqualBumps) {
         EXPECT_EQ(disagreements_with_bumps(ClosedFormBlackCapletPricer(policy), caplet, market), "");
     }
 
-    const auto labels = labels_of(sensitivities_of(ClosedFormBlackCapPricer(sofr_collateral()), floor, MarketData(market)));
+    const auto labels =
+        labels_of(sensitivities_of(ClosedFormBlackCapPricer(sofr_collateral()), floor, MarketData(market)));
     ASSERT_EQ(labels.size(), 3u + 3u + 6u + 1u);
     EXPECT_EQ(labels[0], "zerorate_EUR_Collateral(EUR/USD)_1Y");
     EXPECT_EQ(labels[3], "zerorate_EUR_EURIBOR6m_1Y");

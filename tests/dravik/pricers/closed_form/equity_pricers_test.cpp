@@ -32,12 +32,14 @@ EquityForwardTrade forward_in(Currency currency, int delivery_day = 365) {
 TEST(EquityOptionPricer, GivesTheTextbookValueAtTodaysSpotWheneverItWasTraded) {
     const MarketData market(equity_market());
     const BlackEuropeanOptionPricer pricer(sofr_collateral());
-    const AnyPosition sold = position_in(option_of(OptionType::Call, Currency::USD), TradeSide::PayShort, {.notional = 2});
+    const AnyPosition sold =
+        position_in(option_of(OptionType::Call, Currency::USD), TradeSide::PayShort, {.notional = 2});
     EXPECT_NEAR(price_of(pricer, traded_on(sold, sample_date_after(-30)), market), -2 * 10.450583572, 1e-9);
 
     // At the forward, of which the spot is the present value on whichever curve.
     const AnyPosition at_the_money = position_in(option_of(OptionType::Put, Currency::USD, Strike::atm()));
-    EXPECT_NEAR(price_of(BlackEuropeanOptionPricer(), at_the_money, market), 100.0 * std::erf(0.1 / std::sqrt(2.0)), 1e-12);
+    EXPECT_NEAR(price_of(BlackEuropeanOptionPricer(), at_the_money, market), 100.0 * std::erf(0.1 / std::sqrt(2.0)),
+                1e-12);
 }
 
 TEST(EquityForwardPricer, GrowsTheSpotOnItsOwnCurveAndDiscountsOnThePolicys) {

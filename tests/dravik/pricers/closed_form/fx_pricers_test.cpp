@@ -29,8 +29,14 @@ FxForwardTrade forward_on(FxPair pair, std::optional<double> price) {
 }
 
 FxEuropeanOptionTrade option_on(FxPair pair, OptionType type, double strike) {
-    return {"option", Strike::absolute(strike), MarketIndex::fx(pair), sample_date_after(365),
-            type,     DayCounter::Actual365,    pair.base,             pair.quote};
+    return {"option",
+            Strike::absolute(strike),
+            MarketIndex::fx(pair),
+            sample_date_after(365),
+            type,
+            DayCounter::Actual365,
+            pair.base,
+            pair.quote};
 }
 
 const double outright = 1.08 * std::exp(0.05 - 0.02);

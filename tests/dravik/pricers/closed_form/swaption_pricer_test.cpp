@@ -69,7 +69,8 @@ TEST(SwaptionPricer, PricesTheReferenceSwaptions) {
     const MarketData market(flat_market());
     const ClosedFormHullWhiteSwaptionPricer pricer(with_sigma(0.01));
     EXPECT_NEAR(price_of(pricer, position_in(in_exact_years(Payer)), market), 0.017745686025, 1e-12);
-    EXPECT_NEAR(price_of(pricer, position_in(in_exact_years(Receiver), TradeSide::PayShort), market), -0.015728194190, 1e-12);
+    EXPECT_NEAR(price_of(pricer, position_in(in_exact_years(Receiver), TradeSide::PayShort), market), -0.015728194190,
+                1e-12);
 }
 
 TEST(SwaptionPricer, MovesEachBondOptionOntoThePolicysCurve) {
@@ -84,7 +85,8 @@ TEST(SwaptionPricer, MovesEachBondOptionOntoThePolicysCurve) {
     for (const double sigma : {0.0, 0.01})
         for (const SharedDiscountPolicy& policy : {sofr_collateral(), SharedDiscountPolicy()})
             for (const auto& [type, strike] : {std::pair(Payer, 0.025), std::pair(Receiver, 0.035)}) {
-                const AnyPosition trade = position_in(swaption_of(type, 2, 12, strike, MarketIndex::ESTR, Currency::EUR));
+                const AnyPosition trade =
+                    position_in(swaption_of(type, 2, 12, strike, MarketIndex::ESTR, Currency::EUR));
                 const ClosedFormHullWhiteSwaptionPricer pricer(with_sigma(sigma), policy);
                 EXPECT_EQ(disagreements_with_bumps(pricer, trade, inputs, {.tolerance = 5e-6}), "") << sigma;
             }
@@ -118,7 +120,8 @@ TEST(SwaptionPricer, ACalibratedModelRecoversItsSigmaAndRepricesEveryMember) {
         start = time;
         const double constant_sigma = std::sqrt(variance * 2.0 * alpha / (1.0 - std::exp(-2.0 * alpha * time)));
         const AnyPosition member = position_in(swaption_of(Payer, expiry, 5, forward));
-        const double price = price_of(ClosedFormHullWhiteSwaptionPricer(with_sigma(constant_sigma)), member, MarketData(inputs));
+        const double price =
+            price_of(ClosedFormHullWhiteSwaptionPricer(with_sigma(constant_sigma)), member, MarketData(inputs));
         members.emplace_back(member, price);
         quotes.push_back({formatted("swaption_USD_SOFR_{}Y_5Y_Atm_Normal", expiry),
                           price / (annuity * must(bachelier_price(0.0, 0.0, 1.0, time)))});
@@ -129,7 +132,8 @@ TEST(SwaptionPricer, ACalibratedModelRecoversItsSigmaAndRepricesEveryMember) {
 
     for (const auto& [member, price] : members)
         EXPECT_NEAR(price_of(ClosedFormHullWhiteSwaptionPricer(to_the_cube), member, market), price, 2e-12);
-    const auto schedule = must(sigma_schedule(alpha, must(market.simulation(MarketIndex::SOFR))->calibration_rows.value()));
+    const auto schedule =
+        must(sigma_schedule(alpha, must(market.simulation(MarketIndex::SOFR))->calibration_rows.value()));
     for (int step = 0; step < 4; ++step)
         EXPECT_NEAR(schedule.volatility_at(step + 0.5), sigmas[step], 1e-10);
 }
@@ -153,21 +157,26 @@ TEST(SwaptionPricer, RefusesModelsAndDatesThatItCannotPrice) {
     add_cube(inputs, {{"swaption_USD_SOFR_1Y_5Y_Atm_Normal", 0.01}, {"swaption_USD_SOFR_1Y_10Y_Atm_Normal", 0.01}});
     const MarketData market(inputs);
     const auto refusal = [&](const HullWhiteConfiguration& model, const EuropeanSwaptionTrade& swaption) {
-        const auto results = priced(ClosedFormHullWhiteSwaptionPricer(model), position_in(swaption), market, {Measure::Value});
+        const auto results =
+            priced(ClosedFormHullWhiteSwaptionPricer(model), position_in(swaption), market, {Measure::Value});
         return results ? "(succeeded)" : std::string(results.error().message());
     };
     EuropeanSwaptionTrade swaption = swaption_of(Payer, 1, 5, 0.03);
     EXPECT_EQ(refusal({0.0}, swaption), "Hull-White alpha must be finite and positive");
-    EXPECT_EQ(refusal(with_sigma(-0.01), swaption), "Gaussian short-rate sigma must be finite and non-negative, got -0.01");
-    EXPECT_EQ(refusal(to_the_cube, swaption),
-              "Calibrated Hull-White sigma schedule must be nonempty and strictly ordered; select one tenor per expiry");
+    EXPECT_EQ(refusal(with_sigma(-0.01), swaption),
+              "Gaussian short-rate sigma must be finite and non-negative, got -0.01");
+    EXPECT_EQ(
+        refusal(to_the_cube, swaption),
+        "Calibrated Hull-White sigma schedule must be nonempty and strictly ordered; select one tenor per expiry");
 
     swaption.expiry = anniversary(2);
-    EXPECT_EQ(refusal(with_sigma(0.01), swaption), "Swaption fixed-leg payment 2027-03-10 must be after expiry 2027-03-10");
+    EXPECT_EQ(refusal(with_sigma(0.01), swaption),
+              "Swaption fixed-leg payment 2027-03-10 must be after expiry 2027-03-10");
     swaption.expiry = sample_market_date;
     EXPECT_EQ(refusal(with_sigma(0.01), swaption), "(succeeded)");
     swaption.expiry = sample_date_after(-1);
-    EXPECT_EQ(refusal(with_sigma(0.01), swaption), "Swaption expiry 2025-03-09 is before curve reference date 2025-03-10");
+    EXPECT_EQ(refusal(with_sigma(0.01), swaption),
+              "Swaption expiry 2025-03-09 is before curve reference date 2025-03-10");
 }
 
 }  // namespace
