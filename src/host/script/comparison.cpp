@@ -1,5 +1,6 @@
 #include "host/script/comparison.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dravik/core/format.hpp"
@@ -21,6 +22,10 @@ bool holds(Relation relation, const Value& actual, const Value& expected, double
     }
 }
 
+bool has_error(const Grid& grid) {
+    return std::ranges::any_of(grid.values, [](const Value& value) { return std::holds_alternative<CellError>(value); });
+}
+
 std::string shape_of(const Grid& grid) {
     return grid.values.size() == 1 ? literal_text(grid.values.front())
                                    : formatted("{} rows by {} columns", grid.rows, grid.columns);
@@ -29,6 +34,10 @@ std::string shape_of(const Grid& grid) {
 }  // namespace
 
 std::optional<std::string> Comparison::failure_of(const Grid& actual) const {
+    // Two calculations that both fail must not pass for two that agree.
+    if (tolerance > 0.0 && (has_error(actual) || has_error(expected)))
+        return formatted("found {} against {}, and no error value is within a tolerance", shape_of(actual),
+                         shape_of(expected));
     if (relation == Relation::Unequal) {
         if (Comparison{Relation::Equal, expected, tolerance}.failure_of(actual)) return std::nullopt;
         return formatted("both are {}", shape_of(actual));
