@@ -1,0 +1,72 @@
+#include "addin/contexts/evaluation/trade_evaluation.hpp"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "addin/contexts/evaluation/discount_policies.hpp"
+#include "addin/contexts/instrument_objects.hpp"
+
+namespace dravik::addin {
+namespace {
+
+/// The object itself, unless it is an instrument.
+WorksheetResult<StoredObject> as_traded(const StoredObject& object, const MarketData& market) {
+    const auto instrument = object.get_if<InstrumentContract>();
+    if (!instrument) return object;
+    DRAVIK_TRY(AnyPosition position, create_position(*instrument, market.evaluation_date(), TradeSide::LongReceive));
+    return StoredObject(std::move(position));
+}
+
+SharedDiscountPolicy policy_of_context(ContextPolicy policy, const MarketInputs& context) {
+    if (policy == ContextPolicy::None) return nullptr;
+    if (policy == ContextPolicy::Collateral)
+        return std::make_shared<const SingleCurveCSADiscountPolicy>(context.base_index, context.base_currency);
+    return std::make_shared<const FixedIncomeDiscountPolicy>(std::map{std::pair{context.base_currency, context.base_index}},
+                                                             false);
+}
+
+WorksheetResult<PricerRegistry> build_default_pricer(WorkbookRegistry& registry, const MarketData& market,
+                                                     std::string_view trade_kind, std::string_view policy) {
+    DRAVIK_TRY(const DefaultPricer pricer, default_pricer(trade_kind));
+    if (policy.empty()) return build_native_pricer(pricer.name, policy_of_context(pricer.policy, market.inputs()));
+    if (pricer.policy == ContextPolicy::None) return refuse("{} does not use a discount policy", pricer.name);
+    DRAVIK_TRY(SharedDiscountPolicy given, registry.get<DiscountPolicy>(policy));
+    return build_native_pricer(pricer.name, std::move(given));
+}
+
+}  // namespace
+
+WorksheetResult<EvaluationResults> evaluate_trade_with_pricer(WorkbookRegistry& registry, const MarketData& market,
+                                                              std::string_view trade, Requests requests,
+                                                              const PricerChoice& choice) {
+    DRAVIK_CHECK(check_single_fair_rate_target(requests));
+    if (!choice.pricer.empty() && !choice.policy.empty())
+        return refuse("the explicit pricer already owns its discount policy; leave policy blank");
+    DRAVIK_TRY(const ObjectRecord* record, registry.get_dependency(trade));
+    DRAVIK_TRY(const StoredObject traded, as_traded(record->object, market));
+
+    if (!choice.pricer.empty()) {
+        DRAVIK_TRY(const auto pricer, registry.get<PricerRegistry>(choice.pricer));
+        return evaluate_stored_trade(*pricer, traded, requests, market);
+    }
+    DRAVIK_TRY(const PricerRegistry pricer, build_default_pricer(registry, market, traded.kind_name(), choice.policy));
+    return evaluate_stored_trade(pricer, traded, requests, market);
+}
+
+WorksheetResult<EvaluationResults> evaluate_stored_trade(const PricerRegistry& pricer, const StoredObject& trade,
+                                                         Requests requests, const MarketData& market) {
+    const auto position = trade.get_if<AnyPosition>();
+    if (!position) return refuse("evaluate requires a trade, received {}", trade.kind_name());
+    return pricer.evaluate(*position, requests, market);
+}
+
+WorksheetResult<double> scalar_measure(const EvaluationResults& results, RequestItem request) {
+    const auto scalar = std::ranges::find(scalar_measures, request.kind, &ScalarMeasure::measure);
+    if (scalar == scalar_measures.end()) return refuse("a batch requires a scalar request");
+    if (const std::optional<double> number = results.*scalar->field) return *number;
+    return refuse("the selected pricer did not supply the requested measure");
+}
+
+}  // namespace dravik::addin
