@@ -1,5 +1,5 @@
 JOBS ?= $(shell nproc)
-BOOK ?= examples/dates.book
+BOOK ?= examples/swap-and-bond.book
 
 # $(call build,PRESET[,TARGETS]) and $(call check,PRESET)
 build = { test -f build/$(1)/build.ninja || cmake --preset $(1) --log-level=WARNING; } \

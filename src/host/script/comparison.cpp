@@ -23,7 +23,8 @@ bool holds(Relation relation, const Value& actual, const Value& expected, double
 }
 
 bool has_error(const Grid& grid) {
-    return std::ranges::any_of(grid.values, [](const Value& value) { return std::holds_alternative<CellError>(value); });
+    return std::ranges::any_of(grid.values,
+                               [](const Value& value) { return std::holds_alternative<CellError>(value); });
 }
 
 std::string shape_of(const Grid& grid) {

@@ -23,8 +23,8 @@ SharedDiscountPolicy policy_of_context(ContextPolicy policy, const MarketInputs&
     if (policy == ContextPolicy::None) return nullptr;
     if (policy == ContextPolicy::Collateral)
         return std::make_shared<const SingleCurveCSADiscountPolicy>(context.base_index, context.base_currency);
-    return std::make_shared<const FixedIncomeDiscountPolicy>(std::map{std::pair{context.base_currency, context.base_index}},
-                                                             false);
+    return std::make_shared<const FixedIncomeDiscountPolicy>(
+        std::map{std::pair{context.base_currency, context.base_index}}, false);
 }
 
 WorksheetResult<PricerRegistry> build_default_pricer(WorkbookRegistry& registry, const MarketData& market,

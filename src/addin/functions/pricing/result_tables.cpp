@@ -83,9 +83,24 @@ ResultTable evaluation_cashflow_table(const CashflowTable& cashflows) {
 }
 
 ResultTable coupon_table(const CashflowTable& cashflows) {
-    ResultTable table{"Payment date", "Type", "Currency", "Amount", "Accrual start", "Accrual end", "Fixing index",
-                      "Coupon index", "Signed notional", "Coupon rate", "Spread", "Fixing", "Accrual", "Day count",
-                      "Compounding", "Rate frequency", "Overnight conventions", "Payoff"};
+    ResultTable table{"Payment date",
+                      "Type",
+                      "Currency",
+                      "Amount",
+                      "Accrual start",
+                      "Accrual end",
+                      "Fixing index",
+                      "Coupon index",
+                      "Signed notional",
+                      "Coupon rate",
+                      "Spread",
+                      "Fixing",
+                      "Accrual",
+                      "Day count",
+                      "Compounding",
+                      "Rate frequency",
+                      "Overnight conventions",
+                      "Payoff"};
     for (const CashflowRow& flow : cashflows)
         add_coupon_row(table, flow);
     return table;

@@ -18,8 +18,8 @@ SharedDiscountPolicy sofr_collateral() {
 }
 
 TEST(PricerSettings, AreReadUnderAnOptionalHeaderAndPastBlanks) {
-    const PricerSettings model = must(read_pricer_settings(
-        hull_white, {{"Setting", " value "}, {"ALPHA", 0.03}, {blank, " "}, {"Sigma", blank}}));
+    const PricerSettings model = must(
+        read_pricer_settings(hull_white, {{"Setting", " value "}, {"ALPHA", 0.03}, {blank, " "}, {"Sigma", blank}}));
     EXPECT_EQ(model.alpha, 0.03);
     EXPECT_EQ(model.sigma, std::nullopt);
 
