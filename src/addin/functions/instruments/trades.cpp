@@ -1,5 +1,6 @@
 #include "addin/functions/instruments/construction.hpp"
 #include "addin/functions/instruments/contract_terms.hpp"
+#include "addin/functions/pricing/help_texts.hpp"
 #include "addin/xl/contract_inputs.hpp"
 #include "addin/xl/text_inputs.hpp"
 
@@ -84,9 +85,7 @@ extern constexpr WorksheetFunction vj_trade_create{
     .result =
         "Trade handle, whose type is the instrument's followed by Trade (CdsTrade for a credit default swap). Pass it "
         "to VJ.EVALUATE or VJ.PORTFOLIO.CREATE.",
-    .errors =
-        "#VALUE! for invalid inputs, stale or wrong-type handles, unsupported target/pricer/trade combinations or "
-        "native evaluation errors; #N/A when the result does not contain the requested measure.",
+    .errors = pricing_errors,
 };
 
 }  // namespace dravik::addin
