@@ -32,14 +32,13 @@ Answer get_curve(const Call& call) {
     DRAVIK_TRY(const MarketIndex index, parse_market_index_input(call.text("market_index")));
     DRAVIK_TRY(auto identity, context_fingerprint(registry, handle));
 
-    const std::string name = curve_name(handle, index);
-    InputFingerprint fingerprint = fingerprint_inputs(handle, index).in_context(std::move(identity));
-    DRAVIK_TRY(const auto kept, registry.reuse_if_unchanged(name, ObjectKind<DiscountCurveElement>::name, fingerprint));
-    if (kept) return *kept;
-
-    DRAVIK_TRY(const PricingContext context, resolve_context(registry, handle));
-    DRAVIK_TRY(const DiscountCurveElement* element, context->discount_curve(index));
-    return registry.store(name, *element, std::move(fingerprint));
+    const auto take_out = [&]() -> WorksheetResult<DiscountCurveElement> {
+        DRAVIK_TRY(const PricingContext context, resolve_context(registry, handle));
+        DRAVIK_TRY(const DiscountCurveElement* element, context->discount_curve(index));
+        return *element;
+    };
+    return registry.reuse_or_build(curve_name(handle, index), ObjectKind<DiscountCurveElement>::name,
+                                   fingerprint_inputs(handle, index).in_context(std::move(identity)), take_out);
 }
 
 WorksheetResult<SharedCurve> curve_of(const Call& call) {
