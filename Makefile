@@ -7,7 +7,7 @@ build = { test -f build/$(1)/build.ninja || cmake --preset $(1) --log-level=WARN
 check = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-tests=error --timeout 900
 
 .NOTPARALLEL:
-.PHONY: run test test-linux test-windows sanitize sanitize-address bench xll lint format clean
+.PHONY: run test test-linux test-windows sanitize sanitize-address sanitize-thread bench bench-windows xll lint format clean
 .PHONY: linux-packages windows-packages lint-packages
 
 test: test-linux test-windows
@@ -24,15 +24,25 @@ test-windows: windows-packages
 	$(call build,windows)
 	scripts/with-wine $(call check,windows)
 
-sanitize: sanitize-address
+sanitize: sanitize-address sanitize-thread
 
 sanitize-address: linux-packages
 	$(call build,address)
 	$(call check,address)
 
+# Only what has threads: the engine's tests, which run with 1 and 8 workers, and the workbooks.
+sanitize-thread: linux-packages
+	$(call build,thread,test-addin-engine test-addin-exports dravik-host)
+	$(call check,thread) -R '^addin/(engine|exports)$$|[.]book:'
+
 bench: linux-packages
-	$(call build,release,dravik-bench)
+	$(call build,release,dravik-bench dravik-book-bench)
 	build/release/bin/dravik-bench
+	scripts/bench-books build/release/bin/dravik-book-bench
+
+bench-windows: windows-packages
+	$(call build,windows,dravik-book-bench)
+	scripts/with-wine scripts/bench-books wine build/windows/bin/dravik-book-bench.exe
 
 xll: windows-packages
 	$(call build,windows,dravik-addin)

@@ -1,5 +1,5 @@
 set(DRAVIK_SANITIZERS "" CACHE STRING "Sanitizers to build with, as given to -fsanitize=")
-option(DRAVIK_BENCHMARKS "Build dravik-bench" OFF)
+option(DRAVIK_BENCHMARKS "Build the benchmarks" OFF)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)

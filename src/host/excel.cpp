@@ -99,18 +99,26 @@ void Excel::mark_all_dirty() {
 }
 
 Result<> Excel::calculate() {
-    calculation_start_ = std::chrono::steady_clock::now();
-    tick();
-    if (companion_) return companion_->come_to_rest();
+    if (!companion_) return calculate_without_pulse();
+    begin_calculation();
+    return companion_->come_to_rest();
+}
+
+Result<> Excel::start_calculation() {
+    if (!companion_) return calculate_without_pulse();
+    begin_calculation();
+    return companion_->start();
+}
+
+Result<> Excel::calculate_without_pulse() {
+    begin_calculation();
     if (!recalculate()) return fail::evaluation("the time ran out");
     return {};
 }
 
-Result<> Excel::start_calculation() {
-    if (!companion_) return calculate();
+void Excel::begin_calculation() {
     calculation_start_ = std::chrono::steady_clock::now();
     tick();
-    return companion_->start();
 }
 
 Operand Excel::evaluate(const Expression& expression) {

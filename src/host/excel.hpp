@@ -65,6 +65,9 @@ public:
     /// A tick, one recalculation and one pulse, which leaves the engine's jobs running.
     Result<> start_calculation();
 
+    /// A tick and one recalculation, of which the companion does not yet hear.
+    Result<> calculate_without_pulse();
+
     /// As a macro would: the functions in it have no calling cell.
     Operand evaluate(const Expression& expression);
 
@@ -102,6 +105,7 @@ private:
     std::vector<std::string> take_abandoned_topics() override;
     bool has_time_left() override;
 
+    void begin_calculation();
     Operand evaluate_in(Callbacks::Context context, const Expression& expression);
     Operand subscribe(std::span<const Operand> arguments);
     int run_entry_point(const char* name);

@@ -7,9 +7,17 @@
 
 namespace dravik::addin {
 
-Engine::Engine(EngineSetup setup) : setup_(std::move(setup)), bridge_(std::make_unique<Bridge>(setup_, 0)) {}
+Engine::Engine(std::function<void()> wake)
+    : setup_{std::make_shared<const Natives>(), std::make_shared<EngineSignal>(std::move(wake))},
+      bridge_(std::make_unique<Bridge>(setup_, 0)) {}
 
 Engine::~Engine() = default;
+
+void Engine::open(Natives natives, std::optional<std::size_t> workers) {
+    on_registries_reset();
+    setup_.natives = std::make_shared<const Natives>(std::move(natives));
+    setup_.workers = workers;
+}
 
 void Engine::attach(bool attached) {
     if (std::exchange(is_attached_, attached) || !attached) return;

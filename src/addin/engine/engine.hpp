@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "addin/engine/engine_setup.hpp"
 #include "addin/workbooks/worksheet_observer.hpp"
@@ -14,8 +17,12 @@ struct EngineMetrics;
 /// worksheets; the headers beside it hold what can be asked of it. Main thread only.
 class Engine final : public WorksheetObserver {
 public:
-    explicit Engine(EngineSetup setup);
+    /// `wake` asks the companion for a pulse. It is called on any thread, and must not throw.
+    explicit Engine(std::function<void()> wake);
     ~Engine() override;
+
+    /// Starts afresh, with these to run. Without a number of workers, the environment decides at the first dispatch.
+    void open(Natives natives, std::optional<std::size_t> workers = std::nullopt);
 
     /// Whether a companion is there to pulse and to deliver. Closing does not change it.
     bool is_attached() const { return is_attached_; }

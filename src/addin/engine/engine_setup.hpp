@@ -13,7 +13,7 @@ namespace dravik::addin {
 struct EngineSetup {
     std::shared_ptr<const Natives> natives;
     std::shared_ptr<EngineSignal> signal;
-    /// At least 1. When absent, the environment decides at the first dispatch.
+    /// At least 1.
     std::optional<std::size_t> workers;
 };
 

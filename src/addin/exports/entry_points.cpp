@@ -21,7 +21,7 @@ Result<void, std::string> open_add_in() {
     if (registered_functions) return {};
     DRAVIK_TRY(auto functions, RegisteredFunctionList::register_worksheet_functions(inventory()));
     auto kept = std::make_unique<RegisteredFunctionList>(std::move(functions));
-    DRAVIK_CHECK(MainThread::open(engine_natives));
+    DRAVIK_CHECK(MainThread::open(engine_natives()));
     registered_functions = kept.release();
     return {};
 }

@@ -13,13 +13,12 @@ namespace {
 constinit thread_local MainThread* this_thread_state = nullptr;
 constinit std::atomic<void*> engine_event_handle = nullptr;
 
-EngineSetup engine_setup(Natives natives) {
+/// Answers how to signal it.
+std::function<void()> create_engine_event() {
     const auto event = AutoResetEvent::create();
-    if (event) engine_event_handle = event->handle();
-    const auto wake = [event] {
-        if (event) event->signal();
-    };
-    return {std::make_shared<const Natives>(std::move(natives)), std::make_shared<EngineSignal>(wake)};
+    if (!event) return [] {};
+    engine_event_handle = event->handle();
+    return [event] { event->signal(); };
 }
 
 }  // namespace
@@ -37,10 +36,11 @@ void* MainThread::engine_event() {
     return engine_event_handle;
 }
 
-Result<void, std::string> MainThread::open(Natives (*natives)()) {
+Result<void, std::string> MainThread::open(Natives natives) {
     // Closing empties it, but it is never destroyed: its counters must not start again under a companion that has
     // read them, and a destructor at unload would run under the loader's lock.
-    static MainThread& state = *new MainThread{Engine(engine_setup(natives()))};
+    static MainThread& state = *new MainThread{Engine(create_engine_event())};
+    state.engine.open(std::move(natives));
     pin_module();
     // Before the first pass, since a cell that it marks dirty may be calculated at once.
     this_thread_state = &state;

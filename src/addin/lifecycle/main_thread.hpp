@@ -23,7 +23,7 @@ struct MainThread {
     static void* engine_event();
 
     /// Makes the calling thread the main one. A failure's text is for the user; it leaves the add-in closed.
-    static Result<void, std::string> open(Natives (*natives)());
+    static Result<void, std::string> open(Natives natives);
 
     /// Drops every workbook with its objects and jobs. Does nothing unless `current` is there.
     static void close();

@@ -1,0 +1,77 @@
+#include "bench/books/workbook_benchmark.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "host/script/script.hpp"
+#include "tests/support/results.hpp"
+
+namespace dravik::bench {
+namespace {
+
+std::map<std::string_view, void (*)()>& benchmarks() {
+    static std::map<std::string_view, void (*)()> by_name;
+    return by_name;
+}
+
+void print(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+Session::Session() {
+    must(excel_.load(must(host::Library::beside_program())));
+}
+
+void Session::run(std::string_view statements) {
+    std::string errors;
+    const host::Console console{[](std::string_view) {}, [&](std::string_view text) { errors += text; }};
+    if (run_script(excel_, "benchmark", statements, console) != host::ExitStatus::Success)
+        throw std::runtime_error(errors);
+}
+
+double Session::seconds(std::string_view statements) {
+    const auto start = std::chrono::steady_clock::now();
+    run(statements);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Session::metric(const char* name) const {
+    return nlohmann::json::parse(excel_.exports().take(excel_.exports().vj_engine_metrics())).at(name);
+}
+
+void report(std::string_view figure, double value, std::string_view unit, std::optional<double> target) {
+    std::printf("  %-52s %10.3f %-5s", std::string(figure).c_str(), value, std::string(unit).c_str());
+    if (target) std::printf("  target %g%s", *target, value > *target ? "  MISSED" : "");
+    print("\n");
+}
+
+bool register_benchmark(std::string_view name, void (*body)()) {
+    return benchmarks().emplace(name, body).second;
+}
+
+}  // namespace dravik::bench
+
+/// Runs the benchmark that the argument names, or without one lists the names.
+int main(int argc, char** argv) try {
+    using namespace dravik;
+    if (argc != 2) {
+        for (const auto& [name, body] : bench::benchmarks())
+            bench::print(formatted("{} ", name));
+        return 0;
+    }
+    const auto found = bench::benchmarks().find(argv[1]);
+    if (found == bench::benchmarks().end()) throw std::runtime_error("there is no such benchmark");
+    bench::print(formatted("{}\n", found->first));
+    found->second();
+    return 0;
+} catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+}

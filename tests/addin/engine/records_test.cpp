@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "addin/engine/browser_query.hpp"
+#include "addin/engine/engine_request.hpp"
+#include "addin/engine/jobs/job_key.hpp"
+#include "addin/engine/jobs/result_cache.hpp"
+#include "addin/engine/result_page.hpp"
+#include "addin/engine/sip_hash.hpp"
+#include "tests/addin/xl/values.hpp"
+#include "tests/support/results.hpp"
+
+namespace dravik::addin {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TEST(BrowserQuery, ReadsAnObjectOrAnArrayWithEveryMemberOptional) {
+    EXPECT_FALSE(must(BrowserQuery::parse(R"({"anchor_value":null})")).has_position_terms());
+    EXPECT_TRUE(must(BrowserQuery::parse(R"({"anchor_value":0})")).has_position_terms());
+    EXPECT_EQ(must(BrowserQuery::parse(R"(["Book1","h"])")).handle, "h");
+    EXPECT_EQ(must(BrowserQuery::parse(R"({"request":"FairRate","target":2})")).request_name(), "FairRate(2)");
+    EXPECT_EQ(must(BrowserQuery::parse(R"({"request":"fairrate"})")).request_name(), "fairrate");
+
+    const std::pair<std::string, std::string> refusals[] = {
+        {R"({"target":4294967296})", "invalid value: integer `4294967296`, expected u32"},
+        {R"({"workbook":null})", "invalid type: null, expected a string"},
+        {R"({"views":""})", "unknown field `views`, expected one of `workbook`, `handle`, `view`, `curve`, `context`"},
+        {R"({"view":"","view":""})", "duplicate field `view`"},
+        {R"("text")", R"(invalid type: string "text", expected struct BrowserQuery)"},
+        {R"(["","","","","","","",0,"","","",null,0])", "trailing characters"},
+    };
+    for (const auto& [text, message] : refusals)
+        EXPECT_EQ(BrowserQuery::parse(text).error().substr(0, message.size()), message);
+}
+
+TEST(ResultPage, CutsATableBelowItsHeader) {
+    const EngineValue table = range_of({{"Date", "Amount"}, {"a", 0.5}, {true, "b"}});
+    EXPECT_EQ(json::to_text(build_result_page(table, 1, 10).view),
+              R"({"title":"Pricing results","message":"","curves":[],"columns":["Date","Amount"],)"
+              R"("rows":[["true","b"]],"numeric_columns":[1],"parameters":[],"error":""})");
+    EXPECT_EQ(build_result_page(table, 0, 1).view.rows, (std::vector<Texts>{{"a", "0.5"}}));
+    const ResultPage beyond = build_result_page(table, UINT64_MAX, 256);
+    EXPECT_TRUE(beyond.view.rows.empty());
+    EXPECT_EQ(beyond.total_rows, 2u);
+}
+
+TEST(ResultPage, CutsAViewWithItsParametersAndRefusesWhatIsNoResult) {
+    const EngineValue view = std::make_shared<const BrowserView>(
+        BrowserView{.rows = {{"1"}, {"2"}, {"3"}}, .parameters = {{}, {{"a", "b"}, {"c", "1", true}}, {}}});
+    EXPECT_EQ(json::to_text(build_result_page(view, 1, 1).view),
+              R"({"title":"","message":"","curves":[],"columns":[],"rows":[["2"]],"parameters":)"
+              R"([[{"label":"a","value":"b"},{"label":"c","value":"1","numeric":true}]],"error":""})");
+    EXPECT_EQ(build_result_page(view, UINT64_MAX, 1).total_rows, 3u);
+    EXPECT_EQ(build_result_page(1e-7, 0, 1).view.rows, std::vector<Texts>{{"0.0000001"}});
+    EXPECT_EQ(build_result_page(value_error, 0, 1).view.error, "The requested result is unavailable.");
+}
+
+TEST(EngineRequest, AnEvaluationIsTheSameWithItsDefaultsSpeltOut) {
+    const auto digest = [](std::vector<EngineValue> arguments, WorkbookId workbook = 1) {
+        return EngineRequest::make("vj_evaluate", std::move(arguments), {workbook})->digest;
+    };
+    const std::vector<EngineValue> brief{"c", "t", omitted, omitted, omitted, omitted, omitted};
+    EXPECT_EQ(digest({"c", "t", "Value", "", empty_cell, false, true}), digest(brief));
+    EXPECT_NE(digest({"c", "t", "", omitted, omitted, omitted, false}), digest(brief));
+    EXPECT_NE(digest(brief, 2), digest(brief));
+}
+
+TEST(SipHash, AgreesWithAnotherImplementation) {
+    // hash() of these bytes in CPython 3.11 under PYTHONHASHSEED=0.
+    EXPECT_EQ(SipHash().add("abc").value(), 0xEF09E0F4895A251Du);
+    EXPECT_EQ(SipHash().add("vj_evaluate").add(7).value(), 0xA9643EFF85D2C560u);
+}
+
+TEST(CellTopic, CoversSixtyFourRowsAndIsReadOnlyFromFourNumbers) {
+    const auto topic_of_row = [](std::int32_t row) { return CellTopic::of(JobKey::of_cell({3, {5, row, 2}}, "f")); };
+    EXPECT_EQ(to_string(topic_of_row(63)), "cells:3:5:2:0");
+    for (const char* text : {"cells:3:5:2:1", "cells:+3:5:2:1", "cells:3:5:2:1:x"})
+        EXPECT_EQ(CellTopic::parse(text), topic_of_row(64)) << text;
+    for (const char* text : {"cells:3:5:2", "cells:3:5:x:1", "cells:3:5:2:1:1", "cells:3:5:2:4294967297", "cells:", ""})
+        EXPECT_EQ(CellTopic::parse(text), std::nullopt) << text;
+
+    EXPECT_EQ(JobKey::parse("3:5:70:2:f:1"), JobKey::of_cell({3, {5, 70, 2}, 1}, "f"));
+    EXPECT_EQ(JobKey::parse("ribbon:9"), JobKey::of_companion(9));
+    EXPECT_EQ(JobKey::parse(""), std::nullopt);
+}
+
+TEST(ResultCache, ForgetsItsOldestValueFirst) {
+    ResultCache cache;
+    for (std::uint64_t hash = 0; hash <= ResultCache::capacity; ++hash)
+        cache.insert(hash, 1.0);
+    EXPECT_EQ(cache.find(0), nullptr);
+    EXPECT_NE(cache.find(1), nullptr);
+}
+
+}  // namespace
+}  // namespace dravik::addin
