@@ -15,7 +15,7 @@ WorksheetResult<PreparedMarket> prepare_market(WorkbookRegistry& registry, std::
 
 WorksheetResult<bool> is_scalar_request(std::string_view name) {
     DRAVIK_TRY(const RequestItem request, parse_request(name));
-    return request.kind != Measure::Sensitivities && request.kind != Measure::Cashflows;
+    return is_scalar(request);
 }
 
 }  // namespace

@@ -21,4 +21,9 @@ WorksheetResult<RequestItem> parse_request_name(std::optional<std::string_view> 
 /// In order and with their repeats: at least one, and no more than one fair rate.
 WorksheetResult<std::vector<RequestItem>> parse_requests(std::span<const std::string> texts);
 
+/// Whether its answer is one number, and not a table.
+constexpr bool is_scalar(RequestItem request) {
+    return request.kind != Measure::Sensitivities && request.kind != Measure::Cashflows;
+}
+
 }  // namespace dravik::addin

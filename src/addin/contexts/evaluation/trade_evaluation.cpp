@@ -69,4 +69,11 @@ WorksheetResult<double> scalar_measure(const EvaluationResults& results, Request
     return refuse("the selected pricer did not supply the requested measure");
 }
 
+WorksheetResult<double> evaluate_measure(WorkbookRegistry& registry, const MarketData& market, std::string_view trade,
+                                         RequestItem request, const PricerChoice& choice) {
+    DRAVIK_TRY(const EvaluationResults results,
+               evaluate_trade_with_pricer(registry, market, trade, {&request, 1}, choice));
+    return scalar_measure(results, request);
+}
+
 }  // namespace dravik::addin

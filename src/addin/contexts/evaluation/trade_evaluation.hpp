@@ -31,4 +31,8 @@ WorksheetResult<EvaluationResults> evaluate_stored_trade(const PricerRegistry& p
 /// Fails for a measure that is a table, or that the results lack.
 WorksheetResult<double> scalar_measure(const EvaluationResults& results, RequestItem request);
 
+/// The `scalar_measure` of an evaluation for that request alone.
+WorksheetResult<double> evaluate_measure(WorkbookRegistry& registry, const MarketData& market, std::string_view trade,
+                                         RequestItem request, const PricerChoice& choice);
+
 }  // namespace dravik::addin

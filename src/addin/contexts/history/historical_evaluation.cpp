@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "addin/contexts/evaluation/request_texts.hpp"
 #include "addin/contexts/evaluation/trade_evaluation.hpp"
 #include "addin/contexts/history/snapshot_context.hpp"
 
@@ -43,15 +44,16 @@ WorksheetResult<std::vector<double>> evaluate_from_snapshots(WorkbookRegistry& r
     DRAVIK_TRY(const auto store, registry.get<MarketSnapshotStore>(batch.store));
     DRAVIK_TRY(const SharedFixings fixings,
                batch.fixings.empty() ? SharedFixings() : fixings_source(registry, batch.fixings));
-    if (!batch.request.is_scalar()) return refuse("historical batches require a scalar request");
+    if (!is_scalar(batch.request)) return refuse("historical batches require a scalar request");
     for (std::size_t row = 0; row < count; ++row)
         DRAVIK_CHECK(in_row(row, registry.get_dependency(batch.instruments[row])));
     DRAVIK_TRY(const auto groups, group_rows(*store, batch));
 
     std::vector<double> values(count);
     for (const Group& group : std::views::values(groups)) {
-        DRAVIK_TRY(const PricingContext market,
-                   in_row(group.rows.front(), cached_snapshot_context(registry, group.snapshot, {group.level, fixings})));
+        DRAVIK_TRY(
+            const PricingContext market,
+            in_row(group.rows.front(), cached_snapshot_context(registry, group.snapshot, {group.level, fixings})));
         for (const std::size_t row : group.rows) {
             DRAVIK_TRY(values[row], in_row(row, evaluate_measure(registry, *market, batch.instruments[row],
                                                                  batch.request, {.pricer = batch.pricer})));

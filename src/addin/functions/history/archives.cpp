@@ -131,7 +131,8 @@ extern constexpr WorksheetFunction vj_snapshot_from_range{
     .description =
         "Creates a historical archive from independent arrays of prepared contexts and observation timestamps",
     .parameters = {takes::text("name"),
-                   takes::anything("contexts", "Context handles to capture: one cell, a row or a column, without blanks"),
+                   takes::anything("contexts",
+                                   "Context handles to capture: one cell, a row or a column, without blanks"),
                    takes::anything("timestamps",
                                    "One offset-aware RFC 3339 text for each context, e.g. 2026-01-15T16:00:00Z; no "
                                    "instant may repeat")},

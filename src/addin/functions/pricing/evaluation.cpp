@@ -10,16 +10,13 @@
 #include "addin/contexts/pricing_context.hpp"
 #include "addin/functions/declaration.hpp"
 #include "addin/functions/pricing/help_texts.hpp"
+#include "addin/functions/pricing/pricer_choice.hpp"
 #include "addin/functions/pricing/result_tables.hpp"
 #include "addin/xl/text_inputs.hpp"
 #include "dravik/core/text.hpp"
 
 namespace dravik::addin {
 namespace {
-
-PricerChoice read_pricer_choice(const Call& call) {
-    return {.pricer = call.optional_text("pricer").value_or(""), .policy = call.optional_text("policy").value_or("")};
-}
 
 Answer shown_measure(const EvaluationResults& results, RequestItem request, TableLayoutFlags layout) {
     if (request.kind == Measure::Sensitivities) {

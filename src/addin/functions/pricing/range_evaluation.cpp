@@ -7,6 +7,7 @@
 #include "addin/contexts/pricing_context.hpp"
 #include "addin/functions/history/snapshot_parameters.hpp"
 #include "addin/functions/pricing/help_texts.hpp"
+#include "addin/functions/pricing/pricer_choice.hpp"
 #include "addin/xl/result_table.hpp"
 
 namespace dravik::addin {
@@ -31,7 +32,8 @@ WorksheetResult<Values> evaluate_values_with_pricer(WorkbookRegistry& registry, 
     const RequestItem request{Measure::Value};
     Values values;
     for (const ObjectRecord* record : records) {
-        DRAVIK_TRY(const EvaluationResults results, evaluate_stored_trade(*pricer, record->object, {&request, 1}, market));
+        DRAVIK_TRY(const EvaluationResults results,
+                   evaluate_stored_trade(*pricer, record->object, {&request, 1}, market));
         if (!results.price) return refuse("native pricer did not supply Value");
         values.push_back(*results.price);
     }
@@ -54,7 +56,7 @@ Answer evaluate_range(const Call& call) {
     DRAVIK_TRY(const RequestItem request, parse_request_name(call.optional_text("request_name")));
     DRAVIK_TRY(const Texts instruments, read_text_list(call["instruments"], EmptyList::Refused));
     DRAVIK_TRY(const Texts contexts, read_text_list(call["context"], EmptyList::Refused));
-    ensure(contexts.size() == 1, "the engine expands a range of contexts");
+    if (contexts.size() != 1) return refuse("context must be one handle or an array aligned with instruments");
     DRAVIK_TRY(const PricingContext market, resolve_context(call.registry(), contexts.front()));
     DRAVIK_TRY(const Values values,
                evaluate_on_market(call.registry(), *market, instruments, request, read_pricer_choice(call)));
@@ -105,13 +107,15 @@ extern constexpr WorksheetFunction vj_evaluate_range{
     .description =
         "Prices instruments against one context or paired context handles; dated contexts run across workers and "
         "scalar results spill in input order",
-    .parameters =
-        {takes::anything("context", "One context handle for all instruments, or a range with one for each, without blanks"),
-         takes::anything("instruments",
-                         "Range of trade or instrument handles, read row by row. With one context, blank cells are "
-                         "skipped and give no row, and Value with an explicit pricer takes trades only"),
-         scalar_request, takes::optional_text("pricer", optional_pricer_help), takes::optional_text("policy"),
-         takes::transpose},
+    .parameters = {takes::anything(
+                       "context",
+                       "One context handle for all instruments, or a range with one for each, without blanks"),
+                   takes::anything(
+                       "instruments",
+                       "Range of trade or instrument handles, read row by row. With one context, blank cells are "
+                       "skipped and give no row, and Value with an explicit pricer takes trades only"),
+                   scalar_request, takes::optional_text("pricer", optional_pricer_help), takes::optional_text("policy"),
+                   takes::transpose},
     .result = column_result,
     .errors = column_errors,
 };
@@ -122,7 +126,8 @@ extern constexpr WorksheetFunction vj_evaluate_from_snapshot{
     .route = Route::Engine,
     .category = Category::Pricing,
     .body = evaluate_from_snapshot_inputs,
-    .description = "Prices each instrument at its origination timestamp, constructing each matched market once per batch",
+    .description =
+        "Prices each instrument at its origination timestamp, constructing each matched market once per batch",
     .parameters = {takes::snapshot_store,
                    takes::anything("instruments",
                                    "Trade or instrument handles: one cell, a row or a column, without blanks; a handle "
