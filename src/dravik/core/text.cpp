@@ -24,7 +24,7 @@ std::string_view without_plus_sign(std::string_view text) {
 
 /// Whether a well-formed number outside a double's range is too large, rather than too small.
 bool overflows(std::string_view number) {
-    const std::string_view mantissa = number.substr(0, number.find_first_of("eE"));
+    const std::string_view mantissa(number.begin(), std::ranges::find_first_of(number, std::string_view("eE")));
     const auto point = static_cast<double>(std::min(mantissa.find('.'), mantissa.size()));
     const double magnitude = point - static_cast<double>(mantissa.find_first_of("123456789"));
     if (mantissa.size() == number.size()) return magnitude > 0;
