@@ -18,6 +18,7 @@
 #include "dravik/pricers/closed_form/fx_option_pricer.hpp"
 #include "dravik/pricers/closed_form/swaption_pricer.hpp"
 #include "dravik/pricers/discounted_cashflow_pricer.hpp"
+#include "dravik/pricers/loans/loan_pricer.hpp"
 #include "dravik/pricers/rate_futures_pricer.hpp"
 
 namespace dravik::addin {
@@ -28,6 +29,12 @@ using BuiltPricer = WorksheetResult<std::shared_ptr<const NativePricer>>;
 template <class Pricer>
 BuiltPricer with_policy(SharedDiscountPolicy policy, const PricerSettings&) {
     return std::make_shared<const Pricer>(std::move(policy));
+}
+
+BuiltPricer loan_pricer(SharedDiscountPolicy policy, const PricerSettings& settings) {
+    const LoanPricerSettings own{settings.refinancing_benchmark_index,
+                                 settings.rebuild_amortization_for_fair_rate.value_or(false)};
+    return std::make_shared<const LoanPricer>(std::move(policy), own);
 }
 
 BuiltPricer rate_futures_pricer(SharedDiscountPolicy, const PricerSettings&) {
@@ -62,6 +69,7 @@ constexpr auto pricers = std::to_array<PricerRow>({
     {"EquityForwardPricer", with_policy<EquityForwardPricer>, "EquityForwardTrade"},
     {"FxEuropeanOptionPricer", with_policy<FxEuropeanOptionPricer>, "FxEuropeanOptionTrade"},
     {"FxForwardPricer", with_policy<FxForwardPricer>, "FxForwardTrade"},
+    {"LoanPricer", loan_pricer, "LoanTrade", ContextPolicy::FixedIncome},
     {"RateFuturesPricer", rate_futures_pricer, "RateFuturesTrade", ContextPolicy::None},
 });
 
