@@ -80,9 +80,10 @@ extern constexpr WorksheetFunction vj_loan_pricer{
                    takes::optional_text("refinancing_index",
                                         "Optional rate index with which borrowers compare their coupon, for example "
                                         "TermSOFR3m; required by loans with the refinancing prepayment model"),
-                   takes::anything("rebuild_amortization",
-                                   "Optional TRUE sizes the instalments again at each rate that FairRate tries; omitted "
-                                   "or blank defaults to FALSE, which keeps the contract's principal schedule")},
+                   takes::anything(
+                       "rebuild_amortization",
+                       "Optional TRUE sizes the instalments again at each rate that FairRate tries; omitted "
+                       "or blank defaults to FALSE, which keeps the contract's principal schedule")},
     .result = "Pricer handle for loans in the one currency, which it discounts on the given index.",
     .errors = pricing_errors,
 };

@@ -45,9 +45,32 @@ const FloatingRate* unobserved_first_coupon(const MakeLoan& maker) {
     return std::get_if<FloatingRate>(&maker.coupons.front());
 }
 
-Result<IndexObservation> observation_at(const MakeLoan& maker, const MarketIndex& index, Date reset_date) {
-    return loan_index_observation(index, reset_date, maker.fixing_lag, maker.index_tenor, maker.calendar);
-}
+/// Makes the observations of a loan's resets, which it must be given in order.
+class ResetObserver {
+public:
+    explicit ResetObserver(const MakeLoan& maker) : maker_(maker) {}
+
+    Result<IndexObservation> observe(const MarketIndex& index, Date reset) {
+        // A joint calendar counts day by day. Stepping on from the last fixing walks a lag of any length only once.
+        const bool steps_on = last_reset_ && reset.days_since(*last_reset_) < maker_.fixing_lag;
+        const Calendar& calendar = maker_.calendar;
+        DRAVIK_TRY(IndexObservation observation, loan_index_observation(index, reset, steps_on ? 0 : maker_.fixing_lag,
+                                                                        maker_.index_tenor, calendar));
+        if (steps_on) {
+            DRAVIK_TRY(const std::int32_t elapsed, calendar.business_days_between(*last_reset_, reset));
+            DRAVIK_TRY(observation.fixing_date,
+                       calendar.advance(last_fixing_, days(elapsed), BusinessDayConvention::Unadjusted));
+        }
+        last_reset_ = reset;
+        last_fixing_ = observation.fixing_date;
+        return observation;
+    }
+
+private:
+    const MakeLoan& maker_;
+    std::optional<Date> last_reset_;
+    Date last_fixing_;
+};
 
 Result<> check_resolved(const MakeLoan& maker) {
     if (maker.start.tenor || maker.maturity.tenor || !maker.prepayment_tenors.empty())
@@ -105,6 +128,7 @@ Result<Period> reset_tenor(const MakeLoan& maker, const MarketIndex& index) {
 }
 
 Result<Observations> index_observations(const MakeLoan& maker, const CouponSchedule& schedule) {
+    ResetObserver observer(maker);
     Observations observations;
     observations.reserve(schedule.period_count());
     while (observations.size() < schedule.period_count()) {
@@ -117,7 +141,7 @@ Result<Observations> index_observations(const MakeLoan& maker, const CouponSched
         DRAVIK_TRY(const Period tenor, reset_tenor(maker, *index));
         DRAVIK_TRY(const std::vector<Date> resets, schedule.reset_dates(first, schedule.end_of_run(first), tenor));
         for (const Date reset : resets) {
-            DRAVIK_TRY(observations.emplace_back(), observation_at(maker, *index, reset));
+            DRAVIK_TRY(observations.emplace_back(), observer.observe(*index, reset));
         }
     }
     return observations;
@@ -211,7 +235,8 @@ Result<LoanTrade> MakeLoan::build_using(const InstrumentMarket& market) const {
     MakeLoan maker = *this;
     DRAVIK_CHECK(resolve_dates(maker, market));
     if (const FloatingRate* first = unobserved_first_coupon(maker)) {
-        DRAVIK_TRY(const IndexObservation observation, observation_at(maker, first->market_index, *maker.start.date));
+        DRAVIK_TRY(const IndexObservation observation,
+                   ResetObserver(maker).observe(first->market_index, *maker.start.date));
         DRAVIK_TRY(const double fixing, observe_loan_index_rate(observation, market));
         maker.amortization_rate = (first->payoff ? first->payoff->evaluate(fixing) : fixing) + first->spread;
     }

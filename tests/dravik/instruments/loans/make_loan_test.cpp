@@ -104,6 +104,18 @@ TEST(MakeLoan, ResetsFromTheFirstPeriodOfEachRunOfAnIndex) {
     EXPECT_EQ(weekly.leg.forward_index, MarketIndex(MarketIndex::TermSOFR3m));
 }
 
+TEST(MakeLoan, FixesEachResetTheWholeLagEarlierEvenWhenThatSpansSeveralResets) {
+    MakeLoan maker = loan_between("2025-04-12", "2025-05-12");
+    maker.coupons = {twelve_percent, floating(MarketIndex::ESTR)};
+    maker.payment_frequency = Frequency::Daily;
+    maker.fixing_lag = 7;
+    maker.calendar = CalendarId::TARGET;
+    const LoanTrade loan = must(maker.build());
+    for (int day = 1; day < 30; ++day)
+        EXPECT_EQ(loan.observations.at(day)->fixing_date,
+                  must(maker.calendar.advance(loan.start_date().add_days(day), days(-7), {})));
+}
+
 TEST(MakeLoan, SizesFloatingInstalmentsAtTheFirstObservation) {
     SampleMarket market;
     MakeLoan maker = loan_between("2025-03-10", "2027-03-10");
