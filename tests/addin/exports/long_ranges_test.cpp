@@ -1,0 +1,87 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "addin/functions/natives.hpp"
+#include "addin/lifecycle/main_thread.hpp"
+#include "dravik/core/format.hpp"
+#include "tests/host/book_run.hpp"
+#include "tests/support/results.hpp"
+
+// Workbooks that are too long to be written out by hand.
+namespace dravik::addin {
+namespace {
+
+class LongRanges : public testing::TestWithParam<std::size_t> {
+protected:
+    LongRanges() {
+        must(excel.load(host::Library::this_program()));
+        MainThread::get().engine.open(engine_natives(), GetParam());
+    }
+
+    /// What went wrong.
+    std::string run(std::string_view statements) { return host::run_book(excel, statements).errors; }
+
+    host::Excel excel;
+};
+
+// A paired range is expanded 128 rows at a time.
+TEST_P(LongRanges, EqualTheirSingleEvaluationsInOrder) {
+    std::string book;
+    for (int market = 1; market <= 7; ++market)
+        book += formatted(R"(M{0} = VJ.CONTEXT.CREATE("day {0}", "2025-03-1{0}", "USD", "SOFR")
+                             N{0} = 0.04{0}
+                             O{0} = VJ.CONTEXT.ADD.CURVE(M{0}, "SOFR", "OIS_USD_SOFR_10Y", N{0})
+                             )",
+                          market);
+    for (int row = 1; row <= 300; ++row)
+        book += formatted(R"(A{0} = M{1}
+                             B{0} = VJ.INSTRUMENT.SWAP("S{0}", M1, "2025-04-01", "", "USD", "SOFR", {0}000, 0.05, 0,
+                                                       "Actual360", "Simple", "Annual", "Annual", "Annual", , "3Y")
+                             C{0} = VJ.EVALUATE(M1, B{0})
+                             D{0} = VJ.EVALUATE(A{0}, B{0})
+                             )",
+                          row, 1 + row % 7);
+    EXPECT_EQ(run(book + R"(E1 = VJ.EVALUATE.RANGE(M1, B1:B300)
+                            F1 = VJ.EVALUATE.RANGE(A1:A300, B1:B300)
+                            expect E1# = C1:C300 within 0
+                            expect F1# = D1:D300 within 0
+                            expect F300 < E300
+                            remember before = F300
+                            N7 = 0.03
+                            expect F1# = D1:D300 within 0
+                            expect F300 > @before)"),
+              "");
+    EXPECT_EQ(run(R"(B290 = M1
+                     expect F1 fails "Valuation row 290: evaluate requires a trade"
+                     B2 = M1
+                     expect F1 fails "Valuation row 2: evaluate requires a trade"
+                     expect E1 fails "evaluate requires a trade"
+                     expect F2 empty)"),
+              "");
+}
+
+TEST_P(LongRanges, AnArchiveIsWrittenOnlyIfItFitsACell) {
+    // The name of a base index pads the text: "é" is one UTF-16 unit in two bytes.
+    const auto archive_of = [](std::size_t padding) {
+        std::string name;
+        while (padding-- > 0)
+            name += "é";
+        return formatted(R"(A1 = VJ.CONTEXT.CREATE("usd", "2025-03-10", "USD", "Equity:{}")
+                            A2 = VJ.SNAPSHOT.TO.JSON(VJ.SNAPSHOT.FROM.RANGE("archive", A1, "2025-03-10T21:00:00Z"))
+                            )",
+                         name);
+    };
+    constexpr std::string_view unpadded =
+        R"([{"timestamp":"2025-03-10T21:00:00+00:00","quotes":{"reference_date":"2025-03-10","quotes":{}},"fx":[],)"
+        R"("curves":[],"credit_curves":[],"volatility_surfaces":[],"volatility_cubes":[],"simulations":[],"pricers":[],)"
+        R"("base_currency":"USD","base_index":{"Equity":""}}])";
+    const std::size_t room = 32'767 - unpadded.size();
+    EXPECT_EQ(run(archive_of(room) + R"(expect A2 starts "[{")"), "");
+    EXPECT_EQ(run(archive_of(room + 1) + R"(expect A2 fails "Snapshot JSON exceeds Excel's 32767-character cell limit")"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, LongRanges, testing::Values(1, 4));
+
+}  // namespace
+}  // namespace dravik::addin
