@@ -110,6 +110,7 @@ Result<std::int32_t> Calendar::business_days_between(Date from, Date to, bool in
 Result<std::vector<Date>> Calendar::business_days(Date from, Date to) const {
     DRAVIK_CHECK(check_known(from));
     DRAVIK_CHECK(check_known(to));
+    if (!joint_) return list_business_days(id_, {from, to});
     std::vector<Date> dates;
     DateRange{from, to}.for_each([&](Date date) {
         if (is_open(date)) dates.push_back(date);

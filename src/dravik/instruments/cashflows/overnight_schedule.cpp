@@ -1,7 +1,7 @@
 #include "dravik/instruments/cashflows/overnight_schedule.hpp"
 
+#include <algorithm>
 #include <cstdint>
-#include <span>
 #include <utility>
 
 #include "dravik/core/fault.hpp"
@@ -28,21 +28,33 @@ Result<std::vector<Date>> spanning_business_days(const IndexedCoupon& coupon, st
     return calendar.business_days(first, last);
 }
 
-}  // namespace
+/// Each ends with the day to which the last rate runs.
+struct SpannedDays {
+    std::vector<Date> accrued;
+    std::vector<Date> observed;
+};
 
-Result<OvernightSchedule> overnight_observations(const IndexedCoupon& coupon,
-                                                 const OvernightCouponConventions& conventions) {
+Result<SpannedDays> spanned_days(const IndexedCoupon& coupon, const OvernightCouponConventions& conventions) {
     const bool too_long = std::cmp_greater(coupon.accrual_end.days_since(coupon.accrual_start), max_schedule_dates);
     if (too_long || conventions.lookback_days < 0)
         return fail::invalid_value("Invalid overnight accrual period or lookback");
 
-    DRAVIK_TRY(const std::vector<Date> accrued, spanning_business_days(coupon, 0));
-    DRAVIK_TRY(const std::vector<Date> observed,
+    DRAVIK_TRY(std::vector<Date> accrued, spanning_business_days(coupon, 0));
+    DRAVIK_TRY(std::vector<Date> observed,
                conventions.lookback_days == 0 ? accrued : spanning_business_days(coupon, conventions.lookback_days));
     ensure(accrued.size() == observed.size(), "a lookback keeps the number of business days");
     if (accrued.empty() || conventions.lockout_days >= accrued.size() - 1)
         return fail::invalid_value("Overnight lockout must be shorter than the coupon");
+    return SpannedDays{std::move(accrued), std::move(observed)};
+}
 
+}  // namespace
+
+Result<OvernightSchedule> overnight_observations(const IndexedCoupon& coupon,
+                                                 const OvernightCouponConventions& conventions) {
+    DRAVIK_TRY(const SpannedDays spanned, spanned_days(coupon, conventions));
+    const std::vector<Date>& accrued = spanned.accrued;
+    const std::vector<Date>& observed = spanned.observed;
     const auto weight = [&](std::size_t i) {
         if (conventions.observation_shift) return year_fraction(coupon.day_counter, observed[i], observed[i + 1]);
         return year_fraction(coupon.day_counter, std::max(accrued[i], coupon.accrual_start),
@@ -58,15 +70,15 @@ Result<OvernightSchedule> overnight_observations(const IndexedCoupon& coupon,
 Result<std::vector<Date>> past_overnight_fixing_dates(const IndexedCoupon& coupon,
                                                       const OvernightCouponConventions& conventions,
                                                       Date evaluation_date) {
-    std::vector<Date> dates;
     if (conventions.lookback_days == 0) {
         DRAVIK_TRY(const Calendar calendar, fixing_calendar_of(coupon));
         DRAVIK_TRY(const Date first, calendar.adjust(coupon.accrual_start, BusinessDayConvention::Preceding));
-        if (first > evaluation_date) return dates;
+        if (first > evaluation_date) return std::vector<Date>();
     }
-    DRAVIK_TRY(const OvernightSchedule schedule, overnight_observations(coupon, conventions));
-    for (const OvernightObservation& day : std::span(schedule.observations).first(schedule.observed_count))
-        if (day.observation_date < evaluation_date) dates.push_back(day.observation_date);
+    DRAVIK_TRY(SpannedDays spanned, spanned_days(coupon, conventions));
+    std::vector<Date> dates = std::move(spanned.observed);
+    dates.resize(dates.size() - 1 - conventions.lockout_days);
+    dates.erase(std::ranges::lower_bound(dates, evaluation_date), dates.end());
     return dates;
 }
 

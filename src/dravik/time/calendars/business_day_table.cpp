@@ -41,13 +41,16 @@ public:
         filled_.store(true, std::memory_order_release);
     }
 
-    bool is_business_day(std::uint32_t day) const { return (word_of(day) >> day % days_per_word & 1) != 0; }
+    bool is_business_day(std::uint32_t day) const { return (bits_from(day) & 1) != 0; }
 
     /// From the block's first day up to and including this one.
     int count_through(std::uint32_t day) const {
         const std::uint64_t without_later_days = word_of(day) << (days_per_word - 1 - day % days_per_word);
         return counts_before_[day / days_per_word].load(std::memory_order_relaxed) + std::popcount(without_later_days);
     }
+
+    /// One bit for this day and for each later one of its word, this day's the lowest.
+    std::uint64_t bits_from(std::uint32_t day) const { return word_of(day) >> day % days_per_word; }
 
 private:
     std::uint64_t word_of(std::uint32_t day) const {
@@ -79,6 +82,16 @@ std::int32_t count_in_table(CalendarId id, std::uint32_t first, std::uint32_t la
     return count + block_of(id, last / days_per_block).count_through(last % days_per_block);
 }
 
+void list_in_table(CalendarId id, std::uint32_t first, std::uint32_t last, std::vector<Date>& dates) {
+    for (std::uint32_t start = first; start <= last; start += days_per_word - start % days_per_word) {
+        for (auto bits = block_of(id, start / days_per_block).bits_from(start % days_per_block); bits; bits &= bits - 1) {
+            const std::uint32_t position = start + static_cast<std::uint32_t>(std::countr_zero(bits));
+            if (position > last) return;
+            dates.push_back(tabled.first.add_days(static_cast<std::int32_t>(position)));
+        }
+    }
+}
+
 std::int32_t count_by_rule(CalendarId id, DateRange range) {
     return range.count_if([id](Date date) { return is_business_day_by_rule(id, date); });
 }
@@ -106,6 +119,19 @@ std::int32_t count_business_days(CalendarId id, DateRange range) {
     return count_by_rule(id, {range.first, std::min(range.last, tabled.first.add_days(-1))}) +
            count_business_days(id, {std::max(range.first, tabled.first), std::min(range.last, tabled.last)}) +
            count_by_rule(id, {std::max(range.first, tabled.last.add_days(1)), range.last});
+}
+
+std::vector<Date> list_business_days(CalendarId id, DateRange range) {
+    std::vector<Date> dates;
+    if (has_holidays(id) && tabled.contains(range.first) && tabled.contains(range.last)) {
+        dates.reserve(static_cast<std::size_t>(count_business_days(id, range)));
+        list_in_table(id, position_of(range.first), position_of(range.last), dates);
+    } else {
+        range.for_each([&](Date date) {
+            if (is_business_day(id, date)) dates.push_back(date);
+        });
+    }
+    return dates;
 }
 
 }  // namespace dravik

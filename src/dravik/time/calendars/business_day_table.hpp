@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dravik/time/calendars/calendar_id.hpp"
 #include "dravik/time/date.hpp"
@@ -13,5 +14,8 @@ namespace dravik {
 bool is_business_day(CalendarId id, Date date);
 
 std::int32_t count_business_days(CalendarId id, DateRange range);
+
+/// Ascending.
+std::vector<Date> list_business_days(CalendarId id, DateRange range);
 
 }  // namespace dravik

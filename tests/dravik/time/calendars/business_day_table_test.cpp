@@ -11,16 +11,19 @@
 namespace dravik {
 namespace {
 
-/// Each day, and the count from the first up to it.
+/// Each day, the count from the first up to it, and the list.
 void expect_as_by_rule(CalendarId id, DateRange range) {
-    int count = 0;
+    std::vector<Date> open_days;
     int mismatches = 0;
     range.for_each([&](Date date) {
         const bool open = is_business_day_by_rule(id, date);
-        count += open ? 1 : 0;
+        if (open) open_days.push_back(date);
+        const auto count = std::ssize(open_days);
         if (is_business_day(id, date) != open || count_business_days(id, {range.first, date}) != count) ++mismatches;
     });
     EXPECT_EQ(mismatches, 0) << to_string(id) << " from " << range.first;
+    EXPECT_TRUE(list_business_days(id, range) == open_days) << to_string(id) << " from " << range.first;
+    EXPECT_TRUE(list_business_days(id, {range.last, range.first}).empty());
 }
 
 TEST(BusinessDayTable, EqualsTheRulesOnEveryCalendar) {
