@@ -30,7 +30,7 @@ std::optional<std::int32_t> first_error(std::span<const EngineValue> arguments) 
 /// The cell's job, which is a new one unless its arguments are as they were.
 BridgeJob& record_job(Bridge& bridge, const JobKey& key, SharedRequest request) {
     BridgeJob* job = bridge.jobs.find(key);
-    if (job && job->request->fingerprint != request->fingerprint) bridge.remove_job(*std::exchange(job, nullptr));
+    if (job && job->request != request && job->request->fingerprint != request->fingerprint) bridge.remove_job(*std::exchange(job, nullptr));
     if (!job) job = &bridge.jobs.insert(key, std::move(request), ++bridge.serial);
     bridge.unclaimed.erase(key);
     job->uses_own_definition = std::ranges::any_of(job->request->handles, [&](const std::string& handle) {
@@ -116,7 +116,12 @@ Answer evaluate_via_engine(Engine& engine, const WorksheetFunction& function, Ex
     bridge.metrics.subscription_ms += milliseconds(EngineClock::now() - start);
     if (subscription == Subscription::Unavailable) return companion_missing();
 
-    BridgeJob& job = record_job(bridge, key, EngineRequest::make(function.internal_name, std::move(values), *site));
+    // A delivery repeats the call, and the fingerprint of a long range is worth not writing twice.
+    const BridgeJob* known = bridge.jobs.find(key);
+    BridgeJob& job = record_job(bridge, key,
+                                known && known->request->arguments == values
+                                    ? known->request
+                                    : EngineRequest::make(function.internal_name, std::move(values), *site));
     return deliver(bridge, job, subscription == Subscription::Standing, registry);
 }
 
