@@ -14,7 +14,8 @@ constexpr int swaps_a_day = 100;
 /// Counted from 1, which is the date of the swap book's own market.
 std::string weekday(int number) {
     using namespace std::chrono;
-    const year_month_day date(sys_days(2025y / March / 10) + std::chrono::days((number - 1) / 5 * 7 + (number - 1) % 5));
+    const year_month_day date(sys_days(2025y / March / 10) +
+                              std::chrono::days((number - 1) / 5 * 7 + (number - 1) % 5));
     char text[32];
     std::snprintf(text, sizeof text, "%d-%02u-%02u", int(date.year()), unsigned(date.month()), unsigned(date.day()));
     return text;

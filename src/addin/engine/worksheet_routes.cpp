@@ -30,7 +30,8 @@ std::optional<std::int32_t> first_error(std::span<const EngineValue> arguments) 
 /// The cell's job, which is a new one unless its arguments are as they were.
 BridgeJob& record_job(Bridge& bridge, const JobKey& key, SharedRequest request) {
     BridgeJob* job = bridge.jobs.find(key);
-    if (job && job->request != request && job->request->fingerprint != request->fingerprint) bridge.remove_job(*std::exchange(job, nullptr));
+    if (job && job->request != request && job->request->fingerprint != request->fingerprint)
+        bridge.remove_job(*std::exchange(job, nullptr));
     if (!job) job = &bridge.jobs.insert(key, std::move(request), ++bridge.serial);
     bridge.unclaimed.erase(key);
     job->uses_own_definition = std::ranges::any_of(job->request->handles, [&](const std::string& handle) {

@@ -78,7 +78,9 @@ TEST_P(LongRanges, AnArchiveIsWrittenOnlyIfItFitsACell) {
         R"("base_currency":"USD","base_index":{"Equity":""}}])";
     const std::size_t room = 32'767 - unpadded.size();
     EXPECT_EQ(run(archive_of(room) + R"(expect A2 starts "[{")"), "");
-    EXPECT_EQ(run(archive_of(room + 1) + R"(expect A2 fails "Snapshot JSON exceeds Excel's 32767-character cell limit")"), "");
+    EXPECT_EQ(
+        run(archive_of(room + 1) + R"(expect A2 fails "Snapshot JSON exceeds Excel's 32767-character cell limit")"),
+        "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, LongRanges, testing::Values(1, 4));

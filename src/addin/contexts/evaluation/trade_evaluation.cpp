@@ -11,14 +11,6 @@
 namespace dravik::addin {
 namespace {
 
-/// The object itself, unless it is an instrument.
-WorksheetResult<StoredObject> as_traded(const StoredObject& object, const MarketData& market) {
-    const auto instrument = object.get_if<InstrumentContract>();
-    if (!instrument) return object;
-    DRAVIK_TRY(AnyPosition position, create_position(*instrument, market.evaluation_date(), TradeSide::LongReceive));
-    return StoredObject(std::move(position));
-}
-
 SharedDiscountPolicy policy_of_context(ContextPolicy policy, const MarketInputs& context) {
     if (policy == ContextPolicy::None) return nullptr;
     if (policy == ContextPolicy::Collateral)
@@ -37,6 +29,13 @@ WorksheetResult<PricerRegistry> build_default_pricer(WorkbookRegistry& registry,
 }
 
 }  // namespace
+
+WorksheetResult<StoredObject> as_traded(const StoredObject& object, const MarketData& market) {
+    const auto instrument = object.get_if<InstrumentContract>();
+    if (!instrument) return object;
+    DRAVIK_TRY(AnyPosition position, create_position(*instrument, market.evaluation_date(), TradeSide::LongReceive));
+    return StoredObject(std::move(position));
+}
 
 WorksheetResult<EvaluationResults> evaluate_trade_with_pricer(WorkbookRegistry& registry, const MarketData& market,
                                                               std::string_view trade, Requests requests,
@@ -67,13 +66,6 @@ WorksheetResult<double> scalar_measure(const EvaluationResults& results, Request
     if (scalar == scalar_measures.end()) return refuse("a batch requires a scalar request");
     if (const std::optional<double> number = results.*scalar->field) return *number;
     return refuse("the selected pricer did not supply the requested measure");
-}
-
-WorksheetResult<double> evaluate_measure(WorkbookRegistry& registry, const MarketData& market, std::string_view trade,
-                                         RequestItem request, const PricerChoice& choice) {
-    DRAVIK_TRY(const EvaluationResults results,
-               evaluate_trade_with_pricer(registry, market, trade, {&request, 1}, choice));
-    return scalar_measure(results, request);
 }
 
 }  // namespace dravik::addin

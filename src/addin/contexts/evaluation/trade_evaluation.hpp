@@ -19,7 +19,10 @@ struct PricerChoice {
     std::string_view policy;
 };
 
-/// An instrument in place of a trade is priced as a long position of its own size, traded on the evaluation date.
+/// The object itself, or for an instrument a long position of its own size, traded on the evaluation date.
+WorksheetResult<StoredObject> as_traded(const StoredObject& object, const MarketData& market);
+
+/// An instrument in place of a trade is priced `as_traded`.
 WorksheetResult<EvaluationResults> evaluate_trade_with_pricer(WorkbookRegistry& registry, const MarketData& market,
                                                               std::string_view trade, Requests requests,
                                                               const PricerChoice& choice = {});
@@ -30,9 +33,5 @@ WorksheetResult<EvaluationResults> evaluate_stored_trade(const PricerRegistry& p
 
 /// Fails for a measure that is a table, or that the results lack.
 WorksheetResult<double> scalar_measure(const EvaluationResults& results, RequestItem request);
-
-/// The `scalar_measure` of an evaluation for that request alone.
-WorksheetResult<double> evaluate_measure(WorkbookRegistry& registry, const MarketData& market, std::string_view trade,
-                                         RequestItem request, const PricerChoice& choice);
 
 }  // namespace dravik::addin

@@ -34,19 +34,28 @@ WorksheetResult<std::map<Timestamp, Group>> group_rows(const MarketSnapshotStore
     return groups;
 }
 
+WorksheetResult<double> evaluate_row(const PricerRegistry& pricer, const StoredObject& instrument, RequestItem request,
+                                     const MarketData& market) {
+    DRAVIK_TRY(const StoredObject trade, as_traded(instrument, market));
+    DRAVIK_TRY(const EvaluationResults results, evaluate_stored_trade(pricer, trade, {&request, 1}, market));
+    return scalar_measure(results, request);
+}
+
 }  // namespace
 
 WorksheetResult<std::vector<double>> evaluate_from_snapshots(WorkbookRegistry& registry, const HistoricalBatch& batch) {
     const std::size_t count = batch.instruments.size();
     if (count == 0 || count != batch.timestamps.size())
         return refuse("supply one origination timestamp per instrument");
-    DRAVIK_CHECK(registry.get<PricerRegistry>(batch.pricer));
+    DRAVIK_TRY(const auto pricer, registry.get<PricerRegistry>(batch.pricer));
     DRAVIK_TRY(const auto store, registry.get<MarketSnapshotStore>(batch.store));
     DRAVIK_TRY(const SharedFixings fixings,
                batch.fixings.empty() ? SharedFixings() : fixings_source(registry, batch.fixings));
     if (!is_scalar(batch.request)) return refuse("historical batches require a scalar request");
-    for (std::size_t row = 0; row < count; ++row)
-        DRAVIK_CHECK(in_row(row, registry.get_dependency(batch.instruments[row])));
+    std::vector<const ObjectRecord*> instruments(count);
+    for (std::size_t row = 0; row < count; ++row) {
+        DRAVIK_TRY(instruments[row], in_row(row, registry.get_dependency(batch.instruments[row])));
+    }
     DRAVIK_TRY(const auto groups, group_rows(*store, batch));
 
     std::vector<double> values(count);
@@ -55,8 +64,8 @@ WorksheetResult<std::vector<double>> evaluate_from_snapshots(WorkbookRegistry& r
             const PricingContext market,
             in_row(group.rows.front(), cached_snapshot_context(registry, group.snapshot, {group.level, fixings})));
         for (const std::size_t row : group.rows) {
-            DRAVIK_TRY(values[row], in_row(row, evaluate_measure(registry, *market, batch.instruments[row],
-                                                                 batch.request, {.pricer = batch.pricer})));
+            DRAVIK_TRY(values[row],
+                       in_row(row, evaluate_row(*pricer, instruments[row]->object, batch.request, *market)));
         }
     }
     return values;

@@ -46,7 +46,9 @@ WorksheetResult<Values> evaluate_on_market(WorkbookRegistry& registry, const Mar
         return evaluate_values_with_pricer(registry, market, instruments, choice.pricer);
     Values values;
     for (const std::string& instrument : instruments) {
-        DRAVIK_TRY(values.emplace_back(), evaluate_measure(registry, market, instrument, request, choice));
+        DRAVIK_TRY(const EvaluationResults results,
+                   evaluate_trade_with_pricer(registry, market, instrument, {&request, 1}, choice));
+        DRAVIK_TRY(values.emplace_back(), scalar_measure(results, request));
     }
     return values;
 }

@@ -84,7 +84,8 @@ std::int32_t count_in_table(CalendarId id, std::uint32_t first, std::uint32_t la
 
 void list_in_table(CalendarId id, std::uint32_t first, std::uint32_t last, std::vector<Date>& dates) {
     for (std::uint32_t start = first; start <= last; start += days_per_word - start % days_per_word) {
-        for (auto bits = block_of(id, start / days_per_block).bits_from(start % days_per_block); bits; bits &= bits - 1) {
+        for (auto bits = block_of(id, start / days_per_block).bits_from(start % days_per_block); bits;
+             bits &= bits - 1) {
             const std::uint32_t position = start + static_cast<std::uint32_t>(std::countr_zero(bits));
             if (position > last) return;
             dates.push_back(tabled.first.add_days(static_cast<std::int32_t>(position)));
