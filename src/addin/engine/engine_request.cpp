@@ -1,10 +1,10 @@
 #include "addin/engine/engine_request.hpp"
 
+#include <bit>
 #include <utility>
 
 #include "addin/engine/natives.hpp"
 #include "addin/engine/sip_hash.hpp"
-#include "dravik/core/json/to_text.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -22,15 +22,35 @@ void normalize_evaluate_arguments(std::vector<EngineValue>& arguments) {
     if (arguments[Headers] == EngineValue(true)) arguments[Headers] = EngineValue::Missing{};
 }
 
+/// Each value behind a letter for its kind, so that no two lists of values feed the hash the same bytes.
+void add_argument(SipHash& hash, const EngineValue& argument) {
+    if (const auto* array = argument.array()) hash.add("a").add(array->rows).add(array->columns);
+    for (const EngineValue& cell : argument.cells()) {
+        if (const auto* text = cell.text())
+            hash.add("t").add(*text);
+        else if (const auto* number = cell.number())
+            hash.add("n").add(std::bit_cast<std::uint64_t>(*number));
+        else if (const auto* error = cell.error())
+            hash.add("e").add(static_cast<std::uint64_t>(error->code));
+        else if (const auto* boolean = cell.boolean())
+            hash.add(*boolean ? "1" : "0");
+        else
+            hash.add(cell.is_missing() ? "m" : "b");
+    }
+}
+
 }  // namespace
 
 SharedRequest EngineRequest::make(std::string_view native, std::vector<EngineValue> arguments, const CallSite& site) {
     if (native == native::evaluate) normalize_evaluate_arguments(arguments);
     EngineRequest request{.native = native, .arguments = std::move(arguments), .site = site};
-    request.fingerprint = json::to_text(request.arguments);
-    request.digest = SipHash().add(native).add(request.fingerprint).add(site.workbook).value();
-    for (const EngineValue& argument : request.arguments)
+    SipHash hash;
+    hash.add(native).add(site.workbook);
+    for (const EngineValue& argument : request.arguments) {
+        add_argument(hash, argument);
         argument.collect_handles(request.handles);
+    }
+    request.digest = hash.value();
     return std::make_shared<const EngineRequest>(std::move(request));
 }
 

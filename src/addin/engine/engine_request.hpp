@@ -29,9 +29,7 @@ struct EngineRequest {
     std::string_view native;
     std::vector<EngineValue> arguments;
     CallSite site;
-    /// The arguments as JSON.
-    std::string fingerprint;
-    /// A hash of the native, the fingerprint and the workbook.
+    /// A hash of the native, the workbook and the arguments. Requests that have the same are taken to be the same.
     std::uint64_t digest = 0;
     /// Those among the arguments, of either sort, in order and with repeats.
     std::vector<std::string> handles;

@@ -1,20 +1,26 @@
 #include "addin/engine/sip_hash.hpp"
 
 #include <bit>
+#include <cstring>
 #include <utility>
 
 namespace dravik::addin {
 
 SipHash& SipHash::add(std::uint64_t word) {
-    for (int shift = 0; shift < 64; shift += 8)
-        add_byte(static_cast<std::uint8_t>(word >> shift));
+    add_bytes(word, 8);
     return *this;
 }
 
 SipHash& SipHash::add(std::string_view text) {
-    for (const char byte : text)
-        add_byte(static_cast<std::uint8_t>(byte));
-    add_byte(0xFF);
+    static_assert(std::endian::native == std::endian::little);
+    for (std::uint64_t word; text.size() >= 8; text.remove_prefix(8)) {
+        std::memcpy(&word, text.data(), 8);
+        add_bytes(word, 8);
+    }
+    std::uint64_t last = std::uint64_t{0xFF} << 8 * text.size();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        last |= std::uint64_t{static_cast<std::uint8_t>(text[i])} << 8 * i;
+    add_bytes(last, text.size() + 1);
     return *this;
 }
 
@@ -27,9 +33,13 @@ std::uint64_t SipHash::value() const {
     return last.state_[0] ^ last.state_[1] ^ last.state_[2] ^ last.state_[3];
 }
 
-void SipHash::add_byte(std::uint8_t byte) {
-    partial_block_ |= std::uint64_t{byte} << (length_ % 8 * 8);
-    if (++length_ % 8 == 0) compress(std::exchange(partial_block_, 0));
+void SipHash::add_bytes(std::uint64_t word, std::size_t count) {
+    const std::size_t held = length_ % 8;
+    partial_block_ |= word << 8 * held;
+    length_ += count;
+    if (held + count < 8) return;
+    const std::uint64_t left_over = held == 0 ? 0 : word >> 8 * (8 - held);
+    compress(std::exchange(partial_block_, left_over));
 }
 
 void SipHash::compress(std::uint64_t block) {

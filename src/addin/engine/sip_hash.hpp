@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,7 +19,8 @@ public:
     std::uint64_t value() const;
 
 private:
-    void add_byte(std::uint8_t byte);
+    /// The lowest `count` bytes of a word whose others are zero.
+    void add_bytes(std::uint64_t word, std::size_t count);
     void compress(std::uint64_t block);
     void round();
 

@@ -30,8 +30,7 @@ std::optional<std::int32_t> first_error(std::span<const EngineValue> arguments) 
 /// The cell's job, which is a new one unless its arguments are as they were.
 BridgeJob& record_job(Bridge& bridge, const JobKey& key, SharedRequest request) {
     BridgeJob* job = bridge.jobs.find(key);
-    if (job && job->request != request && job->request->fingerprint != request->fingerprint)
-        bridge.remove_job(*std::exchange(job, nullptr));
+    if (job && job->request->digest != request->digest) bridge.remove_job(*std::exchange(job, nullptr));
     if (!job) job = &bridge.jobs.insert(key, std::move(request), ++bridge.serial);
     bridge.unclaimed.erase(key);
     job->uses_own_definition = std::ranges::any_of(job->request->handles, [&](const std::string& handle) {
@@ -70,7 +69,7 @@ EngineValue deliver(Bridge& bridge, BridgeJob& job, bool is_subscribed, Workbook
 void register_definition(Bridge& bridge, const std::vector<std::string>& handles, const SharedRequest& request) {
     const auto is_known = [&](const std::string& handle) {
         const Definition* known = bridge.definitions.find(handle);
-        return known && known->request->fingerprint == request->fingerprint;
+        return known && known->request->digest == request->digest;
     };
     if (std::ranges::all_of(handles, is_known)) {
         for (const std::string& handle : handles)
@@ -117,7 +116,7 @@ Answer evaluate_via_engine(Engine& engine, const WorksheetFunction& function, Ex
     bridge.metrics.subscription_ms += milliseconds(EngineClock::now() - start);
     if (subscription == Subscription::Unavailable) return companion_missing();
 
-    // A delivery repeats the call, and the fingerprint of a long range is worth not writing twice.
+    // A delivery repeats the call, and a long range is worth not hashing twice.
     const BridgeJob* known = bridge.jobs.find(key);
     BridgeJob& job = record_job(bridge, key,
                                 known && known->request->arguments == values

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "dravik/core/text.hpp"
 
@@ -20,6 +22,23 @@ constexpr std::array<char32_t, 4> leading_marks{0, 0xC0, 0xE0, 0xF0};
 
 constexpr bool is_surrogate(char32_t c) {
     return (c & ~0x7FFu) == high_surrogates;
+}
+
+/// Removes the ASCII that the text begins with, which needs no decoding. Dates, handles and formulas are all of it.
+template <class Unit>
+std::basic_string_view<Unit> take_ascii(std::basic_string_view<Unit>& text) {
+    constexpr std::size_t units_in_word = sizeof(std::uint64_t) / sizeof(Unit);
+    constexpr std::uint64_t beyond_ascii = sizeof(Unit) == 1 ? 0x8080808080808080 : 0xFF80FF80FF80FF80;
+    std::size_t length = 0;
+    for (std::uint64_t word; length + units_in_word <= text.size(); length += units_in_word) {
+        std::memcpy(&word, text.data() + length, sizeof word);
+        if (word & beyond_ascii) break;
+    }
+    while (length < text.size() && (text[length] & ~0x7F) == 0)
+        ++length;
+    const auto ascii = text.substr(0, length);
+    text.remove_prefix(length);
+    return ascii;
 }
 
 /// Removes the first character of a text that is not empty. An unpaired surrogate is answered as it is.
@@ -60,10 +79,8 @@ void append_character(std::string& out, char32_t c) {
 }  // namespace
 
 std::string to_utf8(std::u16string_view text) {
-    // Dates, handles and identifiers are ASCII, which needs no decoding.
-    const auto ascii_end = std::ranges::find_if(text, [](char16_t unit) { return unit >= 0x80; });
-    std::string out(text.begin(), ascii_end);
-    text.remove_prefix(out.size());
+    const std::u16string_view ascii = take_ascii(text);
+    std::string out(ascii.begin(), ascii.end());
     while (!text.empty()) {
         const char32_t c = take_character(text);
         append_character(out, is_surrogate(c) ? replacement : c);
@@ -78,13 +95,14 @@ std::u16string to_utf16(std::string_view text) {
 }
 
 std::size_t utf16_length(std::string_view text) {
-    std::size_t length = 0;
+    std::size_t length = take_ascii(text).size();
     while (!text.empty())
         length += take_character(text) < first_paired ? 1 : 2;
     return length;
 }
 
 void write_utf16(std::string_view text, char16_t* out) {
+    out = std::ranges::copy(take_ascii(text), out).out;
     while (!text.empty()) {
         const char32_t c = take_character(text);
         if (c < first_paired) {

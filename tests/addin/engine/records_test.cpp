@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "addin/engine/browser_query.hpp"
@@ -65,10 +67,31 @@ TEST(EngineRequest, AnEvaluationIsTheSameWithItsDefaultsSpeltOut) {
     EXPECT_NE(digest(brief, 2), digest(brief));
 }
 
+TEST(EngineRequest, TellsApartArgumentsThatLookAlike) {
+    const std::vector<EngineValue> lists[] = {
+        {1.0, 2.0},
+        {2.0, 1.0},
+        {"1", 2.0},
+        {true, 2.0},
+        {false, 2.0},
+        {omitted, 2.0},
+        {empty_cell, 2.0},
+        {"", 2.0},
+        {EngineValue::Error{xlerrNA}, 2.0},
+        {EngineValue::Array{1, 2, {1.0, 2.0}}},
+        {EngineValue::Array{2, 1, {1.0, 2.0}}},
+    };
+    std::set<std::uint64_t> digests;
+    for (const auto& arguments : lists)
+        digests.insert(EngineRequest::make("f", arguments, {})->digest);
+    EXPECT_EQ(digests.size(), std::size(lists));
+}
+
 TEST(SipHash, AgreesWithAnotherImplementation) {
     // hash() of these bytes in CPython 3.11 under PYTHONHASHSEED=0.
     EXPECT_EQ(SipHash().add("abc").value(), 0xEF09E0F4895A251Du);
     EXPECT_EQ(SipHash().add("vj_evaluate").add(7).value(), 0xA9643EFF85D2C560u);
+    EXPECT_EQ(SipHash().add("abc").add("VJEngine:SwapTrade:1:15").add("").value(), 0x9C84D137B28841D2u);
 }
 
 TEST(CellTopic, CoversSixtyFourRowsAndIsReadOnlyFromFourNumbers) {

@@ -14,6 +14,15 @@ TEST(Utf16, ConvertsCharactersOfEveryLengthBothWays) {
     EXPECT_TRUE(is_valid_utf16(wide));
 }
 
+TEST(Utf16, FindsWhereTheAsciiEnds) {
+    for (std::size_t length = 0; length <= 17; ++length) {
+        const std::string narrow = std::string(length, 'a') + "\u0100" + std::string(8, 'z');
+        const std::u16string wide = std::u16string(length, u'a') + u"\u0100" + std::u16string(8, u'z');
+        EXPECT_EQ(to_utf8(wide), narrow);
+        EXPECT_TRUE(to_utf16(narrow) == wide) << length;
+    }
+}
+
 TEST(Utf16, ReplacesWhatIsMalformed) {
     for (const char16_t unpaired : {u'\xD83D', u'\xDCC8'}) {
         EXPECT_EQ(to_utf8(std::u16string{unpaired, u'a', unpaired}), "\uFFFDa\uFFFD");

@@ -1,5 +1,6 @@
 #include "addin/engine/plans/engine_objects.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "addin/registry/engine_handle.hpp"
@@ -16,6 +17,7 @@ std::vector<EngineObject*> EngineObjects::of_workbook(WorkbookId workbook) {
     std::vector<EngineObject*> found;
     for (auto& [serial, object] : objects_)
         if (object.definition.request->site.workbook == workbook) found.push_back(&object);
+    std::ranges::sort(found, {}, [](const EngineObject* object) { return object->definition.serial; });
     return found;
 }
 

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -51,7 +50,7 @@ private:
     void erase(const EngineObject& object);
 
     // All by serial.
-    std::map<std::uint64_t, EngineObject> objects_;
+    std::unordered_map<std::uint64_t, EngineObject> objects_;
     std::unordered_map<std::uint64_t, std::size_t> uses_;
     /// Their last use has ended, though another may have begun since.
     std::vector<std::uint64_t> released_;
