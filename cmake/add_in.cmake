@@ -14,6 +14,8 @@ function(dravik_add_in name)
     target_link_libraries(dravik-addin PRIVATE ${name}-objects)
     if(WIN32)
         set_target_properties(dravik-addin PROPERTIES PREFIX "" OUTPUT_NAME Dravik SUFFIX .xll)
+        # What is shipped carries no symbols, nor the debugging sections of the runtime linked into it.
+        target_link_options(dravik-addin PRIVATE -s)
     else()
         # The standard library's templates are visible whatever the compiler is told.
         set(exports ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/exports.map)
