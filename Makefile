@@ -7,7 +7,8 @@ build = { test -f build/$(1)/build.ninja || cmake --preset $(1) --log-level=WARN
 check = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-tests=error --timeout 900
 
 .NOTPARALLEL:
-.PHONY: run test test-linux test-windows sanitize sanitize-address sanitize-thread bench bench-windows xll lint format clean
+.PHONY: run test test-linux test-windows sanitize sanitize-address sanitize-thread bench bench-windows xll docs lint format \
+	clean
 .PHONY: linux-packages windows-packages lint-packages
 
 test: test-linux test-windows
@@ -48,9 +49,16 @@ xll: windows-packages
 	$(call build,windows,dravik-addin)
 	@echo build/windows/bin/Dravik.xll
 
-lint: lint-packages
+docs: linux-packages
+	@$(call build,release,dravik-function-reference) >&2
+	build/release/bin/dravik-function-reference > docs/functions.md
+
+lint: lint-packages linux-packages
 	scripts/format --dry-run --Werror
 	scripts/check-layers
+	@$(call build,release,dravik-function-reference) >&2
+	@build/release/bin/dravik-function-reference | diff -u docs/functions.md - \
+		|| { echo "docs/functions.md is not current: make docs" >&2; exit 1; }
 
 format: lint-packages
 	scripts/format -i
