@@ -1,3 +1,4 @@
+#include "addin/browser/memory_reset.hpp"
 #include "addin/browser/snapshot.hpp"
 #include "addin/exports/companion_texts.hpp"
 #include "addin/lifecycle/main_thread.hpp"
@@ -17,6 +18,12 @@ BrowserSnapshot snapshot(const std::uint16_t* name, std::size_t length) {
     return snapshot_workbook(main->workbooks, *std::move(decoded));
 }
 
+BrowserResetReply reset() {
+    MainThread* main = MainThread::current();
+    if (!main) return {.error = "Reset memory on Excel's main thread."};
+    return reset_memory(main->workbooks);
+}
+
 BrowserSnapshot unavailable_snapshot() {
     return {.error = "Object inspection is temporarily unavailable; refresh when Excel is ready."};
 }
@@ -25,6 +32,21 @@ BrowserSnapshot unavailable_snapshot() {
 }  // namespace dravik::addin
 
 using namespace dravik::addin;
+
+int vj_browser_api_version() {
+    return 4;
+}
+
+std::uint64_t vj_browser_revision() {
+    MainThread* main = MainThread::current();
+    return main ? main->workbooks.registries().browser_revision().value() : 0;
+}
+
+char* vj_browser_reset() {
+    return json_reply(reset, [] {
+        return BrowserResetReply{.error = "Memory reset failed; rebuild the workbook before continuing."};
+    });
+}
 
 char* vj_browser_snapshot(const std::uint16_t* name, std::size_t length) {
     return json_reply([&] { return snapshot(name, length); }, unavailable_snapshot);

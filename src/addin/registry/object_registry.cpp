@@ -35,6 +35,10 @@ bool ObjectRegistry::awaits_sweep() const {
     return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.awaits_sweep(); });
 }
 
+bool ObjectRegistry::has_call_in_progress() const {
+    return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.current_call() != nullptr; });
+}
+
 void ObjectRegistry::release_workbook(WorkbookId id) {
     observer_.on_workbook_released(id);
     browser_revision_.bump();

@@ -34,6 +34,9 @@ public:
     bool sweep();
     bool awaits_sweep() const;
 
+    /// Some workbook is in the middle of a worksheet call.
+    bool has_call_in_progress() const;
+
     void release_workbook(WorkbookId id);
     void reset();
 

@@ -34,6 +34,23 @@ constexpr WorksheetFunction outer{
         return call_through_frame(note, {});
     }};
 
+/// A reply of the browser, which is then freed.
+std::string taken(char* reply) {
+    std::string text = reply;
+    vj_browser_free(reply);
+    return text;
+}
+
+/// Stores an object, and then asks for the memory to be reset while the call is still running.
+constexpr WorksheetFunction note_then_reset{.name = "NOTE",
+                                            .internal_name = "note_then_reset",
+                                            .route = Route::Definition,
+                                            .body = [](const Call& call) -> Answer {
+                                                if (Answer stored = store_note(call); !stored) return stored;
+                                                return taken(vj_browser_reset());
+                                            },
+                                            .parameters = {{"ending", Takes::OptionalText}}};
+
 std::string snapshot_of(std::u16string_view workbook) {
     const std::vector<std::uint16_t> units(workbook.begin(), workbook.end());
     char* reply = vj_browser_snapshot(units.data(), units.size());
@@ -144,6 +161,39 @@ TEST_F(ProcedureFrame, TheBrowserSnapshotRefusesBadNamesOtherThreadsAndAClosedAd
     EXPECT_EQ(std::async(std::launch::async, snapshot_of, u"Book1").get(), elsewhere);
     excel.unload();
     EXPECT_EQ(snapshot_of(u"Book1"), elsewhere);
+}
+
+TEST_F(ProcedureFrame, TheMemoryResetWaitsForTheCallToEndAndThenReleasesEveryObject) {
+    EXPECT_EQ(calculate(note_then_reset, {}),
+              R"({"released_objects":0,"error":"Wait for worksheet calculation to finish before resetting memory."})");
+    EXPECT_EQ(object_count(), 1u);
+    const std::string old_handle = calculate(note, {}).to_text();
+
+    const std::uint64_t before = vj_browser_revision();
+    EXPECT_EQ(taken(vj_browser_reset()), R"({"released_objects":1,"error":""})");
+    EXPECT_EQ(object_count(), 0u);
+    EXPECT_GT(vj_browser_revision(), before);
+    EXPECT_TRUE(workbooks().table().entries().empty());
+
+    // The cell makes its object again, and the old handle does not name it.
+    const EngineValue new_handle = calculate(note, {});
+    EXPECT_TRUE(new_handle.to_text().starts_with("VJObject:Note:"));
+    EXPECT_NE(new_handle.to_text(), old_handle);
+    EXPECT_EQ(object_count(), 1u);
+}
+
+TEST_F(ProcedureFrame, TheBrowserAnswersItsVersionAnywhereAndItsRevisionAndResetOnlyOnTheMainThread) {
+    const std::uint64_t revision = vj_browser_revision();
+    EXPECT_GE(revision, 1u);
+    EXPECT_EQ(std::async(std::launch::async, vj_browser_revision).get(), 0u);
+    EXPECT_EQ(std::async(std::launch::async, [] { return taken(vj_browser_reset()); }).get(),
+              R"({"released_objects":0,"error":"Reset memory on Excel's main thread."})");
+    EXPECT_EQ(std::async(std::launch::async, vj_browser_api_version).get(), 4);
+    EXPECT_EQ(vj_browser_revision(), revision);
+
+    excel.unload();
+    EXPECT_EQ(vj_browser_revision(), 0u);
+    EXPECT_EQ(taken(vj_browser_reset()), R"({"released_objects":0,"error":"Reset memory on Excel's main thread."})");
 }
 
 TEST(Native, FailsWithATextOfItsOwnWhereTheCellHasNoMessage) {
