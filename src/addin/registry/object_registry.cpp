@@ -24,6 +24,10 @@ bool ObjectRegistry::resolves(std::string_view handle) const {
     return std::ranges::any_of(workbooks_, [&](const auto& entry) { return entry.second.resolve(handle).has_value(); });
 }
 
+bool ObjectRegistry::tracks_call() const {
+    return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.current_call() != nullptr; });
+}
+
 bool ObjectRegistry::sweep() {
     bool released = false;
     for (auto& [id, registry] : workbooks_)

@@ -30,6 +30,9 @@ public:
     /// Whether the handle is current in any workbook.
     bool resolves(std::string_view handle) const;
 
+    /// Whether any workbook has a call in progress.
+    bool tracks_call() const;
+
     /// Sweeps every workbook, and answers whether any cell let go of something.
     bool sweep();
     bool awaits_sweep() const;
