@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -46,11 +47,20 @@ void add_engine_inputs(BrowserObjectEntry& entry, Engine& engine) {
 }
 
 std::vector<BrowserObjectEntry> registry_objects(const WorkbookRegistry& registry, Engine& engine) {
-    std::vector<BrowserObjectEntry> entries;
+    std::vector<BrowserObjectEntry> described;
     for (ListedObject& listed : registry.object_locations())
-        entries.push_back(entry_of(std::move(listed)));
-    std::ranges::stable_sort(
-        entries, {}, [](const BrowserObjectEntry& entry) { return std::tie(entry.family, entry.name, entry.handle); });
+        described.push_back(entry_of(std::move(listed)));
+    // Sorted by position, as an entry is costly to move.
+    std::vector<std::size_t> order(described.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::stable_sort(order, {}, [&](std::size_t position) {
+        const BrowserObjectEntry& entry = described[position];
+        return std::tie(entry.family, entry.name, entry.handle);
+    });
+    std::vector<BrowserObjectEntry> entries;
+    entries.reserve(described.size());
+    for (const std::size_t position : order)
+        entries.push_back(std::move(described[position]));
     for (BrowserObjectEntry& entry : entries)
         if (entry.kind == context_kind) add_engine_inputs(entry, engine);
     return entries;
