@@ -68,6 +68,12 @@ constexpr WorksheetFunction reset_inside{
         return reset_reply();
     }};
 
+/// Asks the browser from inside a worksheet call.
+constexpr WorksheetFunction query_inside{
+    .name = "NOTE", .internal_name = "query_inside", .route = Route::Definition, .body = [](const Call&) -> Answer {
+        return query_of(u"{\"workbook\":\"Book1\",\"view\":\"curves\"}");
+    }};
+
 std::string refusal(std::string_view error) {
     return formatted(R"({{"workbook":"","objects":[],"error":"{}"}})", error);
 }
@@ -195,6 +201,8 @@ TEST_F(ProcedureFrame, TheBrowserQueryChecksItsTextAndItsWorkbookBeforeAnyView) 
     EXPECT_NE(query_of(u"{\"workbook\":\"Book1\",\"handle\":\"VJObject:Note:w1~note:7\"}")
                   .find("stale object handle 'VJObject:Note:w1~note:7'"),
               std::string::npos);
+
+    EXPECT_EQ(calculate(query_inside, {}), view_refusal("Wait for worksheet calculation to finish, then retry."));
 
     const auto elsewhere = view_refusal("Run browser requests on Excel's main thread.");
     EXPECT_EQ(std::async(std::launch::async, query_of, u"{}").get(), elsewhere);
