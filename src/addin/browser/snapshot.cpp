@@ -47,8 +47,10 @@ void add_engine_inputs(BrowserObjectEntry& entry, Engine& engine) {
 }
 
 std::vector<BrowserObjectEntry> registry_objects(const WorkbookRegistry& registry, Engine& engine) {
+    std::vector<ListedObject> listing = registry.object_locations();
     std::vector<BrowserObjectEntry> described;
-    for (ListedObject& listed : registry.object_locations())
+    described.reserve(listing.size());
+    for (ListedObject& listed : listing)
         described.push_back(entry_of(std::move(listed)));
     // Sorted by position, as an entry is costly to move.
     std::vector<std::size_t> order(described.size());
