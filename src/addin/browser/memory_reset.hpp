@@ -9,6 +9,7 @@
 namespace dravik::addin {
 
 struct BrowserResetReply {
+    /// Of all workbooks.
     std::uint64_t released_objects = 0;
     std::string error;
 };
@@ -18,8 +19,8 @@ constexpr auto describe(Type<BrowserResetReply>) {
                          field("error", &BrowserResetReply::error));
 }
 
-/// Drops every object of every workbook, and the engine's jobs with them; cells build theirs again when they next
-/// calculate. Refused in the middle of a worksheet call, whose objects are in use.
+/// Drops every workbook's objects, and forgets the workbooks, whose cells build them again when they next calculate.
+/// Refused, releasing nothing, while a worksheet call is in progress.
 BrowserResetReply reset_memory(Workbooks& workbooks);
 
 }  // namespace dravik::addin

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "addin/engine/browser_records.hpp"
+#include "addin/engine/engine.hpp"
 #include "addin/workbooks/workbooks.hpp"
 #include "addin/xl/cell_id.hpp"
 #include "dravik/core/json/writer.hpp"
@@ -23,6 +25,8 @@ struct BrowserDiagnostic {
 struct BrowserSnapshot {
     /// As it was asked for.
     std::string workbook;
+    /// The registry's, by family, name and handle; then those that engine jobs built.
+    std::vector<BrowserObjectEntry> objects;
     std::string error;
     /// By sheet, row and column.
     std::vector<BrowserDiagnostic> diagnostics;
@@ -31,6 +35,6 @@ struct BrowserSnapshot {
 void write_json(json::Writer& writer, const BrowserSnapshot& snapshot);
 
 /// The name's case is ignored. A workbook that has never called holds nothing, which is no error.
-BrowserSnapshot snapshot_workbook(Workbooks& workbooks, std::string name);
+BrowserSnapshot snapshot_workbook(Workbooks& workbooks, Engine& engine, std::string name);
 
 }  // namespace dravik::addin

@@ -1,5 +1,7 @@
 #include "addin/functions/natives.hpp"
 
+#include "addin/browser/browser_views.hpp"
+#include "addin/browser/object_description.hpp"
 #include "addin/contexts/evaluation/request_texts.hpp"
 #include "addin/contexts/pricing_context.hpp"
 #include "addin/functions/catalogue.hpp"
@@ -21,7 +23,13 @@ WorksheetResult<bool> is_scalar_request(std::string_view name) {
 }  // namespace
 
 Natives engine_natives() {
-    return {.functions = catalogue(), .prepare_context = prepare_market, .is_scalar_request = is_scalar_request};
+    std::vector<const WorksheetFunction*> functions = catalogue();
+    // Not a worksheet function: the companion's requests about objects that live on the workers.
+    functions.push_back(&browser_job);
+    return {.functions = std::move(functions),
+            .prepare_context = prepare_market,
+            .describe_object = describe_object,
+            .is_scalar_request = is_scalar_request};
 }
 
 }  // namespace dravik::addin

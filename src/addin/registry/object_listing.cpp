@@ -1,6 +1,7 @@
 #include "addin/registry/object_listing.hpp"
 
 #include <algorithm>
+#include <numeric>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -28,16 +29,24 @@ std::vector<ListedObject> list_objects(WorkbookId workbook, const ObjectTable& o
         for (const ObjectSlot* product : cell.holdings.products())
             locations[product].push_back({id, cell.formula.value_or("")});
 
-    std::vector<ListedObject> listed;
+    std::vector<ListedObject> unsorted;
     for (const ObjectSlot* slot : objects.filled_slots())
-        listed.push_back({.object = slot->record()->object,
-                          .name = std::string(name_in_key(workbook, slot->key())),
-                          .handle = slot->handle(),
-                          .revision = slot->record()->revision,
-                          .current_inputs = slot->has_current_inputs(),
-                          .locations = std::move(locations[slot]),
-                          .dependencies = dependency_handles(*slot, objects)});
-    std::ranges::sort(listed, {}, [](const ListedObject& entry) { return std::tie(entry.name, entry.handle); });
+        unsorted.push_back({.object = slot->record()->object,
+                            .name = std::string(name_in_key(workbook, slot->key())),
+                            .handle = slot->handle(),
+                            .revision = slot->record()->revision,
+                            .current_inputs = slot->has_current_inputs(),
+                            .locations = std::move(locations[slot]),
+                            .dependencies = dependency_handles(*slot, objects)});
+    // Sorted by position, as a listed object is costly to move.
+    std::vector<std::size_t> order(unsorted.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::sort(
+        order, {}, [&](std::size_t position) { return std::tie(unsorted[position].name, unsorted[position].handle); });
+    std::vector<ListedObject> listed;
+    listed.reserve(unsorted.size());
+    for (const std::size_t position : order)
+        listed.push_back(std::move(unsorted[position]));
     return listed;
 }
 

@@ -24,6 +24,10 @@ bool ObjectRegistry::resolves(std::string_view handle) const {
     return std::ranges::any_of(workbooks_, [&](const auto& entry) { return entry.second.resolve(handle).has_value(); });
 }
 
+bool ObjectRegistry::tracks_call() const {
+    return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.current_call() != nullptr; });
+}
+
 bool ObjectRegistry::sweep() {
     bool released = false;
     for (auto& [id, registry] : workbooks_)
@@ -33,10 +37,6 @@ bool ObjectRegistry::sweep() {
 
 bool ObjectRegistry::awaits_sweep() const {
     return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.awaits_sweep(); });
-}
-
-bool ObjectRegistry::has_call_in_progress() const {
-    return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.current_call() != nullptr; });
 }
 
 void ObjectRegistry::release_workbook(WorkbookId id) {

@@ -30,12 +30,12 @@ public:
     /// Whether the handle is current in any workbook.
     bool resolves(std::string_view handle) const;
 
+    /// Whether any workbook has a call in progress.
+    bool tracks_call() const;
+
     /// Sweeps every workbook, and answers whether any cell let go of something.
     bool sweep();
     bool awaits_sweep() const;
-
-    /// Some workbook is in the middle of a worksheet call.
-    bool has_call_in_progress() const;
 
     void release_workbook(WorkbookId id);
     void reset();

@@ -1,11 +1,23 @@
 #include "dravik/market/market_data.hpp"
 
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 #include "dravik/market/market_view.hpp"
 
 namespace dravik {
+namespace {
+
+template <class Element>
+std::vector<MarketIndex> indices_of(const BuiltElements<Element>& built) {
+    std::vector<MarketIndex> indices;
+    for (const auto& [index, element] : built.elements)
+        indices.push_back(index);
+    return indices;
+}
+
+}  // namespace
 
 MarketData::MarketData(MarketInputs inputs) : inputs_(std::move(inputs)), cache_(std::make_shared<MarketViewCache>()) {
     if (!inputs_.fixings) inputs_.fixings = std::make_shared<const FixingStore>();
@@ -78,6 +90,12 @@ Result<const DividendCurveElement*> MarketData::dividend_curve(const MarketIndex
 
 std::size_t MarketData::built_count() const {
     return MarketView(inputs_, *cache_).built_count();
+}
+
+BuiltIndices MarketData::built_indices() const {
+    const std::scoped_lock lock(cache_->mutex);
+    return {indices_of(cache_->discount_curves), indices_of(cache_->volatility_surfaces),
+            indices_of(cache_->volatility_cubes), indices_of(cache_->simulations)};
 }
 
 Result<double> MarketData::fixing(const MarketIndex& index, Date date) const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "dravik/core/result.hpp"
 #include "dravik/instruments/instrument_market.hpp"
@@ -15,6 +16,14 @@ namespace dravik {
 
 struct MarketViewCache;
 struct Simulation;
+
+/// The indices of what a market has built so far, each list in the order of the indices.
+struct BuiltIndices {
+    std::vector<MarketIndex> discount_curves;
+    std::vector<MarketIndex> volatility_surfaces;
+    std::vector<MarketIndex> volatility_cubes;
+    std::vector<MarketIndex> simulations;
+};
 
 /// The market of one pricing context. Its inputs never change: a changed market is a new one, made from a copy of
 /// `inputs()`. Curves and volatilities are built when they are first asked for, and then kept. Threads may share it.
@@ -49,6 +58,7 @@ public:
 
     /// How many discount curves have been built so far.
     std::size_t built_count() const;
+    BuiltIndices built_indices() const;
 
     Date evaluation_date() const override { return inputs_.quotes.reference_date(); }
     bool anchor_fixings() const override { return inputs_.anchor_fixings; }

@@ -34,23 +34,6 @@ constexpr WorksheetFunction outer{
         return call_through_frame(note, {});
     }};
 
-/// A reply of the browser, which is then freed.
-std::string taken(char* reply) {
-    std::string text = reply;
-    vj_browser_free(reply);
-    return text;
-}
-
-/// Stores an object, and then asks for the memory to be reset while the call is still running.
-constexpr WorksheetFunction note_then_reset{.name = "NOTE",
-                                            .internal_name = "note_then_reset",
-                                            .route = Route::Definition,
-                                            .body = [](const Call& call) -> Answer {
-                                                if (Answer stored = store_note(call); !stored) return stored;
-                                                return taken(vj_browser_reset());
-                                            },
-                                            .parameters = {{"ending", Takes::OptionalText}}};
-
 std::string snapshot_of(std::u16string_view workbook) {
     const std::vector<std::uint16_t> units(workbook.begin(), workbook.end());
     char* reply = vj_browser_snapshot(units.data(), units.size());
@@ -58,6 +41,38 @@ std::string snapshot_of(std::u16string_view workbook) {
     vj_browser_free(reply);
     return text;
 }
+
+std::string query_of(std::u16string_view text) {
+    const std::vector<std::uint16_t> units(text.begin(), text.end());
+    char* reply = vj_browser_query(units.empty() ? nullptr : units.data(), units.size());
+    std::string answer = reply;
+    vj_browser_free(reply);
+    return answer;
+}
+
+std::string reset_reply() {
+    char* reply = vj_browser_reset();
+    std::string answer = reply;
+    vj_browser_free(reply);
+    return answer;
+}
+
+std::string view_refusal(std::string_view error) {
+    return formatted(R"({{"title":"","message":"","curves":[],"columns":[],"rows":[],"parameters":[],"error":"{}"}})",
+                     error);
+}
+
+/// Resets from inside a worksheet call.
+constexpr WorksheetFunction reset_inside{
+    .name = "NOTE", .internal_name = "reset_inside", .route = Route::Definition, .body = [](const Call&) -> Answer {
+        return reset_reply();
+    }};
+
+/// Asks the browser from inside a worksheet call.
+constexpr WorksheetFunction query_inside{
+    .name = "NOTE", .internal_name = "query_inside", .route = Route::Definition, .body = [](const Call&) -> Answer {
+        return query_of(u"{\"workbook\":\"Book1\",\"view\":\"curves\"}");
+    }};
 
 std::string refusal(std::string_view error) {
     return formatted(R"({{"workbook":"","objects":[],"error":"{}"}})", error);
@@ -163,37 +178,61 @@ TEST_F(ProcedureFrame, TheBrowserSnapshotRefusesBadNamesOtherThreadsAndAClosedAd
     EXPECT_EQ(snapshot_of(u"Book1"), elsewhere);
 }
 
-TEST_F(ProcedureFrame, TheMemoryResetWaitsForTheCallToEndAndThenReleasesEveryObject) {
-    EXPECT_EQ(calculate(note_then_reset, {}),
-              R"({"released_objects":0,"error":"Wait for worksheet calculation to finish before resetting memory."})");
-    EXPECT_EQ(object_count(), 1u);
-    const std::string old_handle = calculate(note, {}).to_text();
+TEST_F(ProcedureFrame, TheBrowserQueryChecksItsTextAndItsWorkbookBeforeAnyView) {
+    // Not JSON, so that only a text that is read at all says so.
+    const std::u16string long_query = u"{\"handle\":\"" + std::u16string(65'536, u'x');
+    const std::pair<std::u16string, std::string> refusals[] = {
+        {u"", "Invalid browser request."},
+        {long_query.substr(0, 65'537), "Invalid browser request."},
+        {u"\xDC00", "Invalid request encoding."},
+        {u"{\"workbook\":\"Book9\"}", "The workbook has no live objects. Recalculate and refresh."},
+        {u"{\"workbook\":\"Book1\"}", "The workbook has no live objects. Recalculate and refresh."},
+    };
+    for (const auto& [text, error] : refusals)
+        EXPECT_EQ(query_of(text), view_refusal(error));
+    EXPECT_NE(query_of(long_query.substr(0, 65'536)).find(R"("error":"Invalid browser request: )"), std::string::npos);
+    EXPECT_NE(query_of(u"[1]").find(R"("error":"Invalid browser request: )"), std::string::npos);
 
-    const std::uint64_t before = vj_browser_revision();
-    EXPECT_EQ(taken(vj_browser_reset()), R"({"released_objects":1,"error":""})");
-    EXPECT_EQ(object_count(), 0u);
-    EXPECT_GT(vj_browser_revision(), before);
-    EXPECT_TRUE(workbooks().table().entries().empty());
+    EXPECT_TRUE(calculate(note, {}).to_text().starts_with("VJObject:Note:"));
+    EXPECT_EQ(query_of(u"{\"workbook\":\"book1\",\"handle\":\"VJObject:Note:w1~note:1\",\"view\":\"curves\"}"),
+              R"({"title":"","message":"","curves":[],"columns":[],"rows":[],"parameters":[],"error":""})");
+    EXPECT_EQ(query_of(u"{\"workbook\":\"Book1\",\"handle\":\"VJObject:Note:w1~note:1\",\"view\":\"nodes\"}"),
+              view_refusal("Select an available curve and refresh if its inputs have changed."));
+    EXPECT_NE(query_of(u"{\"workbook\":\"Book1\",\"handle\":\"VJObject:Note:w1~note:7\"}")
+                  .find("stale object handle 'VJObject:Note:w1~note:7'"),
+              std::string::npos);
 
-    // The cell makes its object again, and the old handle does not name it.
-    const EngineValue new_handle = calculate(note, {});
-    EXPECT_TRUE(new_handle.to_text().starts_with("VJObject:Note:"));
-    EXPECT_NE(new_handle.to_text(), old_handle);
-    EXPECT_EQ(object_count(), 1u);
+    EXPECT_EQ(calculate(query_inside, {}), view_refusal("Wait for worksheet calculation to finish, then retry."));
+
+    const auto elsewhere = view_refusal("Run browser requests on Excel's main thread.");
+    EXPECT_EQ(std::async(std::launch::async, query_of, u"{}").get(), elsewhere);
+    excel.unload();
+    EXPECT_EQ(query_of(u"{}"), elsewhere);
 }
 
-TEST_F(ProcedureFrame, TheBrowserAnswersItsVersionAnywhereAndItsRevisionAndResetOnlyOnTheMainThread) {
-    const std::uint64_t revision = vj_browser_revision();
-    EXPECT_GE(revision, 1u);
+TEST_F(ProcedureFrame, TheRevisionAndTheResetAnswerOnlyOnTheMainThreadAndBetweenCalls) {
+    EXPECT_EQ(vj_browser_api_version(), 4);
+    vj_browser_free(nullptr);
+    const std::uint64_t first = vj_browser_revision();
+    EXPECT_GE(first, 1u);
+    EXPECT_EQ(vj_browser_revision(), first);
     EXPECT_EQ(std::async(std::launch::async, vj_browser_revision).get(), 0u);
-    EXPECT_EQ(std::async(std::launch::async, [] { return taken(vj_browser_reset()); }).get(),
-              R"({"released_objects":0,"error":"Reset memory on Excel's main thread."})");
-    EXPECT_EQ(std::async(std::launch::async, vj_browser_api_version).get(), 4);
-    EXPECT_EQ(vj_browser_revision(), revision);
 
+    EXPECT_EQ(reset_reply(), R"({"released_objects":0,"error":""})");
+    EXPECT_GT(vj_browser_revision(), first);
+    EXPECT_TRUE(calculate(note, {}).to_text().starts_with("VJObject:Note:"));
+    EXPECT_EQ(calculate(reset_inside, {}),
+              R"({"released_objects":0,"error":"Wait for worksheet calculation to finish before resetting memory."})");
+    EXPECT_EQ(object_count(), 0u);
+    EXPECT_TRUE(calculate(note, {}).to_text().starts_with("VJObject:Note:"));
+    EXPECT_EQ(reset_reply(), R"({"released_objects":1,"error":""})");
+    EXPECT_EQ(object_count(), 0u);
+    EXPECT_TRUE(workbooks().table().entries().empty());
+
+    EXPECT_EQ(std::async(std::launch::async, reset_reply).get(),
+              R"({"released_objects":0,"error":"Reset memory on Excel's main thread."})");
     excel.unload();
     EXPECT_EQ(vj_browser_revision(), 0u);
-    EXPECT_EQ(taken(vj_browser_reset()), R"({"released_objects":0,"error":"Reset memory on Excel's main thread."})");
 }
 
 TEST(Native, FailsWithATextOfItsOwnWhereTheCellHasNoMessage) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "addin/engine/browser_query.hpp"
+#include "addin/engine/browser_records.hpp"
+#include "addin/registry/workbook_registry.hpp"
+#include "addin/xl/worksheet_function.hpp"
+#include "dravik/core/json/value.hpp"
+#include "dravik/termstructures/yield_term_structure.hpp"
+
+// The detail views of one object, on the thread whose registry holds it.
+namespace dravik::addin {
+
+/// The view that the query names, of the object that its handle names. A failure's text is for the user.
+WorksheetResult<BrowserView> answer_browser_query(WorkbookRegistry& registry, const BrowserQuery& query);
+
+/// A curve's dated nodes, or yearly samples of one that has none, with their zero rates and the forwards between them.
+WorksheetResult<BrowserView> curve_nodes_view(const YieldTermStructure& curve, std::string_view curve_text);
+
+/// A row for each leaf of the value, labelled with the path to it: "a: b c" for the member "b_c" of the member "a".
+/// Arrays are not taken apart.
+void flatten_value(const std::string& prefix, const json::Value& value, std::vector<BrowserDetail>& rows);
+
+/// The engine's "__browser" native: the handle, context and pricer of a query as texts that the engine has made this
+/// worker's own, and then the query's JSON.
+extern const WorksheetFunction browser_job;
+
+}  // namespace dravik::addin
