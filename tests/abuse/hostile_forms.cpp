@@ -84,9 +84,9 @@ const auto forms = std::to_array<HostileForm>({
          return std::optional(
              given(Value(std::string(low_surrogate) + (text ? *text : "") + std::string(high_surrogate))));
      }},
-    {"the first date",
+    {"the earliest date",
      [](const ValidArgument& valid) { return given_if(is_date(valid.value), Value(std::string("-262143-01-01"))); }},
-    {"the last date",
+    {"the latest date",
      [](const ValidArgument& valid) { return given_if(is_date(valid.value), Value(std::string("+262142-12-31"))); }},
     {"a huge tenor",
      [](const ValidArgument& valid) { return given_if(is_tenor(valid.value), Value(std::string("99999999Y"))); }},
