@@ -7,8 +7,11 @@ build = { test -f build/$(1)/build.ninja || cmake --preset $(1) --log-level=WARN
 check = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-tests=error --timeout 900
 
 .NOTPARALLEL:
-.PHONY: run test test-linux test-windows sanitize sanitize-address sanitize-thread bench bench-windows xll docs lint format \
-	clean
+.PHONY: run test test-linux test-windows xll clean
+.PHONY: sanitize sanitize-address sanitize-thread
+.PHONY: abuse
+.PHONY: bench bench-windows
+.PHONY: docs lint format
 .PHONY: linux-packages windows-packages lint-packages
 
 test: test-linux test-windows
@@ -35,6 +38,11 @@ sanitize-address: linux-packages
 sanitize-thread: linux-packages
 	$(call build,thread,test-addin-engine test-addin-exports dravik-host)
 	$(call check,thread) -R '^addin/(engine|exports)$$|[.]book:'
+
+# Every argument of every function made hostile in turn, where the short form in the tests takes a sample.
+abuse: linux-packages
+	$(call build,address,test-abuse)
+	DRAVIK_ABUSE=all build/address/bin/test-abuse --gtest_brief=1
 
 bench: linux-packages
 	$(call build,release,dravik-bench dravik-book-bench)

@@ -64,7 +64,8 @@ public:
 
     /// Every step up to and including the exit.
     Result<> add_regular_steps(Date exit) {
-        DRAVIK_CHECK(reserve_until(exit));
+        DRAVIK_TRY(const std::int32_t steps, reserve_until(exit));
+        DRAVIK_CHECK(adjust_farthest_step(exit, steps));
         DRAVIK_TRY(Date last_adjusted, settings_.calendar.adjust(last(), settings_.convention));
         for (std::int32_t count = 1;; ++count) {
             DRAVIK_TRY(const Date date, step(count));
@@ -102,14 +103,28 @@ private:
         keeps_month_end_ = settings_.end_of_month && by_months && date == date.end_of_month();
     }
 
-    Result<> reserve_until(Date exit) {
+    /// About as many steps as there are to the exit.
+    Result<std::int32_t> reserve_until(Date exit) {
         constexpr std::size_t ends_and_stubs = 4;
         const Date seed = schedule_.seed;
-        const std::size_t steps = direction_ == later ? whole_tenors_between(seed, exit, settings_.tenor)
-                                                      : whole_tenors_between(exit, seed, settings_.tenor);
-        if (steps >= max_schedule_dates) return too_many_schedule_dates();
-        schedule_.dates.reserve(steps + ends_and_stubs);
-        schedule_.is_regular.reserve(steps + ends_and_stubs);
+        const std::int32_t steps = direction_ == later ? whole_tenors_between(seed, exit, settings_.tenor)
+                                                       : whole_tenors_between(exit, seed, settings_.tenor);
+        if (static_cast<std::size_t>(steps) >= max_schedule_dates) return too_many_schedule_dates();
+        schedule_.dates.reserve(static_cast<std::size_t>(steps) + ends_and_stubs);
+        schedule_.is_regular.reserve(static_cast<std::size_t>(steps) + ends_and_stubs);
+        return steps;
+    }
+
+    /// A calendar fails only beyond the years that it knows, so a walk that fails does so at its far end. Adjusting
+    /// that end first refuses such a walk before it has adjusted thousands of years of dates.
+    Result<> adjust_farthest_step(Date exit, std::int32_t steps) const {
+        // The count of steps may be one too many.
+        for (std::int32_t count = steps; count > 0 && count >= steps - 1; --count) {
+            const Result<Date> date = step(count);
+            if (!date || direction_ * date->days_since(exit) > 0) continue;
+            DRAVIK_CHECK(settings_.calendar.adjust(*date, settings_.convention));
+            return {};
+        }
         return {};
     }
 

@@ -36,6 +36,7 @@ struct RegisteredProcedure {
     Library::AnyFunction procedure;
     void (*auto_free)(XLOPER12*);
     std::size_t argument_count;
+    std::shared_ptr<const Functions::AnswerWatcher> watcher;
 
     Operand operator()(std::span<const Operand> given) const {
         static constexpr auto callers = callers_by_count(std::make_index_sequence<most_arguments + 1>());
@@ -49,6 +50,7 @@ struct RegisteredProcedure {
 
         XLOPER12* const answer = callers[argument_count](procedure, arguments.data());
         if (!answer) return Value(CellError::Number);
+        if (*watcher) (*watcher)(name, *answer);
         std::optional<Operand> result = read_operand(*answer);
         if (!result) report_violation(formatted("{} answered a value that no cell can hold", name));
         if (answer->xltype & xlbitDLLFree) {
@@ -100,7 +102,7 @@ Value Functions::register_procedure(const Library& library, std::span<XLOPER12* 
     if (texts[Path] != library.path() || !procedure || !argument_count || name.empty()) return CellError::Value;
 
     const auto auto_free = reinterpret_cast<void (*)(XLOPER12*)>(library.find("xlAutoFree12"));
-    functions_[name] = {RegisteredProcedure{name, procedure, auto_free, *argument_count}, argument_count};
+    functions_[name] = {RegisteredProcedure{name, procedure, auto_free, *argument_count, watcher_}, argument_count};
     names_.insert(name);
     registrations_.push_back({.id = ++last_id_,
                               .procedure = texts[Procedure],

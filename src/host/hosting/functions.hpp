@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -30,6 +31,9 @@ class Functions {
 public:
     using Body = std::function<Operand(std::span<const Operand> arguments)>;
 
+    /// Sees each answer of the add-in's procedures as it was given, before the host reads or frees it.
+    using AnswerWatcher = std::function<void(const std::string& name, const XLOPER12& answer)>;
+
     /// The name is in upper case. An empty body removes the function.
     void define(const std::string& name, Body body);
 
@@ -48,6 +52,9 @@ public:
     /// #NAME? for a function that does not exist. The add-in's result is handed back to its `xlAutoFree12`.
     Operand call(const std::string& name, std::span<const Operand> arguments) const;
 
+    /// Replaces the watcher; an empty one watches nothing.
+    void watch_answers(AnswerWatcher watcher) { *watcher_ = std::move(watcher); }
+
     /// Those that stand, in the order in which they were made.
     const std::vector<Registration>& registrations() const { return registrations_; }
 
@@ -61,6 +68,8 @@ private:
     };
 
     std::unordered_map<std::string, Function> functions_;
+    // The registered procedures hold it too, for they are copied about as bodies.
+    std::shared_ptr<AnswerWatcher> watcher_ = std::make_shared<AnswerWatcher>();
     std::vector<Registration> registrations_;
     std::set<std::string> names_;
     double last_id_ = 0;

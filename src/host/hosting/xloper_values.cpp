@@ -1,9 +1,11 @@
 #include "host/hosting/xloper_values.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
 #include "dravik/core/overloaded.hpp"
+#include "dravik/core/text.hpp"
 #include "dravik/core/utf16.hpp"
 
 namespace dravik::host {
@@ -20,6 +22,22 @@ std::optional<Value> read_value(const XLOPER12& value) {
         case xltypeMissing: return Blank();
         default: return std::nullopt;
     }
+}
+
+/// The UTF-16 of a host's text. As in WTF-8, a surrogate may stand alone in it, written as if it were a character
+/// (ED A0 80 for U+D800), and it arrives as that one unit: Excel holds any sequence of units, paired or not.
+std::u16string to_units(std::string_view text) {
+    std::u16string units;
+    for (std::size_t from = 0, lead; (lead = text.find('\xED', from)) != std::string_view::npos;) {
+        from = lead + 1;
+        if (lead + 2 >= text.size() || (text[lead + 1] & 0xE0) != 0xA0 || !is_continuation_byte(text[lead + 2]))
+            continue;
+        units += to_utf16(text.substr(0, lead));
+        units += static_cast<char16_t>(0xD000 | (text[lead + 1] & 0x3F) << 6 | (text[lead + 2] & 0x3F));
+        text.remove_prefix(lead + 3);
+        from = 0;
+    }
+    return units + to_utf16(text);
 }
 
 }  // namespace
@@ -45,9 +63,10 @@ OwnedXloper::OwnedXloper(std::uint64_t sheet_id, std::optional<Position> cell) {
 XLOPER12 OwnedXloper::encode(const Value& value) {
     const auto encode_text = [&](const std::string& text) {
         // Exactly its size and without a terminator, so that the sanitizers catch a reader that expects one.
-        std::vector<char16_t>& units = texts_.emplace_back(utf16_length(text) + 1);
-        units.front() = static_cast<char16_t>(units.size() - 1);
-        write_utf16(text, units.data() + 1);
+        const std::u16string text_units = to_units(text);
+        std::vector<char16_t>& units = texts_.emplace_back(text_units.size() + 1);
+        units.front() = static_cast<char16_t>(text_units.size());
+        std::ranges::copy(text_units, units.begin() + 1);
         return XLOPER12{{.str = units.data()}, xltypeStr};
     };
     return std::visit(Overloaded{
