@@ -9,7 +9,7 @@ check = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-tests=er
 .NOTPARALLEL:
 .PHONY: run test test-linux test-windows xll clean
 .PHONY: sanitize sanitize-address sanitize-thread
-.PHONY: abuse
+.PHONY: abuse soak
 .PHONY: bench bench-windows
 .PHONY: docs lint format
 .PHONY: linux-packages windows-packages lint-packages
@@ -34,10 +34,16 @@ sanitize-address: linux-packages
 	$(call build,address)
 	$(call check,address)
 
-# Only what has threads: the engine's tests, which run with 1 and 8 workers, and the workbooks.
+# Only what has threads: the engine's tests, which run with 1 and 8 workers, the workbooks and the soak.
 sanitize-thread: linux-packages
-	$(call build,thread,test-addin-engine test-addin-exports dravik-host)
-	$(call check,thread) -R '^addin/(engine|exports)$$|[.]book:'
+	$(call build,thread,test-addin-engine test-addin-exports dravik-host dravik-soak)
+	$(call check,thread) -R '^addin/(engine|exports)$$|[.]book:|^soak:'
+
+# The long form of the soak that `make test` runs for 1000 operations.
+soak: linux-packages
+	$(call build,release,dravik-soak)
+	VJ_ENGINE_WORKERS=1 build/release/bin/dravik-soak --operations 100000 --seed 1
+	VJ_ENGINE_WORKERS=8 build/release/bin/dravik-soak --operations 100000 --seed 8
 
 # Every argument of every function made hostile in turn, where the short form in the tests takes a sample.
 abuse: linux-packages

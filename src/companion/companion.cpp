@@ -102,9 +102,12 @@ bool Companion::workers_are_busy() const {
 }
 
 void Companion::refresh_changed_topics() {
+    // A result may name a topic whose last cell has gone meanwhile: a count for it would be kept for ever.
     for (const std::string& topic : std::exchange(changed_topics_, {})) {
-        ++counters_[topic];
-        spreadsheet_.refresh_topic(topic);
+        if (spreadsheet_.refresh_topic(topic))
+            ++counters_[topic];
+        else
+            counters_.erase(topic);
     }
 }
 

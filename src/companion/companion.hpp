@@ -19,8 +19,10 @@ public:
     virtual bool recalculate() = 0;
 
     /// These mark cells dirty. Rows and columns count from 0.
-    virtual void refresh_topic(const std::string& topic) = 0;
     virtual void refresh_cell(std::uint64_t sheet, std::int32_t row, std::int32_t column) = 0;
+
+    /// Marks the cells that hold the topic dirty, and says whether there were any.
+    virtual bool refresh_topic(const std::string& topic) = 0;
 
     /// The topics that have lost their last cell since the last call.
     virtual std::vector<std::string> take_abandoned_topics() = 0;

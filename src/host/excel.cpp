@@ -152,9 +152,11 @@ bool Excel::recalculate() {
     return true;
 }
 
-void Excel::refresh_topic(const std::string& topic) {
-    for (Cell* cell : workbooks_.calculator.topics().subscribers(topic))
+bool Excel::refresh_topic(const std::string& topic) {
+    const std::vector<Cell*> subscribers = workbooks_.calculator.topics().subscribers(topic);
+    for (Cell* cell : subscribers)
         workbooks_.calculator.mark_dirty(*cell);
+    return !subscribers.empty();
 }
 
 void Excel::refresh_cell(std::uint64_t sheet_id, std::int32_t row, std::int32_t column) {

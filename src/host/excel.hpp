@@ -100,7 +100,7 @@ public:
 
 private:
     bool recalculate() override;
-    void refresh_topic(const std::string& topic) override;
+    bool refresh_topic(const std::string& topic) override;
     void refresh_cell(std::uint64_t sheet_id, std::int32_t row, std::int32_t column) override;
     std::vector<std::string> take_abandoned_topics() override;
     bool has_time_left() override;

@@ -54,7 +54,10 @@ struct NotingSpreadsheet final : Spreadsheet {
         notes += "calc ";
         return true;
     }
-    void refresh_topic(const std::string& topic) override { notes += topic + ' '; }
+    bool refresh_topic(const std::string& topic) override {
+        notes += topic + ' ';
+        return topic != "gone";
+    }
     void refresh_cell(std::uint64_t, std::int32_t row, std::int32_t) override { notes += formatted("row{} ", row); }
     std::vector<std::string> take_abandoned_topics() override { return {}; }
     bool has_time_left() override { return !replies.empty(); }
@@ -77,6 +80,16 @@ TEST(Companion, DeliversWhenTheEngineHasSettledAndTheWorkersHaveFinished) {
                          {.pending = 1}}),
               "calc a b calc at rest");
     EXPECT_EQ(course_of({{.pending = 1, .running = 1}}), "calc the time ran out");
+}
+
+TEST(Companion, CountsTheRefreshesOfTopicsThatCellsHold) {
+    replies = {{.changed = R"("a", "gone")"}, {}, {.changed = R"("a", "gone")"}, {}};
+    NotingSpreadsheet spreadsheet;
+    const auto companion = Companion::attach(engine, spreadsheet);
+    ASSERT_TRUE(companion->come_to_rest());
+    ASSERT_TRUE(companion->come_to_rest());
+    EXPECT_EQ(companion->counter_of("a"), 2);
+    EXPECT_EQ(companion->counter_of("gone"), 0);
 }
 
 TEST(Companion, RefreshesTargetsOnlyWhileThatMakesProgress) {

@@ -76,7 +76,7 @@ void Engine::on_workbook_released(WorkbookId workbook) {
     for (const JobKey& key : keys)
         if (BridgeJob* job = bridge.jobs.find(key)) bridge.remove_job(*job);
 
-    bridge.cache.clear();
+    bridge.cache.release_workbook(workbook);
     bridge.definitions.erase_if([&](const Definition& known) { return known.request->site.workbook == workbook; });
     bridge.engine_objects.release_workbook(workbook);
     bridge.failures.release_workbook(workbook);

@@ -106,7 +106,8 @@ void Settlement::accept(EngineResult result) {
     Outcome outcome = outcome_of(result);
     if (const std::string* text = outcome.value.text(); text && text->starts_with(object_handle_prefix))
         outcome.value = keep_object(*dispatch, result);
-    if (result.outcome && *result.outcome) bridge_.cache.insert(dispatch->commit_hash, outcome.value);
+    if (result.outcome && *result.outcome)
+        bridge_.cache.insert(dispatch->commit_hash, dispatch->request->site.workbook, outcome.value);
 
     // One that has been scheduled meanwhile takes it too. Its next commit will tell whether it still holds.
     for (const auto& [serial, job] : dispatch->waiters) {

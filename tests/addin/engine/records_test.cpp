@@ -110,9 +110,21 @@ TEST(CellTopic, CoversSixtyFourRowsAndIsReadOnlyFromFourNumbers) {
 TEST(ResultCache, ForgetsItsOldestValueFirst) {
     ResultCache cache;
     for (std::uint64_t hash = 0; hash <= ResultCache::capacity; ++hash)
-        cache.insert(hash, 1.0);
+        cache.insert(hash, 1, 1.0);
     EXPECT_EQ(cache.find(0), nullptr);
     EXPECT_NE(cache.find(1), nullptr);
+}
+
+TEST(ResultCache, ForgetsOnlyTheValuesOfAClosedWorkbook) {
+    ResultCache cache;
+    cache.insert(10, 1, 1.0);
+    cache.insert(20, 2, 2.0);
+    cache.insert(30, 1, 3.0);
+    cache.release_workbook(1);
+    EXPECT_EQ(cache.find(10), nullptr);
+    EXPECT_EQ(cache.find(30), nullptr);
+    ASSERT_NE(cache.find(20), nullptr);
+    EXPECT_EQ(*cache.find(20), EngineValue(2.0));
 }
 
 }  // namespace

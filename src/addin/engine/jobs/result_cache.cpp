@@ -6,12 +6,12 @@ namespace dravik::addin {
 
 const EngineValue* ResultCache::find(std::uint64_t commit_hash) const {
     const auto found = values_.find(commit_hash);
-    return found == values_.end() ? nullptr : &found->second;
+    return found == values_.end() ? nullptr : &found->second.value;
 }
 
-void ResultCache::insert(std::uint64_t commit_hash, EngineValue value) {
+void ResultCache::insert(std::uint64_t commit_hash, WorkbookId workbook, EngineValue value) {
     insertions_.push_back(commit_hash);
-    values_.insert_or_assign(commit_hash, std::move(value));
+    values_.insert_or_assign(commit_hash, Entry{workbook, std::move(value)});
     if (insertions_.size() <= capacity) return;
     values_.erase(insertions_.front());
     insertions_.pop_front();
@@ -21,9 +21,8 @@ void ResultCache::erase(std::uint64_t commit_hash, const EngineValue& value) {
     if (const EngineValue* kept = find(commit_hash); kept && *kept == value) values_.erase(commit_hash);
 }
 
-void ResultCache::clear() {
-    values_.clear();
-    insertions_.clear();
+void ResultCache::release_workbook(WorkbookId workbook) {
+    std::erase_if(values_, [&](const auto& entry) { return entry.second.workbook == workbook; });
 }
 
 }  // namespace dravik::addin

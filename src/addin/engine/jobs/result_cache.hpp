@@ -5,11 +5,13 @@
 #include <deque>
 #include <unordered_map>
 
+#include "addin/registry/workbook_id.hpp"
 #include "addin/xl/engine_value.hpp"
 
 namespace dravik::addin {
 
-/// The values of the latest dispatches, by commit hash. A failure is never kept.
+/// The values of the latest dispatches, by commit hash. A failure is never kept. A hash takes in the workbook, so no
+/// value serves another workbook than its own.
 class ResultCache {
 public:
     static constexpr std::size_t capacity = 32'768;
@@ -18,15 +20,21 @@ public:
     const EngineValue* find(std::uint64_t commit_hash) const;
 
     /// The oldest insertion makes way when there have been more than the capacity.
-    void insert(std::uint64_t commit_hash, EngineValue value);
+    void insert(std::uint64_t commit_hash, WorkbookId workbook, EngineValue value);
 
     /// Does nothing when the hash has another value by now.
     void erase(std::uint64_t commit_hash, const EngineValue& value);
 
-    void clear();
+    /// The values of a workbook that has closed, which no later job can ask for; those of the others stay.
+    void release_workbook(WorkbookId workbook);
 
 private:
-    std::unordered_map<std::uint64_t, EngineValue> values_;
+    struct Entry {
+        WorkbookId workbook;
+        EngineValue value;
+    };
+
+    std::unordered_map<std::uint64_t, Entry> values_;
     std::deque<std::uint64_t> insertions_;
 };
 

@@ -1,0 +1,264 @@
+#include "tests/soak/desk.hpp"
+
+#include <iterator>
+#include <string_view>
+#include <utility>
+
+#include "dravik/core/format.hpp"
+
+namespace dravik::soak {
+namespace {
+
+using Choices = std::vector<std::string>;
+
+const Choices tenors{"1Y", "2Y", "3Y", "4Y", "5Y", "7Y", "10Y"};
+const Choices dates{"2025-03-10", "2025-03-11", "2025-04-10", "2025-06-02"};
+const Choices contexts{"B1", "B8"};
+const Choices instrument_cells{"A12", "A13", "A14", "A15"};
+const Choices trade_cells{"B12", "B13", "B14", "B15"};
+const Choices result_cells{"D12", "D13", "D14", "D15", "F15"};
+const std::vector<int> rows{12, 13, 14, 15};
+// Each row of quotes keeps to its own tenors, so that a curve is seldom refused for a duplicate.
+const std::vector<Choices> quote_tenors{{"1Y", "18M"}, {"2Y", "3Y"}, {"4Y", "5Y"}, {"6Y", "7Y"}, {"10Y", "15Y"}};
+constexpr std::size_t most_undos = 8;
+
+/// From 2% to 5%, in half basis points, as a user would type it.
+std::string rate(Draw& draw) {
+    return formatted("{}", static_cast<double>(400 + draw.below(601)) / 20'000);
+}
+
+std::string notional(Draw& draw) {
+    return draw.pick(Choices{"1000000", "5000000", "10000000", "25000000"});
+}
+
+std::string text(std::string_view content) {
+    return formatted("\"{}\"", content);
+}
+
+std::string bad_mid(Draw& draw) {
+    return draw.pick(Choices{"\"oops\"", "#N/A", "#DIV/0!"});
+}
+
+/// Rows 12 and 13 hold swaps, 14 a note and 15 a bond.
+std::string instrument(int row, Draw& draw) {
+    const std::string& context = draw.pick(contexts);
+    switch (row) {
+        case 12:
+        case 13:
+            return formatted(
+                R"(VJ.INSTRUMENT.SWAP("swap{}", {}, "", "", "USD", "SOFR", {}, {}, 0, "Actual360", "Simple", )"
+                R"("Annual", "Annual", "Annual", "2D", "{}"))",
+                row, context, notional(draw), rate(draw), draw.pick(tenors));
+        case 14:
+            return formatted(R"(VJ.INSTRUMENT.FLOATING.RATE.NOTE("note{}", {}, "", "", "USD", "SOFR", {}, 0.0025, )"
+                             R"("Annual", "2D", "{}"))",
+                             row, context, notional(draw), draw.pick(tenors));
+        default:
+            return formatted(
+                R"(VJ.INSTRUMENT.FIXED.RATE.BOND("bond{}", {}, "2025-01-15", "20{}-01-15", "USD", "SOFR", )"
+                R"({}, {}, "Thirty360", "Compounded", "Semiannual", "Semiannual"))",
+                row, context, 27 + draw.below(6), notional(draw), rate(draw));
+    }
+}
+
+/// Mostly of the instrument in its own row, with a price for the bond.
+std::string trade(int row, Draw& draw) {
+    const std::string& context = draw.pick(contexts);
+    const std::string instrument = draw.chance(0.85) ? formatted("A{}", row) : draw.pick(instrument_cells);
+    if (instrument == "A15")
+        return formatted(R"(VJ.TRADE.CREATE("trade{}", {}, {}, "", "Buy", , , "CleanPrice", {}))", row, context,
+                         instrument, 95 + draw.below(11));
+    return formatted(R"(VJ.TRADE.CREATE("trade{}", {}, {}, "", "{}"))", row, context, instrument,
+                     draw.pick(Choices{"Receive", "Pay", "Buy", "Sell"}));
+}
+
+std::vector<Slot> trades_sheet() {
+    std::vector<Slot> slots{
+        {"B1",
+         [](Draw& draw) { return formatted(R"(VJ.CONTEXT.CREATE("usd", "{}", "USD", "SOFR"))", draw.pick(dates)); },
+         [](Draw&) { return std::string(R"(VJ.CONTEXT.CREATE("usd", "2025-02-30", "USD", "SOFR"))"); }},
+        {"B2",
+         [](Draw& draw) {
+             return formatted(R"(VJ.CONTEXT.ADD.CURVE(B1, "SOFR", Quotes!D2:D{0}, Quotes!E2:E{0}))", 4 + draw.below(3));
+         },
+         {}},
+        {"B3", [](Draw&) { return std::string("VJ.CONTEXT.ADD.QUOTE(B1, Quotes!D7, Quotes!E7)"); }, {}},
+        {"B8",
+         [](Draw& draw) { return formatted(R"(VJ.CONTEXT.CREATE("flat", "{}", "USD", "SOFR"))", draw.pick(dates)); },
+         [](Draw&) { return std::string(R"(VJ.CONTEXT.CREATE("flat", "2025-13-01", "USD", "SOFR"))"); }},
+        {"B9",
+         [](Draw& draw) {
+             return formatted(R"(VJ.CONTEXT.ADD.ZERO.CURVE(B8, "SOFR", G2:G3, H2:H3, "Actual365", "Continuous", )"
+                              R"("Annual", "{}", TRUE))",
+                              draw.pick(Choices{"Linear", "LogLinear", "CubicSpline"}));
+         },
+         {}},
+        {"G2",
+         [](Draw& draw) {
+             return text(draw.pick(Choices{"1M", "6M", "1Y"}));
+         },
+         [](Draw&) { return text("5Q"); }},
+        {"G3",
+         [](Draw& draw) {
+             return text(draw.pick(Choices{"10Y", "30Y"}));
+         },
+         [](Draw&) { return text("Y10"); }},
+        {"H2", rate, bad_mid},
+        {"H3", rate, bad_mid},
+        {"F12",
+         [](Draw& draw) { return formatted(R"(VJ.PORTFOLIO.CREATE("portfolio", B12:B{}))", 13 + draw.below(3)); },
+         {}},
+        {"F13", [](Draw&) { return std::string(R"(VJ.DISCOUNT.POLICY.CSA("csa", "USD", "SOFR"))"); }, {}},
+        {"F14",
+         [](Draw&) { return std::string(R"(VJ.PRICER.CREATE("linear", "DiscountedCashflowPricer", F13))"); },
+         {}},
+        {"F15",
+         [](Draw& draw) {
+             return formatted(R"(VJ.EVALUATE.PORTFOLIO({}, F12, F14, {{"Value"; "Sensitivities"}}))",
+                              draw.pick(contexts));
+         },
+         {}},
+        {"F16", [](Draw&) { return std::string("VJ.RESULT.VALUE(F15)"); }, {}},
+        {"G12", [](Draw& draw) { return formatted(R"(VJ.CURVE.GET({}, "SOFR"))", draw.pick(contexts)); }, {}},
+        {"G13", [](Draw& draw) { return formatted(R"(VJ.CURVE.DISCOUNT(G12, "20{}-03-12"))", 26 + draw.below(9)); },
+         [](Draw&) { return std::string(R"(VJ.CURVE.DISCOUNT(G12, "2027-02-29"))"); }},
+        {"G14", [](Draw& draw) { return formatted("VJ.CONTEXT.QUOTE(B1, Quotes!D{})", 2 + draw.below(6)); }, {}},
+        {"K1", [](Draw& draw) { return formatted("VJ.RESULT.SENSITIVITIES({})", draw.pick(result_cells)); }, {}},
+        {"C20",
+         [](Draw& draw) {
+             return formatted("VJ.EVALUATE.RANGE({}, {})", draw.pick(contexts),
+                              draw.pick(Choices{"B12:B15", "B12:B15", "A12:A14"}));
+         },
+         {}},
+        {"O1",
+         [](Draw& draw) {
+             const std::string& target = draw.chance(0.8) ? draw.pick(trade_cells) : draw.pick(instrument_cells);
+             return formatted(R"(VJ.EVALUATE({}, {}, "Cashflows"))", draw.pick(contexts), target);
+         },
+         {}},
+    };
+    for (const int row : rows) {
+        slots.push_back({formatted("A{}", row), [row](Draw& draw) { return instrument(row, draw); },
+                         [row](Draw& draw) {
+                             return formatted(R"(VJ.INSTRUMENT.SWAP("swap{}", B1, "", "", "USD", "SOFR", "lots", {}, )"
+                                              R"(0, "Actual360", "Simple", "Annual", "Annual", "Annual", "2D", "5Y"))",
+                                              row, rate(draw));
+                         }});
+        slots.push_back(
+            {formatted("B{}", row), [row](Draw& draw) { return trade(row, draw); },
+             [row](Draw&) { return formatted(R"(VJ.TRADE.CREATE("trade{}", B1, A{}, "", "Sideways"))", row, row); }});
+        slots.push_back({formatted("C{}", row),
+                         [](Draw& draw) {
+                             const std::string& target =
+                                 draw.chance(0.8) ? draw.pick(trade_cells) : draw.pick(instrument_cells);
+                             return formatted(R"(VJ.EVALUATE({}, {}, "{}"))", draw.pick(contexts), target,
+                                              draw.pick(Choices{"Value", "Value", "FairRate(0)"}));
+                         },
+                         {}});
+        slots.push_back({formatted("D{}", row),
+                         [](Draw& draw) {
+                             return formatted(R"(VJ.EVALUATE.RESULTS({}, {}, {{"Value"; "Sensitivities"}}))",
+                                              draw.pick(contexts), draw.pick(trade_cells));
+                         },
+                         {}});
+        slots.push_back({formatted("E{}", row),
+                         [](Draw& draw) { return formatted("VJ.RESULT.VALUE({})", draw.pick(result_cells)); },
+                         {}});
+    }
+    return slots;
+}
+
+std::vector<Slot> quotes_sheet() {
+    std::vector<Slot> slots{
+        {"D7",
+         [](Draw& draw) {
+             return text(draw.pick(Choices{"OIS_USD_SOFR_20Y", "OIS_USD_SOFR_25Y"}));
+         },
+         [](Draw&) { return text("OIS_USD_SOFR_15Q"); }},
+        {"E7", rate, bad_mid},
+    };
+    for (int row = 2; row <= 6; ++row) {
+        const Choices& own = quote_tenors[static_cast<std::size_t>(row - 2)];
+        slots.push_back({formatted("D{}", row), [&own](Draw& draw) { return text("OIS_USD_SOFR_" + draw.pick(own)); },
+                         [](Draw&) { return text("OIS_USD_SOFR_5Q"); }});
+        slots.push_back({formatted("E{}", row), rate, bad_mid});
+    }
+    return slots;
+}
+
+std::vector<Slot> all_slots() {
+    std::vector<Slot> all;
+    for (const auto& [sheet, slots] : {std::pair{desk_sheets[0], trades_sheet()}, {desk_sheets[1], quotes_sheet()}})
+        for (const Slot& slot : slots)
+            all.push_back({formatted("{}!{}", sheet, slot.cell), slot.valid, slot.failing});
+    return all;
+}
+
+/// The sheet's name and the cell's address.
+std::pair<std::string_view, std::string_view> split(std::string_view cell) {
+    const std::size_t bang = cell.find('!');
+    return {cell.substr(0, bang), cell.substr(bang + 1)};
+}
+
+}  // namespace
+
+const std::vector<Slot>& desk_slots() {
+    static const std::vector<Slot> all = all_slots();
+    return all;
+}
+
+std::string sheets_statements() {
+    std::string statements;
+    for (const char* sheet : desk_sheets)
+        statements += formatted("sheet {}\n", sheet);
+    return statements;
+}
+
+std::string Book::apply(const std::string& cell, const Entry& entry) {
+    if (entry.is_failure)
+        failing_.insert(cell);
+    else
+        failing_.erase(cell);
+    const auto [sheet, address] = split(cell);
+    if (entry.formula.empty()) {
+        formulas_.erase(cell);
+        return formatted("sheet {}\nclear {}", sheet, address);
+    }
+    formulas_[cell] = entry.formula;
+    return formatted("sheet {}\n{} = {}", sheet, address, entry.formula);
+}
+
+std::string Book::set(const std::string& cell, const std::string& formula, bool is_failure) {
+    const auto found = formulas_.find(cell);
+    std::vector<Entry>& earlier = earlier_[cell];
+    // Enough to undo a run of edits, and no more, so that the soak's own memory stays flat.
+    if (earlier.size() == most_undos) earlier.erase(earlier.begin());
+    earlier.push_back({found == formulas_.end() ? "" : found->second, failing_.contains(cell)});
+    return apply(cell, {formula, is_failure});
+}
+
+std::optional<std::string> Book::undo(const std::string& cell) {
+    std::vector<Entry>& earlier = earlier_[cell];
+    if (earlier.empty()) return std::nullopt;
+    const Entry entry = std::move(earlier.back());
+    earlier.pop_back();
+    return apply(cell, entry);
+}
+
+std::optional<std::string> Book::any_failing(Draw& draw) const {
+    if (failing_.empty()) return std::nullopt;
+    return *std::next(failing_.begin(), static_cast<std::ptrdiff_t>(draw.below(failing_.size())));
+}
+
+std::string Book::statements() const {
+    std::string statements = sheets_statements();
+    std::string_view current;
+    for (const auto& [cell, formula] : formulas_) {
+        const auto [sheet, address] = split(cell);
+        if (sheet != current) statements += formatted("sheet {}\n", current = sheet);
+        statements += formatted("{} = {}\n", address, formula);
+    }
+    return statements;
+}
+
+}  // namespace dravik::soak
