@@ -26,6 +26,9 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wconversion -Wno-sign-conversion -
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 raises the last two inside std::string and std::optional, on correct code.
     add_compile_options(-Wshadow=local -Wno-restrict -Wno-maybe-uninitialized)
+else()
+    # Clang counts the steps of a constant initialiser, and the business-day tables take more than its default.
+    add_compile_options(-fconstexpr-steps=1000000000)
 endif()
 
 if(DRAVIK_SANITIZERS)
