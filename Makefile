@@ -7,8 +7,8 @@ build = { test -f build/$(1)/build.ninja || cmake --preset $(1) --log-level=WARN
 check = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-tests=error --timeout 900
 
 .NOTPARALLEL:
-.PHONY: run test test-linux test-windows sanitize sanitize-address sanitize-thread bench bench-windows xll lint format clean
-.PHONY: linux-packages windows-packages lint-packages
+.PHONY: run test test-linux test-windows sanitize sanitize-address sanitize-thread fuzz bench bench-windows xll lint format clean
+.PHONY: linux-packages windows-packages lint-packages fuzz-packages
 
 test: test-linux test-windows
 
@@ -34,6 +34,11 @@ sanitize-address: linux-packages
 sanitize-thread: linux-packages
 	$(call build,thread,test-addin-engine test-addin-exports dravik-host)
 	$(call check,thread) -R '^addin/(engine|exports)$$|[.]book:'
+
+# libFuzzer on every parser, FUZZ_SECONDS (600) for each, three at a time. The short seeded form runs in the tests.
+fuzz: fuzz-packages
+	$(call build,fuzz,fuzz-targets)
+	scripts/fuzz
 
 bench: linux-packages
 	$(call build,release,dravik-bench dravik-book-bench)
@@ -64,6 +69,9 @@ linux-packages:
 
 windows-packages: linux-packages
 	@scripts/install-packages g++-mingw-w64-x86-64-posix wine wine64
+
+fuzz-packages: linux-packages
+	@scripts/install-packages clang-16 libclang-rt-16-dev
 
 lint-packages:
 	@scripts/install-packages clang-format
