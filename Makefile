@@ -9,10 +9,10 @@ check = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-tests=er
 .NOTPARALLEL:
 .PHONY: run test test-linux test-windows xll clean
 .PHONY: sanitize sanitize-address sanitize-thread
-.PHONY: abuse soak
+.PHONY: abuse soak fuzz
 .PHONY: bench bench-windows
 .PHONY: docs lint format
-.PHONY: linux-packages windows-packages lint-packages
+.PHONY: linux-packages windows-packages lint-packages fuzz-packages
 
 test: test-linux test-windows
 
@@ -50,6 +50,11 @@ abuse: linux-packages
 	$(call build,address,test-abuse)
 	DRAVIK_ABUSE=all build/address/bin/test-abuse --gtest_brief=1
 
+# libFuzzer on every parser, FUZZ_SECONDS (600) for each, three at a time. The short seeded form runs in the tests.
+fuzz: fuzz-packages
+	$(call build,fuzz,fuzz-targets)
+	scripts/fuzz
+
 bench: linux-packages
 	$(call build,release,dravik-bench dravik-book-bench)
 	build/release/bin/dravik-bench
@@ -86,6 +91,9 @@ linux-packages:
 
 windows-packages: linux-packages
 	@scripts/install-packages g++-mingw-w64-x86-64-posix wine wine64
+
+fuzz-packages: linux-packages
+	@scripts/install-packages clang-16 libclang-rt-16-dev
 
 lint-packages:
 	@scripts/install-packages clang-format

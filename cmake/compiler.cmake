@@ -1,5 +1,6 @@
 set(DRAVIK_SANITIZERS "" CACHE STRING "Sanitizers to build with, as given to -fsanitize=")
 option(DRAVIK_BENCHMARKS "Build the benchmarks" OFF)
+option(DRAVIK_FUZZER "Build the fuzz targets for libFuzzer, with clang" OFF)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -26,6 +27,9 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wconversion -Wno-sign-conversion -
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 raises the last two inside std::string and std::optional, on correct code.
     add_compile_options(-Wshadow=local -Wno-restrict -Wno-maybe-uninitialized)
+else()
+    # Clang counts the steps of a constant initialiser, and the business-day tables take more than its default.
+    add_compile_options(-fconstexpr-steps=1000000000)
 endif()
 
 if(DRAVIK_SANITIZERS)
@@ -34,6 +38,10 @@ if(DRAVIK_SANITIZERS)
     add_link_options(-fsanitize=${DRAVIK_SANITIZERS})
 else()
     add_compile_options(-O2)
+endif()
+if(DRAVIK_FUZZER)
+    # Coverage for libFuzzer everywhere; only the fuzz targets link its main.
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 if(WIN32)

@@ -1,6 +1,7 @@
 #include "dravik/quotes/identifier_steps.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "dravik/core/text.hpp"
@@ -17,6 +18,7 @@ std::string_view why_not_an_integer(std::string_view text) {
 }
 
 std::string_view why_not_a_number(std::string_view text) {
+    if (parse_double(text)) return "number is not finite";
     return text.empty() ? "cannot parse float from empty string" : "invalid float literal";
 }
 
@@ -26,6 +28,12 @@ bool can_cut(std::string_view text, std::size_t size) {
 }
 
 }  // namespace
+
+std::optional<double> parse_finite_number(std::string_view field) {
+    const auto value = parse_double(field);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
 
 Result<Currency> parse_currency_field(std::string_view field) {
     return parse_currency(to_upper(field));
@@ -92,7 +100,7 @@ Result<> fx_index(IdentifierFields&, QuoteDetails& details) {
 Result<> strike_with_value(IdentifierFields& fields, QuoteDetails& details) {
     DRAVIK_TRY(const StrikeType type, parse_strike_type(fields.take()));
     const std::string_view field = fields.take();
-    const auto value = parse_double(field);
+    const auto value = parse_finite_number(field);
     if (!value) return fail::invalid_value("Bad strike in {}: {}", fields.identifier(), why_not_a_number(field));
     if (type == StrikeType::Atm)
         return fail::invalid_value("ATM strike in {} must not have a strike value", fields.identifier());
@@ -103,7 +111,7 @@ Result<> strike_with_value(IdentifierFields& fields, QuoteDetails& details) {
 Result<> strike(IdentifierFields& fields, QuoteDetails& details) {
     if (fields.remaining() == 0) return fail::invalid_value("Missing strike in: {}", fields.identifier());
     DRAVIK_TRY(const StrikeType type, parse_strike_type(fields.take()));
-    const auto value = parse_double(fields.peek());
+    const auto value = parse_finite_number(fields.peek());
     if (value) fields.skip();
     details.strike = type == StrikeType::Atm ? Strike::atm() : Strike{type, value.value_or(0.0)};
     return {};

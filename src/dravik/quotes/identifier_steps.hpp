@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "dravik/core/result.hpp"
@@ -59,6 +60,10 @@ Result<> at_most_remaining(IdentifierFields& fields, QuoteDetails& details) {
 }
 
 Result<Currency> parse_currency_field(std::string_view field);
+
+/// A strike or coupon: a number as `parse_double` reads it, but finite. An infinity or a NaN would price nothing, and
+/// the JSON form of the quote could not keep it.
+std::optional<double> parse_finite_number(std::string_view field);
 
 Result<> contract_code(IdentifierFields& fields, QuoteDetails& details);
 Result<> maturity_or_tenor(IdentifierFields& fields, QuoteDetails& details);

@@ -34,7 +34,7 @@ constexpr Step pay_frequency = unless_empty<parse_frequency, &QuoteDetails::pay_
 constexpr Step receive_frequency = unless_empty<parse_frequency, &QuoteDetails::receive_leg_frequency>;
 constexpr Step pay_frequency_if_any = if_recognised<parse_frequency, &QuoteDetails::pay_leg_frequency>;
 constexpr Step receive_frequency_if_any = if_recognised<parse_frequency, &QuoteDetails::receive_leg_frequency>;
-constexpr Step coupon_if_any = if_recognised<parse_double, &QuoteDetails::coupon_rate>;
+constexpr Step coupon_if_any = if_recognised<parse_finite_number, &QuoteDetails::coupon_rate>;
 
 constexpr Step day_counter = day_counter_into<&QuoteDetails::day_counter>;
 constexpr Step fixed_day_counter = day_counter_into<&QuoteDetails::fixed_day_counter>;

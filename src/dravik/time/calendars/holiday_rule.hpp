@@ -37,19 +37,20 @@ struct HolidayRule {
     int last_year = Date::last_year;
     int year_step = 1;
 
-    constexpr HolidayRule observed(Observance shifts) const { return with(&HolidayRule::observance, shifts); }
-    constexpr HolidayRule from(int year) const { return with(&HolidayRule::first_year, year); }
-    constexpr HolidayRule until(int year) const { return with(&HolidayRule::last_year, year); }
-    constexpr HolidayRule in(int year) const { return from(year).until(year); }
-    constexpr HolidayRule every_fourth_year_from(int year) const { return from(year).with(&HolidayRule::year_step, 4); }
-    constexpr HolidayRule through(int last_day) const { return with(&HolidayRule::span, last_day - day + 1); }
-
+    // Ahead of its callers, or clang cannot evaluate them in constant expressions.
     template <class T>
     constexpr HolidayRule with(T HolidayRule::*field, T value) const {
         HolidayRule rule = *this;
         rule.*field = value;
         return rule;
     }
+
+    constexpr HolidayRule observed(Observance shifts) const { return with(&HolidayRule::observance, shifts); }
+    constexpr HolidayRule from(int year) const { return with(&HolidayRule::first_year, year); }
+    constexpr HolidayRule until(int year) const { return with(&HolidayRule::last_year, year); }
+    constexpr HolidayRule in(int year) const { return from(year).until(year); }
+    constexpr HolidayRule every_fourth_year_from(int year) const { return from(year).with(&HolidayRule::year_step, 4); }
+    constexpr HolidayRule through(int last_day) const { return with(&HolidayRule::span, last_day - day + 1); }
 };
 
 constexpr HolidayRule on(Month month, int day) {

@@ -1,0 +1,61 @@
+// The companion's submissions through the export itself, on the stand-in's workbook: every reply is the record that
+// the export promises, a job is refused exactly when the reply says why, and a job that was started can be read and
+// cancelled. The input's bytes are taken as little-endian UTF-16 units.
+
+#include <vector>
+
+#include "api/dravik.h"
+#include "tests/addin/exports/engine/toy_workbook.hpp"
+#include "tests/fuzz/fuzz_check.hpp"
+
+namespace dravik::fuzz {
+namespace {
+
+using nlohmann::json;
+
+addin::ToyWorkbook* open_workbook() {
+    auto* const workbook = new addin::ToyWorkbook(1);
+    require(workbook->excel.enter("A1", "GATE(1)") && workbook->excel.calculate_without_pulse(),
+            "the stand-in opens its workbook");
+    return workbook;
+}
+
+addin::ToyWorkbook& workbook() {
+    // Kept to the end of the run: the add-in shuts down in its own time, not at the program's exit.
+    static addin::ToyWorkbook* const workbook = open_workbook();
+    return *workbook;
+}
+
+json reply_of(char* reply) {
+    const std::string text = workbook().excel.exports().take(reply);
+    json record = json::parse(text, nullptr, false);
+    require(record.is_object() && record.size() == 6 && record.contains("job") && record.contains("pending") &&
+                record.contains("result") && record.contains("error") && record.contains("total_rows") &&
+                record.contains("revision"),
+            "a reply is the record of a job", text);
+    require(record["job"].is_number_unsigned() && record["error"].is_string(), "a reply's members have their types",
+            text);
+    return record;
+}
+
+}  // namespace
+}  // namespace dravik::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace dravik::fuzz;
+    std::vector<std::uint16_t> units(size / 2);
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<std::uint16_t>(data[2 * i] | data[2 * i + 1] << 8);
+
+    workbook();
+    const json submitted = reply_of(vj_engine_submit(units.data(), units.size()));
+    const auto job = submitted["job"].get<std::uint64_t>();
+    require((job == 0) == !submitted["error"].get<std::string>().empty(), "a job is refused exactly with a reason",
+            submitted.dump());
+    if (job == 0) return 0;
+    reply_of(vj_engine_take(job));
+    vj_engine_cancel(job);
+    require(!reply_of(vj_engine_take(job))["error"].get<std::string>().empty(), "a cancelled job is gone",
+            submitted.dump());
+    return 0;
+}
