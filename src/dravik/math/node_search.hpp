@@ -41,7 +41,7 @@ private:
     double last_ = 0.0;
     double scale_ = 0.0;
     /// Empty where the nodes are searched from the middle: too many, too crowded, or nothing to search.
-    std::vector<std::uint32_t> before_;
+    std::vector<std::uint16_t> before_;
     /// The most nodes in one bucket.
     std::size_t sharing_ = 0;
 };
