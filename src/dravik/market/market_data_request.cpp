@@ -1,6 +1,7 @@
 #include "dravik/market/market_data_request.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "dravik/instruments/cashflows/coupon_fixing.hpp"
@@ -26,6 +27,9 @@ void MarketDataRequest::add_policy_curves(const DiscountPolicy& policy, const Di
 
 Result<> MarketDataRequest::add_past_fixings(const IndexedCoupon& coupon, Date evaluation_date) {
     DRAVIK_TRY(const std::vector<Date> dates, past_fixing_dates(coupon, evaluation_date));
+    // A running overnight coupon asks for one fixing a day: grow once for all of them, as often as a push would.
+    if (const std::size_t needed = fixings.size() + dates.size(); needed > fixings.capacity())
+        fixings.reserve(std::max(needed, 2 * fixings.capacity()));
     for (const Date date : dates)
         fixings.push_back({coupon.market_index, date});
     return {};

@@ -17,7 +17,7 @@ double right_share(Segment segment, double fraction) {
 }  // namespace
 
 Interpolant::Interpolant(Interpolator method, std::vector<double> xs, std::vector<double> ys)
-    : method_(method), xs_(std::move(xs)), ys_(std::move(ys)) {
+    : method_(method), xs_(std::move(xs)), ys_(std::move(ys)), search_(xs_) {
     ensure(xs_.size() == ys_.size(), "an interpolant has one ordinate for each abscissa");
     if (xs_.size() < 2) return;
     if (method == Interpolator::CubicSpline) curvatures_ = spline_curvatures<double>(xs_, ys_);
@@ -37,7 +37,7 @@ Result<double> Interpolant::value_at(double x, bool enable_extrapolation, std::v
 }
 
 double Interpolant::linear_at(double x, std::vector<Weight>* weights) const {
-    const Segment segment = segment_of(xs(), x);
+    const Segment segment = segment_of(x);
     if (weights) {
         const double share = right_share(segment, fraction_of(segment, xs(), x));
         weights->push_back({segment.left, 1.0 - share});
@@ -47,7 +47,7 @@ double Interpolant::linear_at(double x, std::vector<Weight>* weights) const {
 }
 
 double Interpolant::log_linear_at(double x, std::vector<Weight>* weights) const {
-    const Segment segment = segment_of(xs(), x);
+    const Segment segment = segment_of(x);
     const double fraction = fraction_of(segment, xs(), x);
     const double value = ys_[segment.anchor] * exp(fraction * log_ratios_[segment.left]);
     if (weights) {
@@ -59,7 +59,7 @@ double Interpolant::log_linear_at(double x, std::vector<Weight>* weights) const 
 }
 
 double Interpolant::spline_at(double x, std::vector<Weight>* weights) const {
-    const Segment segment = segment_of(xs(), x);
+    const Segment segment = segment_of(x);
     const SplineBasis<double> basis(segment, xs_, x);
     if (weights) {
         const double scale = basis.width * basis.width / 6.0;

@@ -7,6 +7,7 @@
 #include "dravik/ad/weight.hpp"
 #include "dravik/core/result.hpp"
 #include "dravik/math/interpolator.hpp"
+#include "dravik/math/node_search.hpp"
 
 namespace dravik {
 
@@ -37,12 +38,14 @@ private:
     double linear_at(double x, std::vector<Weight>* weights) const;
     double log_linear_at(double x, std::vector<Weight>* weights) const;
     double spline_at(double x, std::vector<Weight>* weights) const;
+    Segment segment_of(double x) const { return segment_with(search_.count_below(xs_, x), xs_.size()); }
 
     Interpolator method_;
     std::vector<double> xs_;
     std::vector<double> ys_;
     std::vector<double> log_ratios_;
     std::vector<double> curvatures_;
+    NodeSearch search_;
 };
 
 }  // namespace dravik

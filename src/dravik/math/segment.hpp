@@ -30,11 +30,16 @@ struct Segment {
     std::size_t right() const { return left + 1; }
 };
 
+/// The segment of a point that `below` of the `node_count` nodes lie below. There must be at least two nodes.
+inline Segment segment_with(std::size_t below, std::size_t node_count) {
+    const std::size_t anchor = std::max<std::size_t>(below, 1) - 1;
+    return {.left = std::min(anchor, node_count - 2), .anchor = anchor};
+}
+
 /// `xs` must hold at least two nodes.
 template <Number N>
 inline Segment segment_of(std::span<const N> xs, const N& x) {
-    const std::size_t anchor = std::max<std::size_t>(count_below(xs, value_of(x)), 1) - 1;
-    return {.left = std::min(anchor, xs.size() - 2), .anchor = anchor};
+    return segment_with(count_below(xs, value_of(x)), xs.size());
 }
 
 /// The distance from the anchor to `x`, in widths of the segment.

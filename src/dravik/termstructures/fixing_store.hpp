@@ -1,7 +1,8 @@
 #pragma once
 
-#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "dravik/core/result.hpp"
 #include "dravik/indices/market_index.hpp"
@@ -13,13 +14,19 @@ namespace dravik {
 /// Once filled, it is shared as a `shared_ptr<const FixingStore>`.
 class FixingStore {
 public:
-    using Series = std::map<Date, double>;
+    struct Fixing {
+        Date date;
+        double value = 0.0;
+    };
 
-    /// Replaces the value that the index has on that date.
+    /// In order of date, each date once.
+    using Series = std::vector<Fixing>;
+
+    /// Replaces the value that the index has on that date. Cheapest in order of date.
     void insert(const MarketIndex& index, Date date, double value);
 
-    /// No series is empty.
-    const std::map<MarketIndex, Series>& all_series() const { return series_; }
+    /// In order of index. No series is empty.
+    const std::vector<std::pair<MarketIndex, Series>>& all_series() const { return series_; }
 
     /// Never null. Fails `NotFound` for an index without fixings.
     Result<const Series*> index_fixings(const MarketIndex& index) const;
@@ -31,7 +38,11 @@ public:
     std::optional<double> find(const MarketIndex& index, Date date) const;
 
 private:
-    std::map<MarketIndex, Series> series_;
+    const Series* series_of(const MarketIndex& index) const;
+
+    // Valuation looks a fixing up for each day of a running coupon: a store holds few indices, and a series is
+    // searched faster in one block than through a tree.
+    std::vector<std::pair<MarketIndex, Series>> series_;
 };
 
 }  // namespace dravik

@@ -30,11 +30,10 @@ std::vector<MarketInput> inputs_of(const MarketInputs& market) {
 
     const Date today = market.quotes.reference_date();
     for (const auto& [index, series] : market.fixings->all_series())
-        if (!index.is_rate_index() && series.contains(today))
-            inputs.push_back(
-                {to_string(index), series.at(today), [equity = index, today](MarketInputs& bumped, double spot) {
-                     add_fixing(bumped, equity, today, spot);
-                 }});
+        if (const std::optional<double> fixing = market.fixings->find(index, today); fixing && !index.is_rate_index())
+            inputs.push_back({to_string(index), *fixing, [equity = index, today](MarketInputs& bumped, double spot) {
+                                  add_fixing(bumped, equity, today, spot);
+                              }});
     return inputs;
 }
 

@@ -1,5 +1,7 @@
 #include "dravik/termstructures/fixing_store.hpp"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/results.hpp"
@@ -17,6 +19,29 @@ TEST(FixingStore, AnswersTheLatestValueOfTheExactDateOnly) {
               "Not found error: Fixings of index SOFR for date 2024-01-03 not found in fixings data.");
     EXPECT_EQ(error_of(store.fixing(MarketIndex::ESTR, date)),
               "Not found error: Index ESTR not found in fixings data.");
+}
+
+// Dense runs, long gaps and a lone early fixing, entered out of order: every date of the span and beyond must be found
+// exactly when it was entered.
+TEST(FixingStore, FindsEachDateOfAnUnevenSeries) {
+    const Date start = Date::from_ymd(2020, 1, 1);
+    std::map<Date, double> entered;
+    for (const int day : {400, 0, 1, 2, 3, 7, 8, 9, 10, 11, 14, 15, 300, 301, 302, 5, 399, 398, 600, 601, 1000})
+        entered[start.add_days(day)] = day / 1e4;
+    FixingStore store;
+    for (const auto& [date, value] : entered)
+        store.insert(MarketIndex::SOFR, date, value);
+    for (const int day : {2, 1000, 0})
+        store.insert(MarketIndex::SOFR, start.add_days(day), day / 1e4);
+    for (int day = -3; day <= 1003; ++day) {
+        const Date date = start.add_days(day);
+        const auto found = entered.find(date);
+        EXPECT_EQ(store.find(MarketIndex::SOFR, date),
+                  found == entered.end() ? std::nullopt : std::optional(found->second))
+            << "day " << day;
+    }
+    ASSERT_EQ(store.all_series().size(), 1U);
+    EXPECT_EQ(store.all_series().front().second.size(), entered.size());
 }
 
 }  // namespace
