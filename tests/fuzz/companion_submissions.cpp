@@ -1,6 +1,7 @@
-// The companion's submissions through the export itself, on the stand-in's workbook: every reply is the record that
-// the export promises, a job is refused exactly when the reply says why, and a job that was started can be read and
-// cancelled. The input's bytes are taken as little-endian UTF-16 units.
+// The companion's submissions and browser queries through the exports themselves, on the stand-in's workbook: every
+// reply is the record that the export promises, a job is refused exactly when the reply says why, a job that was
+// started can be read and cancelled, and a view's rows are as wide as its columns. The input's bytes are taken as
+// little-endian UTF-16 units.
 
 #include <vector>
 
@@ -38,6 +39,22 @@ json reply_of(char* reply) {
     return record;
 }
 
+void check_view(char* reply) {
+    const std::string text = workbook().excel.exports().take(reply);
+    const json view = json::parse(text, nullptr, false);
+    require(view.is_object() && view.contains("title") && view.contains("message") && view.contains("curves") &&
+                view.contains("columns") && view.contains("rows") && view.contains("parameters") &&
+                view["error"].is_string(),
+            "a browser reply is a view", text);
+    if (!view["error"].get<std::string>().empty()) {
+        require(view["title"] == "" && view["rows"].empty() && !view.contains("numeric_columns"),
+                "a refused view holds nothing but its error", text);
+        return;
+    }
+    for (const json& row : view["rows"])
+        require(row.size() == view["columns"].size(), "a view's rows are as wide as its columns", text);
+}
+
 }  // namespace
 }  // namespace dravik::fuzz
 
@@ -48,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         units[i] = static_cast<std::uint16_t>(data[2 * i] | data[2 * i + 1] << 8);
 
     workbook();
+    check_view(vj_browser_query(units.data(), units.size()));
     const json submitted = reply_of(vj_engine_submit(units.data(), units.size()));
     const auto job = submitted["job"].get<std::uint64_t>();
     require((job == 0) == !submitted["error"].get<std::string>().empty(), "a job is refused exactly with a reason",
