@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dravik/core/text.hpp"
+#include "host/hosting/faults.hpp"
 #include "host/hosting/violations.hpp"
 #include "host/hosting/xloper_values.hpp"
 
@@ -47,7 +48,10 @@ struct RegisteredProcedure {
         while (arguments.size() < argument_count)
             arguments.emplace_back(Value(Missing()));
 
-        XLOPER12* const answer = callers[argument_count](procedure, arguments.data());
+        XLOPER12* const answer = [&] {
+            const AddinAllocations addin;
+            return callers[argument_count](procedure, arguments.data());
+        }();
         if (!answer) return Value(CellError::Number);
         std::optional<Operand> result = read_operand(*answer);
         if (!result) report_violation(formatted("{} answered a value that no cell can hold", name));
