@@ -7,7 +7,8 @@ build = { test -f build/$(1)/build.ninja || cmake --preset $(1) --log-level=WARN
 check = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-tests=error --timeout 900
 
 .NOTPARALLEL:
-.PHONY: run test test-linux test-windows sanitize sanitize-address sanitize-thread bench bench-windows xll lint format clean
+.PHONY: run test test-linux test-windows sanitize sanitize-address sanitize-thread abuse-failures bench bench-windows xll
+.PHONY: lint format clean
 .PHONY: linux-packages windows-packages lint-packages
 
 test: test-linux test-windows
@@ -34,6 +35,11 @@ sanitize-address: linux-packages
 sanitize-thread: linux-packages
 	$(call build,thread,test-addin-engine test-addin-exports dravik-host)
 	$(call check,thread) -R '^addin/(engine|exports)$$|[.]book:'
+
+# Every callback and automation call of every workbook, and a thousand of its allocations, failing one at a time.
+abuse-failures: linux-packages
+	$(call build,release,test-faults dravik-addin)
+	scripts/abuse-failures $(JOBS) build/release/bin/test-faults
 
 bench: linux-packages
 	$(call build,release,dravik-bench dravik-book-bench)
