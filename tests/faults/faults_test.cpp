@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string_view>
 
@@ -10,7 +11,8 @@
 // Each workbook runs with its callbacks, automation calls or allocations failing, then recalculates in full without
 // faults: nothing may escape, no rule of the host's may break, no internal fault may be reported, and every cell must
 // come back to what a run without faults shows. DRAVIK_FAULTS=every makes each request fail in turn, one per run (a
-// thousand allocations at most, evenly spaced); otherwise a few chosen by DRAVIK_FAULT_SEED do.
+// thousand allocations at most, evenly spaced), and DRAVIK_FAULTS=allocation:190 only that one; otherwise a few
+// chosen by DRAVIK_FAULT_SEED do.
 namespace dravik::host {
 namespace {
 
@@ -64,6 +66,20 @@ std::vector<FaultPlan> sampled_plans(const Book& book, const FaultedRun& fresh) 
     return plans;
 }
 
+/// One request of a site, named by the first word of the site's name, as a failure of the long form reports it.
+std::optional<FaultPlan> single_plan() {
+    const char* mode = std::getenv("DRAVIK_FAULTS");
+    const std::string_view given = mode ? mode : "";
+    const std::size_t colon = given.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    for (const FaultSite site : fault_sites) {
+        if (given.substr(0, colon) != name_of(site).substr(0, name_of(site).find(' '))) continue;
+        const std::uint64_t request = std::strtoull(given.data() + colon + 1, nullptr, 10);
+        return FaultPlan{site, request, 0, request};
+    }
+    return std::nullopt;
+}
+
 std::vector<FaultPlan> every_plan(const FaultedRun& fresh) {
     // A book makes thousands of allocations, which are spaced evenly beyond this.
     constexpr std::uint64_t most_allocation_runs = 1000;
@@ -97,7 +113,10 @@ TEST_P(FaultsInBook, LeaveNothingBehindThatARecalculationCannotMend) {
         EXPECT_EQ(fresh.requests[static_cast<std::size_t>(FaultSite::Allocation)], 0u);
     }
 
-    const std::vector<FaultPlan> plans = fails_every_request() ? every_plan(fresh) : sampled_plans(book, fresh);
+    const auto single = single_plan();
+    const std::vector<FaultPlan> plans = single                  ? std::vector{*single}
+                                         : fails_every_request() ? every_plan(fresh)
+                                                                 : sampled_plans(book, fresh);
     std::size_t with_problems = 0;
     for (const FaultPlan& plan : plans)
         with_problems += check(book, plan, fresh);
