@@ -11,17 +11,28 @@
 // Each workbook runs with its callbacks, automation calls or allocations failing, then recalculates in full without
 // faults: nothing may escape, no rule of the host's may break, no internal fault may be reported, and every cell must
 // come back to what a run without faults shows. DRAVIK_FAULTS=every makes each request fail in turn, one per run (a
-// thousand allocations at most, evenly spaced), and DRAVIK_FAULTS=allocation:190 only that one; otherwise a few
-// chosen by DRAVIK_FAULT_SEED do.
+// thousand allocations at most, evenly spaced), every:callback,automation those of the sites named, and
+// allocation:190 only that one; otherwise a few chosen by DRAVIK_FAULT_SEED do.
 namespace dravik::host {
 namespace {
 
 constexpr std::size_t samples_per_site = 2;
 constexpr std::size_t most_problems_shown = 5;
 
-bool fails_every_request() {
+std::string_view fault_mode() {
     const char* mode = std::getenv("DRAVIK_FAULTS");
-    return mode && std::string_view(mode) == "every";
+    return mode ? mode : "";
+}
+
+std::string_view first_word(std::string_view text) {
+    return text.substr(0, text.find(' '));
+}
+
+/// DRAVIK_FAULTS=every, or every:callback,automation for those sites alone.
+bool fails_every_request(FaultSite site) {
+    const std::string_view mode = fault_mode();
+    if (mode == "every") return true;
+    return mode.starts_with("every:") && mode.substr(6).find(first_word(name_of(site))) != std::string_view::npos;
 }
 
 std::uint64_t seed_for(std::string_view file) {
@@ -68,12 +79,11 @@ std::vector<FaultPlan> sampled_plans(const Book& book, const FaultedRun& fresh) 
 
 /// One request of a site, named by the first word of the site's name, as a failure of the long form reports it.
 std::optional<FaultPlan> single_plan() {
-    const char* mode = std::getenv("DRAVIK_FAULTS");
-    const std::string_view given = mode ? mode : "";
+    const std::string_view given = fault_mode();
     const std::size_t colon = given.find(':');
-    if (colon == std::string_view::npos) return std::nullopt;
+    if (colon == std::string_view::npos || given.starts_with("every")) return std::nullopt;
     for (const FaultSite site : fault_sites) {
-        if (given.substr(0, colon) != name_of(site).substr(0, name_of(site).find(' '))) continue;
+        if (given.substr(0, colon) != first_word(name_of(site))) continue;
         const std::uint64_t request = std::strtoull(given.data() + colon + 1, nullptr, 10);
         return FaultPlan{site, request, 0, request};
     }
@@ -85,6 +95,7 @@ std::vector<FaultPlan> every_plan(const FaultedRun& fresh) {
     constexpr std::uint64_t most_allocation_runs = 1000;
     std::vector<FaultPlan> plans;
     for (const FaultSite site : fault_sites) {
+        if (!fails_every_request(site)) continue;
         const std::uint64_t requests = fresh.requests[static_cast<std::size_t>(site)];
         const std::uint64_t step = site == FaultSite::Allocation ? requests / most_allocation_runs + 1 : 1;
         for (std::uint64_t request = 1; request <= requests; request += step)
@@ -114,9 +125,9 @@ TEST_P(FaultsInBook, LeaveNothingBehindThatARecalculationCannotMend) {
     }
 
     const auto single = single_plan();
-    const std::vector<FaultPlan> plans = single                  ? std::vector{*single}
-                                         : fails_every_request() ? every_plan(fresh)
-                                                                 : sampled_plans(book, fresh);
+    const std::vector<FaultPlan> plans = single                              ? std::vector{*single}
+                                         : fault_mode().starts_with("every") ? every_plan(fresh)
+                                                                             : sampled_plans(book, fresh);
     std::size_t with_problems = 0;
     for (const FaultPlan& plan : plans)
         with_problems += check(book, plan, fresh);
