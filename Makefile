@@ -9,7 +9,7 @@ check = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-tests=er
 .NOTPARALLEL:
 .PHONY: run test test-linux test-windows xll clean
 .PHONY: sanitize sanitize-address sanitize-thread
-.PHONY: abuse soak fuzz
+.PHONY: abuse abuse-failures soak fuzz
 .PHONY: bench bench-windows
 .PHONY: docs lint format
 .PHONY: linux-packages windows-packages lint-packages fuzz-packages
@@ -49,6 +49,11 @@ soak: linux-packages
 abuse: linux-packages
 	$(call build,address,test-abuse)
 	DRAVIK_ABUSE=all build/address/bin/test-abuse --gtest_brief=1
+
+# Every callback and automation call of every workbook, and a thousand of its allocations, failing one at a time.
+abuse-failures: linux-packages
+	$(call build,release,test-faults dravik-addin)
+	scripts/abuse-failures $(JOBS) build/release/bin/test-faults
 
 # libFuzzer on every parser, FUZZ_SECONDS (600) for each, three at a time. The short seeded form runs in the tests.
 fuzz: fuzz-packages

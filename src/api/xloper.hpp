@@ -87,7 +87,14 @@ inline constexpr int xlSheetNm = 0x4005;
 inline constexpr int xlGetName = 0x4009;
 
 inline constexpr int xlretSuccess = 0;
+inline constexpr int xlretAbort = 1;
+inline constexpr int xlretInvXlfn = 2;
+inline constexpr int xlretInvCount = 4;
+inline constexpr int xlretInvXloper = 8;
+inline constexpr int xlretStackOvfl = 16;
 inline constexpr int xlretFailed = 32;
+inline constexpr int xlretUncalced = 64;
+inline constexpr int xlretNotThreadSafe = 128;
 
 /// The most UTF-16 units that a text value holds.
 inline constexpr std::size_t max_xl_text_length = 32'767;

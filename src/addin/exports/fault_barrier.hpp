@@ -1,5 +1,7 @@
 #pragma once
 
+#include <new>
+
 namespace dravik::addin {
 
 /// What `attempt` answers or, should it throw anything at all, what `recover` does. No exception may unwind into Excel
@@ -10,6 +12,17 @@ auto behind_barrier(const Attempt& attempt, const Recover& recover) -> decltype(
         return attempt();
     } catch (...) {
         return recover();
+    }
+}
+
+/// Inside a recovery: whether what was thrown was a failure to allocate, which is no fault of the add-in's.
+inline bool is_out_of_memory() noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+        return false;
     }
 }
 

@@ -37,9 +37,11 @@ Answer run_for_calling_cell(const WorksheetFunction& function, ExcelArguments ar
     WorkbookRegistry* registry = scope.registry();
     if (!registry) return no_calling_cell;
 
-    Answer answer =
-        behind_barrier([&] { return run_route(main->engine, function, arguments, *registry); },
-                       [] { return refuse("native evaluation panicked; previous cell state was released"); });
+    const auto recover = []() -> Answer {
+        if (is_out_of_memory()) return refuse("out of memory; previous cell state was released");
+        return refuse("native evaluation panicked; previous cell state was released");
+    };
+    Answer answer = behind_barrier([&] { return run_route(main->engine, function, arguments, *registry); }, recover);
     record_call_outcome(main->engine, function, answer, *registry);
     scope.exit(answer.has_value());
     main->engine.metrics().record_worksheet_call(EngineClock::now() - start, finding_caller);

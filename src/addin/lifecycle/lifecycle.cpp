@@ -18,6 +18,9 @@ using automation::Event;
 constexpr std::string_view window_class = "Dravik.ObjectLifetime";
 constexpr std::chrono::milliseconds pass_interval{1000};
 constexpr int passes_between_reconciliations = 30;
+// A change that still cannot be followed after this many passes concerns a range that is gone, or an Excel that is.
+constexpr int most_attempts_to_follow = 10;
+constexpr std::size_t most_unfollowed_changes = 64;
 
 }  // namespace
 
@@ -30,6 +33,7 @@ Result<void, std::string> Lifecycle::start() {
 
 void Lifecycle::stop() {
     timer_.reset();
+    unfollowed_changes_.clear();
     connection_.reset();
     newly_connected_ = false;
     pacing_ = {};
@@ -54,6 +58,7 @@ void Lifecycle::run_pass() {
     // Workbooks that were open before the events were heard show the handles of objects that do not exist.
     if (std::exchange(newly_connected_, false)) std::ignore = mark_all_workbooks_dirty(*application);
     if (!connection_) connect(*application);
+    follow_unfollowed_changes();
 
     const auto count = count_of(*application, "Workbooks");
     if (!count) return;
@@ -88,11 +93,10 @@ void Lifecycle::on_event(Event event, EventArguments arguments) {
             // A workbook that is saved under another name before it has an identity would pass for closed.
             if (workbooks_.table().needs_reconciling()) reconcile();
             break;
-        case Event::SheetChange: {
-            const auto followed = on_sheet_changed(arguments);
-            error_ = followed ? "" : to_string(followed.error());
+        case Event::SheetChange:
+            workbooks_.observer().on_worksheet_edited();
+            follow_sheet_change(arguments, 1);
             break;
-        }
         case Event::NewWorkbook:
         case Event::WorkbookOpen:
         case Event::WorkbookActivate:
@@ -109,8 +113,22 @@ void Lifecycle::on_event(Event event, EventArguments arguments) {
     }
 }
 
+void Lifecycle::follow_sheet_change(EventArguments arguments, int attempts) {
+    const auto followed = on_sheet_changed(arguments);
+    error_ = followed ? "" : to_string(followed.error());
+    // Until it is followed, a cell whose formula was cleared would keep its objects, and the values that use them.
+    if (!followed && arguments.size() == 2 && attempts < most_attempts_to_follow &&
+        unfollowed_changes_.size() < most_unfollowed_changes)
+        unfollowed_changes_.push_back({{arguments[0], arguments[1]}, attempts + 1});
+}
+
+void Lifecycle::follow_unfollowed_changes() {
+    // Each looks at the cells as they are now, so a late one does what it would have done then, or nothing.
+    for (UnfollowedChange& change : std::exchange(unfollowed_changes_, {}))
+        follow_sheet_change(change.arguments, change.attempts);
+}
+
 PlatformResult<> Lifecycle::on_sheet_changed(EventArguments arguments) {
-    workbooks_.observer().on_worksheet_edited();
     if (arguments.size() != 2 || workbooks_.table().entries().empty()) return {};
     DRAVIK_TRY(const SheetChange change, SheetChange::read(arguments[0], arguments[1]));
     for (const SheetKey& sheet : find_sheet(change.name))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -53,7 +54,15 @@ private:
     void reconcile(const AutomationObject& application);
     void reconcile();
 
+    /// A change of a sheet that could not be followed, as its event gave it.
+    struct UnfollowedChange {
+        std::array<automation::Value, 2> arguments;
+        int attempts = 1;
+    };
+
     void on_event(automation::Event event, EventArguments arguments);
+    void follow_sheet_change(EventArguments arguments, int attempts);
+    void follow_unfollowed_changes();
     PlatformResult<> on_sheet_changed(EventArguments arguments);
     PlatformResult<> on_workbook_shown(automation::Event event, const automation::Value& argument);
     PlatformResult<> on_workbook_closing(const automation::Value& argument);
@@ -63,6 +72,7 @@ private:
     Workbooks& workbooks_;
     std::string error_;
     Pacing pacing_;
+    std::vector<UnfollowedChange> unfollowed_changes_;
     bool scanning_ = false;
     bool newly_connected_ = false;
     // Last, so that no tick or event can reach a member that is gone.

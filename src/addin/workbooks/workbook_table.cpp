@@ -30,22 +30,30 @@ const OpenWorkbook* open_workbook_of(const WorkbookEntry& entry, std::span<const
 }  // namespace
 
 WorkbookId WorkbookTable::workbook_for_caller(const SheetName& name, SheetId sheet) {
-    WorkbookEntry& entry = entry_for_caller(name.workbook, sheet);
-    const auto [recorded, is_new] = entry.sheets.try_emplace(sheet);
-    if (is_new || recorded->second != name.sheet || entry.name != name.workbook) {
-        entry.name = name.workbook;
+    WorkbookEntry* entry = entry_for_caller(name.workbook, sheet);
+    if (!entry) {
+        // Made whole before it joins the table, so that a failure to allocate leaves the table as it was.
+        WorkbookEntry made{.id = last_id_ + 1, .name = name.workbook, .sheets = {{sheet, name.sheet}}};
+        entries_.push_back(std::move(made));
+        ++last_id_;
+        browser_revision_.bump();
+        return entries_.back().id;
+    }
+    const auto [recorded, is_new] = entry->sheets.try_emplace(sheet);
+    if (is_new || recorded->second != name.sheet || entry->name != name.workbook) {
+        entry->name = name.workbook;
         recorded->second = name.sheet;
         browser_revision_.bump();
     }
-    return entry.id;
+    return entry->id;
 }
 
-WorkbookEntry& WorkbookTable::entry_for_caller(std::string_view name, SheetId sheet) {
+WorkbookEntry* WorkbookTable::entry_for_caller(std::string_view name, SheetId sheet) {
     // The sheet's id first: after Save As, the name that an entry still has may be another workbook's.
     const auto has_sheet = [&](const WorkbookEntry& entry) { return !entry.closing && entry.sheets.contains(sheet); };
-    if (const auto found = std::ranges::find_if(entries_, has_sheet); found != entries_.end()) return *found;
-    if (const auto found = std::ranges::find_if(entries_, named(name)); found != entries_.end()) return *found;
-    return entries_.emplace_back(WorkbookEntry{.id = ++last_id_});
+    if (const auto found = std::ranges::find_if(entries_, has_sheet); found != entries_.end()) return &*found;
+    if (const auto found = std::ranges::find_if(entries_, named(name)); found != entries_.end()) return &*found;
+    return nullptr;
 }
 
 const WorkbookEntry* WorkbookTable::find(std::string_view name) const {

@@ -81,7 +81,8 @@ public:
     void reset();
 
 private:
-    WorkbookEntry& entry_for_caller(std::string_view name, SheetId sheet);
+    /// Null when no entry has the sheet or the name.
+    WorkbookEntry* entry_for_caller(std::string_view name, SheetId sheet);
     std::vector<WorkbookId> remove_if(const std::function<bool(const WorkbookEntry&)>& is_gone);
 
     BrowserRevision& browser_revision_;

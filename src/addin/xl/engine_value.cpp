@@ -52,6 +52,21 @@ void write_array(json::Writer& writer, const EngineValue::Array& array) {
 
 }  // namespace
 
+EngineValue::EngineValue(const EngineValue& other) : value_(copy_of(other.value_)) {}
+
+EngineValue& EngineValue::operator=(const EngineValue& other) {
+    value_ = copy_of(other.value_);
+    return *this;
+}
+
+EngineValue::Content EngineValue::copy_of(const Content& content) {
+    if (const auto* text = std::get_if<std::string>(&content)) {
+        std::string copy = *text;
+        return Content(std::in_place_type<std::string>, std::move(copy));
+    }
+    return content;
+}
+
 EngineValue::EngineValue(Array array) {
     ensure(array.values.size() == array.rows * array.columns, "an array holds one value for each of its cells");
     value_ = std::make_shared<const Array>(std::move(array));

@@ -52,6 +52,11 @@ public:
     using Browser = std::shared_ptr<const BrowserView>;
 
     EngineValue() = default;
+    EngineValue(const EngineValue& other);
+    EngineValue(EngineValue&& other) noexcept = default;
+    EngineValue& operator=(const EngineValue& other);
+    EngineValue& operator=(EngineValue&& other) noexcept = default;
+    ~EngineValue() = default;
 
     // Implicit, so that a body returns a number or a text as it is.
     EngineValue(Missing missing) : value_(missing) {}
@@ -115,7 +120,14 @@ private:
         return pointer ? pointer->get() : nullptr;
     }
 
-    std::variant<Missing, Blank, double, std::string, bool, Error, std::shared_ptr<const Array>, Browser> value_;
+    using Content =
+        std::variant<Missing, Blank, double, std::string, bool, Error, std::shared_ptr<const Array>, Browser>;
+
+    /// GCC 12 destroys a variant whose copy of a text fails for want of memory as if it held a value, and so reads
+    /// memory that is no value's. The text is copied first, and only what cannot fail is left to the variant.
+    static Content copy_of(const Content& content);
+
+    Content value_;
 };
 
 template <class Map>

@@ -21,8 +21,9 @@ struct WorksheetError {
 
     explicit WorksheetError(std::int32_t excel_error) : code(excel_error) {}
 
-    // Implicit, so that DRAVIK_TRY passes up the failures of the library and plain texts alike.
-    WorksheetError(const CoreError& error) : message(to_string(error)) {}
+    // Implicit, so that DRAVIK_TRY passes up the failures of the library and plain texts alike. Never throws: a result
+    // converts its error in a function that may not, and the short text needs no memory.
+    WorksheetError(const CoreError& error) noexcept : message(text_of(error)) {}
     WorksheetError(std::string text) : message(std::move(text)) {}
 
     /// What the cell's diagnostic shows.
@@ -34,6 +35,15 @@ struct WorksheetError {
     std::string reason() const { return message.value_or("invalid worksheet inputs"); }
 
     friend bool operator==(const WorksheetError&, const WorksheetError&) = default;
+
+private:
+    static std::string text_of(const CoreError& error) noexcept {
+        try {
+            return to_string(error);
+        } catch (...) {
+            return "out of memory";
+        }
+    }
 };
 
 // An overload in this namespace would otherwise hide the one for named enums.

@@ -1,5 +1,6 @@
 #include "host/hosting/excel_object.hpp"
 
+#include "host/hosting/faults.hpp"
 #include "host/hosting/violations.hpp"
 
 namespace dravik::host {
@@ -8,6 +9,7 @@ using automation::Outcome;
 using automation::Status;
 
 ExcelObject::Answer ExcelObject::invoke(std::string_view member, automation::CallKind kind, Arguments arguments) {
+    const HostAllocations host;
     DRAVIK_CHECK(admit(member));
     return kind == automation::CallKind::Method ? call(member, arguments) : get(member, arguments);
 }

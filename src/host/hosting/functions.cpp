@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dravik/core/text.hpp"
+#include "host/hosting/faults.hpp"
 #include "host/hosting/violations.hpp"
 #include "host/hosting/xloper_values.hpp"
 
@@ -48,7 +49,10 @@ struct RegisteredProcedure {
         while (arguments.size() < argument_count)
             arguments.emplace_back(Value(Missing()));
 
-        XLOPER12* const answer = callers[argument_count](procedure, arguments.data());
+        XLOPER12* const answer = [&] {
+            const AddinAllocations addin;
+            return callers[argument_count](procedure, arguments.data());
+        }();
         if (!answer) return Value(CellError::Number);
         if (*watcher) (*watcher)(name, *answer);
         std::optional<Operand> result = read_operand(*answer);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/hosting/excel_object.hpp"
+#include "host/hosting/faults.hpp"
 
 namespace dravik::host {
 namespace {
@@ -33,6 +34,7 @@ public:
     }
 
     Outcome<std::unique_ptr<automation::Connection>> advise(automation::EventHandler handler) override {
+        const HostAllocations host;
         DRAVIK_CHECK(admit("Advise"));
         return std::make_unique<EventConnection>(application(), std::move(handler));
     }

@@ -1,4 +1,5 @@
 #include <future>
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ Answer store_note(const Call& call) {
     DRAVIK_TRY(const std::string handle, call.registry().store("note", Note{}, fingerprint_inputs()));
     const auto ending = call.optional_text("ending");
     ensure(ending != "fault", "the test asked for a fault");
+    if (ending == "no memory") throw std::bad_alloc();
     if (ending == "refuse") return refuse("told to");
     return handle;
 }
@@ -115,6 +117,7 @@ TEST_F(ProcedureFrame, AFailureLeavesADiagnosticAndNoObjectUntilTheCellSucceeds)
     const std::tuple<EngineValue, EngineValue, std::string> failures[] = {
         {"refuse", value_error, "told to"},
         {"fault", value_error, "native evaluation panicked; previous cell state was released"},
+        {"no memory", value_error, "out of memory; previous cell state was released"},
         {not_available, not_available, "The input contains an Excel error or has the wrong type."},
     };
     for (const auto& [ending, shown, message] : failures) {

@@ -207,6 +207,23 @@ TEST_F(Following, SurvivesFailuresAndFaultsAndReportsTheLastChange) {
     EXPECT_EQ(lifecycle.error(), "");
 }
 
+TEST_F(Following, TriesAChangeThatItCouldNotFollowAgainAtEachPassForAWhile) {
+    enter_inputs({1, 2, 3});
+    fail_member("HasFormula");
+    must(excel.clear("B2"));
+    EXPECT_EQ(notes(), (Values{1, 2, 3}));
+    excel.tick();
+    EXPECT_EQ(notes(), (Values{2, 3}));
+    EXPECT_EQ(lifecycle.error(), "");
+
+    fail_member("HasFormula", 100);
+    must(excel.clear("B3"));
+    for (int pass = 0; pass < 20; ++pass)
+        excel.tick();
+    EXPECT_EQ(calls_of("HasFormula", [&] { excel.tick(); }), 0);
+    EXPECT_EQ(notes(), (Values{2, 3}));
+}
+
 TEST_F(Following, LeavesNothingBehindWhereInsertedOrDeletedLinesMovedFormulasFrom) {
     enter_inputs({1, 2, 3});
     must(excel.insert({Axis::Rows, 0, 1}));
