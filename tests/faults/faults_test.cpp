@@ -108,8 +108,10 @@ std::vector<Book> books_to_fault() {
     std::vector<Book> books = read_books();
     std::erase_if(books, [](const Book& book) {
         // The first ends on a job of half a minute, to show that closing does not wait for it, and a recalculation
-        // would. The second shows the engine's timings and counts, which are never the same twice.
-        return book.file == "tests/books/engine/dispatches.book" || book.file == "tests/books/engine/status.book";
+        // would. The second shows the engine's timings and counts, which are never the same twice. The third counts
+        // objects in cells that depend on none, so a recalculation may count them before or after they are built.
+        return book.file == "tests/books/engine/dispatches.book" || book.file == "tests/books/engine/status.book" ||
+               book.file == "tests/books/objects.book";
     });
     return books;
 }
