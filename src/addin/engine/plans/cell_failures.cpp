@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace dravik::addin {
 
@@ -24,13 +25,24 @@ void CellFailures::note_input(const CellId& cell, std::string context) {
 
 void CellFailures::record(WorkbookId workbook, const CellId& cell, std::string message) {
     remember_reviewed(cell);
-    CellFailure& failure = failures_[cell];
+    CellFailure failure = failure_of(cell).value_or(CellFailure{});
     failure.workbook = workbook;
     failure.message = std::move(message);
-    if (noted_.cell != cell) return;
-    for (const std::string& context : noted_.contexts) {
-        failure.contexts.insert(context);
-        cells_by_context_[context].insert(cell);
+    if (noted_.cell == cell) failure.contexts.insert(noted_.contexts.begin(), noted_.contexts.end());
+
+    // All or nothing: a failure that is half recorded would block some of its contexts and not others, and would look
+    // unchanged to the next review when it is recorded whole.
+    std::vector<std::set<CellId>*> newly_indexed;
+    newly_indexed.reserve(failure.contexts.size());
+    try {
+        for (const std::string& context : failure.contexts)
+            if (auto& cells = cells_by_context_[context]; cells.insert(cell).second) newly_indexed.push_back(&cells);
+        failures_.insert_or_assign(cell, std::move(failure));
+    } catch (...) {
+        for (std::set<CellId>* cells : newly_indexed)
+            cells->erase(cell);
+        std::erase_if(cells_by_context_, [](const auto& entry) { return entry.second.empty(); });
+        throw;
     }
 }
 
