@@ -42,9 +42,17 @@ std::optional<MultilinearGrid> MultilinearGrid::of(std::span<const GridNode> nod
         if (!opens_slice) return std::nullopt;
         grid.leaves_.push_back({nodes[position].value, position});
     }
-    for (Axis& axis : grid.axes_)
+    for (Axis& axis : grid.axes_) {
         axis.slice_starts.push_back(axis.coordinates.size());
+        for (std::size_t s = 0; s + 1 < axis.slice_starts.size(); ++s)
+            axis.searches.emplace_back(slice_of(axis, s));
+    }
     return grid;
+}
+
+std::span<const double> MultilinearGrid::slice_of(const Axis& axis, std::size_t slice) {
+    const std::size_t start = axis.slice_starts[slice];
+    return std::span(axis.coordinates).subspan(start, axis.slice_starts[slice + 1] - start);
 }
 
 template <std::size_t axis>
@@ -55,24 +63,20 @@ std::optional<double> MultilinearGrid::blend(const Query& query, std::size_t sli
         return leaves_[slice].value;
     } else {
         const std::size_t start = axes_[axis].slice_starts[slice];
-        const auto line =
-            std::span(axes_[axis].coordinates).subspan(start, axes_[axis].slice_starts[slice + 1] - start);
-        const auto within = [&](std::size_t i, double part) {
-            return blend<axis + 1>(query, start + i, share * part, weights);
-        };
-
+        const std::span<const double> line = slice_of(axes_[axis], slice);
         const double at = query.point[axis];
         const double tolerance = axis == 2 ? query.z_tolerance : 0.0;
-        const std::size_t above = count_below(line, at - tolerance);
-        if (above < line.size() && line[above] <= at + tolerance) return within(above, 1.0);
-        if (above == 0 || above == line.size()) {
-            if (!query.enable_extrapolation) return std::nullopt;
-            return within(above == 0 ? 0 : above - 1, 1.0);
+        const std::size_t above = axes_[axis].searches[slice].count_below(line, at - tolerance);
+        const bool is_on_node = above < line.size() && line[above] <= at + tolerance;
+        if (is_on_node || above == 0 || above == line.size()) {
+            if (!is_on_node && !query.enable_extrapolation) return std::nullopt;
+            const std::size_t nearest = is_on_node || above == 0 ? above : above - 1;
+            return blend<axis + 1>(query, start + nearest, share, weights);
         }
 
         const double fraction = (at - line[above - 1]) / (line[above] - line[above - 1]);
-        const std::optional<double> low = within(above - 1, 1.0 - fraction);
-        const std::optional<double> high = within(above, fraction);
+        const std::optional<double> low = blend<axis + 1>(query, start + above - 1, share * (1.0 - fraction), weights);
+        const std::optional<double> high = blend<axis + 1>(query, start + above, share * fraction, weights);
         if (!low || !high) return std::nullopt;
         return std::fma(*high - *low, fraction, *low);
     }

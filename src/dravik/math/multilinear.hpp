@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dravik/ad/weight.hpp"
+#include "dravik/math/node_search.hpp"
 
 namespace dravik {
 
@@ -42,6 +43,8 @@ private:
     struct Axis {
         std::vector<double> coordinates;
         std::vector<std::size_t> slice_starts;
+        /// One for each slice, over its coordinates.
+        std::vector<NodeSearch> searches;
     };
 
     struct Leaf {
@@ -50,6 +53,8 @@ private:
     };
 
     MultilinearGrid() = default;
+
+    static std::span<const double> slice_of(const Axis& axis, std::size_t slice);
 
     template <std::size_t axis>
     std::optional<double> blend(const Query& query, std::size_t slice, double share,

@@ -20,7 +20,8 @@ NodeSearch::NodeSearch(std::span<const double> xs) {
     last_ = xs.back();
     const double span = last_ - first_;
     const double finest_scale = static_cast<double>(most_buckets) / span;
-    if (!(span > 0.0) || !std::isfinite(finest_scale) || xs.size() * 2 > most_buckets) return;
+    // A span that is not finite would make a node's distance from the first times the scale not a number.
+    if (!(span > 0.0) || !std::isfinite(span) || !std::isfinite(finest_scale) || xs.size() * 2 > most_buckets) return;
     // Buckets no wider than the closest two nodes hold one or, by rounding, two nodes each.
     double closest = span;
     for (std::size_t i = 1; i < xs.size(); ++i)

@@ -21,7 +21,8 @@ std::vector<double> probes_around(const std::vector<double>& xs) {
     return probes;
 }
 
-// A curve's pillars from a week to fifty years, even nodes, a crowd that leaves buckets no help, and the least cases.
+// A curve's pillars from a week to fifty years, even nodes, a crowd that leaves buckets no help, the least cases, and
+// nodes whose span is too wide for a double.
 TEST(NodeSearch, CountsAsASearchFromTheMiddleDoes) {
     std::vector<double> pillars{0.0};
     for (const double weeks : {1, 2, 3})
@@ -42,8 +43,9 @@ TEST(NodeSearch, CountsAsASearchFromTheMiddleDoes) {
     for (int i = 0; i < 5000; ++i)
         many.push_back(std::sqrt(i));
 
-    for (const std::vector<double>& xs : {pillars, even, crowded, many, std::vector<double>{1.0, 2.0},
-                                          std::vector<double>{3.0}, std::vector<double>{-1.0, 1e-300, 2e-300}}) {
+    for (const std::vector<double>& xs :
+         {pillars, even, crowded, many, std::vector<double>{1.0, 2.0}, std::vector<double>{3.0},
+          std::vector<double>{-1.0, 1e-300, 2e-300}, std::vector<double>{-1e308, 0.0, 1e308}}) {
         const NodeSearch search(xs);
         for (const double x : probes_around(xs))
             EXPECT_EQ(search.count_below(xs, x), count_below(std::span<const double>(xs), x))
