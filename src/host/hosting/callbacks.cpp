@@ -32,7 +32,7 @@ std::optional<Position> position_of(const XLOPER12& reference) {
 DRAVIK_HOST_EXPORT int MdCallBack12(int function, int operand_count, XLOPER12** operands, XLOPER12* result) {
     Callbacks* callbacks = current;
     if (!callbacks) return xlretFailed;
-    const HostAllocations host;
+    const AllocationsOf host(Allocator::Host);
     try {
         if (operand_count >= 0 && operand_count <= most_operands && (operands || operand_count == 0)) {
             const Callbacks::Operands given(operands, static_cast<std::size_t>(operand_count));

@@ -9,7 +9,7 @@ using automation::Outcome;
 using automation::Status;
 
 ExcelObject::Answer ExcelObject::invoke(std::string_view member, automation::CallKind kind, Arguments arguments) {
-    const HostAllocations host;
+    const AllocationsOf host(Allocator::Host);
     DRAVIK_CHECK(admit(member));
     return kind == automation::CallKind::Method ? call(member, arguments) : get(member, arguments);
 }

@@ -74,7 +74,7 @@ bool FaultInjection::allocation_fails() noexcept {
 }
 
 bool FaultInjection::fails(FaultSite site, int function) {
-    const HostAllocations host;
+    const AllocationsOf host(Allocator::Host);
     const std::uint64_t request = ++requests_[static_cast<std::size_t>(site)];
     if (!plan_ || plan_->site != site) return false;
     const bool chosen =
@@ -100,15 +100,9 @@ std::string describe(const FaultInjection::Failure& failure) {
     return "";
 }
 
-AddinAllocations::AddinAllocations() : outer_(std::exchange(in_addin, true)) {}
+AllocationsOf::AllocationsOf(Allocator allocator) : outer_(std::exchange(in_addin, allocator == Allocator::Addin)) {}
 
-AddinAllocations::~AddinAllocations() {
-    in_addin = outer_;
-}
-
-HostAllocations::HostAllocations() : outer_(std::exchange(in_addin, false)) {}
-
-HostAllocations::~HostAllocations() {
+AllocationsOf::~AllocationsOf() {
     in_addin = outer_;
 }
 

@@ -72,26 +72,17 @@ private:
 /// Describes it as "callback 89 answered 32 at request 7".
 std::string describe(const FaultInjection::Failure& failure);
 
-/// While one lives, what its thread allocates is the add-in's: around the call of a worksheet procedure.
-class AddinAllocations {
-public:
-    AddinAllocations();
-    AddinAllocations(const AddinAllocations&) = delete;
-    AddinAllocations& operator=(const AddinAllocations&) = delete;
-    ~AddinAllocations();
+/// Whose allocations they are: the add-in's around the call of a worksheet procedure, the host's again around its
+/// answer to a callback or an automation call.
+enum class Allocator { Addin, Host };
 
-private:
-    bool outer_;
-};
-
-/// While one lives, what its thread allocates is the host's again: around the answer to a callback or an automation
-/// call.
-class HostAllocations {
+/// While one lives, what its thread allocates is counted as that allocator's.
+class AllocationsOf {
 public:
-    HostAllocations();
-    HostAllocations(const HostAllocations&) = delete;
-    HostAllocations& operator=(const HostAllocations&) = delete;
-    ~HostAllocations();
+    explicit AllocationsOf(Allocator allocator);
+    AllocationsOf(const AllocationsOf&) = delete;
+    AllocationsOf& operator=(const AllocationsOf&) = delete;
+    ~AllocationsOf();
 
 private:
     bool outer_;

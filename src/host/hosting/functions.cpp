@@ -50,7 +50,7 @@ struct RegisteredProcedure {
             arguments.emplace_back(Value(Missing()));
 
         XLOPER12* const answer = [&] {
-            const AddinAllocations addin;
+            const AllocationsOf addin(Allocator::Addin);
             return callers[argument_count](procedure, arguments.data());
         }();
         if (!answer) return Value(CellError::Number);

@@ -34,7 +34,7 @@ public:
     }
 
     Outcome<std::unique_ptr<automation::Connection>> advise(automation::EventHandler handler) override {
-        const HostAllocations host;
+        const AllocationsOf host(Allocator::Host);
         DRAVIK_CHECK(admit("Advise"));
         return std::make_unique<EventConnection>(application(), std::move(handler));
     }
