@@ -5,19 +5,11 @@
 #include "dravik/time/calendar.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace dravik;
-    using namespace dravik::fuzz;
-    const std::string_view text = text_of(data, size);
-    const auto calendar = Calendar::parse(text);
-    if (!calendar) {
-        require(!to_string(calendar.error()).empty(), "a refused calendar has a message", text);
-        return 0;
-    }
+void dravik::fuzz::check_input(std::string_view text) {
+    const auto calendar = read_back(text, [](std::string_view form) { return Calendar::parse(form); });
+    if (!calendar) return;
     const std::string written = to_string(*calendar);
-    const auto again = Calendar::parse(written);
-    require(again && *again == *calendar, "a calendar's text parses back to it", written);
-    require(to_string(*again) == written, "a calendar is written as before", written);
+    require(to_string(*Calendar::parse(written)) == written, "a calendar is written as before", written);
 
     for (const Date date : {Date::from_ymd(2024, 12, 25), Date::from_ymd(1, 1, 1), Date::from_ymd(9999, 12, 31),
                             Date::EMPTY, Date::LAST}) {
@@ -29,5 +21,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)calendar->advance(date, {-2, TimeUnit::Days}, BusinessDayConvention::Following);
         (void)calendar->end_of_month(date);
     }
-    return 0;
 }

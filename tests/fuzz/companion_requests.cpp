@@ -40,14 +40,9 @@ void check_query(std::string_view text) {
 }
 
 }  // namespace
-}  // namespace dravik::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace dravik;
-    using namespace dravik::fuzz;
-    std::vector<std::uint16_t> units(size / 2);
-    for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<std::uint16_t>(data[2 * i] | data[2 * i + 1] << 8);
+void check_input(std::string_view bytes) {
+    const std::vector<std::uint16_t> units = utf16_units(bytes);
 
     const auto decoded = addin::decode_request(units.data(), units.size());
     require(decoded.has_value() == surrogates_pair(units), "a request decodes when its surrogates pair");
@@ -57,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a decoded request encodes back to its units", *decoded);
         check_query(*decoded);
     }
-    check_query(text_of(data, size));
-    return 0;
+    check_query(bytes);
 }
+
+}  // namespace dravik::fuzz

@@ -56,13 +56,9 @@ void check_view(char* reply) {
 }
 
 }  // namespace
-}  // namespace dravik::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace dravik::fuzz;
-    std::vector<std::uint16_t> units(size / 2);
-    for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<std::uint16_t>(data[2 * i] | data[2 * i + 1] << 8);
+void check_input(std::string_view bytes) {
+    const std::vector<std::uint16_t> units = utf16_units(bytes);
 
     workbook();
     check_view(vj_browser_query(units.data(), units.size()));
@@ -70,10 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto job = submitted["job"].get<std::uint64_t>();
     require((job == 0) == !submitted["error"].get<std::string>().empty(), "a job is refused exactly with a reason",
             submitted.dump());
-    if (job == 0) return 0;
+    if (job == 0) return;
     reply_of(vj_engine_take(job));
     vj_engine_cancel(job);
     require(!reply_of(vj_engine_take(job))["error"].get<std::string>().empty(), "a cancelled job is gone",
             submitted.dump());
-    return 0;
 }
+
+}  // namespace dravik::fuzz

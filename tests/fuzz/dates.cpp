@@ -34,42 +34,29 @@ std::optional<bool> plain_date_exists(std::string_view text) {
 }
 
 void check_date(std::string_view text) {
-    const auto date = Date::parse(text);
-    if (const auto exists = plain_date_exists(text))
-        require(*exists == date.has_value(), "a plain date parses when the day exists", text);
     const auto input = addin::parse_iso_date(text);
     require(input.has_value() == Date::parse(trim(text)).has_value(), "a cell's date is the trimmed text's", text);
-    if (!date) {
-        require(!to_string(date.error()).empty(), "a refused date has a message", text);
-        return;
-    }
+    const auto date = read_back(text, [](std::string_view form) { return Date::parse(form); });
+    if (const auto exists = plain_date_exists(text))
+        require(*exists == date.has_value(), "a plain date parses when the day exists", text);
+    if (!date) return;
     const YearMonthDay ymd = date->ymd();
     require(Date::exists(ymd.year, ymd.month, ymd.day), "a parsed date exists", text);
-    const std::string written = to_string(*date);
-    const auto again = Date::parse(written);
-    require(again && *again == *date, "a date's text parses back to it", written);
 }
 
 void check_timestamp(std::string_view text) {
-    const auto timestamp = Timestamp::parse(text);
-    if (!timestamp) {
-        require(!to_string(timestamp.error()).empty(), "a refused timestamp has a message", text);
-        return;
-    }
+    const auto timestamp = read_back(text, [](std::string_view form) { return Timestamp::parse(form); });
+    if (!timestamp) return;
     require(timestamp->seconds >= 0 && timestamp->seconds < 86'400, "the seconds lie within the day", text);
     require(timestamp->nanoseconds >= 0 && timestamp->nanoseconds < 2'000'000'000,
             "the nanoseconds lie within a second, or a leap second", text);
-    const std::string written = to_string(*timestamp);
-    const auto again = Timestamp::parse(written);
-    require(again && *again == *timestamp, "a timestamp's text parses back to it", written);
 }
 
 }  // namespace
-}  // namespace dravik::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text = dravik::fuzz::text_of(data, size);
-    dravik::fuzz::check_date(text);
-    dravik::fuzz::check_timestamp(text);
-    return 0;
+void check_input(std::string_view text) {
+    check_date(text);
+    check_timestamp(text);
 }
+
+}  // namespace dravik::fuzz

@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    dravik::fuzz::check_input(dravik::fuzz::text_of(data, size));
+    return 0;
+}
+
 namespace dravik::fuzz {
 
 void fail(std::string_view invariant, std::string_view detail) {
@@ -13,6 +18,14 @@ void fail(std::string_view invariant, std::string_view detail) {
     }
     std::fflush(stderr);
     std::abort();
+}
+
+std::vector<std::uint16_t> utf16_units(std::string_view bytes) {
+    std::vector<std::uint16_t> units(bytes.size() / 2);
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                              static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    return units;
 }
 
 std::string escaped(std::string_view text) {

@@ -50,12 +50,11 @@ void check_engine_handle(std::string_view text) {
 }
 
 }  // namespace
-}  // namespace dravik::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text = dravik::fuzz::text_of(data, size);
-    dravik::fuzz::check_object_handle(text);
-    dravik::fuzz::check_object_name(text);
-    dravik::fuzz::check_engine_handle(text);
-    return 0;
+void check_input(std::string_view text) {
+    check_object_handle(text);
+    check_object_name(text);
+    check_engine_handle(text);
 }
+
+}  // namespace dravik::fuzz

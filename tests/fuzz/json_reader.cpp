@@ -29,11 +29,7 @@ void require_position(const json::Error& error, std::string_view text) {
 }  // namespace
 }  // namespace dravik::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace dravik;
-    using namespace dravik::fuzz;
-    const std::string_view text = text_of(data, size);
-
+void dravik::fuzz::check_input(std::string_view text) {
     const auto value = json::from_text<json::Value>(text);
     json::Reader skipping(text);
     const bool skipped = skipping.skip_value() && skipping.end_text();
@@ -42,12 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "skipping a value accepts what reading it accepts", value ? "read but not skipped" : value.error().text);
     if (!value) {
         require_position(value.error(), text);
-        return 0;
+        return;
     }
 
     const std::string written = json::to_text(*value);
     const auto again = json::from_text<json::Value>(written);
     require(again.has_value(), "the writer's text reads", written);
     require(json::to_text(*again) == written, "the writer's text reads to itself", written);
-    return 0;
 }

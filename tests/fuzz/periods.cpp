@@ -23,22 +23,12 @@ void move_dates(Period period) {
 }  // namespace
 }  // namespace dravik::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace dravik;
-    using namespace dravik::fuzz;
-    const std::string_view text = text_of(data, size);
+void dravik::fuzz::check_input(std::string_view text) {
     const auto input = addin::parse_period_input(text);
-    const auto period = Period::parse(text);
     require(input.has_value() == Period::parse(trim(text)).has_value(), "a cell's period is the trimmed text's", text);
-    if (!period) {
-        require(!to_string(period.error()).empty(), "a refused period has a message", text);
-        return 0;
-    }
-    const std::string written = to_string(*period);
-    const auto again = Period::parse(written);
-    require(again && *again == *period, "a period's text parses back to it", written);
+    const auto period = read_back(text, [](std::string_view form) { return Period::parse(form); });
+    if (!period) return;
     require(!diagnostic_text(*period).empty(), "a period has a diagnostic text");
     if (const auto sum = period->add(*period)) require(sum->units == period->units, "a period doubles in its unit");
     move_dates(*period);
-    return 0;
 }

@@ -9,14 +9,11 @@
 #include "dravik/quotes/quote_identifier.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace dravik;
-    using namespace dravik::fuzz;
-    const std::string_view text = text_of(data, size);
+void dravik::fuzz::check_input(std::string_view text) {
     const auto details = parse_quote_identifier(text);
     if (!details) {
         require(!to_string(details.error()).empty(), "a refused identifier has a message", text);
-        return 0;
+        return;
     }
     require(details->identifier == text, "the details keep their identifier", text);
 
@@ -33,5 +30,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         separated->identifier = details->identifier;
         require(*separated == *details, "another separator gives the same details", other);
     }
-    return 0;
 }

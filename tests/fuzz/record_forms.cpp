@@ -34,12 +34,8 @@ void round_trip(std::string_view text) {
 }
 
 }  // namespace
-}  // namespace dravik::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace dravik;
-    using namespace dravik::fuzz;
-    const std::string_view text = text_of(data, size);
+void check_input(std::string_view text) {
     round_trip<MarketSnapshot>(text);
     round_trip<std::vector<MarketSnapshot>>(text);
     round_trip<SnapshotSelector>(text);
@@ -51,5 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     round_trip<VolatilityCubeConfiguration>(text);
     round_trip<SimulationConfiguration>(text);
     round_trip<PricerConfiguration>(text);
-    return 0;
 }
+
+}  // namespace dravik::fuzz
