@@ -22,6 +22,8 @@ enum class ErrorKind : std::uint8_t {
     ValueNotSet,
     InvalidValue,
     Solver,
+    /// A refusal of what the library does not build by design, such as a calibration instrument from a volatility
+    /// quote; not a gap to be filled.
     NotImplemented,
     Interpolation,
     Node,
