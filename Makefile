@@ -34,10 +34,11 @@ sanitize-address: linux-packages
 	$(call build,address)
 	$(call check,address)
 
-# Only what has threads: the engine's tests, which run with 1 and 8 workers, the workbooks and the soak.
+# Only what has threads: the platform's and the engine's tests (the engine's run with 1 and 8 workers), the workbooks
+# and the soak.
 sanitize-thread: linux-packages
-	$(call build,thread,test-addin-engine test-addin-exports dravik-host dravik-soak)
-	$(call check,thread) -R '^addin/(engine|exports)$$|[.]book:|^soak:'
+	$(call build,thread,test-addin-platform test-addin-engine test-addin-exports dravik-host dravik-soak)
+	$(call check,thread) -R '^addin/(platform|engine|exports)$$|[.]book:|^soak:'
 
 # The long form of the soak that `make test` runs for 1000 operations.
 soak: linux-packages

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+namespace dravik::addin {
+
+/// Small blocks kept on lists of our own, one for each multiple of 16 bytes up to `largest` bytes, carved from
+/// chunks of the C runtime's heap. A freed block waits on its size's list for the next block of that size, so that
+/// allocating costs the same however many blocks of however many sizes have come and gone; a heap that walks one
+/// list of free blocks does not. Larger and over-aligned blocks are the C runtime's own, behind the same header.
+///
+/// Every block carries a 16-byte header that says which kind it is, so `release` takes any block of this pool.
+/// Constant-initialised and trivially destructible, so that one may serve operator new before any constructor runs
+/// and after the last destructor; chunks go back only through `release_chunks_if_unused`. Thread-safe.
+class SmallBlocks {
+public:
+    static constexpr std::size_t granule = 16;
+    static constexpr std::size_t largest = 1024;
+
+    constexpr SmallBlocks() = default;
+    SmallBlocks(const SmallBlocks&) = delete;
+    SmallBlocks& operator=(const SmallBlocks&) = delete;
+
+    /// At least `size` bytes aligned to `alignment`, a power of two; null when memory has run out.
+    void* allocate(std::size_t size, std::size_t alignment = granule) noexcept;
+
+    /// A block from `allocate` of this pool, or null. Anything else ends the process before the lists are corrupted.
+    void release(void* block) noexcept;
+
+    /// Gives every chunk back when no small block is in use, leaving the pool empty and usable, and says whether it
+    /// did. It never waits: a list held by another thread, or one left held by a thread that was ended, counts as in
+    /// use.
+    bool release_chunks_if_unused() noexcept;
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+
+    struct Chunk {
+        Chunk* next;
+    };
+
+    // Held for a few instructions, and for a chunk's allocation once in many blocks: a waiter spins, then yields.
+    // Unlike the platforms' mutexes it is constant-initialised and trivially destructible on both.
+    class Lock {
+    public:
+        void lock() noexcept;
+        bool try_lock() noexcept { return !held_.exchange(true, std::memory_order_acquire); }
+        void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+    private:
+        std::atomic<bool> held_ = false;
+    };
+
+    // One size's list and the chunk being carved for it, on a cache line of its own so that threads allocating
+    // different sizes do not contend for one line.
+    struct alignas(64) SizeClass {
+        Lock lock;
+        FreeBlock* free = nullptr;
+        std::byte* carve = nullptr;
+        std::byte* carve_end = nullptr;
+        Chunk* chunks = nullptr;
+        std::size_t in_use = 0;
+    };
+
+    static constexpr std::size_t class_count = largest / granule;
+
+    void* take_small(std::size_t size_class) noexcept;
+
+    SizeClass classes_[class_count + 1];
+};
+
+}  // namespace dravik::addin
