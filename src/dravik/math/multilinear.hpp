@@ -56,9 +56,11 @@ private:
 
     static std::span<const double> slice_of(const Axis& axis, std::size_t slice);
 
+    /// Each axis is inlined into the one before: a call for each axis of each corner would cost more than the
+    /// arithmetic.
     template <std::size_t axis>
-    std::optional<double> blend(const Query& query, std::size_t slice, double share,
-                                std::vector<Weight>* weights) const;
+    [[gnu::always_inline]] inline std::optional<double> blend(const Query& query, std::size_t slice, double share,
+                                                              std::vector<Weight>* weights) const;
 
     std::array<Axis, 3> axes_;
     std::vector<Leaf> leaves_;
