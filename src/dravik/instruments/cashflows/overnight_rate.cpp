@@ -1,6 +1,7 @@
 #include "dravik/instruments/cashflows/overnight_rate.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 #include "dravik/indices/interest_rate.hpp"
@@ -34,15 +35,17 @@ public:
     }
 
     Result<Real> simple_interest() const {
+        FixingStore::Reader fixings(market_.fixings(), coupon_.market_index);
         Real total = 0.0;
         for (std::size_t i = 0; i < days().size(); ++i) {
-            DRAVIK_TRY(const Real interest, interest_of(i));
+            DRAVIK_TRY(const Real interest, interest_of(i, fixings));
             total = total + interest;
         }
         return total;
     }
 
     Result<Real> compounded_growth(double daily_spread) const {
+        FixingStore::Reader fixings(market_.fixings(), coupon_.market_index);
         Real total = 1.0;
         for (std::size_t i = 0; i < days().size();) {
             const std::size_t run_end = daily_spread == 0.0 ? end_of_telescoping_run(i) : i;
@@ -52,7 +55,7 @@ public:
                 total = total * growth;
                 i = run_end;
             } else {
-                DRAVIK_TRY(const Real interest, interest_of(i));
+                DRAVIK_TRY(const Real interest, interest_of(i, fixings));
                 total = total * (1.0 + (interest + daily_spread * days()[i].weight));
                 ++i;
             }
@@ -84,8 +87,9 @@ private:
         return i;
     }
 
-    Result<double> fixed_interest(const OvernightObservation& day) const {
-        const Result<double> fixing = market_.fixing(coupon_.market_index, day.observation_date);
+    /// `fixings` reads the market's fixings of the coupon's index.
+    Result<double> fixed_interest(const OvernightObservation& day, FixingStore::Reader& fixings) const {
+        const std::optional<double> fixing = fixings.find(day.observation_date);
         if (!fixing)
             return fail::not_found("Missing {} overnight fixing for {}", coupon_.market_index, day.observation_date);
         if (quoted_as_.compounding == Compounding::Simple)
@@ -96,9 +100,9 @@ private:
     }
 
     /// What the index earns on 1 from the observation's date to its end.
-    Result<Real> index_interest(const OvernightObservation& day) const {
+    Result<Real> index_interest(const OvernightObservation& day, FixingStore::Reader& fixings) const {
         if (day.observation_date < first_projected_) {
-            DRAVIK_TRY(const double interest, fixed_interest(day));
+            DRAVIK_TRY(const double interest, fixed_interest(day, fixings));
             return Real(interest);
         }
         DRAVIK_TRY(const Real growth, projection_.growth(day.observation_date, day.observation_end));
@@ -106,9 +110,9 @@ private:
     }
 
     /// The day's rate times its weight.
-    Result<Real> interest_of(std::size_t i) const {
+    Result<Real> interest_of(std::size_t i, FixingStore::Reader& fixings) const {
         const OvernightObservation& source = schedule_.rate_source(i);
-        DRAVIK_TRY(const Real interest, index_interest(source));
+        DRAVIK_TRY(const Real interest, index_interest(source, fixings));
         const double length = length_of(source);
         // Under 30/360 a day can have no length and hence no rate. It still earns what the index does.
         return length == 0.0 ? interest : interest * (days()[i].weight / length);

@@ -63,7 +63,7 @@ double naive_sofr_rate(const IndexedCoupon& coupon, const Conventions& conventio
         const Date seen = stepped(day, -conventions.lookback_days);
         const int length = stepped(seen, 1).days_since(seen);
         rates.push_back(seen < market.today
-                            ? market.fixings.at({MarketIndex::SOFR, seen})
+                            ? must(market.fixing(MarketIndex::SOFR, seen))
                             : (market.discount_factor(seen) / market.discount_factor(stepped(seen, 1)) - 1) * 360 /
                                   length);
         const int accrued =
@@ -105,7 +105,7 @@ TEST(OvernightRate, EqualsTheDailyDefinitionAndReadsOnlyTheFixingsItLists) {
                 const SampleMarket history = fixed_up_to(today);
                 SampleMarket market(history.today);
                 for (const Date date : must(past_fixing_dates(coupon, market.today)))
-                    market.fixings.insert(*history.fixings.find({MarketIndex::SOFR, date}));
+                    market.fixing_store.insert(MarketIndex::SOFR, date, must(history.fixing(MarketIndex::SOFR, date)));
                 EXPECT_NEAR(fixing_of(coupon, market), naive_sofr_rate(coupon, conventions, history), 1e-13);
             }
 }
@@ -192,7 +192,7 @@ TEST(CouponFixing, ATermCouponFixesOnItsStartOnceThatHasPassed) {
     SampleMarket later(iso_date("2025-03-11"));
     EXPECT_EQ(must(past_fixing_dates(coupon, later.today)), iso_dates("2025-03-10"));
     EXPECT_EQ(error_of(coupon_fixing(coupon, later)), "Not found error: no EURIBOR3m fixing on 2025-03-10");
-    later.fixings[{MarketIndex::EURIBOR3m, iso_date("2025-03-10")}] = 0.025;
+    later.fixing_store.insert(MarketIndex::EURIBOR3m, iso_date("2025-03-10"), 0.025);
     EXPECT_EQ(fixing_of(coupon, later), 0.025);
 }
 
@@ -212,9 +212,9 @@ TEST(CouponFixing, ARunningCouponOnAnOvernightIndexCompoundsWithoutConventionsOf
 }
 
 TEST(CouponFixing, CompoundedFixingsComeBackAsTheyWereQuoted) {
-    SampleMarket market = fixed_up_to("2025-07-01", MarketIndex::CDI);
-    for (auto& [key, fixing] : market.fixings)
-        fixing = 0.1415;
+    SampleMarket market(iso_date("2025-07-01"));
+    for (Date date = iso_date("2024-12-01"); date < market.today; date = date.add_days(1))
+        market.fixing_store.insert(MarketIndex::CDI, date, 0.1415);
     EXPECT_NEAR(fixing_of(coupon_on({MarketIndex::CDI}, "2025-01-02", "2025-07-01"), market), 0.1415, 1e-13);
 }
 
