@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "dravik/core/fault.hpp"
 #include "dravik/indices/interest_rate.hpp"
 #include "dravik/indices/rate_index.hpp"
 #include "dravik/instruments/cashflows/index_projection.hpp"
@@ -23,11 +24,18 @@ public:
     static Result<DailyRates> observe(const IndexedCoupon& coupon, const OvernightCouponConventions& conventions,
                                       const InstrumentMarket& market) {
         DRAVIK_TRY(const RateIndex index, coupon.market_index.rate_index());
-        DRAVIK_TRY(OvernightSchedule schedule, overnight_observations(coupon, conventions));
-        return DailyRates(coupon, index.rate_definition(), std::move(schedule), market);
+        DRAVIK_TRY(const bool is_one_ratio, telescopes(coupon, conventions));
+        // Where the days from the evaluation date on are bound to make one ratio, only the earlier ones are listed.
+        const bool lists_fixed_days =
+            is_one_ratio && conventions == OvernightCouponConventions{} && market.uses_fixing_of(coupon.accrual_start);
+        DRAVIK_TRY(OvernightSchedule schedule, lists_fixed_days
+                                                   ? overnight_observations_before(coupon, market.evaluation_date())
+                                                   : overnight_observations(coupon, conventions));
+        return DailyRates(coupon, index.rate_definition(), std::move(schedule), lists_fixed_days, market);
     }
 
     double total_weight() const {
+        ensure(!lists_fixed_days_, "the weights of every day are listed");
         double total = 0.0;
         for (const OvernightObservation& day : days())
             total += day.weight;
@@ -35,6 +43,7 @@ public:
     }
 
     Result<Real> simple_interest() const {
+        ensure(!lists_fixed_days_, "the rates of every day are listed");
         FixingStore::Reader fixings(market_.fixings(), coupon_.market_index);
         Real total = 0.0;
         for (std::size_t i = 0; i < days().size(); ++i) {
@@ -60,16 +69,23 @@ public:
                 ++i;
             }
         }
+        // The coupon telescopes, so its accrual ends on the business day where its last day would end.
+        if (const Date first_unlisted = days().back().observation_end;
+            lists_fixed_days_ && first_unlisted < coupon_.accrual_end) {
+            DRAVIK_TRY(const Real growth, projection_.growth(first_unlisted, coupon_.accrual_end));
+            total = total * growth;
+        }
         return total;
     }
 
 private:
-    DailyRates(const IndexedCoupon& coupon, RateDefinition quoted_as, OvernightSchedule schedule,
+    DailyRates(const IndexedCoupon& coupon, RateDefinition quoted_as, OvernightSchedule schedule, bool lists_fixed_days,
                const InstrumentMarket& market)
         : coupon_(coupon),
           market_(market),
           quoted_as_(quoted_as),
           schedule_(std::move(schedule)),
+          lists_fixed_days_(lists_fixed_days),
           first_projected_(market.anchor_fixings() ? market.evaluation_date() : days().front().observation_date),
           projection_(coupon.market_index, market, first_projected_) {}
 
@@ -122,6 +138,9 @@ private:
     const InstrumentMarket& market_;
     RateDefinition quoted_as_;
     OvernightSchedule schedule_;
+    /// Whether the schedule holds only the days observed before the evaluation date, and those after are projected as
+    /// one ratio.
+    bool lists_fixed_days_;
     Date first_projected_;
     IndexProjection projection_;
 };

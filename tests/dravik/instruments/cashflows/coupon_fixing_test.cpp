@@ -9,6 +9,7 @@
 
 #include "dravik/ad/recording.hpp"
 #include "dravik/instruments/cashflows/coupon_definition.hpp"
+#include "dravik/instruments/cashflows/overnight_schedule.hpp"
 #include "tests/dravik/instruments/sample_market.hpp"
 #include "tests/dravik/time/dates.hpp"
 #include "tests/support/results.hpp"
@@ -147,6 +148,29 @@ TEST(OvernightRate, ListsEachPastObservationOnce) {
     for (const auto& [start, today, conventions, expected] : cases)
         EXPECT_EQ(must(past_fixing_dates(sofr_coupon(start, "2025-04-24", conventions), iso_date(today))),
                   iso_dates(expected));
+}
+
+TEST(OvernightRate, ListsTheDaysBeforeADateAsTheWholeScheduleDoes) {
+    // Around Good Friday, from before the start to after the end, on business days, a holiday and a weekend.
+    for (const auto& [start, end] : {std::pair{"2025-04-14", "2025-04-24"}, {"2025-04-13", "2025-04-19"}}) {
+        const FloatingRateCoupon coupon = sofr_coupon(start, end, std::nullopt);
+        const OvernightSchedule whole = must(overnight_observations(coupon, {}));
+        for (Date until = iso_date("2025-04-10"); until <= iso_date("2025-04-28"); until = until.add_days(1)) {
+            SCOPED_TRACE(formatted("{} to {} before {}", start, end, until));
+            std::vector<OvernightObservation> expected;
+            for (const OvernightObservation& day : whole.observations)
+                if (day.observation_date < until) expected.push_back(day);
+            if (expected.empty()) expected = whole.observations;
+            const OvernightSchedule listed = must(overnight_observations_before(coupon, until));
+            ASSERT_EQ(listed.observations.size(), expected.size());
+            EXPECT_EQ(listed.observed_count, expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(listed.observations[i].observation_date, expected[i].observation_date);
+                EXPECT_EQ(listed.observations[i].observation_end, expected[i].observation_end);
+                EXPECT_EQ(listed.observations[i].weight, expected[i].weight);
+            }
+        }
+    }
 }
 
 TEST(OvernightRate, RefusesWhatCannotBeObserved) {
