@@ -3,6 +3,7 @@
 #include "dravik/ad/real.hpp"
 #include "dravik/core/result.hpp"
 #include "dravik/indices/market_index.hpp"
+#include "dravik/termstructures/fixing_store.hpp"
 #include "dravik/time/date.hpp"
 
 namespace dravik {
@@ -21,6 +22,9 @@ public:
 
     /// The fixing stored for exactly this date.
     virtual Result<double> fixing(const MarketIndex& index, Date date) const = 0;
+
+    /// Where `fixing` finds them, for reading many at once.
+    virtual const FixingStore& fixings() const = 0;
 
     /// The discount factor on the index's own curve. Never asked for a date before the evaluation date.
     virtual Result<Real> discount(const MarketIndex& index, Date date) const = 0;

@@ -41,7 +41,7 @@ public:
     MarketSnapshot snapshot_inputs(Timestamp timestamp) const;
 
     const MarketInputs& inputs() const { return inputs_; }
-    const FixingStore& fixings() const { return *inputs_.fixings; }
+    const FixingStore& fixings() const override { return *inputs_.fixings; }
 
     /// Present when the market was rebuilt from a snapshot.
     std::optional<Timestamp> snapshot_timestamp() const { return snapshot_timestamp_; }

@@ -1,6 +1,7 @@
 #include "dravik/market/market_data_response.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "dravik/core/fault.hpp"
@@ -57,6 +58,21 @@ Result<std::vector<ElementView>> views_of(const MarketData& market, std::span<co
     return elements;
 }
 
+Result<> check_fixings(const MarketData& market, std::span<const FixingRequest> requests) {
+    // A running coupon asks for its days in order, which one reader finds one after another.
+    std::optional<FixingStore::Reader> reader;
+    const MarketIndex* read = nullptr;
+    for (const auto& [index, date, optional] : requests) {
+        if (optional) continue;
+        if (!read || *read != index) {
+            read = &index;
+            reader.emplace(market.fixings(), index);
+        }
+        if (!reader->find(date)) DRAVIK_CHECK(market.fixing(index, date));
+    }
+    return {};
+}
+
 Result<const PricerConfiguration*> pricer_configuration_in(const MarketInputs& inputs, PricerInstrumentType type) {
     const auto found = std::ranges::find(inputs.pricer_configurations, type, &PricerConfiguration::instrument_type);
     if (found != inputs.pricer_configurations.end()) return &*found;
@@ -72,8 +88,7 @@ MarketDataResponse::MarketDataResponse(const MarketData& market, std::vector<Ele
 Result<MarketDataResponse> MarketDataResponse::resolve(const MarketData& market, const MarketDataRequest& request) {
     const MarketInputs& inputs = market.inputs();
     DRAVIK_TRY(std::vector<ElementView> elements, views_of(market, request.curves));
-    for (const auto& [index, date, optional] : request.fixings)
-        if (!optional) DRAVIK_CHECK(market.fixing(index, date));
+    DRAVIK_CHECK(check_fixings(market, request.fixings));
 
     bool needs_fx = false;
     for (const auto& [currency, target] : request.currencies) {

@@ -68,6 +68,7 @@ public:
     Date evaluation_date() const override { return market_->evaluation_date(); }
     bool anchor_fixings() const override { return market_->anchor_fixings(); }
     Result<double> fixing(const MarketIndex& index, Date date) const override;
+    const FixingStore& fixings() const override { return market_->fixings(); }
     Result<Real> discount(const MarketIndex& index, Date date) const override;
 
 private:

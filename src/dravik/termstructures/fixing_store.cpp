@@ -7,20 +7,16 @@
 namespace dravik {
 namespace {
 
-/// The first fixing on or after the date. Daily fixings are nearly evenly spaced, so the search starts where an
-/// evenly spaced series would hold the date and widens its steps from there: a few steps, without the mispredicted
-/// branches of a search from the middle, and never more than twice the steps of one.
-FixingStore::Series::const_iterator first_on_or_after(const FixingStore::Series& series, Date date) {
+/// The first fixing on or after the date, searched for from `guess` with widening steps: a few steps when the guess is
+/// close, and never more than twice those of a search from the middle.
+FixingStore::Series::const_iterator first_on_or_after(const FixingStore::Series& series, Date date, std::size_t guess) {
     if (series.empty() || date <= series.front().date) return series.begin();
     if (series.back().date < date) return series.end();
     // Now series[low].date < date <= series[high].date holds for low = 0 and high = last.
     const std::size_t last = series.size() - 1;
-    const std::int64_t span = series.back().date.days_since(series.front().date);
-    const std::size_t guess =
-        static_cast<std::size_t>(date.days_since(series.front().date) * static_cast<std::int64_t>(last) / span);
-    std::size_t low = guess;
-    std::size_t high = guess;
-    if (series[guess].date < date) {
+    std::size_t low = std::min(guess, last);
+    std::size_t high = low;
+    if (series[low].date < date) {
         for (std::size_t step = 1;; step *= 2) {
             high = std::min(low + step, last);
             if (!(series[high].date < date)) break;
@@ -36,6 +32,18 @@ FixingStore::Series::const_iterator first_on_or_after(const FixingStore::Series&
     return std::lower_bound(series.begin() + static_cast<std::ptrdiff_t>(low) + 1,
                             series.begin() + static_cast<std::ptrdiff_t>(high) + 1, date,
                             [](const FixingStore::Fixing& fixing, Date on) { return fixing.date < on; });
+}
+
+/// Daily fixings are nearly evenly spaced, so the search starts where an evenly spaced series would hold the date:
+/// a few steps, without the mispredicted branches of a search from the middle.
+FixingStore::Series::const_iterator first_on_or_after(const FixingStore::Series& series, Date date) {
+    if (series.empty() || date <= series.front().date) return series.begin();
+    if (series.back().date < date) return series.end();
+    const std::size_t last = series.size() - 1;
+    const std::int64_t span = series.back().date.days_since(series.front().date);
+    const std::size_t guess =
+        static_cast<std::size_t>(date.days_since(series.front().date) * static_cast<std::int64_t>(last) / span);
+    return first_on_or_after(series, date, guess);
 }
 
 }  // namespace
@@ -77,6 +85,14 @@ std::optional<double> FixingStore::find(const MarketIndex& index, Date date) con
     if (!series) return std::nullopt;
     const auto fixing = first_on_or_after(*series, date);
     if (fixing == series->end() || fixing->date != date) return std::nullopt;
+    return fixing->value;
+}
+
+std::optional<double> FixingStore::Reader::search(Date date) {
+    if (!series_) return std::nullopt;
+    const auto fixing = first_on_or_after(*series_, date, next_);
+    if (fixing == series_->end() || fixing->date != date) return std::nullopt;
+    next_ = static_cast<std::size_t>(fixing - series_->begin()) + 1;
     return fixing->value;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,12 +38,35 @@ public:
     /// For a fixing that may well be missing.
     std::optional<double> find(const MarketIndex& index, Date date) const;
 
+    class Reader;
+
 private:
     const Series* series_of(const MarketIndex& index) const;
 
     // Valuation looks a fixing up for each day of a running coupon: a store holds few indices, and a series is
     // searched faster in one block than through a tree.
     std::vector<std::pair<MarketIndex, Series>> series_;
+};
+
+/// Finds the fixings of one index as `FixingStore::find` does, in any order of date, but fastest in order of date, as
+/// a running coupon reads them: each search starts where the last one ended. Refers to the store.
+class FixingStore::Reader {
+public:
+    Reader(const FixingStore& store, const MarketIndex& index) : series_(store.series_of(index)) {}
+
+    std::optional<double> find(Date date) {
+        // The business days of a coupon are consecutive fixings.
+        if (series_ && next_ < series_->size() && (*series_)[next_].date == date) return (*series_)[next_++].value;
+        return search(date);
+    }
+
+private:
+    std::optional<double> search(Date date);
+
+    /// Null when the store has no fixings of the index.
+    const Series* series_;
+    /// Just after the last fixing found.
+    std::size_t next_ = 0;
 };
 
 }  // namespace dravik

@@ -1,15 +1,15 @@
 #include "tests/dravik/instruments/sample_market.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include "tests/support/results.hpp"
 
 namespace dravik {
 
 Result<double> SampleMarket::fixing(const MarketIndex& index, Date date) const {
-    const auto found = fixings.find({index, date});
-    if (found == fixings.end()) return fail::not_found("no {} fixing on {}", index, date);
-    return found->second;
+    if (const std::optional<double> value = fixing_store.find(index, date)) return *value;
+    return fail::not_found("no {} fixing on {}", index, date);
 }
 
 Result<Real> SampleMarket::discount(const MarketIndex&, Date date) const {
@@ -24,7 +24,7 @@ double SampleMarket::discount_factor(Date date) const {
 
 void SampleMarket::fix_daily(const MarketIndex& index, Date first) {
     for (Date date = first; date < today; date = date.add_days(1))
-        fixings[{index, date}] = 0.05 + 0.004 * std::sin(date.serial());
+        fixing_store.insert(index, date, 0.05 + 0.004 * std::sin(date.serial()));
 }
 
 }  // namespace dravik

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <map>
-#include <utility>
-
 #include "dravik/instruments/instrument_market.hpp"
 
 namespace dravik {
@@ -15,6 +12,7 @@ struct SampleMarket final : InstrumentMarket {
     Date evaluation_date() const override { return today; }
     bool anchor_fixings() const override { return anchored; }
     Result<double> fixing(const MarketIndex& index, Date date) const override;
+    const FixingStore& fixings() const override { return fixing_store; }
     Result<Real> discount(const MarketIndex& index, Date date) const override;
 
     double discount_factor(Date date) const;
@@ -26,7 +24,7 @@ struct SampleMarket final : InstrumentMarket {
     bool anchored = true;
     Real level = 0.04;
     double slope = 0.002;
-    std::map<std::pair<MarketIndex, Date>, double> fixings;
+    FixingStore fixing_store;
 };
 
 }  // namespace dravik

@@ -1,6 +1,8 @@
 #include "dravik/termstructures/fixing_store.hpp"
 
 #include <map>
+#include <numeric>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,31 @@ TEST(FixingStore, FindsEachDateOfAnUnevenSeries) {
     }
     ASSERT_EQ(store.all_series().size(), 1U);
     EXPECT_EQ(store.all_series().front().second.size(), entered.size());
+}
+
+// A reader starts each search where the last one ended: forwards and backwards, by a day or by years, it must find
+// exactly what the store does.
+TEST(FixingStore, AReaderFindsWhatTheStoreFindsInAnyOrder) {
+    const Date start = Date::from_ymd(2020, 1, 1);
+    FixingStore store;
+    for (const int day : {0, 1, 2, 3, 6, 7, 8, 9, 10, 300, 301, 302, 303, 700})
+        store.insert(MarketIndex::SOFR, start.add_days(day), 0.05 + day / 1e5);
+    std::vector<int> ascending(710);
+    std::iota(ascending.begin(), ascending.end(), -5);
+    const std::vector<std::vector<int>> orders{
+        ascending,
+        {ascending.rbegin(), ascending.rend()},
+        {700, 0, 302, 301, 301, 1, 699, 701, 3, 6, 2, -1, 300, 10, 9, 703, 7},
+    };
+    for (const std::vector<int>& order : orders) {
+        FixingStore::Reader reader(store, MarketIndex::SOFR);
+        FixingStore::Reader absent(store, MarketIndex::ESTR);
+        for (const int day : order) {
+            const Date date = start.add_days(day);
+            EXPECT_EQ(reader.find(date), store.find(MarketIndex::SOFR, date)) << "day " << day;
+            EXPECT_EQ(absent.find(date), std::nullopt);
+        }
+    }
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ public:
         return environment_.fixings.fixing(index, date);
     }
 
+    const FixingStore& fixings() const override { return environment_.fixings; }
+
     Result<Real> discount(const MarketIndex&, Date date) const override {
         DRAVIK_TRY(const FactorTable::Slot slot, factors_.slot_of(curve_, date));
         // Each day begins with the factor that the day before ended with.

@@ -34,6 +34,10 @@ struct OvernightSchedule {
 Result<OvernightSchedule> overnight_observations(const IndexedCoupon& coupon,
                                                  const OvernightCouponConventions& conventions);
 
+/// Those observations of a coupon without conventions that begin before `until`, or all of them if none does. Fails as
+/// the whole schedule does.
+Result<OvernightSchedule> overnight_observations_before(const IndexedCoupon& coupon, Date until);
+
 /// The observed dates before the evaluation date, ascending.
 Result<std::vector<Date>> past_overnight_fixing_dates(const IndexedCoupon& coupon,
                                                       const OvernightCouponConventions& conventions,

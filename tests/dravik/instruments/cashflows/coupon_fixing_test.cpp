@@ -9,6 +9,7 @@
 
 #include "dravik/ad/recording.hpp"
 #include "dravik/instruments/cashflows/coupon_definition.hpp"
+#include "dravik/instruments/cashflows/overnight_schedule.hpp"
 #include "tests/dravik/instruments/sample_market.hpp"
 #include "tests/dravik/time/dates.hpp"
 #include "tests/support/results.hpp"
@@ -63,7 +64,7 @@ double naive_sofr_rate(const IndexedCoupon& coupon, const Conventions& conventio
         const Date seen = stepped(day, -conventions.lookback_days);
         const int length = stepped(seen, 1).days_since(seen);
         rates.push_back(seen < market.today
-                            ? market.fixings.at({MarketIndex::SOFR, seen})
+                            ? must(market.fixing(MarketIndex::SOFR, seen))
                             : (market.discount_factor(seen) / market.discount_factor(stepped(seen, 1)) - 1) * 360 /
                                   length);
         const int accrued =
@@ -105,7 +106,7 @@ TEST(OvernightRate, EqualsTheDailyDefinitionAndReadsOnlyTheFixingsItLists) {
                 const SampleMarket history = fixed_up_to(today);
                 SampleMarket market(history.today);
                 for (const Date date : must(past_fixing_dates(coupon, market.today)))
-                    market.fixings.insert(*history.fixings.find({MarketIndex::SOFR, date}));
+                    market.fixing_store.insert(MarketIndex::SOFR, date, must(history.fixing(MarketIndex::SOFR, date)));
                 EXPECT_NEAR(fixing_of(coupon, market), naive_sofr_rate(coupon, conventions, history), 1e-13);
             }
 }
@@ -147,6 +148,29 @@ TEST(OvernightRate, ListsEachPastObservationOnce) {
     for (const auto& [start, today, conventions, expected] : cases)
         EXPECT_EQ(must(past_fixing_dates(sofr_coupon(start, "2025-04-24", conventions), iso_date(today))),
                   iso_dates(expected));
+}
+
+TEST(OvernightRate, ListsTheDaysBeforeADateAsTheWholeScheduleDoes) {
+    // Around Good Friday, from before the start to after the end, on business days, a holiday and a weekend.
+    for (const auto& [start, end] : {std::pair{"2025-04-14", "2025-04-24"}, {"2025-04-13", "2025-04-19"}}) {
+        const FloatingRateCoupon coupon = sofr_coupon(start, end, std::nullopt);
+        const OvernightSchedule whole = must(overnight_observations(coupon, {}));
+        for (Date until = iso_date("2025-04-10"); until <= iso_date("2025-04-28"); until = until.add_days(1)) {
+            SCOPED_TRACE(formatted("{} to {} before {}", start, end, until));
+            std::vector<OvernightObservation> expected;
+            for (const OvernightObservation& day : whole.observations)
+                if (day.observation_date < until) expected.push_back(day);
+            if (expected.empty()) expected = whole.observations;
+            const OvernightSchedule listed = must(overnight_observations_before(coupon, until));
+            ASSERT_EQ(listed.observations.size(), expected.size());
+            EXPECT_EQ(listed.observed_count, expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(listed.observations[i].observation_date, expected[i].observation_date);
+                EXPECT_EQ(listed.observations[i].observation_end, expected[i].observation_end);
+                EXPECT_EQ(listed.observations[i].weight, expected[i].weight);
+            }
+        }
+    }
 }
 
 TEST(OvernightRate, RefusesWhatCannotBeObserved) {
@@ -192,7 +216,7 @@ TEST(CouponFixing, ATermCouponFixesOnItsStartOnceThatHasPassed) {
     SampleMarket later(iso_date("2025-03-11"));
     EXPECT_EQ(must(past_fixing_dates(coupon, later.today)), iso_dates("2025-03-10"));
     EXPECT_EQ(error_of(coupon_fixing(coupon, later)), "Not found error: no EURIBOR3m fixing on 2025-03-10");
-    later.fixings[{MarketIndex::EURIBOR3m, iso_date("2025-03-10")}] = 0.025;
+    later.fixing_store.insert(MarketIndex::EURIBOR3m, iso_date("2025-03-10"), 0.025);
     EXPECT_EQ(fixing_of(coupon, later), 0.025);
 }
 
@@ -212,9 +236,9 @@ TEST(CouponFixing, ARunningCouponOnAnOvernightIndexCompoundsWithoutConventionsOf
 }
 
 TEST(CouponFixing, CompoundedFixingsComeBackAsTheyWereQuoted) {
-    SampleMarket market = fixed_up_to("2025-07-01", MarketIndex::CDI);
-    for (auto& [key, fixing] : market.fixings)
-        fixing = 0.1415;
+    SampleMarket market(iso_date("2025-07-01"));
+    for (Date date = iso_date("2024-12-01"); date < market.today; date = date.add_days(1))
+        market.fixing_store.insert(MarketIndex::CDI, date, 0.1415);
     EXPECT_NEAR(fixing_of(coupon_on({MarketIndex::CDI}, "2025-01-02", "2025-07-01"), market), 0.1415, 1e-13);
 }
 

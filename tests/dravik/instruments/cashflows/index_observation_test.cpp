@@ -45,7 +45,7 @@ TEST(IndexObservation, APastFixingIsNeverProjectedWhileFixingsAreAnchored) {
     const IndexObservation past = must(observation("2025-03-11", 2));
     EXPECT_EQ(error_of(observe_index_rate(past, market)), "Not found error: Missing EURIBOR3m fixing for 2025-03-07");
     EXPECT_EQ(error_of(observe_loan_index_rate(past, market)), "Not found error: no EURIBOR3m fixing on 2025-03-07");
-    market.fixings[{MarketIndex::EURIBOR3m, past.fixing_date}] = 0.025;
+    market.fixing_store.insert(MarketIndex::EURIBOR3m, past.fixing_date, 0.025);
     EXPECT_EQ(value_of(must(observe_index_rate(past, market))), 0.025);
     EXPECT_EQ(must(observe_loan_index_rate(past, market)), 0.025);
 }

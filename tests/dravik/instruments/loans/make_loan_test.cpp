@@ -127,7 +127,7 @@ TEST(MakeLoan, SizesFloatingInstalmentsAtTheFirstObservation) {
     maker.coupons = {floating_coupon_template(MarketIndex::TermSOFR3m, 0.01, std::nullopt, 0.055)};
     maker.fixing_lag = 1;
     EXPECT_FALSE(maker.build_using(market));
-    market.fixings[{MarketIndex::TermSOFR3m, date("2025-03-09")}] = 0.07;
+    market.fixing_store.insert(MarketIndex::TermSOFR3m, date("2025-03-09"), 0.07);
     EXPECT_DOUBLE_EQ(*must(maker.build_using(market)).initial_amortization_rate, 0.055);
 
     maker.repayment = {Bullet};
