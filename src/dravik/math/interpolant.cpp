@@ -28,12 +28,10 @@ Interpolant::Interpolant(Interpolator method, std::vector<double> xs, std::vecto
     }
 }
 
-Result<double> Interpolant::value_at(double x, bool enable_extrapolation, std::vector<Weight>* weights) const {
+Result<double> Interpolant::value_outside(double x, bool enable_extrapolation, std::vector<Weight>* weights) const {
     if (xs_.size() < 2) DRAVIK_CHECK(check_node_counts(method_, xs_.size(), ys_.size()));
     DRAVIK_CHECK(check_in_range(x, xs_.front(), xs_.back(), enable_extrapolation));
-    if (method_ == Interpolator::LogLinear) return log_linear_at(x, weights);
-    if (method_ == Interpolator::Linear) return linear_at(x, weights);
-    return spline_at(x, weights);
+    return formula_at(x, weights);
 }
 
 double Interpolant::linear_at(double x, std::vector<Weight>* weights) const {
@@ -46,16 +44,11 @@ double Interpolant::linear_at(double x, std::vector<Weight>* weights) const {
     return line_value(segment, xs(), ys(), x);
 }
 
-double Interpolant::log_linear_at(double x, std::vector<Weight>* weights) const {
-    const Segment segment = segment_of(x);
-    const double fraction = fraction_of(segment, xs(), x);
-    const double value = ys_[segment.anchor] * exp(fraction * log_ratios_[segment.left]);
-    if (weights) {
-        const double share = right_share(segment, fraction);
-        weights->push_back({segment.left, (1.0 - share) * value / ys_[segment.left]});
-        weights->push_back({segment.right(), share * value / ys_[segment.right()]});
-    }
-    return value;
+void Interpolant::append_log_linear_weights(Segment segment, double fraction, double value,
+                                            std::vector<Weight>& weights) const {
+    const double share = right_share(segment, fraction);
+    weights.push_back({segment.left, (1.0 - share) * value / ys_[segment.left]});
+    weights.push_back({segment.right(), share * value / ys_[segment.right()]});
 }
 
 double Interpolant::spline_at(double x, std::vector<Weight>* weights) const {

@@ -104,27 +104,26 @@ private:
         for (const Cashflow& cashflow : leg.cashflows) {
             const Date payment_date = payment_date_of(cashflow);
             if (is_paid(payment_date)) continue;
-            DRAVIK_TRY(const Payment payment, project(cashflow, leg));
+            std::optional<double> fixing;
+            DRAVIK_TRY(const Real amount, project(cashflow, leg, fixing));
             DRAVIK_TRY(const Real factor, discounting.curve->discount(payment_date));
-            total += payment.amount * factor;
+            total += amount * factor;
             if (!table_) continue;
-            DRAVIK_TRY(table_->emplace_back(), cashflow_row(cashflow, payment.fixing, leg, position));
+            DRAVIK_TRY(table_->emplace_back(), cashflow_row(cashflow, fixing, leg, position));
         }
         return total * discounting.signed_exchange_rate;
     }
 
-    struct Payment {
-        /// To whoever receives the leg.
-        Real amount;
-        std::optional<double> fixing;
-    };
-
-    Result<Payment> project(const Cashflow& cashflow, const Leg& leg) const {
+    /// The amount to whoever receives the leg. A floating coupon leaves its index rate in `fixing`.
+    // The amount alone is returned: a record of amount and fixing, copied out of its `Result` at every flow, stalled
+    // the processor on a store that it had half written.
+    Result<Real> project(const Cashflow& cashflow, const Leg& leg, std::optional<double>& fixing) const {
         switch (type_of(cashflow)) {
-            case CashflowType::FixedRateCoupon: return Payment{std::get<FixedRateCoupon>(cashflow).amount()};
-            case CashflowType::FloatingRateCoupon: return project_floating(std::get<FloatingRateCoupon>(cashflow), leg);
-            case CashflowType::Redemption: return Payment{std::get<Redemption>(cashflow).amount};
-            case CashflowType::Disbursement: return Payment{-std::get<Disbursement>(cashflow).amount};
+            case CashflowType::FixedRateCoupon: return std::get<FixedRateCoupon>(cashflow).amount();
+            case CashflowType::FloatingRateCoupon:
+                return project_floating(std::get<FloatingRateCoupon>(cashflow), leg, fixing);
+            case CashflowType::Redemption: return std::get<Redemption>(cashflow).amount;
+            case CashflowType::Disbursement: return -std::get<Disbursement>(cashflow).amount;
             case CashflowType::OptionEmbeddedCoupon:
                 return fail::invalid_value(
                     "Option-embedded coupon found in leg {}. DiscountedCashflowPricer does not support non-linear "
@@ -138,10 +137,12 @@ private:
         }
     }
 
-    Result<Payment> project_floating(const FloatingRateCoupon& coupon, const Leg& leg) const {
+    Result<Real> project_floating(const FloatingRateCoupon& coupon, const Leg& leg,
+                                  std::optional<double>& fixing) const {
         if (!leg.forward_index) return fail::not_found("A market index must be set to price floating rate coupons.");
-        DRAVIK_TRY(const Real fixing, coupon_fixing(coupon, market()));
-        return Payment{coupon.amount(fixing), value_of(fixing)};
+        DRAVIK_TRY(const Real rate, coupon_fixing(coupon, market()));
+        fixing = value_of(rate);
+        return coupon.amount(rate);
     }
 
     Result<> measure(RequestItem item, EvaluationResults& results) override {

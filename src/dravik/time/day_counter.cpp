@@ -62,10 +62,10 @@ Result<DayCounter> parse_day_counter(std::string_view text) {
     return fail::invalid_value("Invalid day counter: {}", text);
 }
 
-double year_fraction(DayCounter day_counter, Date start, Date end) {
+double detail::other_year_fraction(DayCounter day_counter, Date start, Date end) {
     switch (day_counter) {
-        case DayCounter::Actual360: return end.days_since(start) / 360.0;
-        case DayCounter::Actual365: return end.days_since(start) / 365.0;
+        case DayCounter::Actual360:
+        case DayCounter::Actual365: return year_fraction(day_counter, start, end);
         case DayCounter::Thirty360: return thirty_360_days(start.ymd(), end.ymd()) / 360.0;
         case DayCounter::Thirty360US: return thirty_360_us_days(start.ymd(), end.ymd()) / 360.0;
         case DayCounter::ActualActual: return actual_actual(start, end);

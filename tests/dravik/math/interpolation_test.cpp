@@ -39,9 +39,12 @@ TEST(Interpolation, GivesKnownValuesWithinAndBeyondTheNodes) {
     for (const auto& [method, xs, ys, x, expected] : cases) {
         SCOPED_TRACE(formatted("{} at {}", method, x));
         EXPECT_DOUBLE_EQ(must(interpolate(method, x, xs, ys, true)), expected);
-        EXPECT_DOUBLE_EQ(must(Interpolant(method, xs, ys).value_at(x, true)), expected);
-        for (std::size_t i = 0; i < xs.size(); ++i)
+        const Interpolant interpolant(method, xs, ys);
+        EXPECT_DOUBLE_EQ(must(interpolant.value_at(x, true)), expected);
+        for (std::size_t i = 0; i < xs.size(); ++i) {
             EXPECT_DOUBLE_EQ(must(interpolate(method, xs[i], xs, ys, false)), ys[i]);
+            EXPECT_DOUBLE_EQ(must(interpolant.value_at(xs[i], false)), ys[i]);
+        }
     }
 }
 
@@ -57,20 +60,29 @@ TEST(Interpolation, RefusesTooFewNodes) {
         {CubicSpline, {1}, {1, 2}, "Cubic spline requires at least 2 data points."},
         {CubicSpline, {2, 3}, {1}, "x and y arrays must have the same length."},
     };
-    for (const auto& [method, xs, ys, message] : cases)
+    for (const auto& [method, xs, ys, message] : cases) {
         EXPECT_EQ(error_of(interpolate(method, 1.0, xs, ys, false)), "Interpolation error: " + message);
+        // A prepared interpolant insists on one ordinate for each node.
+        if (xs.size() == ys.size()) {
+            EXPECT_EQ(error_of(Interpolant(method, xs, ys).value_at(1.0, true)), "Interpolation error: " + message);
+        }
+    }
 }
 
 TEST(Interpolation, RefusesPointsOutOfRangeOrNotANumber) {
     constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
     const Doubles nodes{1, 2, 3};
     for (const Interpolator method : enum_values<Interpolator>) {
-        for (const double x : {0.999, 3.001, not_a_number})
-            EXPECT_EQ(
-                error_of(interpolate(method, x, nodes, nodes, false)),
-                "Interpolation error: Extrapolation is not enabled, and the provided value is outside the range.");
-        EXPECT_EQ(error_of(interpolate(method, not_a_number, nodes, nodes, true)),
-                  "Interpolation error: The provided value is not a number.");
+        const Interpolant interpolant(method, nodes, nodes);
+        for (const double x : {0.999, 3.001, not_a_number}) {
+            const std::string outside =
+                "Interpolation error: Extrapolation is not enabled, and the provided value is outside the range.";
+            EXPECT_EQ(error_of(interpolate(method, x, nodes, nodes, false)), outside);
+            EXPECT_EQ(error_of(interpolant.value_at(x, false)), outside);
+        }
+        for (const auto& value :
+             {interpolate(method, not_a_number, nodes, nodes, true), interpolant.value_at(not_a_number, true)})
+            EXPECT_EQ(error_of(value), "Interpolation error: The provided value is not a number.");
     }
 }
 
