@@ -13,6 +13,10 @@ bool BuildLink::is_stored() const {
     return record && record->serial == serial;
 }
 
+bool BuildLink::is_current() const {
+    return is_stored() && slot->has_current_inputs();
+}
+
 std::string ObjectSlot::handle() const {
     return format_handle(key_, record_.value().revision);
 }

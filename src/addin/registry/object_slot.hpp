@@ -22,6 +22,9 @@ struct BuildLink {
 
     /// The build has been neither replaced nor removed.
     bool is_stored() const;
+
+    /// Stored, and so is all that it was built from: its handle still resolves to it, as long as its registry lives.
+    bool is_current() const;
 };
 
 /// The place of one key, which successive builds fill, and a node of the graph of what was built from what.

@@ -82,6 +82,11 @@ WorksheetResult<const ObjectRecord*> WorkbookRegistry::resolve(std::string_view 
     return slot->record();
 }
 
+WorksheetResult<BuildLink> WorkbookRegistry::current_build(std::string_view handle) const {
+    DRAVIK_TRY(ObjectSlot* const slot, find_current(handle));
+    return BuildLink{slot->shared_from_this(), slot->record()->serial};
+}
+
 WorksheetResult<const ObjectRecord*> WorkbookRegistry::get_dependency(std::string_view handle) {
     DRAVIK_TRY(ObjectSlot* const slot, find_current(handle));
     if (call_) call_->reads.push_back(slot->shared_from_this());

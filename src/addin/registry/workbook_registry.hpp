@@ -78,6 +78,10 @@ public:
     /// The record behind a current handle, in constant time. It stays valid until its key is stored again or let go.
     WorksheetResult<const ObjectRecord*> resolve(std::string_view handle) const;
 
+    /// The build behind a current handle, which can later tell whether the handle still resolves to it without looking
+    /// the handle up. It can tell only while this registry lives.
+    WorksheetResult<BuildLink> current_build(std::string_view handle) const;
+
     /// `resolve`, noting that the call in progress has read the object.
     WorksheetResult<const ObjectRecord*> get_dependency(std::string_view handle);
 

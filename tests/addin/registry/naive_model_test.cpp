@@ -5,6 +5,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,7 @@ private:
         const bool succeeded = pick(6) != 0;
         registry_.end_call(succeeded);
         model_.end_call(thread_, cell, succeeded);
+        link_stored();
     }
 
     void read(const std::string& name) {
@@ -182,8 +185,28 @@ private:
             return;
         }
         const bool keep_revision = pick(3) == 0;
-        EXPECT_EQ(must(registry_.store(name, Note{value, witness_}, fingerprint, {.keep_revision = keep_revision})),
-                  model_.store(name, value, keep_revision));
+        const std::string handle =
+            must(registry_.store(name, Note{value, witness_}, fingerprint, {.keep_revision = keep_revision}));
+        EXPECT_EQ(handle, model_.store(name, value, keep_revision));
+        stored_.emplace_back(name, handle);
+    }
+
+    /// As a worker remembers what a call built: once the call is over, and only what resolves then. A handle that
+    /// keeps its revision finds the latest build of its name.
+    void link_stored() {
+        for (const auto& [name, handle] : std::exchange(stored_, {})) {
+            auto link = registry_.current_build(handle);
+            const auto object = model_.objects.find(name);
+            const bool found = object != model_.objects.end() && handle_of(name, object->second.revision) == handle;
+            EXPECT_EQ(link.has_value(), found && resolves(name, object->second.serial)) << handle;
+            if (link) builds_.push_back({name, object->second.serial, *std::move(link)});
+        }
+    }
+
+    bool resolves(const std::string& name, std::uint64_t serial) const {
+        const auto object = model_.objects.find(name);
+        return object != model_.objects.end() && object->second.serial == serial &&
+               model_.changed_dependencies(name).empty();
     }
 
     void forget(int cell) {
@@ -212,9 +235,18 @@ private:
                 if (uses.produced.contains(name)) expected += formatted(" {}", cell);
         }
         EXPECT_EQ(actual, expected);
+        for (const Build& build : builds_)
+            EXPECT_EQ(build.link.is_current(), resolves(build.name, build.serial)) << build.name;
         EXPECT_EQ(registry_.object_count(), model_.objects.size());
         EXPECT_EQ(witness_.use_count() - 1, std::ssize(model_.objects));
     }
+
+    /// A build, by the model's serial, with its link, which must always tell whether its handle still finds it.
+    struct Build {
+        std::string name;
+        std::uint64_t serial;
+        BuildLink link;
+    };
 
     Thread thread_;
     std::mt19937 random_;
@@ -223,6 +255,9 @@ private:
     ObjectRegistry registries_{observer_};
     WorkbookRegistry& registry_ = registries_.workbook(1);
     NaiveRegistry model_;
+    /// By name, the handles that the call in progress stored.
+    std::vector<std::pair<std::string, std::string>> stored_;
+    std::vector<Build> builds_;
 };
 
 TEST(NaiveModel, AgreesWithTheRegistry) {

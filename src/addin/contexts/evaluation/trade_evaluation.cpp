@@ -37,21 +37,34 @@ WorksheetResult<StoredObject> as_traded(const StoredObject& object, const Market
     return StoredObject(std::move(position));
 }
 
+WorksheetResult<EvaluationResults> TradeEvaluator::evaluate(std::string_view trade, Requests requests) {
+    DRAVIK_CHECK(check_single_fair_rate_target(requests));
+    if (!choice_.pricer.empty() && !choice_.policy.empty())
+        return refuse("the explicit pricer already owns its discount policy; leave policy blank");
+    DRAVIK_TRY(const ObjectRecord* record, registry_.get_dependency(trade));
+    DRAVIK_TRY(const StoredObject traded, as_traded(record->object, market_));
+    DRAVIK_TRY(const PricerRegistry* pricer, pricer_for(traded.kind_name()));
+    return evaluate_stored_trade(*pricer, traded, requests, market_);
+}
+
+WorksheetResult<const PricerRegistry*> TradeEvaluator::pricer_for(std::string_view trade_kind) {
+    if (!choice_.pricer.empty()) {
+        if (!chosen_) chosen_ = registry_.get<PricerRegistry>(choice_.pricer);
+        DRAVIK_TRY(const std::shared_ptr<const PricerRegistry>& chosen, *chosen_);
+        return chosen.get();
+    }
+    auto known = std::ranges::find(defaults_, trade_kind, &DefaultOfKind::first);
+    if (known == defaults_.end())
+        known = defaults_.emplace(defaults_.end(), std::string(trade_kind),
+                                  build_default_pricer(registry_, market_, trade_kind, choice_.policy));
+    DRAVIK_TRY(const PricerRegistry& pricer, known->second);
+    return &pricer;
+}
+
 WorksheetResult<EvaluationResults> evaluate_trade_with_pricer(WorkbookRegistry& registry, const MarketData& market,
                                                               std::string_view trade, Requests requests,
                                                               const PricerChoice& choice) {
-    DRAVIK_CHECK(check_single_fair_rate_target(requests));
-    if (!choice.pricer.empty() && !choice.policy.empty())
-        return refuse("the explicit pricer already owns its discount policy; leave policy blank");
-    DRAVIK_TRY(const ObjectRecord* record, registry.get_dependency(trade));
-    DRAVIK_TRY(const StoredObject traded, as_traded(record->object, market));
-
-    if (!choice.pricer.empty()) {
-        DRAVIK_TRY(const auto pricer, registry.get<PricerRegistry>(choice.pricer));
-        return evaluate_stored_trade(*pricer, traded, requests, market);
-    }
-    DRAVIK_TRY(const PricerRegistry pricer, build_default_pricer(registry, market, traded.kind_name(), choice.policy));
-    return evaluate_stored_trade(pricer, traded, requests, market);
+    return TradeEvaluator(registry, market, choice).evaluate(trade, requests);
 }
 
 WorksheetResult<EvaluationResults> evaluate_stored_trade(const PricerRegistry& pricer, const StoredObject& trade,

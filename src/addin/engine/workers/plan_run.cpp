@@ -46,7 +46,7 @@ private:
     }
 
     Progress build(const PlanStep& step) {
-        const WorkerMemo::Entry* known = memo_.find(step.serial, registry_of(*step.request));
+        const WorkerMemo::Entry* known = memo_.find(step.serial);
         DRAVIK_TRY(own_values_[step.handle], known ? known->handle : run_native(*step.request, step.serial));
         if (!step.request->creates_context()) return {};
         if (known && known->prepared_for == step.identity) {
@@ -66,7 +66,7 @@ private:
             DRAVIK_TRY(inputs.emplace_back(), own_handle_of(*input));
         }
         WorkbookRegistry& registry = registry_of(*step.request);
-        WorkerMemo::Entry* known = memo_.find(step.serial, registry);
+        WorkerMemo::Entry* known = memo_.find(step.serial);
         if (known) known->prepared_for.reset();
         const auto prepared = natives_.prepare_context(registry, context, inputs);
         if (!prepared) return Failure<std::string>(prepared.error().reason());

@@ -6,20 +6,18 @@
 
 namespace dravik::addin {
 
-WorkerMemo::Entry* WorkerMemo::find(std::uint64_t serial, const WorkbookRegistry& registry) {
+WorkerMemo::Entry* WorkerMemo::find(std::uint64_t serial) {
     const auto found = entries_.find(serial);
-    if (found == entries_.end()) return nullptr;
-    const auto record = registry.resolve(found->second.handle);
-    return record && (*record)->serial == found->second.build ? &found->second : nullptr;
+    return found != entries_.end() && found->second.build.is_current() ? &found->second : nullptr;
 }
 
 void WorkerMemo::remember(std::uint64_t serial, const std::string& handle, const WorkbookRegistry& registry) {
     if (!handle.starts_with(object_handle_prefix)) return;
-    const auto record = registry.resolve(handle);
-    if (!record) return;
+    auto build = registry.current_build(handle);
+    if (!build) return;
     std::uint64_t& builder = serials_by_key_[std::string(ObjectHandle::parse(handle)->key)];
     entries_.erase(std::exchange(builder, serial));
-    entries_.insert_or_assign(serial, Entry{registry.workbook_id(), handle, (*record)->serial});
+    entries_.insert_or_assign(serial, Entry{registry.workbook_id(), handle, *std::move(build)});
 }
 
 void WorkerMemo::forget_workbook(WorkbookId workbook) {

@@ -44,10 +44,10 @@ WorksheetResult<Values> evaluate_on_market(WorkbookRegistry& registry, const Mar
                                            const Texts& instruments, RequestItem request, const PricerChoice& choice) {
     if (request.kind == Measure::Value && !choice.pricer.empty() && choice.policy.empty())
         return evaluate_values_with_pricer(registry, market, instruments, choice.pricer);
+    TradeEvaluator evaluator(registry, market, choice);
     Values values;
     for (const std::string& instrument : instruments) {
-        DRAVIK_TRY(const EvaluationResults results,
-                   evaluate_trade_with_pricer(registry, market, instrument, {&request, 1}, choice));
+        DRAVIK_TRY(const EvaluationResults results, evaluator.evaluate(instrument, {&request, 1}));
         DRAVIK_TRY(values.emplace_back(), scalar_measure(results, request));
     }
     return values;
