@@ -24,6 +24,9 @@ public:
         return Real(value, weights_.empty() ? Link::None : record_weights());
     }
 
+    /// Made while the thread was not recording: every `evaluate` answers a plain constant.
+    bool answers_constants() const { return first_ == Link::None; }
+
     /// The swept output's derivative with respect to each input. Fails `NodeNotIndexed` unless they were made under
     /// this recording.
     Result<std::vector<double>> derivatives(const Recording& recording) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "dravik/ad/variables.hpp"
@@ -25,6 +27,7 @@ public:
     const YieldTermStructure& curve() const { return *curve_; }
 
     Result<Real> discount(Date date) const {
+        if (coefficients_.answers_constants()) return constant_discount(date);
         return coefficients_.evaluate([&](std::vector<Weight>* weights) { return curve_->discount(date, weights); });
     }
 
@@ -36,8 +39,26 @@ public:
     Result<> append_sensitivities(const Recording& recording, std::vector<Sensitivity>& sensitivities) const;
 
 private:
+    struct KnownFactor {
+        Date date;
+        double factor;
+    };
+
+    // A leg reads most dates of its schedule twice or three times in a row: as the end of one period, as its payment
+    // date and as the start of the next. Unrecorded factors are plain numbers of an immutable curve, so the last two
+    // are kept and answered again, the same to the bit.
+    Result<Real> constant_discount(Date date) const {
+        for (const std::optional<KnownFactor>& known : last_factors_)
+            if (known && known->date == date) return known->factor;
+        DRAVIK_TRY(const double factor, curve_->discount(date));
+        last_factors_ = {KnownFactor{date, factor}, last_factors_[0]};
+        return factor;
+    }
+
     const YieldTermStructure* curve_;
     Variables coefficients_;
+    /// The latest first.
+    mutable std::array<std::optional<KnownFactor>, 2> last_factors_;
 };
 
 }  // namespace dravik

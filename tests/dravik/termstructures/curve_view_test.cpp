@@ -67,6 +67,25 @@ TEST(CurveView, MadeOutsideARecordingReportsNoFalseZeros) {
     EXPECT_EQ(error_of(view.append_sensitivities(recording, sensitivities)), "Node not indexed in tape");
 }
 
+// An unrecorded view answers again the factors it has just read; a repeat must never answer another date's, nor a
+// failure a number.
+TEST(CurveView, AnswersRepeatedDatesAsTheCurveDoes) {
+    const SharedCurve curves[] = {must(yearly_discount_factors({0.97, 0.93, 0.9}).build()),
+                                  must(yearly_zero_rates({0.03, 0.035, 0.04}).build())};
+    for (const SharedCurve& curve : curves) {
+        const CurveView view(*curve);
+        for (const double years : {1.0, 2.0, 2.0, 1.0, 2.5, 1.0, 2.5, 2.5, 0.0, -0.5, 3.0, -0.5, -0.5, 0.0}) {
+            const Date date = sample_years_on(years);
+            const Result<double> expected = curve->discount(date);
+            const Result<Real> answered = view.discount(date);
+            ASSERT_EQ(answered.has_value(), expected.has_value()) << years;
+            if (expected) {
+                EXPECT_EQ(value_of(*answered), *expected) << years;
+            }
+        }
+    }
+}
+
 TEST(CurveWeights, OfATrialCurveLeadToItsUnknownFactors) {
     const Doubles factors{0.97, 0.93, 0.9};
     const auto trial = [](const Doubles& at) {
