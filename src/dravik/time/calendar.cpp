@@ -70,6 +70,8 @@ Result<Date> Calendar::end_of_month(Date date) const {
 Result<Date> Calendar::adjust(Date date, BusinessDayConvention convention) const {
     using enum BusinessDayConvention;
     if (date.is_empty()) return fail::invalid_value("null date");
+    // Every other convention keeps a business day, as most dates are.
+    if (convention != Unadjusted && is_known(date) && is_open(date)) return date;
     switch (convention) {
         case Unadjusted: return date;
         case Following: return roll(date, later);
@@ -129,8 +131,12 @@ Result<std::vector<Date>> Calendar::holidays(Date from, Date to, bool include_we
     return dates;
 }
 
+bool Calendar::is_known(Date date) const {
+    return !needs_easter_ || easter_dates.contains(date);
+}
+
 Result<> Calendar::check_known(Date date) const {
-    if (needs_easter_ && !easter_dates.contains(date)) return fail::invalid_value("Easter year must be in 1..=9999");
+    if (!is_known(date)) return fail::invalid_value("Easter year must be in 1..=9999");
     return {};
 }
 
@@ -147,6 +153,9 @@ std::int32_t Calendar::count_open(DateRange range) const {
 }
 
 Result<Date> Calendar::roll(Date date, int step) const {
+    if (!joint_) {
+        if (const auto rolled = roll_in_tabled_years(id_, date, step)) return *rolled;
+    }
     while (true) {
         DRAVIK_CHECK(check_known(date));
         if (is_open(date)) return date;

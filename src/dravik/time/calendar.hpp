@@ -74,6 +74,7 @@ public:
 private:
     struct Joint;
 
+    bool is_known(Date date) const;
     Result<> check_known(Date date) const;
     bool is_open(Date date) const;
     std::int32_t count_open(DateRange range) const;

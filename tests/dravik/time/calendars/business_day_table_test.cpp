@@ -1,5 +1,6 @@
 #include "dravik/time/calendars/business_day_table.hpp"
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -11,7 +12,14 @@
 namespace dravik {
 namespace {
 
-/// Each day, the count from the first up to it, and the list.
+/// Day by day, within the years that the tables cover.
+std::optional<Date> rolled_by_rule(CalendarId id, Date date, int step) {
+    for (; easter_dates.contains(date); date = date.add_days(step))
+        if (is_business_day_by_rule(id, date)) return date;
+    return std::nullopt;
+}
+
+/// Each day, the count from the first up to it, its rolls either way, and the list.
 void expect_as_by_rule(CalendarId id, DateRange range) {
     std::vector<Date> open_days;
     int mismatches = 0;
@@ -20,6 +28,8 @@ void expect_as_by_rule(CalendarId id, DateRange range) {
         if (open) open_days.push_back(date);
         const auto count = std::ssize(open_days);
         if (is_business_day(id, date) != open || count_business_days(id, {range.first, date}) != count) ++mismatches;
+        for (const int step : {1, -1})
+            if (roll_in_tabled_years(id, date, step) != rolled_by_rule(id, date, step)) ++mismatches;
     });
     EXPECT_EQ(mismatches, 0) << to_string(id) << " from " << range.first;
     EXPECT_TRUE(list_business_days(id, range) == open_days) << to_string(id) << " from " << range.first;
