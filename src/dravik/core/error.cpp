@@ -22,6 +22,8 @@ std::string_view prefix_of(ErrorKind kind) {
         case ErrorKind::ValueNotSet: return "Value not set error: ";
         case ErrorKind::InvalidValue: return "Invalid value error: ";
         case ErrorKind::Solver: return "Solver error: ";
+        // A refusal by design, of a combination the library does not take: a volatility or credit quote offered
+        // as a calibration instrument.
         case ErrorKind::NotImplemented: return "Not implemented: ";
         case ErrorKind::Interpolation: return "Interpolation error: ";
         case ErrorKind::Node: return "Node error: ";

@@ -27,21 +27,17 @@ struct ReleaseAtUnload {
 };
 [[gnu::init_priority(101)]] ReleaseAtUnload release_at_unload;
 
-void* allocate(std::size_t size, std::size_t alignment) noexcept {
-    return blocks.allocate(size, alignment);
-}
-
 // The standard's loop: a new-handler may free memory and let the allocation be tried again.
-void* allocate_or_throw(std::size_t size, std::size_t alignment = SmallBlocks::granule) {
+void* allocate_or_throw(std::size_t size, std::size_t alignment) {
     for (;;) {
-        if (void* memory = allocate(size, alignment)) return memory;
+        if (void* memory = blocks.allocate(size, alignment)) return memory;
         const std::new_handler handler = std::get_new_handler();
         if (!handler) throw std::bad_alloc();
         handler();
     }
 }
 
-void* allocate_or_null(std::size_t size, std::size_t alignment = SmallBlocks::granule) noexcept {
+void* allocate_or_null(std::size_t size, std::size_t alignment) noexcept {
     try {
         return allocate_or_throw(size, alignment);
     } catch (...) {
@@ -49,71 +45,10 @@ void* allocate_or_null(std::size_t size, std::size_t alignment = SmallBlocks::gr
     }
 }
 
-std::size_t bytes(std::align_val_t alignment) {
-    return static_cast<std::size_t>(alignment);
+void release(void* memory) noexcept {
+    blocks.release(memory);
 }
 
 }  // namespace
 
-// Every form that the standard lets a program replace, so that none pairs the runtime's with these.
-void* operator new(std::size_t size) {
-    return allocate_or_throw(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate_or_throw(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocate_or_throw(size, bytes(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return allocate_or_throw(size, bytes(alignment));
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate_or_null(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate_or_null(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocate_or_null(size, bytes(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocate_or_null(size, bytes(alignment));
-}
-
-void operator delete(void* memory) noexcept {
-    blocks.release(memory);
-}
-void operator delete[](void* memory) noexcept {
-    blocks.release(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    blocks.release(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    blocks.release(memory);
-}
-void operator delete(void* memory, std::align_val_t) noexcept {
-    blocks.release(memory);
-}
-void operator delete[](void* memory, std::align_val_t) noexcept {
-    blocks.release(memory);
-}
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
-    blocks.release(memory);
-}
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
-    blocks.release(memory);
-}
-void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    blocks.release(memory);
-}
-void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-    blocks.release(memory);
-}
-void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    blocks.release(memory);
-}
-void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    blocks.release(memory);
-}
+#include "dravik/core/replaced_allocation.inc"
