@@ -86,8 +86,8 @@ inline constexpr auto shared_guidance = std::to_array<Guidance>({
      "date argument, not an empty cell"},
     {"strike", "Strike rate as a decimal, for example 0.03 for 3%"},
     {"tenor",
-     "Optional maturity/accrual tenor from resolved start, e.g. 5Y; for swaptions from expiry; leave the "
-     "corresponding end/maturity date blank"},
+     "Optional maturity/accrual tenor from resolved start, e.g. 5Y; for swaptions from expiry; it needs \"\" in the "
+     "corresponding end/maturity date, not an empty cell"},
     {"timestamp",
      "Required offset-aware RFC 3339 text, e.g. 2026-01-15T16:00:00Z or 2026-01-15T17:00:00+01:00; normalized to UTC; "
      "date-only and naive timestamps are rejected"},

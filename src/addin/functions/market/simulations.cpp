@@ -78,8 +78,7 @@ Answer simulation_calibration_table(const Call& call) {
 }
 
 constexpr Parameter context = takes::text("context");
-constexpr Parameter market_index =
-    takes::text("market_index", "Index of a simulation added by VJ.CONTEXT.ADD.SIMULATION.CONFIGURATION");
+constexpr Parameter market_index = takes::text("market_index");
 
 constexpr std::string_view simulation_errors =
     "#VALUE! for invalid inputs, or a simulation that the context lacks or cannot calibrate or generate.";
