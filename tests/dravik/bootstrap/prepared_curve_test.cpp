@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dravik/bootstrap/solver/solve_curve.hpp"
 #include "tests/dravik/bootstrap/curve_risk.hpp"
 #include "tests/dravik/bootstrap/quote_sheet.hpp"
 #include "tests/dravik/time/dates.hpp"
@@ -205,6 +206,16 @@ TEST(Bootstrap, GivesUpOnMillenniaOfCoupons) {
     QuoteSheet sheet;
     sheet.add_curve(MarketIndex::SOFR, {{"FixedRateBond_USD_SOFR_20000Y_Quarterly_0.04", 0.04}});
     EXPECT_EQ(error_of(sheet.build_curves()), "Solver error: Calibration instruments have too many flows to be solved");
+}
+
+TEST(Bootstrap, RefusesMoreInstrumentsThanOneSolveTakesBeforeBuildingAny) {
+    QuoteRows rows;
+    for (std::size_t week = 1; week <= max_calibration_instruments + 1; ++week)
+        rows.push_back({formatted("OIS_USD_SOFR_{}W", week), 0.04});
+    QuoteSheet sheet;
+    const CurveConfiguration& curve = sheet.add_curve(MarketIndex::SOFR, rows);
+    EXPECT_EQ(error_of(PreparedCurve::prepare(curve, sheet.environment())),
+              "Invalid value error: Curve SOFR has 3001 calibration instruments, and a bootstrap solves at most 3000");
 }
 
 TEST(Bootstrap, NamesWhatIsMissing) {
