@@ -47,8 +47,13 @@ WORKBOOK_BENCHMARK(curve_weekly_ois) {
     }));
     report_curve(session, pillars);
     // Calculating what is at rest takes a few microseconds of this.
-    const double seconds = session.seconds(R"(request query(view = "nodes", handle = J1, curve = "SOFR"))");
+    const double seconds = session.seconds(R"(request query(view = "nodes", handle = J1, curve = "SOFR")
+                                              expect @reply.error starts "Its curves would be bootstrapped from 2000")");
     report("the browser's nodes view on the main thread", seconds, "s", 0.25);
+    // The workers answer it instead.
+    session.run(R"(request submit(view = "nodes", handle = J1, curve = "SOFR")
+                   request take
+                   expect @reply.result.rows.255.0 = "OIS_USD_SOFR_255W")");
 }
 
 }  // namespace
