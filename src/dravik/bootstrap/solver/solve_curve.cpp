@@ -10,7 +10,7 @@
 
 #include "dravik/bootstrap/solver/compile_residual.hpp"
 #include "dravik/bootstrap/solver/damped_newton.hpp"
-#include "dravik/math/lu_solve.hpp"
+#include "dravik/math/sparse_matrix.hpp"
 #include "dravik/termstructures/discount_term_structure.hpp"
 
 namespace dravik {
