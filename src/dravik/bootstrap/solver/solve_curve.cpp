@@ -10,7 +10,7 @@
 
 #include "dravik/bootstrap/solver/compile_residual.hpp"
 #include "dravik/bootstrap/solver/damped_newton.hpp"
-#include "dravik/math/sparse_matrix.hpp"
+#include "dravik/math/lu_solve.hpp"
 #include "dravik/termstructures/discount_term_structure.hpp"
 
 namespace dravik {
@@ -21,9 +21,28 @@ constexpr double starting_factor = 0.99;
 // Rounding can keep a large instrument's residual above Newton's absolute tolerance.
 constexpr double relative_tolerance = 1e-9;
 
+// Up to this many derivatives of nodes by quotes, a curve keeps them worked out: valuations then need no solve. Beyond,
+// the dense solve for every quote takes longer than the bootstrap, and the matrix more memory than the curve.
+constexpr std::size_t max_solved_sensitivities = 250'000;
+
 // A mistyped tenor must not hang the workbook. Thirty swaps out to fifty years, averaged day by day, need about a
 // tenth of this in all their iterations.
 constexpr std::size_t max_factor_reads = 10'000'000;
+
+Matrix dense(const SparseMatrix& sparse) {
+    Matrix matrix(sparse.rows(), sparse.columns());
+    for (std::size_t i = 0; i < sparse.rows(); ++i)
+        for (const auto [column, value] : sparse.row(i))
+            matrix(i, column) = value;
+    return matrix;
+}
+
+SparseMatrix sparse(const Matrix& dense) {
+    SparseMatrix matrix(dense.columns());
+    for (std::size_t i = 0; i < dense.rows(); ++i)
+        matrix.add_dense_row(dense.row(i));
+    return matrix;
+}
 
 template <class T>
 Result<T> pricing(const CalibrationEntry& entry, Result<T> result) {
@@ -111,7 +130,8 @@ public:
     }
 
     /// The residuals stay zero as the quotes move, so by the implicit function theorem the factors move by
-    /// -J^-1 (d residuals / d quotes). Both matrices are kept, sparse, and solved only for what a valuation asks.
+    /// -J^-1 (d residuals / d quotes). For a large curve both matrices are kept, sparse, and solved only for what a
+    /// valuation asks.
     Result<CurvePillars> quote_derivatives() const {
         QuoteColumns columns;
         for (const CalibrationEntry& entry : entries_)
@@ -141,6 +161,10 @@ public:
                     right_side[columns.column_of(curve.pillar_labels()[pillar])] -= by_parent_pillar[pillar];
             }
             right_sides.add_dense_row(right_side);
+        }
+        if (entries_.size() * columns.labels().size() <= max_solved_sensitivities) {
+            DRAVIK_TRY(const Matrix by_quote, lu_solve(jacobian(), dense(right_sides)));
+            return CurvePillars{columns.labels(), std::make_shared<const NodeSensitivities>(sparse(by_quote))};
         }
         DRAVIK_TRY(NodeSensitivities sensitivities, NodeSensitivities::implied(by_node, std::move(right_sides)));
         return CurvePillars{columns.labels(), std::make_shared<const NodeSensitivities>(std::move(sensitivities))};
