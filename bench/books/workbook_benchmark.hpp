@@ -53,6 +53,9 @@ std::string for_rows(int rows, const StatementsOf& statements_of) {
 /// Of this process, host and add-in together.
 std::size_t resident_bytes();
 
+/// The most that `resident_bytes` has been.
+std::size_t peak_resident_bytes();
+
 /// Prints a figure, beside the most that it is meant to be. A miss is marked, and fails nothing.
 void report(std::string_view figure, double value, std::string_view unit, std::optional<double> target = std::nullopt);
 

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <string>
 
 #include <unistd.h>
 
@@ -11,6 +12,16 @@ std::size_t resident_bytes() {
     std::size_t resident_pages = 0;
     std::ifstream("/proc/self/statm") >> mapped_pages >> resident_pages;
     return resident_pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+std::size_t peak_resident_bytes() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    std::size_t kilobytes = 0;
+    while (status >> field && field != "VmHWM:")
+        status.ignore(256, '\n');
+    status >> kilobytes;
+    return kilobytes * 1024;
 }
 
 }  // namespace dravik::bench

@@ -13,4 +13,10 @@ std::size_t resident_bytes() {
     return counters.WorkingSetSize;
 }
 
+std::size_t peak_resident_bytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PeakWorkingSetSize;
+}
+
 }  // namespace dravik::bench

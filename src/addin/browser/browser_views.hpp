@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,14 @@
 // The detail views of one object, on the thread whose registry holds it.
 namespace dravik::addin {
 
-/// The view that the query names, of the object that its handle names. A failure's text is for the user.
-WorksheetResult<BrowserView> answer_browser_query(WorkbookRegistry& registry, const BrowserQuery& query);
+/// What Excel's main thread bootstraps for a view before it answers: the quotes of the context's curves that are not
+/// yet built and not quoted directly. Some 500 take a tenth of a second; a worker builds larger curves.
+inline constexpr std::size_t max_main_thread_bootstrap_quotes = 500;
+
+/// The view that the query names, of the object that its handle names. A failure's text is for the user. With a bound,
+/// a view that needs its context's curves refuses at once when their bootstraps would take more quotes than that.
+WorksheetResult<BrowserView> answer_browser_query(WorkbookRegistry& registry, const BrowserQuery& query,
+                                                  std::optional<std::size_t> max_bootstrap_quotes = std::nullopt);
 
 /// A curve's dated nodes, or yearly samples of one that has none, with their zero rates and the forwards between them.
 WorksheetResult<BrowserView> curve_nodes_view(const YieldTermStructure& curve, std::string_view curve_text);

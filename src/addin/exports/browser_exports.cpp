@@ -36,7 +36,8 @@ BrowserView answer_query(MainThread& main, const std::uint16_t* text, std::size_
     if (!registry) return BrowserView::from_error(std::string(no_objects));
     if (registry->current_call())
         return BrowserView::from_error("Wait for worksheet calculation to finish, then retry.");
-    auto view = answer_browser_query(*registry, *query);
+    // Excel waits while the main thread works, so its views leave large curves to the workers.
+    auto view = answer_browser_query(*registry, *query, max_main_thread_bootstrap_quotes);
     return view ? *std::move(view) : BrowserView::from_error(view.error().reason());
 }
 

@@ -60,6 +60,9 @@ Result<> PreparedCurve::read_quotes() {
     DRAVIK_TRY(direct_curve_, QuotedCurve::from_direct_quotes(quotes, environment_.reference_date(),
                                                               environment_.quote_level, configuration_));
     if (direct_curve_) return {};
+    if (quotes.size() > max_calibration_instruments)
+        return fail::invalid_value("Curve {} has {} calibration instruments, and a bootstrap solves at most {}", index,
+                                   quotes.size(), max_calibration_instruments);
 
     entries_.reserve(quotes.size());
     for (const Quote* quote : quotes) {

@@ -79,15 +79,19 @@ Result<SharedCurve> curve_of_factors(const QuotedCurve& quoted, const CurveConfi
     // A quote on the reference date moves nothing, yet is listed among the sensitivities.
     const std::size_t count = quoted.pillars.size();
     const std::size_t first_future = quoted.pillars.front().date == quoted.reference_date ? 1 : 0;
-    CurvePillars pillars{.jacobian = Matrix(count - first_future, count), .reference_is_quoted = first_future == 1};
+    CurvePillars pillars{.reference_is_quoted = first_future == 1};
+    // Each node is its own quote.
+    SparseMatrix by_quote(count);
     for (std::size_t i = 0; i < count; ++i) {
         const auto& [date, factor, label] = quoted.pillars[i];
         pillars.labels.push_back(label);
         if (i < first_future) continue;
         maker.dates.push_back(date);
         maker.discount_factors.push_back(factor);
-        pillars.jacobian(i - first_future, i) = 1.0;
+        by_quote.add_row();
+        by_quote.add_to_last_row(i, 1.0);
     }
+    pillars.sensitivities = std::make_shared<const NodeSensitivities>(std::move(by_quote));
     maker.pillars = std::move(pillars);
     return maker.build();
 }

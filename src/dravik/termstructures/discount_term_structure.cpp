@@ -29,9 +29,10 @@ public:
           enable_extrapolation_(maker.enable_extrapolation),
           nodes_(std::move(nodes)) {
         if (!maker.pillars) return;
-        jacobian_ = maker.pillars->jacobian;
-        ensure(jacobian_->rows() == nodes_.size() - 1 && jacobian_->columns() == pillar_count(),
-               "a curve's Jacobian has a row for each later node and a column for each label");
+        sensitivities_ = maker.pillars->sensitivities;
+        ensure(sensitivities_ && sensitivities_->node_count() == nodes_.size() - 1 &&
+                   sensitivities_->quote_count() == pillar_count(),
+               "a curve's sensitivities have a node for each later node and a quote for each label");
         const std::size_t first_quoted = maker.pillars->reference_is_quoted ? 0 : 1;
         for (std::size_t i = 0; i < pillar_count() && first_quoted + i < nodes_.size(); ++i)
             nodes_[first_quoted + i].label = pillar_labels()[i];
@@ -43,18 +44,11 @@ public:
     void to_pillar_derivatives(std::span<double> by_coefficient, std::span<double> by_pillar) const override {
         ensure(by_pillar.size() == pillar_count(), "there is one derivative for each pillar");
         const std::span<const double> by_node = factors_.fold_onto_ordinates(by_coefficient).subspan(1);
-        if (!jacobian_) {
+        if (!sensitivities_) {
             std::ranges::copy(by_node, by_pillar.begin());
             return;
         }
-        std::ranges::fill(by_pillar, 0.0);
-        for (std::size_t node = 0; node < by_node.size(); ++node) {
-            const double derivative = by_node[node];
-            if (derivative == 0.0) continue;
-            const std::span<const double> row = jacobian_->row(node);
-            for (std::size_t pillar = 0; pillar < row.size(); ++pillar)
-                by_pillar[pillar] += derivative * row[pillar];
-        }
+        sensitivities_->to_quote_derivatives(by_node, by_pillar);
     }
 
 private:
@@ -73,7 +67,8 @@ private:
     Interpolant factors_;
     bool enable_extrapolation_;
     std::vector<CurveNode> nodes_;
-    std::optional<Matrix> jacobian_;
+    /// Shared with the maker, and with every curve made from it.
+    std::shared_ptr<const NodeSensitivities> sensitivities_;
 };
 
 }  // namespace

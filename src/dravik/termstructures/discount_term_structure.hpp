@@ -1,10 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dravik/math/interpolator.hpp"
-#include "dravik/math/matrix.hpp"
+#include "dravik/termstructures/node_sensitivities.hpp"
 #include "dravik/termstructures/yield_term_structure.hpp"
 
 namespace dravik {
@@ -13,8 +14,8 @@ namespace dravik {
 struct CurvePillars {
     /// The nodes' own quotes in order of date, and then any that reach the curve through other curves.
     std::vector<std::string> labels;
-    /// One row for each node after the first, in order of date: its factor's derivative with respect to each quote.
-    Matrix jacobian;
+    /// A node for each node after the first, and a quote for each label. Never null.
+    std::shared_ptr<const NodeSensitivities> sensitivities;
     /// Whether the first label belongs to the node on the reference date, rather than to the one after it.
     bool reference_is_quoted = false;
 };

@@ -5,8 +5,11 @@
 #include "addin/browser/object_description.hpp"
 #include "addin/browser/trial_evaluation.hpp"
 #include "addin/contexts/evaluation/portfolio.hpp"
+#include "addin/contexts/pricing_context.hpp"
 #include "addin/registry/object_registry.hpp"
 #include "dravik/core/json/from_text.hpp"
+#include "tests/dravik/market/sample_markets.hpp"
+#include "tests/support/results.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -27,6 +30,49 @@ TEST(BrowserJob, RefusesArgumentsThatNoCompanionSendsAndPassesOnTheReadersMessag
     // The handle comes from the arguments, not from the request's text.
     EXPECT_EQ(run({"VJObject:Note", "", "", R"({"handle":"VJObject:Note:w1~note:1"})"}).error(),
               "invalid object handle 'VJObject:Note'; expected VJObject:<type>:<name>:<revision>");
+}
+
+/// A context of the sample market with another curve, of weekly swaps.
+struct WeeklyCurve {
+    explicit WeeklyCurve(std::size_t weeks) {
+        MarketInputs inputs = usd_market();
+        QuoteRows rows;
+        for (std::size_t week = 1; week <= weeks; ++week)
+            rows.push_back({formatted("OIS_USD_FedFunds_{}W", week), 0.04});
+        add_curve(inputs, MarketIndex::FedFunds, rows);
+        registry.begin_engine_call({{1, 0, 0}, "vj_test", 0});
+        context = must(registry.store("usd", MarketData(std::move(inputs)), fingerprint_inputs(1)));
+        registry.end_call(true);
+    }
+
+    WorksheetResult<BrowserView> nodes(std::string_view curve, std::optional<std::size_t> bound) {
+        return answer_browser_query(registry, {.handle = context, .view = "nodes", .curve = std::string(curve)}, bound);
+    }
+
+    RegistryObserver nobody;
+    ObjectRegistry registries{nobody};
+    WorkbookRegistry& registry = registries.workbook(1);
+    std::string context;
+};
+
+TEST(BrowserViews, LeaveToTheWorkersWhatWouldHoldTheMainThread) {
+    WeeklyCurve small(max_main_thread_bootstrap_quotes - 8);
+    EXPECT_EQ(must(small.nodes("FedFunds", max_main_thread_bootstrap_quotes)).rows.size(),
+              max_main_thread_bootstrap_quotes - 7);
+
+    WeeklyCurve large(max_main_thread_bootstrap_quotes - 7);
+    const auto refused = large.nodes("SOFR", max_main_thread_bootstrap_quotes);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().reason(),
+              "Its curves would be bootstrapped from 501 quotes, and a view on Excel's main thread builds at most 500. "
+              "Submit the view to the engine, whose workers build them.");
+    EXPECT_EQ(must(resolve_context(large.registry, large.context))->built_count(), 0);
+
+    // What is built no longer counts, and a worker has no bound.
+    EXPECT_EQ(must(large.nodes("SOFR", std::nullopt)).rows.size(), 9);
+    EXPECT_EQ(must(large.nodes("SOFR", max_main_thread_bootstrap_quotes)).rows.size(), 9);
+    EXPECT_EQ(must(large.nodes("FedFunds", max_main_thread_bootstrap_quotes)).rows.size(),
+              max_main_thread_bootstrap_quotes - 6);
 }
 
 TEST(FlattenValue, LabelsEachLeafWithItsPathAndKeepsArraysWhole) {

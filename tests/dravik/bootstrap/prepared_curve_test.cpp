@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dravik/bootstrap/solver/solve_curve.hpp"
 #include "tests/dravik/bootstrap/curve_risk.hpp"
 #include "tests/dravik/bootstrap/quote_sheet.hpp"
 #include "tests/dravik/time/dates.hpp"
@@ -205,6 +206,37 @@ TEST(Bootstrap, GivesUpOnMillenniaOfCoupons) {
     QuoteSheet sheet;
     sheet.add_curve(MarketIndex::SOFR, {{"FixedRateBond_USD_SOFR_20000Y_Quarterly_0.04", 0.04}});
     EXPECT_EQ(error_of(sheet.build_curves()), "Solver error: Calibration instruments have too many flows to be solved");
+}
+
+TEST(Bootstrap, DerivativesOfACurveOfManyPillarsEqualBumpAndRebuild) {
+    // Enough weekly swaps that the curve keeps its Jacobian rather than its derivatives by quote.
+    QuoteSheet sheet;
+    QuoteRows rows;
+    for (int week = 1; week <= 520; ++week)
+        rows.push_back({formatted("OIS_USD_SOFR_{}W", week), 0.04 - 0.01 * week / 520});
+    sheet.add_curve(MarketIndex::SOFR, rows);
+    const SharedCurve curve = must(sheet.build_curves()).at(MarketIndex::SOFR);
+
+    constexpr double shift = 1e-5;
+    for (const char* quote : {"OIS_USD_SOFR_1W", "OIS_USD_SOFR_150W", "OIS_USD_SOFR_520W"}) {
+        const SharedCurve up = must(sheet.bumped(quote, shift).build_curves()).at(MarketIndex::SOFR);
+        const SharedCurve down = must(sheet.bumped(quote, -shift).build_curves()).at(MarketIndex::SOFR);
+        for (const Date date : iso_dates("2025-03-20 2027-11-30 2034-12-01")) {
+            const double slope = (must(up->discount(date)) - must(down->discount(date))) / (2 * shift);
+            EXPECT_NEAR(factor_by_quote(*curve, date)[quote], slope, 1e-7 + 1e-6 * std::abs(slope))
+                << quote << " at " << date;
+        }
+    }
+}
+
+TEST(Bootstrap, RefusesMoreInstrumentsThanOneSolveTakesBeforeBuildingAny) {
+    QuoteRows rows;
+    for (std::size_t week = 1; week <= max_calibration_instruments + 1; ++week)
+        rows.push_back({formatted("OIS_USD_SOFR_{}W", week), 0.04});
+    QuoteSheet sheet;
+    const CurveConfiguration& curve = sheet.add_curve(MarketIndex::SOFR, rows);
+    EXPECT_EQ(error_of(PreparedCurve::prepare(curve, sheet.environment())),
+              "Invalid value error: Curve SOFR has 3001 calibration instruments, and a bootstrap solves at most 3000");
 }
 
 TEST(Bootstrap, NamesWhatIsMissing) {

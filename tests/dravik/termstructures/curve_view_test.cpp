@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dravik/termstructures/composite_curve.hpp"
+#include "dravik/termstructures/discount_term_structure.hpp"
 #include "tests/dravik/ad/derivative_checks.hpp"
 #include "tests/dravik/termstructures/sample_curves.hpp"
 #include "tests/dravik/termstructures/swept_sensitivities.hpp"
@@ -15,14 +16,15 @@ using Doubles = std::vector<double>;
 /// From three one-year forward rates, so that each factor depends on all the quotes before it.
 SharedCurve curve_of_forwards(const Doubles& rates, Interpolator interpolator) {
     Doubles factors;
-    Matrix jacobian(3, 3);
+    SparseMatrix jacobian(3);
     for (std::size_t i = 0; i < 3; ++i) {
         factors.push_back((i == 0 ? 1.0 : factors.back()) / (1 + rates[i]));
+        jacobian.add_row();
         for (std::size_t j = 0; j <= i; ++j)
-            jacobian(i, j) = -factors[i] / (1 + rates[j]);
+            jacobian.add_to_last_row(j, -factors[i] / (1 + rates[j]));
     }
     auto maker = yearly_discount_factors(factors, interpolator);
-    maker.pillars = {{"0x1", "1x2", "2x3"}, jacobian};
+    maker.pillars = {{"0x1", "1x2", "2x3"}, std::make_shared<const NodeSensitivities>(std::move(jacobian))};
     return must(maker.build());
 }
 

@@ -21,9 +21,28 @@ constexpr double starting_factor = 0.99;
 // Rounding can keep a large instrument's residual above Newton's absolute tolerance.
 constexpr double relative_tolerance = 1e-9;
 
+// Up to this many derivatives of nodes by quotes, a curve keeps them worked out: valuations then need no solve. Beyond,
+// the dense solve for every quote takes longer than the bootstrap, and the matrix more memory than the curve.
+constexpr std::size_t max_solved_sensitivities = 250'000;
+
 // A mistyped tenor must not hang the workbook. Thirty swaps out to fifty years, averaged day by day, need about a
 // tenth of this in all their iterations.
 constexpr std::size_t max_factor_reads = 10'000'000;
+
+Matrix dense(const SparseMatrix& sparse) {
+    Matrix matrix(sparse.rows(), sparse.columns());
+    for (std::size_t i = 0; i < sparse.rows(); ++i)
+        for (const auto [column, value] : sparse.row(i))
+            matrix(i, column) = value;
+    return matrix;
+}
+
+SparseMatrix sparse(const Matrix& dense) {
+    SparseMatrix matrix(dense.columns());
+    for (std::size_t i = 0; i < dense.rows(); ++i)
+        matrix.add_dense_row(dense.row(i));
+    return matrix;
+}
 
 template <class T>
 Result<T> pricing(const CalibrationEntry& entry, Result<T> result) {
@@ -111,7 +130,8 @@ public:
     }
 
     /// The residuals stay zero as the quotes move, so by the implicit function theorem the factors move by
-    /// -J^-1 (d residuals / d quotes).
+    /// -J^-1 (d residuals / d quotes). For a large curve both matrices are kept, sparse, and solved only for what a
+    /// valuation asks.
     Result<CurvePillars> quote_derivatives() const {
         QuoteColumns columns;
         for (const CalibrationEntry& entry : entries_)
@@ -121,19 +141,33 @@ public:
             for (const std::string& label : factors_.curve(parent).pillar_labels())
                 columns.column_of(label);
 
-        Matrix right_sides(entries_.size(), columns.labels().size());
-        for (std::size_t i = 0; i < entries_.size(); ++i)
-            right_sides(i, columns.column_of(entries_[i].label)) -= residuals_[i].quote_sensitivity(factors_);
-        for (const FactorTable::CurveId parent : parents) {
-            const Matrix by_pillar = derivatives_by_pillars_of(parent);
-            for (std::size_t pillar = 0; pillar < by_pillar.columns(); ++pillar) {
-                const std::size_t column = columns.column_of(factors_.curve(parent).pillar_labels()[pillar]);
-                for (std::size_t i = 0; i < entries_.size(); ++i)
-                    right_sides(i, column) -= by_pillar(i, pillar);
+        SparseMatrix by_node(entries_.size());
+        SparseMatrix right_sides(columns.labels().size());
+        std::vector<double> row(by_node.columns());
+        std::vector<double> right_side(right_sides.columns());
+        std::vector<double> by_parent_pillar;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const std::span<const Weight> derivatives = row_of(i);
+            factors_.to_pillar_derivatives(FactorTable::trial, derivatives, row);
+            by_node.add_dense_row(row);
+
+            std::ranges::fill(right_side, 0.0);
+            right_side[columns.column_of(entries_[i].label)] -= residuals_[i].quote_sensitivity(factors_);
+            for (const FactorTable::CurveId parent : parents) {
+                const YieldTermStructure& curve = factors_.curve(parent);
+                by_parent_pillar.assign(curve.pillar_count(), 0.0);
+                factors_.to_pillar_derivatives(parent, derivatives, by_parent_pillar);
+                for (std::size_t pillar = 0; pillar < by_parent_pillar.size(); ++pillar)
+                    right_side[columns.column_of(curve.pillar_labels()[pillar])] -= by_parent_pillar[pillar];
             }
+            right_sides.add_dense_row(right_side);
         }
-        DRAVIK_TRY(Matrix by_quote, lu_solve(jacobian(), right_sides));
-        return CurvePillars{columns.labels(), std::move(by_quote)};
+        if (entries_.size() * columns.labels().size() <= max_solved_sensitivities) {
+            DRAVIK_TRY(const Matrix by_quote, lu_solve(jacobian(), dense(right_sides)));
+            return CurvePillars{columns.labels(), std::make_shared<const NodeSensitivities>(sparse(by_quote))};
+        }
+        DRAVIK_TRY(NodeSensitivities sensitivities, NodeSensitivities::implied(by_node, std::move(right_sides)));
+        return CurvePillars{columns.labels(), std::make_shared<const NodeSensitivities>(std::move(sensitivities))};
     }
 
 private:
@@ -152,12 +186,15 @@ private:
         return parents;
     }
 
+    /// The derivatives of one residual by slot, at the last point.
+    std::span<const Weight> row_of(std::size_t i) const {
+        return std::span(by_slot_).subspan(row_starts_[i], row_starts_[i + 1] - row_starts_[i]);
+    }
+
     Matrix derivatives_by_pillars_of(FactorTable::CurveId curve) const {
         Matrix derivatives(entries_.size(), factors_.curve(curve).pillar_count());
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            const auto row = std::span(by_slot_).subspan(row_starts_[i], row_starts_[i + 1] - row_starts_[i]);
-            factors_.to_pillar_derivatives(curve, row, derivatives.row(i));
-        }
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            factors_.to_pillar_derivatives(curve, row_of(i), derivatives.row(i));
         return derivatives;
     }
 

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "dravik/bootstrap/calibration_entry.hpp"
 #include "dravik/bootstrap/curve_configuration.hpp"
 
 namespace dravik {
+
+/// Its Newton steps solve a dense system of one equation for each instrument, whose time grows with the cube of their
+/// number and its memory with the square: 2,000 weekly pillars take about 0.4 s and 100 MB for each step.
+inline constexpr std::size_t max_calibration_instruments = 3'000;
 
 /// The curve with one node for each entry that reprices them all, its parents held fixed. It carries the derivatives
 /// of its nodes with respect to its own quotes and to those of the parents that the entries read. The entries must be
