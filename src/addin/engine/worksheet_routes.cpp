@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "addin/engine/bridge.hpp"
+#include "addin/registry/handle_owner.hpp"
 #include "addin/xl/callback.hpp"
 
 namespace dravik::addin {
@@ -104,10 +105,17 @@ Answer evaluate_via_engine(Engine& engine, const WorksheetFunction& function, Ex
     if (!site) return refuse("asynchronous pricing requires a worksheet caller");
     const JobKey key = JobKey::of_cell(*site, function.internal_name);
 
-    if (const auto error = first_error(values); error && error != xlerrNA) {
+    const auto remove_earlier_job = [&] {
         if (BridgeJob* earlier = engine.bridge().jobs.find(key)) engine.bridge().remove_job(*earlier);
+    };
+    if (const auto error = first_error(values); error && error != xlerrNA) {
+        remove_earlier_job();
         registry.set_cell_message("A formula input contains an Excel error.");
         return EngineValue::Error{*error};
+    }
+    if (auto own = refuse_other_workbooks_handles(values, site->workbook); !own) {
+        remove_earlier_job();
+        return Failure<WorksheetError>(std::move(own).error());
     }
 
     const auto start = EngineClock::now();
@@ -128,12 +136,16 @@ Answer evaluate_via_engine(Engine& engine, const WorksheetFunction& function, Ex
 Answer run_definition_call(Engine& engine, const WorksheetFunction& function, ExcelArguments arguments,
                            WorkbookRegistry& registry) {
     const CallSite site = site_of_call(registry).value();
-    // Before anything can fail: a context must not go on without an input that was meant for it.
+    // Before anything can fail: a context must not go on without an input that was meant for it. Another workbook's
+    // context is not this cell's to stop.
     if (function.internal_name.starts_with(native::context_input_prefix) && !arguments.empty())
-        if (const auto context = EngineValue::from_worksheet(arguments.front()); context && context->text())
+        if (const auto context = EngineValue::from_worksheet(arguments.front()); context && context->text()) {
+            DRAVIK_CHECK(refuse_other_workbooks_handles(std::span(&*context, 1), site.workbook));
             engine.bridge().failures.note_input(site.cell, *context->text());
+        }
 
     DRAVIK_TRY(auto values, convert_worksheet_arguments(arguments));
+    DRAVIK_CHECK(refuse_other_workbooks_handles(values, site.workbook));
     DRAVIK_TRY(EngineValue answer, function.run(values, &registry));
     if (const auto handles = registry.produced_handles(); !handles.empty())
         register_definition(engine.bridge(), handles,

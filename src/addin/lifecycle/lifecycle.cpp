@@ -36,6 +36,7 @@ void Lifecycle::stop() {
     unfollowed_changes_.clear();
     connection_.reset();
     newly_connected_ = false;
+    marked_for_companion_ = false;
     pacing_ = {};
     workbooks_.table().reset();
     workbooks_.registries().reset();
@@ -59,6 +60,7 @@ void Lifecycle::run_pass() {
     if (std::exchange(newly_connected_, false)) std::ignore = mark_all_workbooks_dirty(*application);
     if (!connection_) connect(*application);
     follow_unfollowed_changes();
+    follow_companion(*application);
 
     const auto count = count_of(*application, "Workbooks");
     if (!count) return;
@@ -72,6 +74,18 @@ void Lifecycle::connect(const AutomationObject& application) {
     if (!events) return;
     connection_.emplace(EventConnection{application, *std::move(events)});
     newly_connected_ = true;
+}
+
+void Lifecycle::follow_companion(const AutomationObject& application) {
+    if (!workbooks_.observer().sweeps_registries()) {
+        marked_for_companion_ = false;
+        return;
+    }
+    // Without the companion, an engine cell was refused, and a cell that calls one builder twice kept only the last
+    // object. Neither is mended until the cell is calculated again.
+    if (!marked_for_companion_)
+        marked_for_companion_ = !workbooks_.registries().has_cells_called_unswept() ||
+                                mark_cells_called_unswept(workbooks_, application).has_value();
 }
 
 void Lifecycle::reconcile(const AutomationObject& application) {

@@ -51,6 +51,7 @@ private:
     void scan_workbooks();
     void run_pass();
     void connect(const AutomationObject& application);
+    void follow_companion(const AutomationObject& application);
     void reconcile(const AutomationObject& application);
     void reconcile();
 
@@ -75,6 +76,8 @@ private:
     std::vector<UnfollowedChange> unfollowed_changes_;
     bool scanning_ = false;
     bool newly_connected_ = false;
+    /// The cells called before the companion attached have been marked dirty since it did.
+    bool marked_for_companion_ = false;
     // Last, so that no tick or event can reach a member that is gone.
     std::optional<EventConnection> connection_;
     std::unique_ptr<TimerWindow> timer_;

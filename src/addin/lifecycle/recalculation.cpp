@@ -1,9 +1,12 @@
 #include "addin/lifecycle/recalculation.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "addin/lifecycle/excel_objects.hpp"
 #include "addin/registry/object_handle.hpp"
@@ -39,13 +42,23 @@ PlatformResult<> mark_dirty_if_ours(const AutomationObject& worksheet) {
     return {};
 }
 
-PlatformResult<> mark_each(const AutomationObject& owner, std::string_view collection,
-                           PlatformResult<> (*mark)(const AutomationObject&)) {
+template <class Mark>
+PlatformResult<> mark_each(const AutomationObject& owner, std::string_view collection, const Mark& mark) {
     DRAVIK_TRY(const auto items, items_of(owner, collection));
     PlatformResult<> first_failure;
     for (const auto& item : items)
         if (auto marked = item.and_then(mark); first_failure) first_failure = std::move(marked);
     return first_failure;
+}
+
+PlatformResult<> mark_cells_dirty(const AutomationObject& worksheet, const std::vector<CellId>& cells) {
+    if (cells.empty()) return {};
+    DRAVIK_TRY(const AutomationObject grid, worksheet.get_object("Cells"));
+    for (const CellId& cell : cells) {
+        DRAVIK_TRY(const AutomationObject item, grid.get_object("Item", {cell.row + 1, cell.column + 1}));
+        DRAVIK_CHECK(item.call("Dirty"));
+    }
+    return {};
 }
 
 }  // namespace
@@ -62,6 +75,22 @@ PlatformResult<> mark_workbook_dirty(const AutomationObject& workbook) {
 
 PlatformResult<> mark_all_workbooks_dirty(const AutomationObject& application) {
     return mark_each(application, "Workbooks", mark_workbook_dirty);
+}
+
+PlatformResult<> mark_cells_called_unswept(Workbooks& workbooks, const AutomationObject& application) {
+    const auto mark_sheet = [&](const AutomationObject& worksheet) -> PlatformResult<> {
+        DRAVIK_TRY(const SheetName name, name_of_sheet(worksheet));
+        // Taken before the cells are marked, since Excel may release a registry inside any automation call.
+        std::vector<CellId> cells;
+        for (const SheetKey& key : workbooks.table().sheet_keys(name))
+            if (const WorkbookRegistry* registry = workbooks.registries().find(key.workbook))
+                std::ranges::copy(registry->cells_called_unswept(key.sheet), std::back_inserter(cells));
+        return mark_cells_dirty(worksheet, cells);
+    };
+    const auto mark_workbook = [&](const AutomationObject& workbook) {
+        return mark_each(workbook, "Worksheets", mark_sheet);
+    };
+    return mark_each(application, "Workbooks", mark_workbook);
 }
 
 }  // namespace dravik::addin

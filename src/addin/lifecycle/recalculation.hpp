@@ -1,6 +1,7 @@
 #pragma once
 
 #include "addin/platform/automation_object.hpp"
+#include "addin/workbooks/workbooks.hpp"
 
 // Objects live in memory only, so the way to get them back is to have Excel calculate their cells again.
 namespace dravik::addin {
@@ -13,5 +14,9 @@ PlatformResult<> mark_sheet_dirty(const AutomationObject& worksheet);
 PlatformResult<> mark_workbook_dirty(const AutomationObject& workbook);
 
 PlatformResult<> mark_all_workbooks_dirty(const AutomationObject& application);
+
+/// The cells whose last call was committed for want of sweeps, each by itself, so that no other formula is calculated
+/// for their sake. A sheet that fails does not stop the others; the first failure is the answer.
+PlatformResult<> mark_cells_called_unswept(Workbooks& workbooks, const AutomationObject& application);
 
 }  // namespace dravik::addin

@@ -1,7 +1,6 @@
 #include "addin/registry/object_handle.hpp"
 
 #include <cstddef>
-#include <optional>
 
 #include "dravik/core/text.hpp"
 #include "dravik/core/utf16.hpp"
@@ -54,6 +53,15 @@ std::string object_key(WorkbookId workbook, std::string_view kind, std::string_v
 
 std::string_view name_in_key(WorkbookId workbook, std::string_view key) {
     return key.substr(key.rfind(':') + 1 + qualifier(workbook).size());
+}
+
+std::optional<WorkbookId> qualifying_workbook(std::string_view name) {
+    const std::size_t end = name.find('~');
+    if (!name.starts_with('w') || end == absent) return std::nullopt;
+    const auto workbook = parse_integer<WorkbookId>(name.substr(1, end - 1));
+    // Only the form that `qualifier` writes: no sign, no leading zero, and never workbook 0.
+    if (!workbook || qualifier(*workbook) != name.substr(0, end + 1)) return std::nullopt;
+    return workbook;
 }
 
 std::string format_handle(std::string_view key, std::uint64_t revision) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ std::string object_key(WorkbookId workbook, std::string_view kind, std::string_v
 
 /// The name that `object_key` was given.
 std::string_view name_in_key(WorkbookId workbook, std::string_view key);
+
+/// The workbook that qualifies a name as `object_key` does, 3 for w3~ctx. None when the name has no qualifier.
+std::optional<WorkbookId> qualifying_workbook(std::string_view name);
 
 /// The text before its last colon: of a handle, the key.
 inline std::string_view without_revision(std::string_view handle) {

@@ -39,6 +39,10 @@ bool ObjectRegistry::awaits_sweep() const {
     return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.awaits_sweep(); });
 }
 
+bool ObjectRegistry::has_cells_called_unswept() const {
+    return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.has_cells_called_unswept(); });
+}
+
 void ObjectRegistry::release_workbook(WorkbookId id) {
     observer_.on_workbook_released(id);
     browser_revision_.bump();

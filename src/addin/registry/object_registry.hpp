@@ -37,6 +37,9 @@ public:
     bool sweep();
     bool awaits_sweep() const;
 
+    /// Whether any workbook has a cell whose last call was committed by `CommitRule::Replace`.
+    bool has_cells_called_unswept() const;
+
     void release_workbook(WorkbookId id);
     void reset();
 

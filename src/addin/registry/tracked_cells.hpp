@@ -22,6 +22,9 @@ struct TrackedCell {
     CallNumbering numbering;
     CellHoldings holdings;
     bool awaits_sweep = false;
+    /// Its last call was committed by `CommitRule::Replace`, since nothing swept: it may hold less than its formula
+    /// uses, or have been refused for want of what sweeps.
+    bool last_call_unswept = false;
 };
 
 using TrackedCells = std::map<CellId, TrackedCell>;

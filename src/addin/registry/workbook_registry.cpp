@@ -112,6 +112,7 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
     }
     const CallNumber number = tracked.numbering.next(function, tracked.formula, sweeps_);
     if (number.begins_evaluation) tracked.holdings.begin_round();
+    tracked.last_call_unswept = rule == CommitRule::Replace;
     call_ = Call{.identity = {cell, std::string(function.internal), number.ordinal},
                  .rule = rule,
                  .last_serial_before = last_serial_};
@@ -200,6 +201,16 @@ bool WorkbookRegistry::sweep() {
 
 std::vector<CellId> WorkbookRegistry::cells_in_areas(SheetId sheet, std::span<const CellArea> areas) const {
     return collect_cells_in_areas(cells_, sheet, areas);
+}
+
+std::vector<CellId> WorkbookRegistry::cells_called_unswept(SheetId sheet) const {
+    std::vector<CellId> cells = cells_in_areas(sheet, std::array{CellArea{}});
+    std::erase_if(cells, [&](const CellId& cell) { return !cells_.at(cell).last_call_unswept; });
+    return cells;
+}
+
+bool WorkbookRegistry::has_cells_called_unswept() const {
+    return std::ranges::any_of(cells_, [](const auto& entry) { return entry.second.last_call_unswept; });
 }
 
 bool WorkbookRegistry::cell_formula_differs(const CellId& cell, std::string_view formula) const {

@@ -135,6 +135,10 @@ public:
 
     std::vector<CellId> cells_in_areas(SheetId sheet, std::span<const CellArea> areas) const;
 
+    /// In order, the cells of the sheet whose last call was committed by `CommitRule::Replace`.
+    std::vector<CellId> cells_called_unswept(SheetId sheet) const;
+    bool has_cells_called_unswept() const;
+
     /// Whether Excel's report of a cell's formula differs from the formula of its last call; false when that is
     /// unknown.
     bool cell_formula_differs(const CellId& cell, std::string_view formula) const;

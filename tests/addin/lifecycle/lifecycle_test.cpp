@@ -24,6 +24,7 @@ using Axis = host::Band::Axis;
 using Values = std::vector<int>;
 
 struct Engine : WorksheetObserver {
+    bool sweeps_registries() const override { return is_attached; }
     void on_workbook_released(WorkbookId id) override { released.push_back(id); }
     void on_calculated() override { ++calculations; }
     void on_worksheet_edited() override { ++edits; }
@@ -35,6 +36,7 @@ struct Engine : WorksheetObserver {
     int calculations = 0;
     int edits = 0;
     bool is_broken = false;
+    bool is_attached = false;
 };
 
 class Following : public testing::Test {
@@ -127,6 +129,24 @@ TEST_F(Following, MarksTheSheetsThatAreOursDirtyWhateverBecomesOfTheOthers) {
     fail_member("Dirty");
     EXPECT_TRUE(error_of(mark_all_workbooks_dirty(find_excel_application().value())).starts_with("Dirty: "));
     EXPECT_EQ(excel.workbooks().calculator.dirty_count(), 2U);
+}
+
+TEST_F(Following, HasWhatWasCalledWithoutTheCompanionCalculatedAgainOnceItAttaches) {
+    enter_inputs({1, 2});
+    must(excel.enter("C2", "1 + 1"));
+    must(excel.activate_sheet("Other"));
+    must(excel.enter("A1", "VJ.INPUT(3)"));
+    calculate();
+
+    engine.is_attached = true;
+    fail_member("Dirty");
+    excel.tick();
+    EXPECT_EQ(excel.workbooks().calculator.dirty_count(), 1U);
+    excel.tick();
+    EXPECT_EQ(excel.workbooks().calculator.dirty_count(), 3U);
+    calculate();
+    EXPECT_FALSE(workbooks.registries().has_cells_called_unswept());
+    EXPECT_EQ(calls_of("Dirty", [&] { excel.tick(); }), 0);
 }
 
 TEST_F(Following, ReconcilesOnEveryThirtyFirstPassThatFindsExcelIdle) {
