@@ -116,8 +116,14 @@ Result<const VolatilityCubeElement*> MarketView::resolve_volatility_cube(const M
 Result<const Simulation*> MarketView::resolve_simulation(const MarketIndex& index) {
     return find_or_build(cache_.simulations, index, [&]() -> Result<Simulation> {
         DRAVIK_TRY(const auto* configuration, configuration_of(index, inputs_.simulation_configurations, "simulation"));
-        DRAVIK_TRY(const DiscountCurveElement* curve, resolve_curve(index));
-        SimulationMarket market{*curve, nullptr, inputs_.quotes, inputs_.quote_level, *inputs_.fixings};
+        // A curve that is configured but cannot be built fails the simulation at once; one that is missing fails it
+        // after its grid.
+        const DiscountCurveElement* curve = nullptr;
+        if (std::ranges::find(inputs_.curve_configurations, index, &CurveConfiguration::market_index) !=
+            inputs_.curve_configurations.end()) {
+            DRAVIK_TRY(curve, resolve_curve(index));
+        }
+        SimulationMarket market{curve, nullptr, inputs_.quotes, inputs_.quote_level, *inputs_.fixings};
         if (const ModelCalibrationConfiguration* calibration = calibration_of(configuration->model)) {
             DRAVIK_TRY(market.volatilities, resolve_calibration_source(calibration->source));
         }

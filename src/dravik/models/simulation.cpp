@@ -98,7 +98,8 @@ struct ModelBuilder {
 Result<Simulation> setup_simulation(const SimulationConfiguration& configuration, const SimulationMarket& market) {
     Simulation simulation;
     DRAVIK_TRY(simulation.dates, date_grid(configuration, market.quotes.reference_date()));
-    DRAVIK_TRY(const SharedCurve curve, market.curve.to_discount_curve(configuration.day_counter));
+    if (!market.curve) return fail::not_found("Discount curve not found for index {}", configuration.market_index);
+    DRAVIK_TRY(const SharedCurve curve, market.curve->to_discount_curve(configuration.day_counter));
     std::vector<double> times;
     for (const Date date : simulation.dates)
         times.push_back(curve->time_of(date));

@@ -135,6 +135,23 @@ TEST(MarketData, NamesWhatIsNotConfigured) {
     EXPECT_EQ(error_of(market.volatility_cube(sofr)), "Not found error: No volatility cube configuration for SOFR");
 }
 
+TEST(MarketData, ChecksASimulationsGridBeforeItMissesItsCurve) {
+    MarketInputs inputs = empty_market();
+    inputs.simulation_configurations = {
+        {.market_index = MarketIndex::SOFR, .model = HullWhiteConfiguration{0.03, GaussianRateModelParameters{0.01}}}};
+    const auto error = [&] { return error_of(MarketData(inputs).simulation(MarketIndex::SOFR)); };
+    EXPECT_EQ(error(), "Invalid value error: Simulation for SOFR has an empty date grid");
+    inputs.simulation_configurations.front().horizon = years(1);
+    EXPECT_EQ(error(), "Not found error: Discount curve not found for index SOFR");
+
+    // A curve that is configured is built first, as every element that a valuation needs is.
+    add_curve(inputs, MarketIndex::SOFR, {{"OIS_USD_SOFR_1Y", std::numeric_limits<double>::quiet_NaN()}});
+    inputs.simulation_configurations.front().horizon = {};
+    EXPECT_EQ(error(),
+              "building calibration instrument 'OIS_USD_SOFR_1Y' for curve SOFR: Invalid value error: Invalid "
+              "OIS notional, rate, or lag");
+}
+
 TEST(MarketData, ComesBackFromItsSnapshot) {
     MarketInputs inputs = usd_and_eur_market();
     inputs.base_currency = EUR;
