@@ -45,6 +45,7 @@ struct ModelBuilder {
     std::optional<std::vector<HullWhiteCalibrationRow>>& diagnostics;
 
     Result<PathModel> operator()(const HullWhiteConfiguration& model) const {
+        DRAVIK_CHECK(model.validate_mean_reversion());
         if (const auto* const fixed = std::get_if<GaussianRateModelParameters>(&model.parameter_source)) {
             DRAVIK_CHECK(fixed->validate());
             return hull_white_paths(model.alpha, PiecewiseConstantVolatility::constant(fixed->sigma), curve, times);
@@ -55,6 +56,7 @@ struct ModelBuilder {
     }
 
     Result<PathModel> operator()(const LgmConfiguration& model) const {
+        DRAVIK_CHECK(model.validate_mean_reversion());
         if (const auto* const fixed = std::get_if<GaussianRateModelParameters>(&model.parameter_source)) {
             DRAVIK_CHECK(fixed->validate());
             return lgm_paths(model.lambda, PiecewiseConstantVolatility::constant(fixed->sigma), curve, times);
