@@ -20,7 +20,9 @@ void count(const EngineResult& result, EngineMetrics& metrics) {
 }
 
 Outcome outcome_of(const EngineResult& result) {
-    if (!result.outcome) return Outcome::failure("native worker panicked");
+    if (!result.outcome)
+        return Outcome::failure(result.ran_out_of_memory ? "out of memory; previous cell state was released"
+                                                         : "native worker panicked");
     const NativeResult& answer = *result.outcome;
     return answer ? Outcome{*answer} : Outcome::failure(answer.error());
 }

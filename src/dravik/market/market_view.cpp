@@ -9,6 +9,7 @@
 #include "dravik/bootstrap/credit_curve_bootstrap.hpp"
 #include "dravik/bootstrap/prepared_curve.hpp"
 #include "dravik/bootstrap/volatility_grids.hpp"
+#include "dravik/termstructures/composite_curve.hpp"
 
 namespace dravik {
 namespace {
@@ -39,15 +40,26 @@ struct PendingCurve {
     PreparedCurve prepared;
     std::set<MarketIndex> missing_parents;
     ParentCurves parents;
+    /// The composites that are parts one of another down to this one, itself included; none if it is not a composite.
+    std::size_t nested_composites = 0;
 
-    static Result<PendingCurve> prepare(const MarketIndex& index, const MarketInputs& inputs) {
+    /// For the curve that `wanted_by` lacks, or for the first of the walk.
+    static Result<PendingCurve> prepare(const MarketIndex& index, const MarketInputs& inputs,
+                                        const PendingCurve* wanted_by) {
         DRAVIK_TRY(const CurveConfiguration* configuration,
                    configuration_of(index, inputs.curve_configurations, "discount curve or construction"));
+        std::size_t nested_composites = 0;
+        if (configuration->is_composite()) {
+            nested_composites = wanted_by ? wanted_by->nested_composites + 1 : 1;
+            // Each composite combines at least one curve more than the one that it nests, so a long chain of them
+            // fails as soon as it is seen, and is not walked to its end first.
+            DRAVIK_CHECK(check_composite_components(nested_composites + 1));
+        }
         const BootstrapEnvironment environment{
             inputs.quotes, inputs.quote_level, {inputs.base_index, inputs.base_currency}, inputs.fx, *inputs.fixings};
         DRAVIK_TRY(PreparedCurve prepared, PreparedCurve::prepare(*configuration, environment));
         std::set<MarketIndex> dependencies = prepared.dependencies();
-        return PendingCurve{index, std::move(prepared), std::move(dependencies)};
+        return PendingCurve{index, std::move(prepared), std::move(dependencies), {}, nested_composites};
     }
 
     /// Takes its parents from those that are built. Null once it has them all, else the first that it lacks.
@@ -75,7 +87,8 @@ Result<DiscountCurveElement> MarketView::build_curve(const MarketIndex& index) {
         if (wanted) {
             if (std::ranges::find(path, *wanted, &PendingCurve::index) != path.end())
                 return fail::invalid_value("Circular curve dependency at {}", *wanted);
-            DRAVIK_TRY(PendingCurve pending, PendingCurve::prepare(*wanted, inputs_));
+            DRAVIK_TRY(PendingCurve pending,
+                       PendingCurve::prepare(*wanted, inputs_, path.empty() ? nullptr : &path.back()));
             path.push_back(std::move(pending));
             continue;
         }
@@ -116,8 +129,14 @@ Result<const VolatilityCubeElement*> MarketView::resolve_volatility_cube(const M
 Result<const Simulation*> MarketView::resolve_simulation(const MarketIndex& index) {
     return find_or_build(cache_.simulations, index, [&]() -> Result<Simulation> {
         DRAVIK_TRY(const auto* configuration, configuration_of(index, inputs_.simulation_configurations, "simulation"));
-        DRAVIK_TRY(const DiscountCurveElement* curve, resolve_curve(index));
-        SimulationMarket market{*curve, nullptr, inputs_.quotes, inputs_.quote_level, *inputs_.fixings};
+        // A curve that is configured but cannot be built fails the simulation at once; one that is missing fails it
+        // after its grid.
+        const DiscountCurveElement* curve = nullptr;
+        if (std::ranges::find(inputs_.curve_configurations, index, &CurveConfiguration::market_index) !=
+            inputs_.curve_configurations.end()) {
+            DRAVIK_TRY(curve, resolve_curve(index));
+        }
+        SimulationMarket market{curve, nullptr, inputs_.quotes, inputs_.quote_level, *inputs_.fixings};
         if (const ModelCalibrationConfiguration* calibration = calibration_of(configuration->model)) {
             DRAVIK_TRY(market.volatilities, resolve_calibration_source(calibration->source));
         }

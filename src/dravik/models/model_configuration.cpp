@@ -10,6 +10,12 @@ Result<> validate_volatility(std::string_view name, double volatility) {
     return fail::invalid_value("{} must be finite and non-negative, got {}", name, volatility);
 }
 
+// A negative speed drives the rates away from the curve, exponentially in time. Zero is a model without reversion.
+Result<> validate_speed(std::string_view name, double speed) {
+    if (std::isfinite(speed) && speed >= 0.0) return {};
+    return fail::invalid_value("{} must be finite and non-negative", name);
+}
+
 }  // namespace
 
 Result<> GaussianRateModelParameters::validate() const {
@@ -18,6 +24,14 @@ Result<> GaussianRateModelParameters::validate() const {
 
 Result<> LognormalModelParameters::validate() const {
     return validate_volatility("Lognormal volatility", volatility);
+}
+
+Result<> HullWhiteConfiguration::validate_mean_reversion() const {
+    return validate_speed("Hull-White alpha", alpha);
+}
+
+Result<> LgmConfiguration::validate_mean_reversion() const {
+    return validate_speed("LGM lambda", lambda);
 }
 
 const ModelCalibrationConfiguration* calibration_of(const ModelConfiguration& model) {

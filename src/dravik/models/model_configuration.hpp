@@ -44,6 +44,9 @@ struct HullWhiteConfiguration {
     /// The speed of mean reversion.
     double alpha = 0.0;
     ParameterSource<GaussianRateModelParameters> parameter_source;
+
+    /// Finite and not negative. The swaption pricer asks for more.
+    Result<> validate_mean_reversion() const;
 };
 
 struct BrownianMotionConfiguration {
@@ -56,6 +59,9 @@ struct LgmConfiguration {
     /// The speed of mean reversion.
     double lambda = 0.0;
     ParameterSource<GaussianRateModelParameters> parameter_source;
+
+    /// Finite and not negative.
+    Result<> validate_mean_reversion() const;
 };
 
 /// The model of a simulation or a pricer. Its numbers are unchecked until a model is built from it.

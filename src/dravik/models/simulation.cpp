@@ -45,6 +45,7 @@ struct ModelBuilder {
     std::optional<std::vector<HullWhiteCalibrationRow>>& diagnostics;
 
     Result<PathModel> operator()(const HullWhiteConfiguration& model) const {
+        DRAVIK_CHECK(model.validate_mean_reversion());
         if (const auto* const fixed = std::get_if<GaussianRateModelParameters>(&model.parameter_source)) {
             DRAVIK_CHECK(fixed->validate());
             return hull_white_paths(model.alpha, PiecewiseConstantVolatility::constant(fixed->sigma), curve, times);
@@ -55,6 +56,7 @@ struct ModelBuilder {
     }
 
     Result<PathModel> operator()(const LgmConfiguration& model) const {
+        DRAVIK_CHECK(model.validate_mean_reversion());
         if (const auto* const fixed = std::get_if<GaussianRateModelParameters>(&model.parameter_source)) {
             DRAVIK_CHECK(fixed->validate());
             return lgm_paths(model.lambda, PiecewiseConstantVolatility::constant(fixed->sigma), curve, times);
@@ -98,7 +100,8 @@ struct ModelBuilder {
 Result<Simulation> setup_simulation(const SimulationConfiguration& configuration, const SimulationMarket& market) {
     Simulation simulation;
     DRAVIK_TRY(simulation.dates, date_grid(configuration, market.quotes.reference_date()));
-    DRAVIK_TRY(const SharedCurve curve, market.curve.to_discount_curve(configuration.day_counter));
+    if (!market.curve) return fail::not_found("Discount curve not found for index {}", configuration.market_index);
+    DRAVIK_TRY(const SharedCurve curve, market.curve->to_discount_curve(configuration.day_counter));
     std::vector<double> times;
     for (const Date date : simulation.dates)
         times.push_back(curve->time_of(date));

@@ -28,8 +28,8 @@ struct Simulation {
 
 /// What a simulation reads of its market.
 struct SimulationMarket {
-    /// Of the simulated index.
-    const DiscountCurveElement& curve;
+    /// Of the simulated index. Null when it has none, which is refused only after the grid.
+    const DiscountCurveElement* curve;
     /// The surface or cube that a calibrated model names. Null for any other.
     const VolatilitySource* volatilities;
     const StoredQuotes& quotes;

@@ -7,9 +7,6 @@
 namespace dravik {
 namespace {
 
-// A chain of composites that each use the one before twice doubles the cost of a lookup at every link.
-constexpr std::size_t max_components = 256;
-
 std::vector<std::string> labels_of(const YieldTermStructure& base, const YieldTermStructure& spread) {
     std::vector<std::string> labels(base.pillar_labels().begin(), base.pillar_labels().end());
     labels.insert(labels.end(), spread.pillar_labels().begin(), spread.pillar_labels().end());
@@ -75,9 +72,13 @@ private:
 Result<SharedCurve> make_composite_curve(SharedCurve base, SharedCurve spread) {
     if (base->reference_date() != spread->reference_date() || base->day_counter() != spread->day_counter())
         return fail::invalid_value("Composite curves require matching reference dates and day counters");
-    if (base->component_count() + spread->component_count() > max_components)
-        return fail::invalid_value("Composite curves can combine at most {} curves", max_components);
+    DRAVIK_CHECK(check_composite_components(base->component_count() + spread->component_count()));
     return std::make_shared<const CompositeCurve>(std::move(base), std::move(spread));
+}
+
+Result<> check_composite_components(std::size_t count) {
+    if (count <= max_composite_components) return {};
+    return fail::invalid_value("Composite curves can combine at most {} curves", max_composite_components);
 }
 
 }  // namespace dravik

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <new>
 #include <thread>
 
 #include "addin/registry/engine_handle.hpp"
@@ -86,6 +87,11 @@ Answer fault(const Call&) {
     throw Fault("the test asked for a fault");
 }
 
+/// As a native does when the memory that it asks for is not there.
+Answer exhaust(const Call&) {
+    throw std::bad_alloc();
+}
+
 Answer view(const Call& call) {
     DRAVIK_TRY(const EngineValue value, read(call));
     return std::make_shared<const BrowserView>(BrowserView{.rows = {{value.to_text(), call.text("query")}}});
@@ -151,6 +157,7 @@ constexpr WorksheetFunction functions[]{
      {any("contexts"), any("handles"), any("request"), any("pricer"), any("policy"), any("transpose")}},
     {"GATE", "toy_gate", there, {}, gate, "", {number("value")}},
     {"FAULT", "toy_fault", there, {}, fault},
+    {"EXHAUST", "toy_exhaust", there, {}, exhaust},
     {"VIEW", native::browser, there, {}, view, "", {text("handle"), text("context"), text("pricer"), text("query")}},
 };
 

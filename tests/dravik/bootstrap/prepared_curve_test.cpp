@@ -191,6 +191,9 @@ TEST(Bootstrap, SaysWhyACurveCannotBeBuilt) {
          "Solver error: Vector Newton step failed to improve residual"},
         {{{"OIS_USD_SOFR_5Y", -3.0}},
          "Solver error: Calibration instrument 'OIS_USD_SOFR_5Y' does not reprice after 200 iterations"},
+        // Its residual is tiny beside the quote, but no discount factor makes it small.
+        {{{"OIS_USD_SOFR_1Y", 1e300}, {"OIS_USD_SOFR_2Y", 1e300}},
+         "Solver error: Calibration instrument 'OIS_USD_SOFR_1Y' does not reprice after 200 iterations"},
         {{{"FxForward_USDUSD_1Y_AnchorForwardPoints", 0.01}}, "Solver error: Singular Jacobian"},
         // Solved at the start, but with no sensitivity to be had.
         {{{"FxForward_USDUSD_1Y_AnchorForwardPoints", 0.0}}, "Solver error: Singular Jacobian"},

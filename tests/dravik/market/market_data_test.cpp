@@ -85,10 +85,29 @@ TEST(MarketData, RefusesACycleWhereItWasEnteredButNotASharedParent) {
 
 TEST(MarketData, FollowsAChainOfAnyLength) {
     MarketInputs inputs = empty_market();
-    for (int curve = 1; curve <= 2000; ++curve)
+    for (int curve = 1; curve <= 200; ++curve)
         add_composite(inputs, curve, curve - 1, curve - 1);
-    EXPECT_EQ(error_of(MarketData(inputs).discount_curve(curve_named(2000))),
+    EXPECT_EQ(error_of(MarketData(inputs).discount_curve(curve_named(200))),
               "Not found error: No discount curve or construction configuration for C0");
+}
+
+TEST(MarketData, RefusesAChainOfCompositesTooLongToBuildBeforeBuildingIt) {
+    MarketInputs inputs = empty_market();
+    add_flat_curve(inputs, curve_named(0), USD, 0.01);
+    for (int curve = 1; curve <= 50'000; ++curve)
+        add_composite(inputs, curve, curve - 1, 0);
+    const MarketData market(inputs);
+    // C255 combines C0 256 times, and C256 once more.
+    EXPECT_NEAR(value_of(must(market.discount(curve_named(255), sample_market_date.add_days(365)))), std::exp(-2.56),
+                1e-13);
+    for (const int top : {256, 50'000})
+        EXPECT_EQ(error_of(market.discount_curve(curve_named(top))),
+                  "Invalid value error: Composite curves can combine at most 256 curves");
+
+    // Of all the chain, only the curve that the top names as its spread is built.
+    const MarketData fresh(inputs);
+    EXPECT_FALSE(fresh.discount_curve(curve_named(50'000)));
+    EXPECT_EQ(fresh.built_count(), 1U);
 }
 
 TEST(MarketData, ReadsQuotesAtItsOwnLevel) {
@@ -133,6 +152,23 @@ TEST(MarketData, NamesWhatIsNotConfigured) {
     EXPECT_EQ(error_of(market.volatility_surface(sofr)),
               "Not found error: No volatility surface configuration for SOFR");
     EXPECT_EQ(error_of(market.volatility_cube(sofr)), "Not found error: No volatility cube configuration for SOFR");
+}
+
+TEST(MarketData, ChecksASimulationsGridBeforeItMissesItsCurve) {
+    MarketInputs inputs = empty_market();
+    inputs.simulation_configurations = {
+        {.market_index = MarketIndex::SOFR, .model = HullWhiteConfiguration{0.03, GaussianRateModelParameters{0.01}}}};
+    const auto error = [&] { return error_of(MarketData(inputs).simulation(MarketIndex::SOFR)); };
+    EXPECT_EQ(error(), "Invalid value error: Simulation for SOFR has an empty date grid");
+    inputs.simulation_configurations.front().horizon = years(1);
+    EXPECT_EQ(error(), "Not found error: Discount curve not found for index SOFR");
+
+    // A curve that is configured is built first, as every element that a valuation needs is.
+    add_curve(inputs, MarketIndex::SOFR, {{"OIS_USD_SOFR_1Y", std::numeric_limits<double>::quiet_NaN()}});
+    inputs.simulation_configurations.front().horizon = {};
+    EXPECT_EQ(error(),
+              "building calibration instrument 'OIS_USD_SOFR_1Y' for curve SOFR: Invalid value error: Invalid "
+              "OIS notional, rate, or lag");
 }
 
 TEST(MarketData, ComesBackFromItsSnapshot) {

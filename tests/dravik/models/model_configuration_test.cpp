@@ -32,5 +32,12 @@ TEST(ModelConfiguration, AFixedVolatilityMayBeZeroButNotNegativeOrInfinite) {
               "Invalid value error: Lognormal volatility must be finite and non-negative, got inf");
 }
 
+TEST(ModelConfiguration, AMeanReversionMayBeZeroButNotNegative) {
+    EXPECT_TRUE(HullWhiteConfiguration{-0.0}.validate_mean_reversion());
+    EXPECT_TRUE(LgmConfiguration{0.0}.validate_mean_reversion());
+    EXPECT_EQ(error_of(HullWhiteConfiguration{-20.0}.validate_mean_reversion()),
+              "Invalid value error: Hull-White alpha must be finite and non-negative");
+}
+
 }  // namespace
 }  // namespace dravik

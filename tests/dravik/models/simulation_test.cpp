@@ -126,6 +126,8 @@ TEST(Simulation, OfMembersThatExpireTogetherHullWhiteTakesTheLastAndLgmNone) {
 }
 
 TEST(Simulation, RefusesWhatItCouldNotFinish) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     const HullWhiteConfiguration model{0.03, Sigma{0.01}};
     const auto at = [&](Frequency frequency, Period horizon) {
         SimulationConfiguration configuration = monthly(model, horizon, 1);
@@ -141,6 +143,10 @@ TEST(Simulation, RefusesWhatItCouldNotFinish) {
         {monthly(model, days(0), 1), "Simulation for SOFR has an empty date grid"},
         {monthly(HullWhiteConfiguration{1e9, Sigma{0.01}}, years(5), 1), "Simulated path 0 is not finite"},
         {monthly(LgmConfiguration{0.03, Sigma{-0.01}}, years(1), 1), "Gaussian short-rate sigma must be finite"},
+        {monthly(HullWhiteConfiguration{-20.0, Sigma{0.01}}, years(1), 1), "Hull-White alpha must be finite and non"},
+        {monthly(HullWhiteConfiguration{inf, to_the_cube}, years(1), 1), "Hull-White alpha must be finite and non"},
+        {monthly(LgmConfiguration{-1e-300, Sigma{-0.01}}, years(1), 1), "LGM lambda must be finite and non-negative"},
+        {monthly(LgmConfiguration{nan, to_the_cube}, years(1), 1), "LGM lambda must be finite and non-negative"},
     };
     for (const auto& [configuration, start] : cases) {
         const std::string error = error_of(VolatilitySheet().simulate(configuration));

@@ -30,7 +30,7 @@ Result<std::vector<HullWhiteCalibrationRow>> VolatilitySheet::calibrate(double a
 }
 
 Result<Simulation> VolatilitySheet::simulate(const SimulationConfiguration& configuration) const {
-    return setup_simulation(configuration, {curve_, source_.get(), sheet_.quotes, QuoteLevel::Mid, sheet_.fixings});
+    return setup_simulation(configuration, {&curve_, source_.get(), sheet_.quotes, QuoteLevel::Mid, sheet_.fixings});
 }
 
 VolatilitySheet ten_swaptions() {

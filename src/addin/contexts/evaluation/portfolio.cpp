@@ -55,26 +55,26 @@ WorksheetResult<Portfolio> create_portfolio(WorkbookRegistry& registry, std::str
 WorksheetResult<PricingPortfolio> resolve_portfolio(WorkbookRegistry& registry, std::string_view portfolio,
                                                     std::string_view context, std::span<const std::string> pricers) {
     DRAVIK_TRY(const auto listed, registry.get<Portfolio>(portfolio));
+    const std::size_t size = listed->trades.size();
+    if (pricers.size() != 1 && pricers.size() != size)
+        return refuse("pricers must contain one value for all trades, or one value per trade ({})", size);
     PricingPortfolio resolved{.identifier = listed->identifier};
-    resolved.members.reserve(listed->trades.size());
+    resolved.members.reserve(size);
     for (const std::string& trade : listed->trades) {
         DRAVIK_TRY(const ObjectRecord* record, registry.get_dependency(trade));
         resolved.members.push_back(record->object);
     }
-    DRAVIK_CHECK(registry.get<MarketData>(context));
     for (const std::string& handle : pricers) {
         DRAVIK_TRY(auto pricer, registry.get<PricerRegistry>(handle));
         resolved.pricers.push_back(std::move(pricer));
     }
+    DRAVIK_CHECK(registry.get<MarketData>(context));
     return resolved;
 }
 
 WorksheetResult<EvaluationResults> evaluate_portfolio(WorkbookRegistry& registry, const PricingPortfolio& portfolio,
                                                       std::string_view context, Requests requests,
                                                       std::optional<Currency> value_currency) {
-    const std::size_t size = portfolio.members.size();
-    if (portfolio.pricers.size() != 1 && portfolio.pricers.size() != size)
-        return refuse("pricers must contain one value for all trades, or one value per trade ({})", size);
     DRAVIK_TRY(const PricingContext market, resolve_context(registry, context));
     if (value_currency && *value_currency != market->inputs().base_currency)
         return refuse("Portfolio value currency must match the context base currency");

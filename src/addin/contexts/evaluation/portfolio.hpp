@@ -35,7 +35,8 @@ struct PricingPortfolio {
     std::vector<std::shared_ptr<const PricerRegistry>> pricers;
 };
 
-/// Reads all that an evaluation depends on, in the order of the arguments, and assembles nothing.
+/// Reads all that an evaluation depends on: the portfolio, whether the pricers are as many as they must be, the
+/// members, the pricers and the context. It assembles nothing.
 WorksheetResult<PricingPortfolio> resolve_portfolio(WorkbookRegistry& registry, std::string_view portfolio,
                                                     std::string_view context, std::span<const std::string> pricers);
 

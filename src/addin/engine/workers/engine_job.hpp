@@ -40,6 +40,8 @@ struct EngineResult {
     std::uint64_t dispatch = 0;
     /// None after a fault, when there may be no memory for a message.
     std::optional<NativeResult> outcome;
+    /// Whether that fault was a failure to allocate, which is no fault of the add-in's.
+    bool ran_out_of_memory = false;
     /// Of the object whose handle the outcome is.
     std::unique_ptr<BrowserObjectEntry> description;
     BuildCounts built;

@@ -1,5 +1,6 @@
 #include "addin/engine/workers/worker.hpp"
 
+#include <new>
 #include <utility>
 
 #include "addin/engine/workers/plan_run.hpp"
@@ -15,6 +16,9 @@ EngineResult Worker::run(const EngineJob& job) noexcept {
         NativeResult outcome = run_plan(job, natives_, registries_, memo_, result.built);
         if (outcome) result.description = describe(*outcome, job.request->site.workbook);
         result.outcome = std::move(outcome);
+    } catch (const std::bad_alloc&) {
+        result.ran_out_of_memory = true;
+        forget_everything();
     } catch (...) {
         // The fault may have left a call open or a cache half filled, and all of it can be built again.
         forget_everything();

@@ -18,8 +18,9 @@ namespace {
 
 constexpr double starting_factor = 0.99;
 
-// Rounding can keep a large instrument's residual above Newton's absolute tolerance.
-constexpr double relative_tolerance = 1e-9;
+// Rounding can keep a large instrument's residual above Newton's tolerance, so the test of a solution allows for the
+// instrument's size. It must not allow for the quote: a huge quote leaves a residual that only looks small beside it.
+constexpr double repricing_tolerance = 1e-9;
 
 // Up to this many derivatives of nodes by quotes, a curve keeps them worked out: valuations then need no solve. Beyond,
 // the dense solve for every quote takes longer than the bootstrap, and the matrix more memory than the curve.
@@ -121,8 +122,8 @@ public:
             if (!std::isfinite(values[i]))
                 return fail::solver("Residual of calibration instrument '{}' is not finite", entries_[i].label);
         for (std::size_t i = 0; i < values.size(); ++i) {
-            const double size = std::max({1.0, std::abs(entries_[i].level), residuals_[i].notional});
-            if (std::abs(values[i]) > relative_tolerance * size)
+            const double size = std::max(1.0, residuals_[i].notional);
+            if (std::abs(values[i]) > repricing_tolerance * size)
                 return fail::solver("Calibration instrument '{}' does not reprice after {} iterations",
                                     entries_[i].label, max_newton_iterations);
         }

@@ -26,8 +26,6 @@ Result<Real> unit_value(const CapletFloorletTrade& caplet, const CapletMarket& m
     const Date start = caplet.accrual_start;
     const Date end = caplet.accrual_end;
     const double time = year_fraction(market.index_day_counter, market.response.evaluation_date(), start);
-    DRAVIK_CHECK(check_time_to_expiry(time));
-
     DRAVIK_TRY(const Real forward, projected_index_rate(market.index, start, end, market.response));
     const double strike = strike_level(caplet.strike, value_of(forward));
     DRAVIK_TRY(const Real discount, market.discount_curve.discount(caplet.payment_date));

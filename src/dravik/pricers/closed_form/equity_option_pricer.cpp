@@ -24,7 +24,6 @@ private:
     Result<Real> value() override {
         const Date expiry = option_.expiry_date;
         const double time = year_fraction(option_.day_counter, evaluation_date(), expiry);
-        DRAVIK_CHECK(check_time_to_expiry(time));
         DRAVIK_TRY(const Real spot, reported_spot());
         DRAVIK_TRY(const VolatilityView* const surface, market().volatility_surface(option_.market_index));
         DRAVIK_CHECK(surface->source().check_lognormal("Black pricing"));

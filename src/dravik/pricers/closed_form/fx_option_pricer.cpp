@@ -40,7 +40,6 @@ private:
         DRAVIK_CHECK(report_curves());
         const Date expiry = option_.expiry_date;
         const double time = year_fraction(option_.day_counter, evaluation_date(), expiry);
-        DRAVIK_CHECK(check_time_to_expiry(time));
         DRAVIK_TRY(const OutrightForward forward, outright_forward(expiry));
         const double strike = option_.strike.level_at(value_of(forward.rate));
 

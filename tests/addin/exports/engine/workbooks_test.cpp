@@ -209,7 +209,9 @@ TEST_P(EngineWorkbook, ObjectsAreCountedTypedAndRemovedByHandle) {
 TEST_P(EngineWorkbook, AFaultOnAWorkerFailsOnlyItsOwnCell) {
     check(R"(C1 = FAULT()
              C2 = EVALUATE(B1)
+             C3 = EXHAUST()
              expect C1 fails "native worker panicked"
+             expect C3 fails "out of memory; previous cell state was released"
              expect C2 = 111)");
 }
 

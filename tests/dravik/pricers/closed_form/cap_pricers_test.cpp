@@ -107,12 +107,22 @@ TEST(CapPricers, SensitivitiesEqualBumps) {
 
 TEST(CapPricers, RefuseAPeriodThatHasBegunAndNormalVolatilities) {
     MarketInputs market = euribor_market();
-    const auto error_for = [&](const AnyPosition& trade) {
-        return error_of(priced(ClosedFormBlackCapPricer(), trade, MarketData(market), {Measure::Value}));
+    const auto error_for = [&](const AnyPosition& trade, const NativePricer& pricer = ClosedFormBlackCapPricer()) {
+        return error_of(priced(pricer, trade, MarketData(market), {Measure::Value}));
     };
-    for (const int start_day : {0, -400})
-        EXPECT_EQ(error_for(position_in(strip_of(CapFloorType::Cap, start_day))),
-                  "Invalid value error: time to expiry must be positive");
+    // The formula looks at the strike before the time, and only once the curves and the surface have answered.
+    const AnyPosition begun = position_in(strip_of(CapFloorType::Cap, 0));
+    EXPECT_EQ(error_for(begun),
+              "Interpolation error: Could not bilinearly interpolate volatility for expiry 0D and key 0.028 on "
+              "EURIBOR6m");
+    EXPECT_EQ(error_for(position_in(strip_of(CapFloorType::Cap, -400))),
+              "Invalid value error: Zero curve time must be finite and non-negative");
+    market.volatility_surface_configurations.back().extrapolation_policy = ExtrapolationPolicy::Flat;
+    EXPECT_EQ(error_for(begun), "Invalid value error: time to expiry must be positive");
+    EXPECT_EQ(error_for(position_in(caplet_at(Strike::absolute(0.0), 0)), ClosedFormBlackCapletPricer()),
+              "Invalid value error: strike must be positive");
+    market.volatility_surface_configurations.back().extrapolation_policy = ExtrapolationPolicy::Reject;
+
     EXPECT_TRUE(error_for(position_in(caplet_at(Strike::atm())))
                     .starts_with("Invalid value error: Pricer expected a trade of type "
                                  "`dravik::instruments::rates::capfloor::CapFloorTrade`"));

@@ -21,8 +21,9 @@ MarketInputs equity_market(double rise = 0.0) {
     return market;
 }
 
-EquityEuropeanOptionTrade option_of(OptionType type, Currency currency, Strike strike = Strike::absolute(100.0)) {
-    return {"option", strike, acme, sample_date_after(365), type, DayCounter::Actual365, currency};
+EquityEuropeanOptionTrade option_of(OptionType type, Currency currency, Strike strike = Strike::absolute(100.0),
+                                    int expiry_day = 365) {
+    return {"option", strike, acme, sample_date_after(expiry_day), type, DayCounter::Actual365, currency};
 }
 
 EquityForwardTrade forward_in(Currency currency, int delivery_day = 365) {
@@ -40,6 +41,19 @@ TEST(EquityOptionPricer, GivesTheTextbookValueAtTodaysSpotWheneverItWasTraded) {
     const AnyPosition at_the_money = position_in(option_of(OptionType::Put, Currency::USD, Strike::atm()));
     EXPECT_NEAR(price_of(BlackEuropeanOptionPricer(), at_the_money, market), 100.0 * std::erf(0.1 / std::sqrt(2.0)),
                 1e-12);
+}
+
+TEST(EquityOptionPricer, LooksAtTheStrikeBeforeTheTimeAndBothAfterTheMarket) {
+    MarketInputs market = equity_market();
+    const auto error_for = [&](double strike) {
+        const AnyPosition today = position_in(option_of(OptionType::Call, Currency::USD, Strike::absolute(strike), 0));
+        return error_of(priced(BlackEuropeanOptionPricer(), today, MarketData(market), {Measure::Value}));
+    };
+    EXPECT_EQ(error_for(0.0),
+              "Interpolation error: Could not bilinearly interpolate volatility for expiry 0D and key 0 on EQ:ACME");
+    market.volatility_surface_configurations.back().extrapolation_policy = ExtrapolationPolicy::Flat;
+    EXPECT_EQ(error_for(0.0), "Invalid value error: strike must be positive");
+    EXPECT_EQ(error_for(100.0), "Invalid value error: time to expiry must be positive");
 }
 
 TEST(EquityForwardPricer, GrowsTheSpotOnItsOwnCurveAndDiscountsOnThePolicys) {

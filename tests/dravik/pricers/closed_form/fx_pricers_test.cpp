@@ -28,11 +28,11 @@ FxForwardTrade forward_on(FxPair pair, std::optional<double> price) {
             .quote_currency = pair.quote};
 }
 
-FxEuropeanOptionTrade option_on(FxPair pair, OptionType type, double strike) {
+FxEuropeanOptionTrade option_on(FxPair pair, OptionType type, double strike, int expiry_day = 365) {
     return {"option",
             Strike::absolute(strike),
             MarketIndex::fx(pair),
-            sample_date_after(365),
+            sample_date_after(expiry_day),
             type,
             DayCounter::Actual365,
             pair.base,
@@ -62,6 +62,19 @@ TEST(FxOptionPricer, ACallOnOneCurrencyIsAPutOnTheOtherFromTheSameSurface) {
         position_in(option_on(eur_usd.inverse(), OptionType::Put, 1 / 1.15), TradeSide::PayShort, {.notional = 1.15});
     EXPECT_NEAR(price_of(pricer, traded_on(call, sample_date_after(-100)), market), value, 1e-14);
     EXPECT_NEAR(price_of(pricer, put_sold, market), -value, 1e-14);
+}
+
+TEST(FxOptionPricer, LooksAtTheStrikeBeforeTheTimeAndBothAfterTheMarket) {
+    MarketInputs market = fx_market();
+    const auto error_for = [&](double strike) {
+        const AnyPosition today = position_in(option_on(eur_usd, OptionType::Call, strike, 0));
+        return error_of(priced(FxEuropeanOptionPricer(sofr_collateral()), today, MarketData(market), {Measure::Value}));
+    };
+    EXPECT_TRUE(error_for(0.0).starts_with(
+        "Interpolation error: Could not bilinearly interpolate volatility for expiry 0D and key 0 on "));
+    market.volatility_surface_configurations.back().extrapolation_policy = ExtrapolationPolicy::Flat;
+    EXPECT_EQ(error_for(0.0), "Invalid value error: strike must be positive");
+    EXPECT_EQ(error_for(1.1), "Invalid value error: time to expiry must be positive");
 }
 
 TEST(FxPricers, SensitivitiesEqualBumps) {
