@@ -58,9 +58,11 @@ Result<> validate_pricer_configuration(const PricerConfiguration& configuration)
     DRAVIK_CHECK(validate_grids(configuration.pricer));
 
     std::set<MarketIndex> modelled;
-    for (const PricingModelConfiguration& assignment : configuration.models)
+    for (const PricingModelConfiguration& assignment : configuration.models) {
         if (!modelled.insert(assignment.market_index).second)
             return fail::invalid_value("Duplicate model assignment for index {}", assignment.market_index);
+        DRAVIK_CHECK(validate_mean_reversion(assignment.model));
+    }
     return {};
 }
 

@@ -34,6 +34,13 @@ Result<> LgmConfiguration::validate_mean_reversion() const {
     return validate_speed("LGM lambda", lambda);
 }
 
+Result<> validate_mean_reversion(const ModelConfiguration& model) {
+    if (const auto* hull_white = std::get_if<HullWhiteConfiguration>(&model))
+        return hull_white->validate_mean_reversion();
+    if (const auto* lgm = std::get_if<LgmConfiguration>(&model)) return lgm->validate_mean_reversion();
+    return {};
+}
+
 const ModelCalibrationConfiguration* calibration_of(const ModelConfiguration& model) {
     return std::visit(
         [](const auto& kind) { return std::get_if<ModelCalibrationConfiguration>(&kind.parameter_source); }, model);

@@ -70,6 +70,9 @@ using ModelConfiguration = std::variant<HullWhiteConfiguration, BrownianMotionCo
 /// Null when the model's parameters are fixed.
 const ModelCalibrationConfiguration* calibration_of(const ModelConfiguration& model);
 
+/// A rate model's speed of mean reversion is finite and not negative; a Brownian motion has none.
+Result<> validate_mean_reversion(const ModelConfiguration& model);
+
 constexpr auto describe(Type<ModelConfiguration>) {
     return tagged_union(
         "ModelConfiguration",

@@ -1,6 +1,7 @@
 #include "dravik/market/pricer_configuration.hpp"
 
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,31 @@ TEST(PricerConfiguration, AnIndexHasOneModelAndAnInstrumentTypeOneConfiguration)
     EXPECT_EQ(
         error_of(validate_pricer_configurations(configurations)),
         "validating pricer configuration for Swap: Invalid value error: Duplicate model assignment for index SOFR");
+}
+
+TEST(PricerConfiguration, AnAssignedRateModelRevertsToItsMeanOrNotAtAll) {
+    const auto with_model = [](ModelConfiguration model) {
+        return std::vector<PricerConfiguration>{
+            {EuropeanSwaption, Method::HullWhiteClosedForm{}, {{MarketIndex::SOFR, std::move(model)}}}};
+    };
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const std::pair<ModelConfiguration, std::string_view> cases[]{
+        {HullWhiteConfiguration{.alpha = 0.0}, ""},
+        {HullWhiteConfiguration{.alpha = 0.03}, ""},
+        {BrownianMotionConfiguration{}, ""},
+        {HullWhiteConfiguration{.alpha = -20.0}, "Hull-White alpha must be finite and non-negative"},
+        {HullWhiteConfiguration{.alpha = nan}, "Hull-White alpha must be finite and non-negative"},
+        {LgmConfiguration{.lambda = -infinity}, "LGM lambda must be finite and non-negative"},
+    };
+    for (const auto& [model, expected] : cases) {
+        const Result<> verdict = validate_pricer_configurations(with_model(model));
+        if (expected.empty())
+            EXPECT_TRUE(verdict) << error_of(verdict);
+        else
+            EXPECT_EQ(error_of(verdict), "validating pricer configuration for EuropeanSwaption: Invalid value error: " +
+                                             std::string(expected));
+    }
 }
 
 }  // namespace
