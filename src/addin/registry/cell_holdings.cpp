@@ -48,4 +48,9 @@ bool CellHoldings::release_all(ObjectTable& objects, const CellId& cell) {
     return keep_this_round(objects, cell).released;
 }
 
+void CellHoldings::stop_producing(ObjectTable& objects, const CellId& cell) {
+    for (auto& [slot, holding] : holdings_)
+        if (std::exchange(holding.produced_in, never) != never) objects.stop_producing(*slot, cell);
+}
+
 }  // namespace dravik::addin

@@ -37,6 +37,9 @@ public:
     /// Whether it held anything.
     bool release_all(ObjectTable& objects, const CellId& cell);
 
+    /// Goes on holding what it produces, as something read.
+    void stop_producing(ObjectTable& objects, const CellId& cell);
+
 private:
     static constexpr std::uint64_t never = 0;
 

@@ -136,6 +136,8 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
     TrackedCell& tracked = cells_[cell];
     if (tracked.formula != formula) {
         tracked.formula = std::move(formula);
+        // What the old formula defined is free for other cells, and the new one defines only what it produces.
+        tracked.holdings.stop_producing(objects_, cell);
         browser_revision_.bump();
     }
     const CallNumber number = tracked.numbering.next(function, tracked.formula, sweeps_);

@@ -191,6 +191,22 @@ TEST_F(Registry, LeavesANameToTheCellThatDefinesIt) {
     EXPECT_EQ(build(6, "ctx", 2), "VJObject:Note:w7~ctx:5");
 }
 
+TEST_F(Registry, FreesTheNamesOfAReplacedFormulaBeforeTheSweep) {
+    const auto call = [&](int row, std::string_view formula, std::string_view name) {
+        registry.begin_call({3, row, 0}, std::string(formula), {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets);
+        sheets.shown[{3, row, 0}] = std::string(formula);
+        auto handle = registry.store(name, Note{1, witness}, fingerprint_inputs(1));
+        registry.end_call(handle.has_value());
+        return handle;
+    };
+    must(call(0, "=VJ.NOTE(\"a\")", "a"));
+    must(call(0, "=VJ.NOTE(\"b\")", "b"));
+    must(call(1, "=VJ.NOTE(\"a\")", "a"));
+    EXPECT_EQ(error_of(call(2, "=VJ.NOTE(\"a\")", "a")),
+              "object name 'a' is already defined in Sheet3!R2C1; choose another name");
+    EXPECT_TRUE(journal.entries.empty());
+}
+
 TEST_F(Registry, TracksACellThatHoldsNothingUntilItIsForgotten) {
     const CellId cell{5, 4, 1};
     begin(cell, CommitRule::Accumulate);
