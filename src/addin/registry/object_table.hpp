@@ -51,11 +51,11 @@ public:
 
     void hold(ObjectSlot& slot) { ++slot.holders_; }
     void release(ObjectSlot& slot);
+    void erase_unless_held(std::string_view key);
 
     /// For a slot that the cell holds; it must stop before it lets go.
     void begin_producing(ObjectSlot& slot, const CellId& cell) { slot.producers_.push_back(cell); }
     void stop_producing(ObjectSlot& slot, const CellId& cell) { std::erase(slot.producers_, cell); }
-    void erase_unless_held(std::string_view key);
 
     /// In byte order.
     std::vector<std::string> handles_in_group(std::string_view group) const;

@@ -46,9 +46,8 @@ std::optional<std::string> CallScope::CellsInExcel::formula(const CellId& cell) 
 
 std::string CallScope::CellsInExcel::reference(const CellId& cell) const {
     // Excel's present name of the sheet, or else the one under which it last called.
-    std::optional<SheetName> name;
-    if (const auto qualified = qualified_sheet_name(cell.sheet)) name = SheetName::parse(*qualified);
-    if (name) return cell_reference(name->sheet, cell);
+    if (const auto qualified = qualified_sheet_name(cell.sheet))
+        if (const auto name = SheetName::parse(*qualified)) return cell_reference(name->sheet, cell);
     for (const WorkbookEntry& entry : table_.entries())
         if (const auto sheet = entry.sheets.find(cell.sheet); sheet != entry.sheets.end())
             return cell_reference(sheet->second, cell);
