@@ -44,12 +44,17 @@ public:
     Result<> insert(const Band& band);
     void remove(const Band& band);
 
+    /// Cut and paste within a sheet, with a change event for where the cells were and one for where they went.
+    Result<> move(Sheet& sheet, const Area& from, Position to);
+
     /// These two make what does not exist.
     Result<> activate_workbook(std::string_view name);
     Result<> activate_sheet(std::string_view name);
 
     /// All of these act on the active sheet or workbook.
     Result<> rename_sheet(std::string_view name);
+    /// The copy becomes the active sheet, as in Excel, and raises no event.
+    Result<> copy_sheet(std::string_view name);
     Result<> delete_sheet();
     Result<> save_as(std::string_view name);
     void close_workbook();

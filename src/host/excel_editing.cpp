@@ -75,6 +75,13 @@ void Excel::remove(const Band& band) {
     raise_change(sheet(), band.area());
 }
 
+Result<> Excel::move(Sheet& target, const Area& from, Position to) {
+    DRAVIK_CHECK(move_cells(workbooks_.calculator, target, from, to));
+    raise_change(target, from);
+    raise_change(target, Area::of(to, from.rows(), from.columns()));
+    return {};
+}
+
 void Excel::raise_change(const Sheet& target, const Area& area) {
     raise(Event::SheetChange, {objects_.object_for(target), objects_.object_for(target, area)});
 }
@@ -107,6 +114,15 @@ Result<> Excel::rename_sheet(std::string_view name) {
     if (const Sheet* other = workbook().find_sheet(name); other && other != &sheet())
         return fail::invalid_value("a sheet is named {} already", name);
     host::rename_sheet(sheet(), std::string(name));
+    return {};
+}
+
+Result<> Excel::copy_sheet(std::string_view name) {
+    DRAVIK_CHECK(check_sheet_name(name));
+    if (workbook().find_sheet(name)) return fail::invalid_value("a sheet is named {} already", name);
+    Sheet& copy = workbooks_.add_sheet(workbook(), std::string(name));
+    copy_cells(workbooks_.calculator, sheet(), copy);
+    workbook().active_sheet = &copy;
     return {};
 }
 

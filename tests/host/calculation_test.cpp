@@ -93,6 +93,44 @@ TEST(Calculation, ReferencesFollowTheirCells) {
     EXPECT_EQ(formula_after("delete sheet"), "=F(#REF!, \"B9\", #REF!, B9)");
 }
 
+TEST(Calculation, MovesCellsAsCutAndPasteAndCopiesSheets) {
+    Excel excel;
+    const auto formula = [&](std::string_view sheet, Position cell) {
+        return excel.workbook().find_sheet(sheet)->find(cell)->formula_text();
+    };
+    EXPECT_EQ(run_book(excel, R"(B1 = 2
+                                 B2 = B1 * 10
+                                 C1 = B1 + B2
+                                 C2 = B1:B3
+                                 D1 = 5
+                                 E1 = D1 + 1
+                                 move B1:B2 to D1
+                                 expect B1 empty
+                                 expect D2 = 20
+                                 expect C1 = 22
+                                 expect E1 = #REF!)")
+                  .errors,
+              "");
+    EXPECT_EQ(formula("Sheet1", {0, 2}), "=D1 + D2");
+    EXPECT_EQ(formula("Sheet1", {1, 3}), "=D1 * 10");
+    EXPECT_EQ(formula("Sheet1", {1, 2}), "=B1:B3");
+    EXPECT_EQ(formula("Sheet1", {0, 4}), "=#REF! + 1");
+
+    EXPECT_EQ(run_book(excel, R"(A1 = Sheet1!D1 + D2
+                                 sheet Other
+                                 A1 = Sheet1!D1
+                                 sheet Sheet1
+                                 copy sheet Copy
+                                 D1 = 3
+                                 expect A1 = 33
+                                 expect Sheet1!A1 = 22
+                                 expect Other!A1 = 2)")
+                  .errors,
+              "");
+    EXPECT_EQ(formula("Copy", {0, 0}), "=Copy!D1 + D2");
+    EXPECT_EQ(excel.sheet().name, "Copy");
+}
+
 TEST(Calculation, LeavesNothingStaleAfterRandomEdits) {
     std::mt19937 random(7);
     const auto below = [&](unsigned limit) { return static_cast<std::int32_t>(random() % limit); };
@@ -108,6 +146,7 @@ TEST(Calculation, LeavesNothingStaleAfterRandomEdits) {
             formatted("{} = {}#", any_cell(), from),
             formatted("clear {}", Area::of(from, 4, 3)),
             formatted("insert row {}\ndelete row {}", 1 + below(8), 1 + below(8)),
+            formatted("move {} to {}", Area::of(from, 1 + below(3), 1 + below(2)), any_cell()),
         };
         const std::string& statement = statements[below(std::size(statements))];
         const BookRun run = run_book(excel, statement + "\ncalc");

@@ -11,35 +11,46 @@ std::vector<const ObjectSlot*> CellHoldings::products() const {
     return products;
 }
 
-bool CellHoldings::add(ObjectTable& objects, std::string_view key, Use use) {
+bool CellHoldings::add(ObjectTable& objects, const CellId& cell, std::string_view key, Use use) {
     ObjectSlot& slot = objects.slot_of(key);
     const auto [entry, is_new] = holdings_.try_emplace(&slot);
     if (is_new) objects.hold(slot);
     entry->second.used_in = round_;
     if (use == Use::Read) return is_new;
-    return std::exchange(entry->second.produced_in, round_) == never;
+    if (std::exchange(entry->second.produced_in, round_) != never) return false;
+    objects.begin_producing(slot, cell);
+    return true;
 }
 
-CellHoldings::Change CellHoldings::keep_this_round(ObjectTable& objects) {
+CellHoldings::Change CellHoldings::keep_this_round(ObjectTable& objects, const CellId& cell) {
     Change change;
     for (auto entry = holdings_.begin(); entry != holdings_.end();) {
         auto& [slot, holding] = *entry;
+        const bool stops_producing = holding.produced_in != round_ && holding.produced_in != never;
+        if (stops_producing) objects.stop_producing(*slot, cell);
         if (holding.used_in != round_) {
             objects.release(*slot);
             entry = holdings_.erase(entry);
             change.released = true;
             continue;
         }
-        if (holding.produced_in != round_ && std::exchange(holding.produced_in, never) != never)
+        if (stops_producing) {
+            holding.produced_in = never;
             change.stopped_producing = true;
+        }
         ++entry;
     }
     return change;
 }
 
-bool CellHoldings::release_all(ObjectTable& objects) {
+bool CellHoldings::release_all(ObjectTable& objects, const CellId& cell) {
     begin_round();
-    return keep_this_round(objects).released;
+    return keep_this_round(objects, cell).released;
+}
+
+void CellHoldings::stop_producing(ObjectTable& objects, const CellId& cell) {
+    for (auto& [slot, holding] : holdings_)
+        if (std::exchange(holding.produced_in, never) != never) objects.stop_producing(*slot, cell);
 }
 
 }  // namespace dravik::addin

@@ -11,7 +11,8 @@ namespace dravik::addin {
 
 enum class Use : std::uint8_t { Read, Produced };
 
-/// The keys that one cell keeps alive, each counted once in the table. They are used in rounds, so that what an
+/// The keys that one cell keeps alive, each counted once in the table, and those of them that it produces, which the
+/// table knows by the cell. They are used in rounds, so that what an
 /// earlier evaluation needed can be kept until it is certain that the present one does not.
 class CellHoldings {
 public:
@@ -28,13 +29,16 @@ public:
     void begin_round() { ++round_; }
 
     /// Whether the cell did not yet hold the key in this way.
-    bool add(ObjectTable& objects, std::string_view key, Use use);
+    bool add(ObjectTable& objects, const CellId& cell, std::string_view key, Use use);
 
-    /// Lets go of what this round has not used.
-    Change keep_this_round(ObjectTable& objects);
+    /// Lets go of what this round has not used, and stops producing what it has not produced.
+    Change keep_this_round(ObjectTable& objects, const CellId& cell);
 
     /// Whether it held anything.
-    bool release_all(ObjectTable& objects);
+    bool release_all(ObjectTable& objects, const CellId& cell);
+
+    /// Goes on holding what it produces, as something read.
+    void stop_producing(ObjectTable& objects, const CellId& cell);
 
 private:
     static constexpr std::uint64_t never = 0;

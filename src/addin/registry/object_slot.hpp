@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "addin/registry/object_record.hpp"
+#include "addin/xl/cell_id.hpp"
 
 namespace dravik::addin {
 
@@ -51,6 +52,9 @@ public:
 
     std::span<const BuildLink> dependencies() const { return dependencies_; }
 
+    /// The cells whose committed calls define the key, whether or not an object is stored under it now.
+    std::span<const CellId> producers() const { return producers_; }
+
 private:
     friend class ObjectTable;
 
@@ -68,6 +72,8 @@ private:
     /// May still name builds that are gone.
     std::vector<BuildLink> dependants_;
     std::size_t holders_ = 0;
+    /// At most one on Excel's main thread, where a second cell is refused the key.
+    std::vector<CellId> producers_;
 };
 
 }  // namespace dravik::addin

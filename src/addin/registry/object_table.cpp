@@ -18,6 +18,11 @@ ObjectSlot* ObjectTable::find(std::string_view key) const {
     return found != slots_.end() && found->second->record() ? found->second.get() : nullptr;
 }
 
+const ObjectSlot* ObjectTable::find_slot(std::string_view key) const {
+    const auto found = slots_.find(key);
+    return found == slots_.end() ? nullptr : found->second.get();
+}
+
 ObjectSlot* ObjectTable::find(const ObjectHandle& handle) const {
     const auto found = by_revision_.find(handle.revision);
     return found != by_revision_.end() && found->second->key() == handle.key ? found->second : find(handle.key);

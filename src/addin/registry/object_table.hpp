@@ -31,6 +31,9 @@ public:
     /// Null unless an object is stored under the key.
     ObjectSlot* find(std::string_view key) const;
 
+    /// Null unless an object is stored under the key or a cell holds it.
+    const ObjectSlot* find_slot(std::string_view key) const;
+
     /// The same for a handle's key. It is quickest when the revision is the current one.
     ObjectSlot* find(const ObjectHandle& handle) const;
 
@@ -49,6 +52,10 @@ public:
     void hold(ObjectSlot& slot) { ++slot.holders_; }
     void release(ObjectSlot& slot);
     void erase_unless_held(std::string_view key);
+
+    /// For a slot that the cell holds; it must stop before it lets go.
+    void begin_producing(ObjectSlot& slot, const CellId& cell) { slot.producers_.push_back(cell); }
+    void stop_producing(ObjectSlot& slot, const CellId& cell) { std::erase(slot.producers_, cell); }
 
     /// In byte order.
     std::vector<std::string> handles_in_group(std::string_view group) const;

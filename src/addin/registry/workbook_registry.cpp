@@ -7,6 +7,7 @@
 
 #include "addin/registry/formula_text.hpp"
 #include "addin/registry/object_handle.hpp"
+#include "dravik/core/diagnostic_text.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -25,6 +26,7 @@ WorksheetResult<std::string> WorkbookRegistry::store(std::string_view name, Stor
                                                      InputFingerprint fingerprint, const StoreOptions& options) {
     DRAVIK_TRY(name, validate_object_name(name));
     const std::string key = object_key(workbook_, object.kind_name(), name);
+    DRAVIK_CHECK(check_defined_here(key, name));
     if (auto handle = reuse(key, fingerprint)) return *std::move(handle);
     if (last_serial_ == std::numeric_limits<std::uint64_t>::max())
         return refuse("revision counter overflow for '{}'", key);
@@ -48,7 +50,33 @@ WorksheetResult<std::optional<std::string>> WorkbookRegistry::reuse_if_unchanged
                                                                                  std::string_view kind,
                                                                                  const InputFingerprint& fingerprint) {
     DRAVIK_TRY(name, validate_object_name(name));
-    return reuse(object_key(workbook_, kind, name), fingerprint);
+    const std::string key = object_key(workbook_, kind, name);
+    DRAVIK_CHECK(check_defined_here(key, name));
+    return reuse(key, fingerprint);
+}
+
+WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std::string_view name) {
+    if (!call_ || !call_->rule) return {};
+    const ObjectSlot* slot = objects_.find_slot(key);
+    if (!slot) return {};
+    // A copy, as forgetting a cell changes the list and may take the slot away.
+    const std::vector<CellId> producers(slot->producers().begin(), slot->producers().end());
+    for (const CellId& producer : producers) {
+        if (producer == call_->identity.cell) continue;
+        if (still_defines(producer))
+            return refuse("object name '{}' is already defined in {}; choose another name", name,
+                          call_->excel ? call_->excel->reference(producer) : diagnostic_text(producer));
+        // Its formula has been moved, cleared or overwritten since, and the event that says so is yet to come.
+        forget_cell(producer);
+    }
+    return {};
+}
+
+bool WorkbookRegistry::still_defines(const CellId& cell) const {
+    const auto found = cells_.find(cell);
+    const std::optional<std::string> shown = call_->excel ? call_->excel->formula(cell) : std::nullopt;
+    if (found == cells_.end() || !found->second.formula || !shown) return true;
+    return formula_texts_equal(*found->second.formula, *shown);
 }
 
 std::optional<std::string> WorkbookRegistry::reuse(std::string_view key, const InputFingerprint& fingerprint) {
@@ -104,10 +132,12 @@ WorksheetResult<bool> WorkbookRegistry::remove(std::string_view handle) {
 }
 
 bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string> formula, const FunctionNames& function,
-                                  CommitRule rule) {
+                                  CommitRule rule, const ExcelCells* excel) {
     TrackedCell& tracked = cells_[cell];
     if (tracked.formula != formula) {
         tracked.formula = std::move(formula);
+        // What the old formula defined is free for other cells, and the new one defines only what it produces.
+        tracked.holdings.stop_producing(objects_, cell);
         browser_revision_.bump();
     }
     const CallNumber number = tracked.numbering.next(function, tracked.formula, sweeps_);
@@ -115,6 +145,7 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
     tracked.last_call_unswept = rule == CommitRule::Replace;
     call_ = Call{.identity = {cell, std::string(function.internal), number.ordinal},
                  .rule = rule,
+                 .excel = excel,
                  .last_serial_before = last_serial_};
     return number.begins_evaluation;
 }
@@ -137,12 +168,12 @@ void WorkbookRegistry::commit(const Call& call) {
     if (call.rule == CommitRule::Replace) cell.holdings.begin_round();
     bool changed = false;
     for (const auto& slot : call.reads)
-        changed |= cell.holdings.add(objects_, slot->key(), Use::Read);
+        changed |= cell.holdings.add(objects_, call.identity.cell, slot->key(), Use::Read);
     for (const auto& slot : call.products)
-        changed |= cell.holdings.add(objects_, slot->key(), Use::Produced);
+        changed |= cell.holdings.add(objects_, call.identity.cell, slot->key(), Use::Produced);
 
     if (call.rule == CommitRule::Replace) {
-        const auto [released, stopped_producing] = cell.holdings.keep_this_round(objects_);
+        const auto [released, stopped_producing] = cell.holdings.keep_this_round(objects_, call.identity.cell);
         changed |= released || stopped_producing;
     } else if (!cell.holdings.empty() && !std::exchange(cell.awaits_sweep, true)) {
         cells_to_sweep_.push_back(call.identity.cell);
@@ -151,7 +182,7 @@ void WorkbookRegistry::commit(const Call& call) {
 }
 
 void WorkbookRegistry::roll_back(const Call& call) {
-    if (cells_[call.identity.cell].holdings.release_all(objects_)) browser_revision_.bump();
+    if (cells_[call.identity.cell].holdings.release_all(objects_, call.identity.cell)) browser_revision_.bump();
     for (const auto& slot : call.products)
         objects_.erase_unless_held(slot->key());
 }
@@ -194,7 +225,7 @@ bool WorkbookRegistry::sweep() {
         const auto found = cells_.find(id);
         if (found == cells_.end()) continue;
         found->second.awaits_sweep = false;
-        released |= found->second.holdings.keep_this_round(objects_).released;
+        released |= found->second.holdings.keep_this_round(objects_, id).released;
     }
     return released;
 }
@@ -222,7 +253,7 @@ void WorkbookRegistry::forget_cell(const CellId& cell) {
     observer_.on_cell_forgotten(cell);
     const auto found = cells_.find(cell);
     if (found == cells_.end()) return;
-    found->second.holdings.release_all(objects_);
+    found->second.holdings.release_all(objects_, cell);
     cells_.erase(found);
     browser_revision_.bump();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "addin/registry/browser_revision.hpp"
+#include "addin/registry/excel_cells.hpp"
 #include "addin/registry/object_listing.hpp"
 #include "addin/registry/object_table.hpp"
 #include "addin/registry/registry_observer.hpp"
@@ -47,7 +48,9 @@ struct CallInProgress {
 /// One workbook's objects on one thread, and the cells that keep them alive.
 ///
 /// Objects are stored and read inside a call. An object depends on all that its call had read when it was stored, and
-/// is refused once any of that has been rebuilt or removed. Every failure is #VALUE! with a message.
+/// is refused once any of that has been rebuilt or removed. A cell that defines an object keeps its name to itself: the
+/// same kind and name from another cell would replace what that cell's readers price on. Every failure is #VALUE! with
+/// a message.
 class WorkbookRegistry {
 public:
     WorkbookRegistry(WorkbookId workbook, BrowserRevision& browser_revision, RegistryObserver& observer);
@@ -56,12 +59,12 @@ public:
     std::size_t object_count() const { return objects_.size(); }
 
     /// The handle. An object of this kind and name stays, and keeps its handle, when it was built from the same
-    /// fingerprint and its inputs are current.
+    /// fingerprint and its inputs are current. Fails when another cell defines the kind and name.
     WorksheetResult<std::string> store(std::string_view name, StoredObject object, InputFingerprint fingerprint,
                                        const StoreOptions& options = {});
 
     /// The handle when `store` would keep the stored object, which then counts as this call's: there is no need to
-    /// build.
+    /// build. Fails as `store` does for a name that another cell defines.
     WorksheetResult<std::optional<std::string>> reuse_if_unchanged(std::string_view name, std::string_view kind,
                                                                    const InputFingerprint& fingerprint);
 
@@ -105,9 +108,10 @@ public:
         return *static_cast<Cache*>(held.get());
     }
 
-    /// Starts a call from a cell, and answers whether it begins a new evaluation of that cell.
+    /// Starts a call from a cell, and answers whether it begins a new evaluation of that cell. Without `excel`, every
+    /// cell counts as still holding the formula of its last call. It must outlast the call.
     bool begin_call(const CellId& cell, std::optional<std::string> formula, const FunctionNames& function,
-                    CommitRule rule);
+                    CommitRule rule, const ExcelCells* excel = nullptr);
 
     /// Starts a call that a worker makes on a cell's behalf. No cell is tracked: what it stores stays until replaced
     /// or removed, and a failure takes away only what this very call built.
@@ -156,12 +160,15 @@ private:
         CallInProgress identity;
         /// None on a worker.
         std::optional<CommitRule> rule;
+        const ExcelCells* excel = nullptr;
         std::uint64_t last_serial_before;
         std::vector<std::shared_ptr<ObjectSlot>> reads;
         std::vector<std::shared_ptr<ObjectSlot>> products;
     };
 
     WorksheetResult<ObjectSlot*> find_current(std::string_view handle) const;
+    WorksheetResult<> check_defined_here(std::string_view key, std::string_view name);
+    bool still_defines(const CellId& cell) const;
     std::optional<std::string> reuse(std::string_view key, const InputFingerprint& fingerprint);
     void mark_produced(ObjectSlot& slot);
     void commit(const Call& call);

@@ -20,7 +20,7 @@ CallScope::CallScope(Workbooks& workbooks, const FunctionNames& function) : work
     const CommitRule rule = observer.sweeps_registries() ? CommitRule::Accumulate : CommitRule::Replace;
     if (caller->formula && registry.cell_formula_differs(caller->cell, *caller->formula))
         observer.on_formula_replaced(caller->cell);
-    if (registry.begin_call(caller->cell, std::move(caller->formula), function, rule))
+    if (registry.begin_call(caller->cell, std::move(caller->formula), function, rule, &cells_))
         observer.on_evaluation_begun(caller->cell);
     workbooks.calling_registry_ = &registry;
     entered_ = true;
@@ -38,6 +38,20 @@ void CallScope::exit(bool succeeded) {
     if (!std::exchange(entered_, false)) return;
     std::exchange(workbooks_.calling_registry_, nullptr)->end_call(succeeded);
     workbooks_.observer().on_call_ended();
+}
+
+std::optional<std::string> CallScope::CellsInExcel::formula(const CellId& cell) const {
+    return formula_in(cell);
+}
+
+std::string CallScope::CellsInExcel::reference(const CellId& cell) const {
+    // Excel's present name of the sheet, or else the one under which it last called.
+    if (const auto qualified = qualified_sheet_name(cell.sheet))
+        if (const auto name = SheetName::parse(*qualified)) return cell_reference(name->sheet, cell);
+    for (const WorkbookEntry& entry : table_.entries())
+        if (const auto sheet = entry.sheets.find(cell.sheet); sheet != entry.sheets.end())
+            return cell_reference(sheet->second, cell);
+    return cell_reference("", cell);
 }
 
 }  // namespace dravik::addin

@@ -25,7 +25,20 @@ public:
     void exit(bool succeeded);
 
 private:
+    /// What the registry may ask Excel about the calling workbook's cells during the call.
+    class CellsInExcel final : public ExcelCells {
+    public:
+        explicit CellsInExcel(const WorkbookTable& table) : table_(table) {}
+
+        std::optional<std::string> formula(const CellId& cell) const override;
+        std::string reference(const CellId& cell) const override;
+
+    private:
+        const WorkbookTable& table_;
+    };
+
     Workbooks& workbooks_;
+    CellsInExcel cells_{workbooks_.table()};
     bool entered_ = false;
 };
 

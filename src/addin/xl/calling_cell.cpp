@@ -18,6 +18,13 @@ std::optional<SheetId> sheet_of(const XLOPER12& reference, const XLOPER12& sheet
     return sheet.answer().val.mref.idSheet;
 }
 
+/// A reference to one cell, which the two must outlive.
+const XLOPER12& reference_to(const CellId& cell, XLMREF12& area, XLOPER12& reference) {
+    area = {.count = 1, .reftbl = {{cell.row, cell.row, cell.column, cell.column}}};
+    reference = {.val = {.mref = {.lpmref = &area, .idSheet = cell.sheet}}, .xltype = xltypeRef};
+    return reference;
+}
+
 }  // namespace
 
 std::optional<CallingCell> calling_cell() {
@@ -34,6 +41,21 @@ std::optional<CallingCell> calling_cell() {
     return CallingCell{.cell = {*sheet, rectangle->rwFirst, rectangle->colFirst},
                        .qualified_sheet_name = std::move(*name),
                        .formula = ExcelCall(xlfFormulatext, {&caller.answer()}).text()};
+}
+
+std::optional<std::string> formula_in(const CellId& cell) {
+    XLMREF12 area;
+    XLOPER12 reference;
+    const ExcelCall formula(xlfFormulatext, {&reference_to(cell, area, reference)});
+    if (!formula.succeeded()) return std::nullopt;
+    // Excel answers #N/A for a cell without a formula.
+    return formula.text().value_or("");
+}
+
+std::optional<std::string> qualified_sheet_name(SheetId sheet) {
+    XLMREF12 area;
+    XLOPER12 reference;
+    return ExcelCall(xlSheetNm, {&reference_to({.sheet = sheet}, area, reference)}).text();
 }
 
 }  // namespace dravik::addin

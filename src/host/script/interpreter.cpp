@@ -72,6 +72,9 @@ Result<> Interpreter::command(Scanner& scanner) {
     if (scanner.take_word("rename"))
         return scanner.require("sheet ").and_then([&] { return with_name(&Excel::rename_sheet); });
     if (scanner.take_word("save")) return scanner.require("as ").and_then([&] { return with_name(&Excel::save_as); });
+    if (scanner.take_word("copy"))
+        return scanner.require("sheet ").and_then([&] { return with_name(&Excel::copy_sheet); });
+    if (scanner.take_word("move")) return move(scanner);
     if (scanner.take_word("insert")) return insert(scanner);
     if (scanner.take_word("delete")) return remove(scanner);
     if (scanner.take_word("close")) return close(scanner);
@@ -104,6 +107,14 @@ Result<> Interpreter::clear(Scanner& scanner) {
         excel_.clear(*target.sheet, area_of(target).value_or(target.area));
     } while (!scanner.at_end());
     return {};
+}
+
+Result<> Interpreter::move(Scanner& scanner) {
+    DRAVIK_TRY(const Reference from, parse_reference(scanner, names()));
+    if (!scanner.take_word("to")) return scanner.expected("'to'");
+    DRAVIK_TRY(const Reference to, parse_reference(scanner, {from.sheet, names().find_sheet}));
+    if (to.sheet != from.sheet || to.area.size() > 1) return fail::parsing("cells move to one cell of their sheet");
+    return excel_.move(*from.sheet, area_of(from).value_or(from.area), to.area.first);
 }
 
 Result<> Interpreter::insert(Scanner& scanner) {

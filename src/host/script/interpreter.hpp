@@ -27,6 +27,7 @@ private:
     Result<> command(Scanner& scanner);
     Result<> edit(Scanner& scanner);
     Result<> clear(Scanner& scanner);
+    Result<> move(Scanner& scanner);
     Result<> insert(Scanner& scanner);
     Result<> remove(Scanner& scanner);
     Result<> close(Scanner& scanner);

@@ -1,6 +1,7 @@
 #include "host/workbooks/restructuring.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,63 @@ Result<> insert_band(Calculator& calculator, Sheet& sheet, const Band& band) {
 void delete_band(Calculator& calculator, Sheet& sheet, const Band& band) {
     calculator.clear(sheet, band.area());
     shift_cells(calculator, sheet, Shift::of(band, -1));
+}
+
+Result<> move_cells(Calculator& calculator, Sheet& sheet, const Area& from, Position to) {
+    const Area target = Area::of(to, from.rows(), from.columns());
+    if (!target.last.is_on_sheet()) return fail::invalid_value("the cells would leave the sheet");
+    const std::int32_t down = to.row - from.first.row;
+    const std::int32_t across = to.column - from.first.column;
+    const auto moved = [&](Position position) { return Position{position.row + down, position.column + across}; };
+
+    // A piece of a spill is not a cell of its own: it goes with its formula, which spills again where it lands.
+    struct Content {
+        Position position;
+        Value value;
+        std::optional<Expression> formula;
+    };
+    std::vector<Content> contents;
+    for (const Cell* cell : sheet.cells_in(from)) {
+        if (cell->anchor) continue;
+        contents.push_back({moved(cell->position), cell->formula ? Value() : cell->value,
+                            cell->formula ? std::optional(*cell->formula) : std::nullopt});
+    }
+    calculator.clear(sheet, from);
+    calculator.clear(sheet, target);
+    for (Content& content : contents) {
+        if (content.formula)
+            calculator.set_formula(sheet, content.position, *std::move(content.formula));
+        else
+            calculator.set_constant(sheet, content.position, std::move(content.value));
+    }
+
+    const auto lies_within = [](const Area& inner, const Area& outer) {
+        return outer.contains(inner.first) && outer.contains(inner.last);
+    };
+    const auto follow = [&](const Area& area) -> std::optional<Area> {
+        if (lies_within(area, from)) return Area{moved(area.first), moved(area.last)};
+        if (lies_within(area, target)) return std::nullopt;
+        return area;
+    };
+    for (Cell* cell : move_references(sheet, follow))
+        calculator.mark_dirty(*cell);
+    return {};
+}
+
+void copy_cells(Calculator& calculator, const Sheet& source, Sheet& copy) {
+    for (const auto& [position, cell] : source.cells) {
+        if (cell.anchor) continue;
+        if (!cell.formula) {
+            calculator.set_constant(copy, position, cell.value);
+            continue;
+        }
+        Expression formula = *cell.formula;
+        change_references(formula, source, [&](Reference& reference) {
+            reference.sheet = &copy;
+            return reference.names_sheet;
+        });
+        calculator.set_formula(copy, position, std::move(formula));
+    }
 }
 
 void rename_sheet(Sheet& sheet, std::string name) {

@@ -59,6 +59,13 @@ struct NaiveRegistry {
         return changed;
     }
 
+    /// On the main thread, by a committed call of another cell.
+    bool is_defined_elsewhere(Thread thread, const std::string& name, int caller) const {
+        return thread != Thread::Worker && std::ranges::any_of(cells, [&](const auto& cell) {
+                   return cell.first != caller && cell.second.produced.contains(name);
+               });
+    }
+
     std::optional<std::string> reuse(const std::string& name, int value) {
         if (!objects.contains(name) || objects.at(name).value != value || !changed_dependencies(name).empty())
             return std::nullopt;
@@ -144,6 +151,7 @@ private:
     std::string any_name() { return std::string(1, static_cast<char>('a' + pick(7))); }
 
     void call(int cell) {
+        caller_ = cell;
         model_.call = {};
         model_.built_by_call = {};
         const CommitRule rule = thread_ == Thread::MainSwept ? CommitRule::Accumulate : CommitRule::Replace;
@@ -180,13 +188,20 @@ private:
 
     void store(const std::string& name, int value) {
         const InputFingerprint fingerprint = fingerprint_inputs(value);
+        const bool is_refused = model_.is_defined_elsewhere(thread_, name, caller_);
+        const auto expect_refusal = [&](const auto& result) {
+            EXPECT_NE(error_of(result).find("is already defined in"), std::string::npos) << name;
+        };
         if (pick(4) == 0) {
-            EXPECT_EQ(must(registry_.reuse_if_unchanged(name, "Note", fingerprint)), model_.reuse(name, value));
+            const auto reused = registry_.reuse_if_unchanged(name, "Note", fingerprint);
+            if (is_refused) return expect_refusal(reused);
+            EXPECT_EQ(must(reused), model_.reuse(name, value));
             return;
         }
         const bool keep_revision = pick(3) == 0;
-        const std::string handle =
-            must(registry_.store(name, Note{value, witness_}, fingerprint, {.keep_revision = keep_revision}));
+        const auto stored = registry_.store(name, Note{value, witness_}, fingerprint, {.keep_revision = keep_revision});
+        if (is_refused) return expect_refusal(stored);
+        const std::string handle = must(stored);
         EXPECT_EQ(handle, model_.store(name, value, keep_revision));
         stored_.emplace_back(name, handle);
     }
@@ -250,6 +265,7 @@ private:
 
     Thread thread_;
     std::mt19937 random_;
+    int caller_ = 0;
     std::shared_ptr<int> witness_ = std::make_shared<int>();
     RegistryObserver observer_;
     ObjectRegistry registries_{observer_};

@@ -1,6 +1,8 @@
 #include "addin/registry/workbook_registry.hpp"
 
 #include <array>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,25 @@ struct Journal : RegistryObserver {
     Texts entries;
 };
 
+/// Each cell holds the formula of its last call, unless a test says otherwise.
+struct Sheets : ExcelCells {
+    std::optional<std::string> formula(const CellId& cell) const override {
+        const auto found = shown.find(cell);
+        return found == shown.end() ? "=VJ.NOTE(A1)" : found->second;
+    }
+
+    std::string reference(const CellId& cell) const override {
+        return formatted("Sheet{}!R{}C{}", cell.sheet, cell.row + 1, cell.column + 1);
+    }
+
+    /// None where Excel cannot say.
+    std::map<CellId, std::optional<std::string>> shown;
+};
+
 class Registry : public testing::Test {
 protected:
     void begin(const CellId& cell, CommitRule rule = CommitRule::Replace) {
-        registry.begin_call(cell, "=VJ.NOTE(A1)", {"vj_note", "VJ.NOTE"}, rule);
+        registry.begin_call(cell, "=VJ.NOTE(A1)", {"vj_note", "VJ.NOTE"}, rule, &sheets);
     }
 
     std::string store(std::string_view name, int value, const StoreOptions& options = {}) {
@@ -48,6 +65,7 @@ protected:
     long live_notes() const { return witness.use_count() - 1; }
 
     std::shared_ptr<int> witness = std::make_shared<int>();
+    Sheets sheets;
     Journal journal;
     ObjectRegistry registries{journal};
     WorkbookRegistry& registry = registries.workbook(7);
@@ -119,10 +137,9 @@ TEST_F(Registry, TellsACallWhoItIsAndWhatItMade) {
 
 TEST_F(Registry, ShowsTheBrowserItsObjectsAndRaisesTheRevisionOnlyForChanges) {
     const std::string root = build(4, "root", 1);
-    build(1, "leaf", 1, {root});
-    const std::string leaf = build(0, "leaf", 1, {root});
+    const std::string leaf = build(1, "leaf", 1, {root});
     const auto revision = registries.browser_revision().value();
-    build(0, "leaf", 1, {root});
+    build(1, "leaf", 1, {root});
     EXPECT_EQ(registries.browser_revision().value(), revision);
 
     EXPECT_TRUE(must(registry.remove(root)));
@@ -133,9 +150,61 @@ TEST_F(Registry, ShowsTheBrowserItsObjectsAndRaisesTheRevisionOnlyForChanges) {
     EXPECT_EQ(listed[0].handle, leaf);
     EXPECT_FALSE(listed[0].current_inputs);
     EXPECT_EQ(listed[0].dependencies, Texts{root});
-    ASSERT_EQ(listed[0].locations.size(), 2U);
-    EXPECT_EQ(listed[0].locations[1].cell, (CellId{3, 1, 0}));
-    EXPECT_EQ(listed[0].locations[1].formula, "=VJ.NOTE(A1)");
+    ASSERT_EQ(listed[0].locations.size(), 1U);
+    EXPECT_EQ(listed[0].locations[0].cell, (CellId{3, 1, 0}));
+    EXPECT_EQ(listed[0].locations[0].formula, "=VJ.NOTE(A1)");
+}
+
+TEST_F(Registry, LeavesANameToTheCellThatDefinesIt) {
+    const std::string context = build(0, "ctx", 1);
+    const std::string reader = build(1, "reader", 1, {context});
+    const std::string refusal = "object name 'ctx' is already defined in Sheet3!R1C1; choose another name";
+
+    // As from a copy of its sheet, with the same inputs or others, and while Excel cannot tell what the cell holds.
+    sheets.shown[{3, 0, 0}] = std::nullopt;
+    for (const int value : {2, 1}) {
+        begin({4, 0, 0});
+        EXPECT_EQ(error_of(registry.reuse_if_unchanged(" ctx ", "Note", fingerprint_inputs(value))), refusal);
+        EXPECT_EQ(error_of(registry.store("ctx", Note{value, witness}, fingerprint_inputs(value))), refusal);
+        registry.end_call(false);
+    }
+    EXPECT_EQ(must(registry.get<Note>(reader))->value, 1);
+    EXPECT_EQ(must(registry.get<Note>(context))->value, 1);
+    EXPECT_EQ(live_notes(), 2);
+    begin({4, 0, 0});
+    EXPECT_EQ(must(registry.store("ctx", Shape{}, {})), "VJObject:Square:w7~ctx:3");
+    registry.end_call(true);
+
+    // Moved: its readers keep the object, which is the new cell's once it is calculated there.
+    sheets.shown[{3, 0, 0}] = "";
+    EXPECT_EQ(build(5, "ctx", 1), context);
+    EXPECT_EQ(journal.entries, Texts{"CellId { sheet: 3, row: 0, column: 0 }"});
+    EXPECT_TRUE(registry.resolve(reader));
+    const auto listed = registry.object_locations();
+    const auto moved = std::ranges::find(listed, context, &ListedObject::handle);
+    ASSERT_NE(moved, listed.end());
+    ASSERT_EQ(moved->locations.size(), 1U);
+    EXPECT_EQ(moved->locations[0].cell, (CellId{3, 5, 0}));
+
+    // A cell that defines another name instead frees this one at once.
+    build(5, "other", 1);
+    EXPECT_EQ(build(6, "ctx", 2), "VJObject:Note:w7~ctx:5");
+}
+
+TEST_F(Registry, FreesTheNamesOfAReplacedFormulaBeforeTheSweep) {
+    const auto call = [&](int row, std::string_view formula, std::string_view name) {
+        registry.begin_call({3, row, 0}, std::string(formula), {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets);
+        sheets.shown[{3, row, 0}] = std::string(formula);
+        auto handle = registry.store(name, Note{1, witness}, fingerprint_inputs(1));
+        registry.end_call(handle.has_value());
+        return handle;
+    };
+    must(call(0, "=VJ.NOTE(\"a\")", "a"));
+    must(call(0, "=VJ.NOTE(\"b\")", "b"));
+    must(call(1, "=VJ.NOTE(\"a\")", "a"));
+    EXPECT_EQ(error_of(call(2, "=VJ.NOTE(\"a\")", "a")),
+              "object name 'a' is already defined in Sheet3!R2C1; choose another name");
+    EXPECT_TRUE(journal.entries.empty());
 }
 
 TEST_F(Registry, TracksACellThatHoldsNothingUntilItIsForgotten) {

@@ -217,7 +217,7 @@ TEST_P(EngineWorkbook, AFaultOnAWorkerFailsOnlyItsOwnCell) {
 
 TEST_P(EngineWorkbook, PairedContextsAreEvaluatedRowByRow) {
     for (int row = 1; row <= 300; ++row)
-        check(formatted("D{0} = CONTEXT(\"c{0}\", {0})\nE{0} = SETTING(\"s\", 1000)", row));
+        check(formatted("D{0} = CONTEXT(\"c{0}\", {0})\nE{0} = SETTING(\"s{0}\", 1000)", row));
     check(R"(F1 = RANGE(D1:D300, E1:E300)
              G1 = RANGE(D1:D2, E1:E2, "", , , TRUE)
              expect G1# = {1001, 1002}

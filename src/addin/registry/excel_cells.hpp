@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "addin/xl/cell_id.hpp"
+
+namespace dravik::addin {
+
+/// What Excel holds now in the cells of the calling workbook. Only a call from one of its cells may ask.
+class ExcelCells {
+public:
+    virtual ~ExcelCells() = default;
+
+    /// Empty for a cell that holds no formula; none when Excel cannot say.
+    virtual std::optional<std::string> formula(const CellId& cell) const = 0;
+
+    /// As a formula on another sheet names the cell: Sheet1!A1, 'Rates 2025'!B2.
+    virtual std::string reference(const CellId& cell) const = 0;
+};
+
+}  // namespace dravik::addin
