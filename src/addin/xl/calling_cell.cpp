@@ -47,9 +47,11 @@ std::optional<std::string> formula_in(const CellId& cell) {
     XLMREF12 area;
     XLOPER12 reference;
     const ExcelCall formula(xlfFormulatext, {&reference_to(cell, area, reference)});
-    if (!formula.succeeded()) return std::nullopt;
-    // Excel answers #N/A for a cell without a formula.
-    return formula.text().value_or("");
+    if (auto text = formula.text()) return text;
+    // Excel answers #N/A for a cell without a formula. Any other answer says nothing of the cell.
+    const XLOPER12& answer = formula.answer();
+    if (formula.succeeded() && base_type(answer) == xltypeErr && answer.val.err == xlerrNA) return "";
+    return std::nullopt;
 }
 
 std::optional<std::string> qualified_sheet_name(SheetId sheet) {
