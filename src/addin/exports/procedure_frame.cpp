@@ -51,7 +51,7 @@ Answer run_for_calling_cell(const WorksheetFunction& function, ExcelArguments ar
 XlValue cell_value(const WorksheetFunction& function, const Answer& answer) {
     if (!answer) return XlValue(EngineValue::Error{answer.error().code});
     if (function.answers_count && answer->number()) return XlValue::integer(truncate_to_int32(*answer->number()));
-    return XlValue(*answer);
+    return XlValue::for_cell(*answer);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ struct RegisteredProcedure {
         }();
         if (!answer) return Value(CellError::Number);
         if (*watcher) (*watcher)(name, *answer);
-        std::optional<Operand> result = read_operand(*answer);
+        std::optional<Operand> result = read_answer(*answer);
         if (!result) report_violation(formatted("{} answered a value that no cell can hold", name));
         if (answer->xltype & xlbitDLLFree) {
             if (auto_free)
