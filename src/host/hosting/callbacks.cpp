@@ -139,9 +139,10 @@ Callbacks::Answer Callbacks::formula_text(const XLOPER12& reference) const {
     const std::optional<Position> position = position_of(reference);
     if (!sheet || !position) return std::nullopt;
     const Cell* cell = sheet->find(*position);
-    if (!cell || !cell->formula || cell->formula->text.size() >= longest_formula)
-        return Answer(Value(CellError::NotAvailable));
-    return Answer(Value(cell->formula_text()));
+    if (!cell || !cell->formula) return Answer(Value(CellError::NotAvailable));
+    std::string text = cell->formula_text(workbooks_.reference_style);
+    if (text.size() > longest_formula) return Answer(Value(CellError::NotAvailable));
+    return Answer(Value(std::move(text)));
 }
 
 Callbacks::Answer Callbacks::call_function(Operands operands) const {
