@@ -80,6 +80,11 @@ TEST(Rules, EveryBreachIsNoticed) {
          "freed already"},
         {[] { std::thread([] { call_back(xlfCaller); }).join(); }, "callback 89 from a thread"},
         {[] { registers("echo_type"); }, "functions registered: 1"},
+        {[] {
+             call_back(xlfRegister, {Library::this_program().path(), "echo_type", "QQ", "ECHO", "number", "", "", "",
+                                     "", "Echoes", "The number"});
+         },
+         "ECHO is registered without an empty text after its argument helps"},
         {[&] { kept = host->objects().application(); }, "automation references and event connections: 1"},
         {[&] { std::thread([&] { (void)host->objects().window()->invoke("Application", {}, {}); }).join(); },
          "Application from a thread"},
