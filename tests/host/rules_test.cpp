@@ -79,6 +79,15 @@ TEST(Rules, EveryBreachIsNoticed) {
          },
          "freed already"},
         {[] { std::thread([] { call_back(xlfCaller); }).join(); }, "callback 89 from a thread"},
+        {[&] {
+             const XLOPER12 name = call_back(xlGetName);
+             host->callbacks().intercept = [](int, Callbacks::Operands) { return std::optional(xlretAbort); };
+             call_back(xlfCaller);
+             host->callbacks().intercept = nullptr;
+             give_back(name);
+             call_back(xlfCaller);
+         },
+         "callback 89 from an add-in that Excel has answered xlretAbort"},
         {[] { registers("echo_type"); }, "functions registered: 1"},
         {[] {
              call_back(xlfRegister, {Library::this_program().path(), "echo_type", "QQ", "ECHO", "number", "", "", "",

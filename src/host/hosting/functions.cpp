@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dravik/core/text.hpp"
+#include "host/hosting/callbacks.hpp"
 #include "host/hosting/faults.hpp"
 #include "host/hosting/violations.hpp"
 #include "host/hosting/xloper_values.hpp"
@@ -50,6 +51,7 @@ struct RegisteredProcedure {
             arguments.emplace_back(Value(Missing()));
 
         XLOPER12* const answer = [&] {
+            const Callbacks::Entry entry;
             const AllocationsOf addin(Allocator::Addin);
             return callers[argument_count](procedure, arguments.data());
         }();
