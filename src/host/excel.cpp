@@ -64,6 +64,7 @@ int Excel::close_addin() {
 int Excel::run_entry_point(const char* name) {
     const auto entry_point = reinterpret_cast<int (*)()>(callbacks_.library ? callbacks_.library->find(name) : nullptr);
     const Callbacks::Scope scope(callbacks_, {Kind::Command});
+    const Callbacks::Entry entry;
     return entry_point ? entry_point() : 0;
 }
 

@@ -131,6 +131,17 @@ TEST(Calculation, MovesCellsAsCutAndPasteAndCopiesSheets) {
     EXPECT_EQ(excel.sheet().name, "Copy");
 }
 
+TEST(Calculation, WritesAFormulaInR1C1StyleAsSeenFromItsCell) {
+    Excel excel;
+    EXPECT_EQ(run_book(excel, "sheet It's\nsheet Sheet1\nC3 = F(C3, B2:$D$9, E$1 + $A5, 'It''s'!C3, J1#)").errors, "");
+    const Cell& cell = *excel.sheet().find({2, 2});
+    EXPECT_EQ(cell.formula_text(ReferenceStyle::R1C1),
+              "=F(RC, R[-1]C[-1]:R9C4, R1C[2] + R[2]C1, 'It''s'!RC, R[-2]C[7]#)");
+    EXPECT_EQ(cell.formula_text(), "=F(C3, B2:$D$9, E$1 + $A5, 'It''s'!C3, J1#)");
+    EXPECT_EQ(run_book(excel, "sheet It's\ndelete sheet").errors, "");
+    EXPECT_EQ(cell.formula_text(ReferenceStyle::R1C1), "=F(RC, R[-1]C[-1]:R9C4, R1C[2] + R[2]C1, #REF!, R[-2]C[7]#)");
+}
+
 TEST(Calculation, LeavesNothingStaleAfterRandomEdits) {
     std::mt19937 random(7);
     const auto below = [&](unsigned limit) { return static_cast<std::int32_t>(random() % limit); };

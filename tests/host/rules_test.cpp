@@ -58,6 +58,12 @@ DRAVIK_HOST_EXPORT XLOPER12* echo_type(const XLOPER12* type) {
     return new XLOPER12{{.array = {}}, static_cast<std::uint32_t>(type->val.num) | xlbitDLLFree};
 }
 
+/// Answers an array of an empty and a missing value.
+DRAVIK_HOST_EXPORT XLOPER12* empty_pair(const XLOPER12*) {
+    static XLOPER12 cells[]{{{}, xltypeNil}, {{}, xltypeMissing}};
+    return new XLOPER12{{.array = {cells, 1, 2}}, xltypeMulti | xlbitDLLFree};
+}
+
 namespace {
 
 TEST(Rules, EveryBreachIsNoticed) {
@@ -73,7 +79,21 @@ TEST(Rules, EveryBreachIsNoticed) {
          },
          "freed already"},
         {[] { std::thread([] { call_back(xlfCaller); }).join(); }, "callback 89 from a thread"},
+        {[&] {
+             const XLOPER12 name = call_back(xlGetName);
+             host->callbacks().intercept = [](int, Callbacks::Operands) { return std::optional(xlretAbort); };
+             call_back(xlfCaller);
+             host->callbacks().intercept = nullptr;
+             give_back(name);
+             call_back(xlfCaller);
+         },
+         "callback 89 from an add-in that Excel has answered xlretAbort"},
         {[] { registers("echo_type"); }, "functions registered: 1"},
+        {[] {
+             call_back(xlfRegister, {Library::this_program().path(), "echo_type", "QQ", "ECHO", "number", "", "", "",
+                                     "", "Echoes", "The number"});
+         },
+         "ECHO is registered without an empty text after its argument helps"},
         {[&] { kept = host->objects().application(); }, "automation references and event connections: 1"},
         {[&] { std::thread([&] { (void)host->objects().window()->invoke("Application", {}, {}); }).join(); },
          "Application from a thread"},
@@ -114,6 +134,20 @@ TEST(Rules, RegistersOnlyWhatExcelWouldAndFreesEveryAnswer) {
     for (const std::uint32_t without_content : {xltypeStr, xltypeMulti, xltypeRef})
         EXPECT_EQ(run_book(excel, formatted("print ECHO({})", without_content)).status, ExitStatus::RulesBroken);
     EXPECT_EQ(freed_answers, 4);
+}
+
+TEST(Rules, ShowsAnEmptyAnswerAsZeroAsExcelDoes) {
+    on_open = [] {
+        EXPECT_TRUE(registers("echo_type"));
+        EXPECT_EQ(call_back(xlfRegister, {Library::this_program().path(), "empty_pair", "QQ", "PAIR", "number"}).xltype,
+                  xltypeNum);
+    };
+    Excel excel;
+    must(excel.load(Library::this_program()));
+    const std::string book =
+        formatted("A1 = ECHO({})\nA2 = ECHO({})\nA3 = PAIR(1)\nexpect A1:A2 = {{0; 0}}\nexpect A3:B3 = {{0, 0}}",
+                  xltypeNil, xltypeMissing);
+    EXPECT_EQ(run_book(excel, book).errors, "");
 }
 
 }  // namespace

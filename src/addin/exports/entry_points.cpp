@@ -9,6 +9,7 @@
 #include "addin/functions/natives.hpp"
 #include "addin/lifecycle/main_thread.hpp"
 #include "addin/platform/process.hpp"
+#include "addin/xl/callback.hpp"
 #include "addin/xl/xl_value.hpp"
 
 namespace dravik::addin {
@@ -51,10 +52,12 @@ XLOPER12* manager_info(const XLOPER12* action) {
 }  // namespace
 
 int xlAutoOpen() {
+    const ExcelEntry entry;
     return behind_barrier(open_or_explain, [] { return 0; });
 }
 
 int xlAutoClose() {
+    const ExcelEntry entry;
     behind_barrier(close_add_in, [] {});
     return 1;
 }

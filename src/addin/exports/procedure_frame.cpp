@@ -5,6 +5,7 @@
 #include "addin/exports/fault_barrier.hpp"
 #include "addin/lifecycle/main_thread.hpp"
 #include "addin/workbooks/call_scope.hpp"
+#include "addin/xl/callback.hpp"
 #include "addin/xl/readers.hpp"
 #include "addin/xl/xl_value.hpp"
 
@@ -32,6 +33,7 @@ Answer run_for_calling_cell(const WorksheetFunction& function, ExcelArguments ar
     const auto start = EngineClock::now();
     MainThread* main = MainThread::current();
     if (!main) return no_calling_cell;
+    const ExcelEntry entry;
     CallScope scope(main->workbooks, {function.internal_name, function.name});
     const auto finding_caller = EngineClock::now() - start;
     WorkbookRegistry* registry = scope.registry();
@@ -51,7 +53,7 @@ Answer run_for_calling_cell(const WorksheetFunction& function, ExcelArguments ar
 XlValue cell_value(const WorksheetFunction& function, const Answer& answer) {
     if (!answer) return XlValue(EngineValue::Error{answer.error().code});
     if (function.answers_count && answer->number()) return XlValue::integer(truncate_to_int32(*answer->number()));
-    return XlValue(*answer);
+    return XlValue::for_cell(*answer);
 }
 
 }  // namespace

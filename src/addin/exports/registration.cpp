@@ -72,6 +72,8 @@ std::vector<XlValue> registration_operands(const WorksheetFunction& function, st
     operands.emplace_back(function.description);
     for (const Parameter& parameter : function.parameters)
         operands.emplace_back(parameter.help);
+    // The Function Wizard cuts the end off the last text it is given, which must then be no argument's help.
+    if (function.parameters.size() > 0) operands.emplace_back("");
     return operands;
 }
 

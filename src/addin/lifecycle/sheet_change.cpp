@@ -22,8 +22,12 @@ constexpr std::array grid_sizes{
     GridSize{1'048'576, 16'384}, GridSize{65'536, 256},  // A workbook in compatibility mode
 };
 
-/// The formula that a call was told may be any one of these.
-constexpr std::array<std::string_view, 4> formula_properties{"Formula2Local", "FormulaLocal", "Formula2", "Formula"};
+/// The formula that a call was told may be any one of these: Excel reports it as the formula bar shows it, and in a
+/// workbook of the R1C1 reference style that is R1C1 text.
+constexpr std::array<std::string_view, 8> formula_properties{
+    "Formula2Local",     "FormulaLocal",     "Formula2",     "Formula",
+    "Formula2R1C1Local", "FormulaR1C1Local", "Formula2R1C1", "FormulaR1C1",
+};
 
 bool spans_whole_lines(const CellArea& area) {
     return std::ranges::any_of(grid_sizes, [&](const GridSize& grid) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <span>
+#include <utility>
 
 #include "addin/platform/process.hpp"
 
@@ -15,11 +16,18 @@ ExcelCallback excel_callback() {
     return found;
 }
 
+// Plain, for only Excel's main thread calls back.
+constinit bool excel_aborted = false;
+
 int call_excel(int function, std::span<const XLOPER12* const> operands, XLOPER12* answer) {
+    if (excel_aborted && function != xlFree) return xlretAbort;
     const ExcelCallback callback = excel_callback();
     if (!callback) return xlretFailed;
     // Excel's signature has no const, but it writes only to what it is handed back.
-    return callback(function, static_cast<int>(operands.size()), const_cast<XLOPER12**>(operands.data()), answer);
+    const int code =
+        callback(function, static_cast<int>(operands.size()), const_cast<XLOPER12**>(operands.data()), answer);
+    excel_aborted = excel_aborted || code == xlretAbort;
+    return code;
 }
 
 std::vector<const XLOPER12*> addresses_of(const std::vector<XlValue>& values) {
@@ -29,6 +37,12 @@ std::vector<const XLOPER12*> addresses_of(const std::vector<XlValue>& values) {
 }
 
 }  // namespace
+
+ExcelEntry::ExcelEntry() : outer_aborted_(std::exchange(excel_aborted, false)) {}
+
+ExcelEntry::~ExcelEntry() {
+    excel_aborted = outer_aborted_;
+}
 
 ExcelCall::ExcelCall(int function, std::initializer_list<const XLOPER12*> operands)
     : return_code_(call_excel(function, operands, &answer_)) {}

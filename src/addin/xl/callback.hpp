@@ -10,6 +10,20 @@
 
 namespace dravik::addin {
 
+/// While one lives, Excel is calling the add-in on its main thread: to open or close it, or for a worksheet procedure.
+/// Once a callback has answered `xlretAbort` the add-in must return to Excel at once: until the entry ends, every later
+/// callback but `xlFree` answers `xlretAbort` without reaching Excel.
+class ExcelEntry {
+public:
+    ExcelEntry();
+    ExcelEntry(const ExcelEntry&) = delete;
+    ExcelEntry& operator=(const ExcelEntry&) = delete;
+    ~ExcelEntry();
+
+private:
+    bool outer_aborted_;
+};
+
 /// One call of Excel's callback and the value it answered, which is handed back to Excel at the end of the scope.
 /// Only for the main thread, while Excel is calling the add-in: never from a timer, an event or a worker.
 class ExcelCall {

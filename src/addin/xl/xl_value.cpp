@@ -29,24 +29,34 @@ XLOPER12 encode_cell(const EngineValue& value) {
     return value.is_empty() || value.cells().empty() ? XLOPER12{.xltype = xltypeNil} : value_error;
 }
 
+XLOPER12 encode_shown_cell(const EngineValue& value) {
+    return value.is_empty() || value.cells().empty() ? encode_xl_string("") : encode_cell(value);
+}
+
 void free_text(const XLOPER12& value) {
     if (base_type(value) == xltypeStr) delete[] value.val.str;
 }
 
 }  // namespace
 
-// Delegating makes the object whole before its cells are filled, so that a failed allocation frees the earlier ones.
-XlValue::XlValue(const EngineValue& value) : XlValue(encode_cell(value)) {
-    if (value.array() && !value.cells().empty()) fill_array(*value.array());
+XlValue::XlValue(const EngineValue& value) : XlValue(value, encode_cell) {}
+
+XlValue XlValue::for_cell(const EngineValue& value) {
+    return XlValue(value, encode_shown_cell);
 }
 
-void XlValue::fill_array(const EngineValue::Array& array) {
+// Delegating makes the object whole before its cells are filled, so that a failed allocation frees the earlier ones.
+XlValue::XlValue(const EngineValue& value, XLOPER12 (*encode)(const EngineValue&)) : XlValue(encode(value)) {
+    if (value.array() && !value.cells().empty()) fill_array(*value.array(), encode);
+}
+
+void XlValue::fill_array(const EngineValue::Array& array, XLOPER12 (*encode)(const EngineValue&)) {
     ensure(array.values.size() <= std::numeric_limits<std::int32_t>::max(), "an array's size fits Excel's counts");
     auto* cells = new XLOPER12[array.values.size()]{};
     raw_.val.array = {cells, static_cast<std::int32_t>(array.rows), static_cast<std::int32_t>(array.columns)};
     raw_.xltype = xltypeMulti;
     for (const EngineValue& value : array.values)
-        *cells++ = encode_cell(value);
+        *cells++ = encode(value);
 }
 
 XlValue::~XlValue() {

@@ -13,9 +13,13 @@ namespace dravik::addin {
 /// An `XLOPER12` that the add-in built, for a cell or as an operand of the callback. It frees what it holds.
 class XlValue {
 public:
-    /// A text too long for a cell becomes #VALUE!, as does a browser view. An array without cells becomes an empty
-    /// cell, as does a missing value.
+    /// An operand of the callback. A text too long for a cell becomes #VALUE!, as does a browser view. An array
+    /// without cells becomes an empty value, as does a missing value.
     explicit XlValue(const EngineValue& value);
+
+    /// A result for a cell, the same but for what is empty: Excel shows an empty value that a function answers as 0,
+    /// so a blank, a missing value and an array without cells become the empty text, in an array too.
+    static XlValue for_cell(const EngineValue& value);
 
     static XlValue missing() { return XlValue(XLOPER12{.xltype = xltypeMissing}); }
     static XlValue integer(std::int32_t number) { return XlValue(XLOPER12{{.w = number}, xltypeInt}); }
@@ -32,8 +36,9 @@ public:
 
 private:
     explicit XlValue(XLOPER12 raw) : raw_(raw) {}
+    XlValue(const EngineValue& value, XLOPER12 (*encode)(const EngineValue&));
 
-    void fill_array(const EngineValue::Array& array);
+    void fill_array(const EngineValue::Array& array, XLOPER12 (*encode)(const EngineValue&));
 
     XLOPER12 raw_;
 };

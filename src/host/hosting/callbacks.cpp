@@ -52,6 +52,15 @@ Callbacks::Scope::~Scope() {
     callbacks_.context_ = outer_;
 }
 
+Callbacks::Entry::Entry() {
+    Callbacks* callbacks = current;
+    outer_aborted_ = callbacks && std::exchange(callbacks->aborted_, false);
+}
+
+Callbacks::Entry::~Entry() {
+    if (Callbacks* callbacks = current) callbacks->aborted_ = outer_aborted_;
+}
+
 Callbacks::Callbacks(Workbooks& workbooks, Functions& functions) : workbooks_(workbooks), functions_(functions) {
     ensure(!current, "there is one Excel at a time");
     current = this;
@@ -69,7 +78,10 @@ int Callbacks::answer(int function, Operands operands, XLOPER12* result) {
         return xlretSuccess;
     }
     if (result) *result = {{.err = xlerrValue}, xltypeErr};
-    if (const auto code = intercept ? intercept(function, operands) : std::nullopt) return *code;
+    if (const auto code = intercept ? intercept(function, operands) : std::nullopt) {
+        aborted_ = aborted_ || *code == xlretAbort;
+        return *code;
+    }
     Answer answer = dispatch(function, operands);
     if (!answer) return xlretFailed;
     if (result) lend(std::move(*answer), *result);
@@ -83,6 +95,7 @@ bool Callbacks::is_allowed(int function) const {
     };
     if (std::this_thread::get_id() != main_thread_) return refuse("a thread other than the main one");
     if (function == xlFree) return true;
+    if (aborted_) return refuse("an add-in that Excel has answered xlretAbort");
     if (context_.kind == Kind::Message) return refuse("a timer, an event or a call of the companion");
     const bool is_command = function == xlfRegister || function == xlfUnregister || function == xlfSetName;
     if (is_command && context_.kind == Kind::Worksheet) return refuse("a worksheet function");
@@ -139,9 +152,10 @@ Callbacks::Answer Callbacks::formula_text(const XLOPER12& reference) const {
     const std::optional<Position> position = position_of(reference);
     if (!sheet || !position) return std::nullopt;
     const Cell* cell = sheet->find(*position);
-    if (!cell || !cell->formula || cell->formula->text.size() >= longest_formula)
-        return Answer(Value(CellError::NotAvailable));
-    return Answer(Value(cell->formula_text()));
+    if (!cell || !cell->formula) return Answer(Value(CellError::NotAvailable));
+    std::string text = cell->formula_text(workbooks_.reference_style);
+    if (text.size() > longest_formula) return Answer(Value(CellError::NotAvailable));
+    return Answer(Value(std::move(text)));
 }
 
 Callbacks::Answer Callbacks::call_function(Operands operands) const {

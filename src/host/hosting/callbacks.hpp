@@ -46,6 +46,19 @@ public:
         Context outer_;
     };
 
+    /// While one lives, the add-in runs one of its entry points or procedures for Excel. Once a callback of it has
+    /// answered xlretAbort, it must return at once, and may call nothing but `xlFree` until it does.
+    class Entry {
+    public:
+        Entry();
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+        ~Entry();
+
+    private:
+        bool outer_aborted_;
+    };
+
     Callbacks(Workbooks& workbooks, Functions& functions);
     Callbacks(const Callbacks&) = delete;
     Callbacks& operator=(const Callbacks&) = delete;
@@ -84,6 +97,7 @@ private:
     Functions& functions_;
     const std::thread::id main_thread_ = std::this_thread::get_id();
     Context context_;
+    bool aborted_ = false;
     std::unordered_map<const void*, OwnedXloper> lent_;
 };
 

@@ -85,6 +85,7 @@ bool FaultInjection::fails(FaultSite site, int function) {
     std::uint32_t code = 0;
     if (site == FaultSite::Callback) code = static_cast<std::uint32_t>(pick(callback_codes, draw));
     if (site == FaultSite::Automation) code = static_cast<std::uint32_t>(pick(automation_statuses, draw));
+    if (site != FaultSite::Allocation) code = plan_->code.value_or(code);
     if (failures_.size() < failures_.capacity()) failures_.push_back({site, request, function, code});
     return true;
 }

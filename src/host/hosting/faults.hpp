@@ -26,6 +26,8 @@ struct FaultPlan {
     std::uint64_t request = 0;
     double probability = 0;
     std::uint64_t seed = 0;
+    /// The return code or status that a failure answers; none to let the seed draw it.
+    std::optional<std::uint32_t> code = std::nullopt;
 };
 
 /// Makes the add-in's requests fail as Excel's can: a callback with one of Excel's return codes, an automation call

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dravik/core/text.hpp"
+#include "host/hosting/callbacks.hpp"
 #include "host/hosting/faults.hpp"
 #include "host/hosting/violations.hpp"
 #include "host/hosting/xloper_values.hpp"
@@ -50,12 +51,13 @@ struct RegisteredProcedure {
             arguments.emplace_back(Value(Missing()));
 
         XLOPER12* const answer = [&] {
+            const Callbacks::Entry entry;
             const AllocationsOf addin(Allocator::Addin);
             return callers[argument_count](procedure, arguments.data());
         }();
         if (!answer) return Value(CellError::Number);
         if (*watcher) (*watcher)(name, *answer);
-        std::optional<Operand> result = read_operand(*answer);
+        std::optional<Operand> result = read_answer(*answer);
         if (!result) report_violation(formatted("{} answered a value that no cell can hold", name));
         if (answer->xltype & xlbitDLLFree) {
             if (auto_free)
@@ -105,6 +107,12 @@ Value Functions::register_procedure(const Library& library, std::span<XLOPER12* 
     const auto argument_count = argument_count_of(texts[TypeText]);
     if (texts[Path] != library.path() || !procedure || !argument_count || name.empty()) return CellError::Value;
 
+    std::vector<std::string> argument_helps(texts.begin() + ArgumentHelps, texts.end());
+    // Excel's Function Wizard cuts the end off the last text, so an add-in passes an empty one after them.
+    if (!argument_helps.empty() && !argument_helps.back().empty())
+        report_violation(formatted("{} is registered without an empty text after its argument helps", name));
+    if (!argument_helps.empty() && argument_helps.back().empty()) argument_helps.pop_back();
+
     const auto auto_free = reinterpret_cast<void (*)(XLOPER12*)>(library.find("xlAutoFree12"));
     functions_[name] = {RegisteredProcedure{name, procedure, auto_free, *argument_count, watcher_}, argument_count};
     names_.insert(name);
@@ -115,7 +123,7 @@ Value Functions::register_procedure(const Library& library, std::span<XLOPER12* 
                               .argument_names = texts[ArgumentNames],
                               .category = texts[Category],
                               .help = texts[Help],
-                              .argument_helps = {texts.begin() + ArgumentHelps, texts.end()}});
+                              .argument_helps = std::move(argument_helps)});
     return last_id_;
 }
 

@@ -37,7 +37,9 @@ private:
         if (property == "Item") return item(arguments);
         if (property == "HasFormula") return has_formula(*sheet);
         for (const std::string_view name : {"Formula", "Formula2", "FormulaLocal", "Formula2Local"})
-            if (property == name) return formula(*sheet);
+            if (property == name) return formula(*sheet, ReferenceStyle::A1);
+        for (const std::string_view name : {"FormulaR1C1", "Formula2R1C1", "FormulaR1C1Local", "Formula2R1C1Local"})
+            if (property == name) return formula(*sheet, ReferenceStyle::R1C1);
         return failure(Status::UnknownName);
     }
 
@@ -75,10 +77,10 @@ private:
         return automation::Null();
     }
 
-    automation::Value formula(Sheet& sheet) const {
+    automation::Value formula(Sheet& sheet, ReferenceStyle style) const {
         if (area_.size() > 1) return automation::Null();
         const Cell* cell = sheet.find(area_.first);
-        return cell ? cell->formula_text() : std::string();
+        return cell ? cell->formula_text(style) : std::string();
     }
 
     /// Find(What, After, LookIn, LookAt, ...), for a part of a cell's text in any case.
@@ -93,7 +95,8 @@ private:
         std::optional<Position> found;
         for (const Cell* cell : sheet.cells_in(area_)) {
             if (found && *found < cell->position) continue;
-            const std::string text = *look_in == xlFormulas ? cell->formula_text() : shown_text(cell->value);
+            const std::string text =
+                *look_in == xlFormulas ? cell->formula_text(workbooks().reference_style) : shown_text(cell->value);
             if (to_lower(text).find(wanted) != std::string::npos) found = cell->position;
         }
         return found ? make<RangeObject>(sheet_id_, Area::of(*found)) : ObjectModel::ObjectPointer();

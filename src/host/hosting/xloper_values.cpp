@@ -11,7 +11,8 @@
 namespace dravik::host {
 namespace {
 
-std::optional<Value> read_value(const XLOPER12& value) {
+/// `empty` is what an empty or missing value reads as.
+std::optional<Value> read_value(const XLOPER12& value, const Value& empty) {
     switch (base_type(value)) {
         case xltypeNum: return std::isfinite(value.val.num) ? Value(value.val.num) : Value(CellError::Number);
         case xltypeInt: return static_cast<double>(value.val.w);
@@ -19,7 +20,7 @@ std::optional<Value> read_value(const XLOPER12& value) {
         case xltypeErr: return static_cast<CellError>(value.val.err);
         case xltypeStr: return read_text(value);
         case xltypeNil:
-        case xltypeMissing: return Blank();
+        case xltypeMissing: return empty;
         default: return std::nullopt;
     }
 }
@@ -104,18 +105,30 @@ std::optional<std::string> read_text(const XLOPER12& value) {
     return to_utf8({value.val.str + 1, value.val.str[0]});
 }
 
-std::optional<Operand> read_operand(const XLOPER12& value) {
-    if (base_type(value) != xltypeMulti) return read_value(value);
+namespace {
+
+std::optional<Operand> read_grid(const XLOPER12& value, const Value& empty) {
+    if (base_type(value) != xltypeMulti) return read_value(value, empty);
     const auto [cells, rows, columns] = value.val.array;
     if (!cells || rows < 1 || columns < 1) return std::nullopt;
     Grid grid{rows, columns, {}};
     grid.values.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
     for (const XLOPER12& cell : std::span(cells, static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns))) {
-        std::optional<Value> read = read_value(cell);
+        std::optional<Value> read = read_value(cell, empty);
         if (!read) return std::nullopt;
         grid.values.push_back(std::move(*read));
     }
     return grid;
+}
+
+}  // namespace
+
+std::optional<Operand> read_operand(const XLOPER12& value) {
+    return read_grid(value, Blank());
+}
+
+std::optional<Operand> read_answer(const XLOPER12& value) {
+    return read_grid(value, 0.0);
 }
 
 }  // namespace dravik::host

@@ -36,7 +36,11 @@ const void* memory_of(const XLOPER12& value);
 /// None for any other type.
 std::optional<std::string> read_text(const XLOPER12& value);
 
-/// As Excel takes a function's result: a number that is not finite is #NUM!. None for what no cell can hold.
+/// As Excel takes an operand of a callback: an empty or missing value is blank, a number that is not finite is #NUM!.
+/// None for what no cell can hold.
 std::optional<Operand> read_operand(const XLOPER12& value);
+
+/// As Excel takes a function's result: the same, but an empty or missing value shows as 0, also inside an array.
+std::optional<Operand> read_answer(const XLOPER12& value);
 
 }  // namespace dravik::host

@@ -82,6 +82,7 @@ Result<> Interpreter::command(Scanner& scanner) {
     if (scanner.take_word("calc")) return calc(scanner);
     if (scanner.take_word("timer")) return timer(scanner);
     if (scanner.take_word("companion")) return companion(scanner);
+    if (scanner.take_word("style")) return style(scanner);
     if (scanner.take_word("print")) return print(scanner);
     if (scanner.take_word("remember")) return remember(scanner);
     if (scanner.take_word("request")) return request(scanner);
@@ -158,6 +159,13 @@ Result<> Interpreter::companion(Scanner& scanner) {
     const bool attached = scanner.take_word("on");
     if (!attached && !scanner.take_word("off")) return scanner.expected("'on' or 'off'");
     excel_.set_companion(attached);
+    return {};
+}
+
+Result<> Interpreter::style(Scanner& scanner) {
+    const bool is_r1c1 = scanner.take_word("R1C1");
+    if (!is_r1c1 && !scanner.take_word("A1")) return scanner.expected("'A1' or 'R1C1'");
+    excel_.workbooks().reference_style = is_r1c1 ? ReferenceStyle::R1C1 : ReferenceStyle::A1;
     return {};
 }
 

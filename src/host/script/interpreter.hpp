@@ -34,6 +34,7 @@ private:
     Result<> calc(Scanner& scanner);
     Result<> timer(Scanner& scanner);
     Result<> companion(Scanner& scanner);
+    Result<> style(Scanner& scanner);
     Result<> print(Scanner& scanner);
     Result<> remember(Scanner& scanner);
     Result<> request(Scanner& scanner);

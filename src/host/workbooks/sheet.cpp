@@ -4,8 +4,8 @@
 
 namespace dravik::host {
 
-std::string Cell::formula_text() const {
-    if (formula) return "=" + formula->text;
+std::string Cell::formula_text(ReferenceStyle style) const {
+    if (formula) return "=" + (style == ReferenceStyle::R1C1 ? r1c1_text(*formula, position) : formula->text);
     return anchor ? std::string() : shown_text(value);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/formulas/expression.hpp"
+#include "host/formulas/reference_style.hpp"
 #include "host/workbooks/readers.hpp"
 
 namespace dravik::host {
@@ -34,8 +35,8 @@ struct Cell {
     /// The cells that show this one's result.
     Area extent() const { return spill && !is_blocked ? *spill : Area::of(position); }
 
-    /// What the formula bar shows: "=B2+1", or a constant.
-    std::string formula_text() const;
+    /// What the formula bar shows: "=B2+1" or "=R[1]C[1]+1", or a constant.
+    std::string formula_text(ReferenceStyle style = ReferenceStyle::A1) const;
 };
 
 struct Sheet {

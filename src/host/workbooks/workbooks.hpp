@@ -30,6 +30,8 @@ public:
     Sheet* find_sheet(std::uint64_t id) const;
 
     Calculator calculator;
+    /// How the formula bar, and so function 588, shows formulas. In Excel it is a setting of the application.
+    ReferenceStyle reference_style = ReferenceStyle::A1;
     /// Null only while no workbook is open.
     Workbook* active = nullptr;
 

@@ -8,6 +8,7 @@
 #include "addin/lifecycle/main_thread.hpp"
 #include "addin/xl/xl_value.hpp"
 #include "host/excel.hpp"
+#include "host/hosting/faults.hpp"
 #include "tests/support/results.hpp"
 
 namespace dravik::addin {
@@ -83,6 +84,22 @@ TEST_F(Loading, ARefusalUnregistersTheEarlierFunctionsInReverseOrder) {
 
     excel.callbacks().intercept = nullptr;
     EXPECT_EQ(open(), 1);
+}
+
+// After xlretAbort the add-in must return at once: it calls nothing but xlFree, and leaves what it registered to Excel.
+TEST_F(Loading, AnAbortedRegistrationCallsNothingAfterTheAbort) {
+    const host::FaultPlan abort_third{.site = host::FaultSite::Callback, .request = 4, .code = xlretAbort};
+    {
+        host::FaultInjection injection(excel.callbacks(), excel.objects(), abort_third);
+        EXPECT_EQ(open(), 0);
+        EXPECT_EQ(injection.requests(host::FaultSite::Callback), 4u);
+    }
+    EXPECT_EQ(excel.desktop().error_boxes.back().text,
+              "Dravik could not load.\n\nCould not register VJ.CALENDAR.BUSINESS.DAYS.BETWEEN "
+              "(xl_vj_calendar_business_days_between): Excel callback failed with code 1; result=ExcelError(15)");
+    EXPECT_EQ(registrations().size(), 2u);
+    EXPECT_EQ(excel.callbacks().lent_count(), 0u);
+    EXPECT_EQ(MainThread::current(), nullptr);
 }
 
 TEST_F(Loading, FailsWithoutItsPath) {

@@ -32,6 +32,21 @@ TEST(EngineValue, SurvivesTheWayToExcelAndBack) {
     EXPECT_NE(row_of({1.0, 2.0}), column_of({1.0, 2.0}));
 }
 
+// Excel shows an empty value that a function answers as 0, so a cell is given the empty text where nothing stands.
+TEST(EngineValue, ReachesACellAsTheEmptyTextWhereItIsEmpty) {
+    const auto shown = [](const EngineValue& value) {
+        XLOPER12* released = XlValue::for_cell(value).release();
+        const EngineValue read = must(EngineValue::from_worksheet(released));
+        free_xloper(released);
+        return read;
+    };
+    EXPECT_EQ(shown(range_of({{empty_cell, 0.0, omitted}, {"", false, not_available}})),
+              range_of({{"", 0.0, ""}, {"", false, not_available}}));
+    for (const EngineValue& empty : {empty_cell, omitted, EngineValue(EngineValue::Array{0, 3})})
+        EXPECT_EQ(shown(empty), EngineValue(""));
+    EXPECT_EQ(shown(row_of({1.0})), row_of({1.0}));
+}
+
 TEST(EngineValue, TextTooLongForACellBecomesAnErrorInThatCellAlone) {
     const std::string longest(32'767, 'x');
     EXPECT_EQ(through_excel(longest), longest);

@@ -177,7 +177,7 @@ extern constexpr WorksheetFunction vj_snapshots_timestamps{
     .body = store_timestamps,
     .description = "Spills an archive's observation timestamps in ascending order as UTC RFC 3339 text",
     .parameters = {takes::snapshot_store, takes::transpose},
-    .result = "One column of texts without a header; one empty cell for an empty archive.",
+    .result = "One column of texts without a header; the empty text for an empty archive.",
     .errors = "#VALUE! for a stale or wrong-type handle, or an invalid transpose flag.",
 };
 

@@ -73,7 +73,7 @@ constexpr WorksheetFunction index_list(std::string_view name, std::string_view i
         .body = configured_indices<configurations>,
         .description = description,
         .parameters = {takes::text("context"), takes::transpose},
-        .result = "One-column spill of sorted, distinct market indices, without a header; empty when there are none.",
+        .result = "One-column spill of sorted, distinct market indices, without a header; the empty text for none.",
         .errors = "#VALUE! for an invalid context or transpose flag, or for inputs of the context that conflict.",
     };
 }

@@ -204,7 +204,7 @@ extern constexpr WorksheetFunction vj_calendar_business_days{
     .description = "Spills native calendar business days between inclusive ISO date bounds",
     .parameters = {takes::text("from", bound_help), takes::text("to", bound_help), takes::text("calendar"),
                    takes::transpose},
-    .result = "One-column spill of the business days as ISO date texts, ascending; an empty value when there is none.",
+    .result = "One-column spill of the business days as ISO date texts, ascending; the empty text when there is none.",
     .errors = list_errors,
 };
 
@@ -219,7 +219,7 @@ extern constexpr WorksheetFunction vj_calendar_holidays{
                    takes::anything("include_weekends",
                                    "Optional TRUE lists closed weekend days too; omitted or blank defaults to FALSE"),
                    takes::transpose},
-    .result = "One-column spill of the holidays as ISO date texts, ascending; an empty value when there is none.",
+    .result = "One-column spill of the holidays as ISO date texts, ascending; the empty text when there is none.",
     .errors = list_errors,
 };
 
