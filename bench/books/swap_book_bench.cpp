@@ -44,16 +44,24 @@ WORKBOOK_BENCHMARK(swap_book_portfolio) {
 
 WORKBOOK_BENCHMARK(swap_book_memory) {
     constexpr int warming_changes = 5;
-    constexpr int changes = 50;
+    constexpr int changes = 1'000;
     Session session;
     enter_swaps(session, 2'000);
+    enter_pricer(session);
+    session.run(R"(J4 = VJ.PORTFOLIO.CREATE("book", B1:B2000)
+                   J5 = VJ.EVALUATE.PORTFOLIO(J1, J4, J3, {"Value", "Sensitivities"})
+                   J6 = VJ.RESULT.VALUE(J5))");
     double warm_bytes = 0.0;
+    double halfway_bytes = 0.0;
     for (int change = 1; change <= changes; ++change) {
         seconds_after_quote_change(session, change);
         if (change == warming_changes) warm_bytes = static_cast<double>(resident_bytes());
+        if (change == changes / 2) halfway_bytes = static_cast<double>(resident_bytes());
     }
-    report("2,000 swaps after 5 quote changes", warm_bytes / (1 << 20), "MB");
-    report("  after 50, against that", static_cast<double>(resident_bytes()) / warm_bytes, "times", 1.05);
+    report("2,000 swaps and a portfolio after 5 quote changes", warm_bytes / (1 << 20), "MB");
+    report("  after 500, against that", halfway_bytes / warm_bytes, "times", 1.05);
+    report("  after 1,000, against that", static_cast<double>(resident_bytes()) / warm_bytes, "times", 1.05);
+    session.run("expect J6 < 0");
 }
 
 }  // namespace

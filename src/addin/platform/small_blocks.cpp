@@ -29,10 +29,12 @@ std::size_t block_bytes(std::size_t size_class) {
     return sizeof(Header) + size_class * SmallBlocks::granule;
 }
 
-void* take_large(std::size_t size, std::size_t alignment) noexcept {
-    // The C runtime aligns to the granule; the rest of the alignment is found within the block.
+}  // namespace
+
+void* SmallBlocks::take_large(std::size_t size, std::size_t alignment) noexcept {
+    // The heap aligns to the granule; the rest of the alignment is found within the block.
     if (size > SIZE_MAX - sizeof(Header) - alignment) return nullptr;
-    void* base = std::malloc(size + sizeof(Header) + alignment - SmallBlocks::granule);
+    void* base = heap_.allocate(size + sizeof(Header) + alignment - granule);
     if (!base) return nullptr;
     const auto first = reinterpret_cast<std::uintptr_t>(base) + sizeof(Header);
     const std::uintptr_t aligned = (first + alignment - 1) & ~(static_cast<std::uintptr_t>(alignment) - 1);
@@ -40,10 +42,9 @@ void* take_large(std::size_t size, std::size_t alignment) noexcept {
     header->base = base;
     header->size_class = 0;
     header->seal = large_seal;
+    large_in_use_.fetch_add(1, std::memory_order_relaxed);
     return header + 1;
 }
-
-}  // namespace
 
 void SmallBlocks::Lock::lock() noexcept {
     int spins = 0;
@@ -75,7 +76,7 @@ void* SmallBlocks::take_small(std::size_t size_class) noexcept {
         } else {
             if (static_cast<std::size_t>(list.carve_end - list.carve) < bytes) {
                 // The last chunk's tail, smaller than a block, stays unused.
-                auto* chunk = static_cast<std::byte*>(std::malloc(chunk_bytes));
+                auto* chunk = static_cast<std::byte*>(heap_.allocate(chunk_bytes));
                 if (!chunk) return nullptr;
                 list.chunks = new (chunk) Chunk{list.chunks};
                 list.carve = chunk + chunk_link_bytes;
@@ -94,7 +95,8 @@ void SmallBlocks::release(void* block) noexcept {
     if (!block) return;
     Header* header = static_cast<Header*>(block) - 1;
     if (header->seal == large_seal && header->size_class == 0) {
-        std::free(header->base);
+        heap_.release(header->base);
+        large_in_use_.fetch_sub(1, std::memory_order_relaxed);
         return;
     }
     if (header->seal != small_seal || header->size_class == 0 || header->size_class > class_count) std::abort();
@@ -109,7 +111,7 @@ void SmallBlocks::release(void* block) noexcept {
 
 bool SmallBlocks::release_chunks_if_unused() noexcept {
     std::size_t held = 0;
-    bool in_use = false;
+    bool in_use = large_in_use_.load(std::memory_order_relaxed) != 0;
     while (held <= class_count && !in_use && classes_[held].lock.try_lock())
         in_use = classes_[held++].in_use != 0;
     const bool unused = held == class_count + 1 && !in_use;
@@ -118,7 +120,7 @@ bool SmallBlocks::release_chunks_if_unused() noexcept {
         if (unused) {
             for (Chunk* chunk = list.chunks; chunk;) {
                 Chunk* next = chunk->next;
-                std::free(chunk);
+                heap_.release(chunk);
                 chunk = next;
             }
             list.free = nullptr;

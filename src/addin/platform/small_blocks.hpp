@@ -2,13 +2,14 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 
 namespace dravik::addin {
 
 /// Small blocks kept on lists of our own, one for each multiple of 16 bytes up to `largest` bytes, carved from
-/// chunks of the C runtime's heap. A freed block waits on its size's list for the next block of that size, so that
-/// allocating costs the same however many blocks of however many sizes have come and gone; a heap that walks one
-/// list of free blocks does not. Larger and over-aligned blocks are the C runtime's own, behind the same header.
+/// chunks of a heap. A freed block waits on its size's list for the next block of that size, so that allocating
+/// costs the same however many blocks of however many sizes have come and gone; a heap that walks one list of free
+/// blocks does not. Larger and over-aligned blocks are the heap's own, behind the same header.
 ///
 /// Every block carries a 16-byte header that says which kind it is, so `release` takes any block of this pool.
 /// Constant-initialised and trivially destructible, so that one may serve operator new before any constructor runs
@@ -18,7 +19,17 @@ public:
     static constexpr std::size_t granule = 16;
     static constexpr std::size_t largest = 1024;
 
-    constexpr SmallBlocks() = default;
+    /// Where chunks and larger blocks come from and go back to, from any thread. A block that `allocate` gives is
+    /// aligned to the granule, and null when memory has run out.
+    struct Heap {
+        void* (*allocate)(std::size_t bytes) noexcept;
+        void (*release)(void* memory) noexcept;
+    };
+
+    static constexpr Heap c_runtime_heap{[](std::size_t bytes) noexcept { return std::malloc(bytes); },
+                                         [](void* memory) noexcept { std::free(memory); }};
+
+    constexpr explicit SmallBlocks(Heap heap = c_runtime_heap) : heap_(heap) {}
     SmallBlocks(const SmallBlocks&) = delete;
     SmallBlocks& operator=(const SmallBlocks&) = delete;
 
@@ -28,9 +39,8 @@ public:
     /// A block from `allocate` of this pool, or null. Anything else ends the process before the lists are corrupted.
     void release(void* block) noexcept;
 
-    /// Gives every chunk back when no small block is in use, leaving the pool empty and usable, and says whether it
-    /// did. It never waits: a list held by another thread, or one left held by a thread that was ended, counts as in
-    /// use.
+    /// Gives every chunk back when no block is in use, leaving the pool empty and usable, and says whether it did. It
+    /// never waits: a list held by another thread, or one left held by a thread that was ended, counts as in use.
     bool release_chunks_if_unused() noexcept;
 
 private:
@@ -68,7 +78,10 @@ private:
     static constexpr std::size_t class_count = largest / granule;
 
     void* take_small(std::size_t size_class) noexcept;
+    void* take_large(std::size_t size, std::size_t alignment) noexcept;
 
+    Heap heap_;
+    std::atomic<std::size_t> large_in_use_ = 0;
     SizeClass classes_[class_count + 1];
 };
 

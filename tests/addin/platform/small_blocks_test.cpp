@@ -80,7 +80,8 @@ TEST(SmallBlocks, ReusesFreedBlocksAndGivesChunksBackOnlyWhenNoneIsInUse) {
     EXPECT_FALSE(pool->release_chunks_if_unused()) << "one small block is still in use";
     EXPECT_TRUE(intact(fill(blocks[0], 48, 7)));
     pool->release(blocks[0]);
-    pool->release(large);  // a large block is the C runtime's and does not hold chunks
+    EXPECT_FALSE(pool->release_chunks_if_unused()) << "a large block is still in use";
+    pool->release(large);
     EXPECT_TRUE(pool->release_chunks_if_unused());
 
     // Emptied, the pool serves again.

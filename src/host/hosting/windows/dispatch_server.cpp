@@ -1,6 +1,7 @@
 #include "host/hosting/windows/dispatch_server.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -20,9 +21,19 @@ constexpr ObjectMapping served_objects{.from_dispatch = [](IDispatch&) { return 
 /// A DISPID is a place in this list. Every name gets one; an object that lacks the member says so when it is called.
 std::vector<std::string> member_names;
 
-/// It stays in place after its last release, which keeps its identity and lets a release too many be noticed.
+void end(Identity identity);
+
+/// How many servers are kept after their last release, so that a release too many is noticed for a while.
+constexpr std::size_t released_kept = 1'000;
+
+/// An identity's server, which lasts as long as that identity can be given out again: for ever when it is the
+/// application's or a workbook's, as Excel keeps those objects while they exist, and until its last release when it
+/// is an object's own address, as Excel frees a range at its last release. A server that has ended stays in place
+/// among the last `released_kept`, and is then freed.
 class Server final : public UntypedDispatch, public IConnectionPointContainer, public IConnectionPoint {
 public:
+    Server(Identity identity, bool lasting) : identity_(identity), lasting_(lasting) {}
+
     ComReference<IDispatch> hold(const std::shared_ptr<Object>& object) {
         object_ = object;
         return add_reference<IDispatch>(this);
@@ -41,8 +52,10 @@ public:
 
     ULONG STDMETHODCALLTYPE Release() override {
         if (!is_held()) return 0;
-        if (--references_ == 0) object_.reset();
-        return references_;
+        if (--references_ > 0) return references_;
+        object_.reset();
+        if (!lasting_) end(identity_);
+        return 0;
     }
 
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
@@ -99,18 +112,37 @@ private:
         return object_ != nullptr;
     }
 
+    Identity identity_;
+    bool lasting_;
     std::shared_ptr<Object> object_;
     ULONG references_ = 0;
     std::map<DWORD, std::unique_ptr<Connection>> connections_;
     DWORD last_cookie_ = 0;
 };
 
-std::map<Identity, Server> servers;
+std::map<Identity, std::unique_ptr<Server>> servers;
+std::deque<std::unique_ptr<Server>> released;
+
+/// Its server moves out of the way of a new object at that address, and the oldest of those kept is freed.
+void end(Identity identity) {
+    const auto found = servers.find(identity);
+    released.push_back(std::move(found->second));
+    servers.erase(found);
+    if (released.size() > released_kept) released.pop_front();
+}
 
 }  // namespace
 
 ComReference<IDispatch> serve(const std::shared_ptr<Object>& object) {
-    return servers[object->identity().value()].hold(object);
+    const Identity identity = object->identity().value();
+    std::unique_ptr<Server>& server = servers[identity];
+    // The application and a workbook are known by something other than the object's address.
+    if (!server) server = std::make_unique<Server>(identity, identity != reinterpret_cast<Identity>(object.get()));
+    return server->hold(object);
+}
+
+std::size_t servers_in_place() {
+    return servers.size() + released.size();
 }
 
 }  // namespace dravik::host
