@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "bench/books/workbook_benchmark.hpp"
 
@@ -19,7 +20,14 @@ void enter_curve(Session& session, int pillars) {
                           pillars));
 }
 
-void report_curve(Session& session, int pillars) {
+/// Enters the quotes in G1:H`pillars`, row r's identifier and level from `quote_of_row(r)`, then the curve and its
+/// swap, and reports their first calculation.
+template <class QuoteOfRow>
+void report_curve(Session& session, int pillars, const QuoteOfRow& quote_of_row) {
+    session.run(for_rows(pillars, [&](int row) {
+        const auto [identifier, level] = quote_of_row(row);
+        return formatted("G{0} = \"{1}\"\nH{0} = {2}", row, identifier, level);
+    }));
     enter_curve(session, pillars);
     report("first calculation", session.seconds("calc"), "s", 2);
     report("  peak resident memory", static_cast<double>(peak_resident_bytes()) / (1 << 20), "MB", 300);
@@ -27,25 +35,17 @@ void report_curve(Session& session, int pillars) {
 }
 
 WORKBOOK_BENCHMARK(curve_discount_factors) {
-    constexpr int pillars = 10'000;
     Session session;
-    session.run(for_rows(pillars, [](int row) {
-        return formatted(R"(G{0} = "DiscountFactor_USD_SOFR_{0}D"
-                            H{0} = {1})",
-                         row, std::exp(-0.04 * row / 365.0));
-    }));
-    report_curve(session, pillars);
+    report_curve(session, 10'000, [](int row) {
+        return std::pair(formatted("DiscountFactor_USD_SOFR_{}D", row), std::exp(-0.04 * row / 365.0));
+    });
 }
 
 WORKBOOK_BENCHMARK(curve_weekly_ois) {
     constexpr int pillars = 2'000;
     Session session;
-    session.run(for_rows(pillars, [](int row) {
-        return formatted(R"(G{0} = "OIS_USD_SOFR_{0}W"
-                            H{0} = {1})",
-                         row, 0.043 - 0.01 * row / pillars);
-    }));
-    report_curve(session, pillars);
+    report_curve(session, pillars,
+                 [](int row) { return std::pair(formatted("OIS_USD_SOFR_{}W", row), 0.043 - 0.01 * row / pillars); });
     // Calculating what is at rest takes a few microseconds of this.
     const double seconds = session.seconds(R"(request query(view = "nodes", handle = J1, curve = "SOFR")
                                               expect @reply.error starts "Its curves would be bootstrapped from 2000")");

@@ -123,6 +123,13 @@ TEST(CalibrationInstrument, RefusesWhatDescribesNoContract) {
         ASSERT_FALSE(built) << identifier;
         EXPECT_EQ(built.error().message(), message);
     }
+    // Refusals by design, not gaps: a CDS quote is the credit bootstrap's, and no curve takes a convexity adjustment.
+    EXPECT_EQ(
+        error_of(instrument_of(mid_quote("Cds_ACME_USD_5Y", level))),
+        "Not implemented: CDS quotes are consumed by the credit curve bootstrapper, not the calibration-instrument "
+        "builder");
+    EXPECT_EQ(error_of(instrument_of(mid_quote("ConvexityAdjustment_USD_SOFR_H4", level))),
+              "Not implemented: Cannot build instrument for ConvexityAdjustment — it is a vol / auxiliary quote type");
 }
 
 // A snapshot can hold such details.
