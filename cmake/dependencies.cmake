@@ -33,7 +33,7 @@ endif()
 
 # Built from source, so that it exists for Windows and is instrumented with the rest under the sanitizers.
 set(googletest /usr/src/googletest/googletest)
-add_library(googletest STATIC ${googletest}/src/gtest-all.cc ${googletest}/src/gtest_main.cc)
+add_library(googletest STATIC ${googletest}/src/gtest-all.cc)
 target_include_directories(googletest SYSTEM PUBLIC ${googletest}/include PRIVATE ${googletest})
 target_compile_options(googletest PRIVATE -w -O0)
 target_link_libraries(googletest PUBLIC Threads::Threads)
