@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <span>
-#include <utility>
 
 #include "addin/platform/process.hpp"
 
@@ -38,11 +37,7 @@ std::vector<const XLOPER12*> addresses_of(const std::vector<XlValue>& values) {
 
 }  // namespace
 
-ExcelEntry::ExcelEntry() : outer_aborted_(std::exchange(excel_aborted, false)) {}
-
-ExcelEntry::~ExcelEntry() {
-    excel_aborted = outer_aborted_;
-}
+ExcelEntry::ExcelEntry() : aborted_(excel_aborted, false) {}
 
 ExcelCall::ExcelCall(int function, std::initializer_list<const XLOPER12*> operands)
     : return_code_(call_excel(function, operands, &answer_)) {}

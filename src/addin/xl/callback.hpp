@@ -7,6 +7,7 @@
 
 #include "addin/xl/xl_value.hpp"
 #include "api/xloper.hpp"
+#include "dravik/core/scoped_value.hpp"
 
 namespace dravik::addin {
 
@@ -16,12 +17,9 @@ namespace dravik::addin {
 class ExcelEntry {
 public:
     ExcelEntry();
-    ExcelEntry(const ExcelEntry&) = delete;
-    ExcelEntry& operator=(const ExcelEntry&) = delete;
-    ~ExcelEntry();
 
 private:
-    bool outer_aborted_;
+    ScopedValue<bool> aborted_;
 };
 
 /// One call of Excel's callback and the value it answered, which is handed back to Excel at the end of the scope.

@@ -45,20 +45,10 @@ DRAVIK_HOST_EXPORT int MdCallBack12(int function, int operand_count, XLOPER12** 
     return xlretFailed;
 }
 
-Callbacks::Scope::Scope(Callbacks& callbacks, Context context)
-    : callbacks_(callbacks), outer_(std::exchange(callbacks.context_, context)) {}
-
-Callbacks::Scope::~Scope() {
-    callbacks_.context_ = outer_;
-}
+Callbacks::Scope::Scope(Callbacks& callbacks, Context context) : context_(callbacks.context_, context) {}
 
 Callbacks::Entry::Entry() {
-    Callbacks* callbacks = current;
-    outer_aborted_ = callbacks && std::exchange(callbacks->aborted_, false);
-}
-
-Callbacks::Entry::~Entry() {
-    if (Callbacks* callbacks = current) callbacks->aborted_ = outer_aborted_;
+    if (Callbacks* callbacks = current) aborted_.emplace(callbacks->aborted_, false);
 }
 
 Callbacks::Callbacks(Workbooks& workbooks, Functions& functions) : workbooks_(workbooks), functions_(functions) {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "dravik/core/scoped_value.hpp"
 #include "host/hosting/functions.hpp"
 #include "host/hosting/library.hpp"
 #include "host/hosting/xloper_values.hpp"
@@ -37,13 +38,9 @@ public:
     class Scope {
     public:
         Scope(Callbacks& callbacks, Context context);
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-        ~Scope();
 
     private:
-        Callbacks& callbacks_;
-        Context outer_;
+        ScopedValue<Context> context_;
     };
 
     /// While one lives, the add-in runs one of its entry points or procedures for Excel. Once a callback of it has
@@ -51,12 +48,9 @@ public:
     class Entry {
     public:
         Entry();
-        Entry(const Entry&) = delete;
-        Entry& operator=(const Entry&) = delete;
-        ~Entry();
 
     private:
-        bool outer_aborted_;
+        std::optional<ScopedValue<bool>> aborted_;
     };
 
     Callbacks(Workbooks& workbooks, Functions& functions);

@@ -1,7 +1,6 @@
 #include "host/hosting/faults.hpp"
 
 #include <atomic>
-#include <utility>
 
 #include "dravik/core/fault.hpp"
 #include "dravik/core/format.hpp"
@@ -101,10 +100,6 @@ std::string describe(const FaultInjection::Failure& failure) {
     return "";
 }
 
-AllocationsOf::AllocationsOf(Allocator allocator) : outer_(std::exchange(in_addin, allocator == Allocator::Addin)) {}
-
-AllocationsOf::~AllocationsOf() {
-    in_addin = outer_;
-}
+AllocationsOf::AllocationsOf(Allocator allocator) : in_addin_(in_addin, allocator == Allocator::Addin) {}
 
 }  // namespace dravik::host

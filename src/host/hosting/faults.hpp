@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dravik/core/scoped_value.hpp"
 #include "host/hosting/callbacks.hpp"
 #include "host/hosting/object_model.hpp"
 
@@ -82,12 +83,9 @@ enum class Allocator { Addin, Host };
 class AllocationsOf {
 public:
     explicit AllocationsOf(Allocator allocator);
-    AllocationsOf(const AllocationsOf&) = delete;
-    AllocationsOf& operator=(const AllocationsOf&) = delete;
-    ~AllocationsOf();
 
 private:
-    bool outer_;
+    ScopedValue<bool> in_addin_;
 };
 
 }  // namespace dravik::host
