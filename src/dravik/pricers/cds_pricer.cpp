@@ -50,10 +50,15 @@ public:
         : Valuation(call), holding_(trade), cds_(*trade.contract), policy_(policy) {}
 
 private:
+    /// A blank discount index leaves the choice to the policy, and needs one.
+    bool names_discount_index() const { return cds_.discount_index != MarketIndex(); }
+
     Result<MarketDataRequest> market_data_request() const override {
-        MarketDataRequest request{
-            .curves = {{CurveKind::Discount, cds_.discount_index}, {CurveKind::Credit, cds_.credit_index}},
-            .currencies = {{cds_.currency}}};
+        if (!policy_ && !names_discount_index())
+            return fail::invalid_value("CDS discount index is blank; supply a discount index or a discount policy");
+        MarketDataRequest request{.currencies = {{cds_.currency}}};
+        if (names_discount_index()) request.add_curve(CurveKind::Discount, cds_.discount_index);
+        request.add_curve(CurveKind::Credit, cds_.credit_index);
         if (policy_) request.add_policy_curves(*policy_, cds_.discount_target());
         return request;
     }

@@ -10,7 +10,8 @@ namespace dravik {
 /// accrues in full.
 class CdsPricer final : public PricerOf<CdsTrade> {
 public:
-    /// Without a policy a swap is discounted on its own index.
+    /// Without a policy a swap is discounted on its own index, and one whose index is blank is refused. With one, the
+    /// policy chooses, and the curve of a swap's own index is still asked of the market unless the index is blank.
     explicit CdsPricer(SharedDiscountPolicy discount_policy);
 
 private:

@@ -103,6 +103,22 @@ TEST(CdsPricer, SensitivitiesEqualBumpsWithTheCreditCurveHeldFixed) {
     }
 }
 
+TEST(CdsPricer, ABlankDiscountIndexIsThePolicysChoice) {
+    const MarketData market(with_credit(usd_market()));
+    MakeCreditDefaultSwap blank = cds(today, years(5));
+    blank.discount_index = MarketIndex();
+    const AnyPosition named = held(cds(today, years(5)));
+    const EvaluationResults chosen =
+        must(priced(pricer, held(blank), market, {Measure::Value, Measure::FairRate, Measure::Sensitivities}));
+    EXPECT_EQ(chosen.price, price_of(pricer, named, market));
+    EXPECT_EQ(chosen.fair_rate, fair_rate_of(pricer, named, market));
+    EXPECT_EQ(labels_of(*chosen.sensitivities), labels_of(sensitivities_of(pricer, named, market)));
+    EXPECT_EQ(values_of(*chosen.sensitivities), values_of(sensitivities_of(pricer, named, market)));
+    // Without a policy nothing chooses, even where the market has a curve of the swap's currency.
+    EXPECT_EQ(error_of(priced(CdsPricer(nullptr), held(blank), market, {Measure::FairRate})),
+              "Invalid value error: CDS discount index is blank; supply a discount index or a discount policy");
+}
+
 TEST(CdsPricer, MeasuresDoNotDependOnWhatElseIsRequested) {
     const MarketData market(with_credit(usd_market()));
     const AnyPosition trade = held(cds(today, years(4)));

@@ -26,8 +26,11 @@ extern constexpr WorksheetFunction vj_instrument_cds = instrument_constructor({
     .parameters = {takes::text("name"), takes::construction_context, takes::text("start_date"),
                    takes::text("maturity_date"),
                    takes::text("credit_index", "Credit index of the reference entity, for example Credit:ACME"),
-                   takes::text("discount_index", instrument_discount_index_help), takes::text("currency"),
-                   takes::number("spread"),
+                   takes::text("discount_index",
+                               "Discount index, for example SOFR, whose curve the context must hold; the pricer's "
+                               "discount policy chooses the curve that discounts, and \"\" leaves the choice to it "
+                               "alone"),
+                   takes::text("currency"), takes::number("spread"),
                    takes::number("recovery",
                                  "Recovery rate as a decimal from 0 up to but excluding 1, for example 0.4 for 40%"),
                    takes::text("premium_frequency"), takes::text("day_counter"), takes::optional_text("start_tenor"),
