@@ -11,7 +11,10 @@ ClosedFormBlackCapPricer::ClosedFormBlackCapPricer(SharedDiscountPolicy discount
 
 Result<EvaluationResults> ClosedFormBlackCapPricer::price_trade(const Trade& trade, const PricingCall& call) const {
     const CapFloorTrade& cap = *trade.contract;
-    const CapletStrip strip{cap.caplets, cap.market_index, cap.discount_target()};
+    const CapletStrip strip{.caplets = cap.caplets,
+                            .market_index = cap.market_index,
+                            .discount_target = cap.discount_target(),
+                            .refuses_begun_periods = true};
     return CapletValuation(call, strip, trade, discount_policy_.get()).run();
 }
 

@@ -43,6 +43,10 @@ CapletValuation::CapletValuation(const PricingCall& call, CapletStrip strip, con
     : Valuation(call), strip_(std::move(strip)), holding_(holding), policy_(policy) {}
 
 Result<MarketDataRequest> CapletValuation::market_data_request() const {
+    if (strip_.refuses_begun_periods)
+        for (const CapletFloorletTrade& caplet : strip_.caplets)
+            if (caplet.accrual_start <= evaluation_date())
+                return fail::invalid_value("time to expiry must be positive");
     MarketDataRequest request{
         .curves = {{CurveKind::Discount, strip_.market_index}, {CurveKind::VolatilitySurface, strip_.market_index}},
         .currencies = {{strip_.discount_target.currency}},

@@ -11,6 +11,9 @@ struct CapletStrip {
     std::span<const CapletFloorletTrade> caplets;
     const MarketIndex& market_index;
     DiscountTarget discount_target;
+    /// Whether a caplet whose accrual starts on or before the evaluation date is refused before the market is read, so
+    /// that the refusal says that its period has begun where a surface would otherwise fail first at a negative expiry.
+    bool refuses_begun_periods = false;
 };
 
 /// The sum of Black's formula over a strip.

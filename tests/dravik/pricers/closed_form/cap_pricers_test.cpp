@@ -110,18 +110,27 @@ TEST(CapPricers, RefuseAPeriodThatHasBegunAndNormalVolatilities) {
     const auto error_for = [&](const AnyPosition& trade, const NativePricer& pricer = ClosedFormBlackCapPricer()) {
         return error_of(priced(pricer, trade, MarketData(market), {Measure::Value}));
     };
-    // The formula looks at the strike before the time, and only once the curves and the surface have answered.
-    const AnyPosition begun = position_in(strip_of(CapFloorType::Cap, 0));
-    EXPECT_EQ(error_for(begun),
+    // A cap that has begun or starts today says so, whatever its surface and its curves would answer.
+    const ClosedFormBlackCapletPricer caplet_pricer;
+    auto& extrapolation = market.volatility_surface_configurations.back().extrapolation_policy;
+    for (const ExtrapolationPolicy policy : {ExtrapolationPolicy::Reject, ExtrapolationPolicy::Flat}) {
+        extrapolation = policy;
+        for (const int start_day : {-400, -59, 0})
+            EXPECT_EQ(error_for(position_in(strip_of(CapFloorType::Cap, start_day))),
+                      "Invalid value error: time to expiry must be positive")
+                << start_day;
+    }
+    // A caplet's formula finds it out, looking at the strike before the time, and only once the market has answered.
+    extrapolation = ExtrapolationPolicy::Reject;
+    EXPECT_EQ(error_for(position_in(caplet_at(Strike::absolute(0.028), 0)), caplet_pricer),
               "Interpolation error: Could not bilinearly interpolate volatility for expiry 0D and key 0.028 on "
               "EURIBOR6m");
-    EXPECT_EQ(error_for(position_in(strip_of(CapFloorType::Cap, -400))),
-              "Invalid value error: Zero curve time must be finite and non-negative");
-    market.volatility_surface_configurations.back().extrapolation_policy = ExtrapolationPolicy::Flat;
-    EXPECT_EQ(error_for(begun), "Invalid value error: time to expiry must be positive");
-    EXPECT_EQ(error_for(position_in(caplet_at(Strike::absolute(0.0), 0)), ClosedFormBlackCapletPricer()),
+    extrapolation = ExtrapolationPolicy::Flat;
+    EXPECT_EQ(error_for(position_in(caplet_at(Strike::absolute(0.028), 0)), caplet_pricer),
+              "Invalid value error: time to expiry must be positive");
+    EXPECT_EQ(error_for(position_in(caplet_at(Strike::absolute(0.0), 0)), caplet_pricer),
               "Invalid value error: strike must be positive");
-    market.volatility_surface_configurations.back().extrapolation_policy = ExtrapolationPolicy::Reject;
+    extrapolation = ExtrapolationPolicy::Reject;
 
     EXPECT_TRUE(error_for(position_in(caplet_at(Strike::atm())))
                     .starts_with("Invalid value error: Pricer expected a trade of type "
