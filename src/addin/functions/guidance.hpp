@@ -62,7 +62,7 @@ inline constexpr auto shared_guidance = std::to_array<Guidance>({
     {"identifier", "Quote identifier understood by Dravik, for example OIS_USD_SOFR_1Y"},
     {"identifiers",
      "Independent quote-identifier array: scalar, row, column or spilled array; may be nonadjacent to quote sides; "
-     "all supplied arrays must have the same entry count; omit for automatic matching in CONTEXT.ADD.CURVE"},
+     "all supplied arrays must have the same entry count"},
     {"json", "JSON text in the native Dravik serialization shape"},
     {"length maturity_length", "Whole-number tenor length"},
     {"maturity_unit unit", "Tenor unit: Days, Weeks, Months, or Years"},

@@ -94,6 +94,11 @@ Answer add_context_credit_curve(const Call& call) {
 constexpr Parameter extrapolate = takes::anything(
     "extrapolate", "Optional TRUE lets the curve answer outside its pillars; omitted or blank defaults to FALSE");
 
+constexpr Parameter optional_day_counter = takes::optional_text(
+    "day_counter",
+    "Optional day-count convention, for example Actual365 or Thirty360; omitted or blank defaults to "
+    "Actual360");
+
 }  // namespace
 
 extern constexpr WorksheetFunction vj_context_add_curve = ContextAddition{
@@ -106,11 +111,14 @@ extern constexpr WorksheetFunction vj_context_add_curve = ContextAddition{
         {
             takes::root_context,
             takes::text("market_index"),
-            takes::identifiers,
+            takes::anything("identifiers",
+                            "Optional quote-identifier array: scalar, row, column or spilled array; may be nonadjacent "
+                            "to quote sides; all supplied arrays must have the same entry count; omitted, the curve "
+                            "matches the context's quotes of its index"),
             takes::mid,
             takes::bid,
             takes::ask,
-            takes::optional_text("day_counter"),
+            optional_day_counter,
             takes::optional_text("interpolator",
                                  "Optional Linear, LogLinear or CubicSpline; omitted or blank defaults to LogLinear"),
             extrapolate,
@@ -166,8 +174,10 @@ extern constexpr WorksheetFunction vj_context_add_credit_curve = ContextAddition
             takes::mid,
             takes::bid,
             takes::ask,
-            takes::optional_text("day_counter"),
-            takes::optional_text("premium_frequency"),
+            optional_day_counter,
+            takes::optional_text("premium_frequency",
+                                 "Optional frequency of the quoted premiums, for example Semiannual or Monthly; "
+                                 "omitted or blank defaults to Quarterly"),
         },
 };
 

@@ -83,7 +83,8 @@ extern constexpr WorksheetFunction vj_help{
     .category = Category::System,
     .body = function_help_table,
     .description = "Spills a worksheet function's description and parameter guidance",
-    .parameters = {takes::text("function_name", "Registered worksheet name, for example VJ.CURVE.GET or VJ.TRADE.SWAP"),
+    .parameters = {takes::text("function_name",
+                               "Registered worksheet name, for example VJ.CURVE.GET or VJ.INSTRUMENT.SWAP"),
                    takes::transpose, takes::headers},
     .result =
         "Two-column help spill of labels and values: Function, Category, Description, optional Aliases, then "
