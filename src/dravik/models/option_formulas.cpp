@@ -18,11 +18,11 @@ Result<> check_lognormal(std::string_view name, double value) {
     return fail::invalid_value("{} must be finite and non-negative, got {}", name, value);
 }
 
-}  // namespace
-
 Result<> check_time_to_expiry(double time) {
     return check_positive("time to expiry", time);
 }
+
+}  // namespace
 
 Result<double> black_price(double forward, double strike, double volatility, double time) {
     DRAVIK_CHECK(check_positive("strike", strike));

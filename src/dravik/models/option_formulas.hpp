@@ -5,10 +5,8 @@
 #include "dravik/instruments/option_type.hpp"
 
 // The value of one option on a forward, undiscounted. Times are in years, and volatilities per square root of a year.
+// Each formula refuses an option that has expired or expires today: a time that is not positive.
 namespace dravik {
-
-/// Every formula here refuses an option that has expired or expires today.
-Result<> check_time_to_expiry(double time);
 
 /// A call. The strike and the volatility must be positive, and the forward not negative.
 Result<double> black_price(double forward, double strike, double volatility, double time);
