@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "host/program_start.hpp"
+#include "api/program_start.hpp"
 #include "host/script/command_line.hpp"
 
 namespace {
@@ -20,7 +20,7 @@ auto writer_to(std::FILE* stream) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    dravik::host::note_program_start();
+    dravik::note_program_start();
 #ifdef _WIN32
     // The same bytes as on Linux, without Windows' line ends.
     for (std::FILE* stream : {stdin, stdout, stderr})

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/program_start.hpp"
+#include "api/program_start.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -159,7 +159,7 @@ int drive(int argc, char** argv) {
 }  // namespace dravik::fuzz
 
 int main(int argc, char** argv) {
-    dravik::host::note_program_start();
+    dravik::note_program_start();
     std::signal(SIGABRT, dravik::fuzz::on_abort);
 #if defined(__SANITIZE_ADDRESS__)
     __sanitizer_set_death_callback(dravik::fuzz::show_current_input);

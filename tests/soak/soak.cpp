@@ -22,9 +22,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/program_start.hpp"
 #include "dravik/core/format.hpp"
 #include "dravik/core/text.hpp"
-#include "host/program_start.hpp"
 #include "host/script/script.hpp"
 #include "tests/soak/desk.hpp"
 #include "tests/support/results.hpp"
@@ -419,7 +419,7 @@ private:
 
 int main(int argc, char** argv) try {
     using namespace dravik;
-    host::note_program_start();
+    note_program_start();
     const std::optional<soak::Options> options = soak::Options::parse({argv + 1, argv + argc});
     if (!options) {
         std::fprintf(stderr, "usage: dravik-soak [--operations N] [--seed S] [--log FILE]\n");

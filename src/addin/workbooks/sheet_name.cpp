@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dravik/core/format.hpp"
+#include "dravik/core/text.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -19,10 +20,6 @@ std::string unquoted(std::string_view text) {
 
 bool is_ascii_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 /// A1, XFD1048576, R1C1, R2, C: a sheet so named would read as a reference.

@@ -93,11 +93,8 @@ Result<CreditCurveElement> bootstrap_credit_curve(const CreditCurveConfiguration
         maker.discount_factors.push_back(strip.survival_probability(discount->time_of(pillar.maturity)));
         maker.pillars->labels.push_back(pillar.identifier);
     }
-    const Matrix survival_by_spread = strip.survival_by_spread();
-    SparseMatrix by_spread(survival_by_spread.columns());
-    for (std::size_t i = 0; i < survival_by_spread.rows(); ++i)
-        by_spread.add_dense_row(survival_by_spread.row(i));
-    maker.pillars->sensitivities = std::make_shared<const NodeSensitivities>(std::move(by_spread));
+    maker.pillars->sensitivities =
+        std::make_shared<const NodeSensitivities>(SparseMatrix::from_dense(strip.survival_by_spread()));
     DRAVIK_TRY(SharedCurve survival, maker.build());
     return CreditCurveElement{configuration.market_index, std::move(survival), configuration.recovery};
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dravik/core/fault.hpp"
+#include "dravik/math/matrix.hpp"
 
 namespace dravik {
 
@@ -18,6 +19,14 @@ public:
 
     /// No rows yet.
     explicit SparseMatrix(std::size_t columns) : columns_(columns) {}
+
+    /// The entries of a dense matrix that are not zero.
+    static SparseMatrix from_dense(const Matrix& dense) {
+        SparseMatrix matrix(dense.columns());
+        for (std::size_t i = 0; i < dense.rows(); ++i)
+            matrix.add_dense_row(dense.row(i));
+        return matrix;
+    }
 
     std::size_t rows() const { return row_ends_.size(); }
     std::size_t columns() const { return columns_; }

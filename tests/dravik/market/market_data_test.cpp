@@ -83,7 +83,7 @@ TEST(MarketData, RefusesACycleWhereItWasEnteredButNotASharedParent) {
                 1e-15);
 }
 
-TEST(MarketData, FollowsAChainOfAnyLength) {
+TEST(MarketData, NamesTheMissingCurveAtTheFootOfAChain) {
     MarketInputs inputs = empty_market();
     for (int curve = 1; curve <= 200; ++curve)
         add_composite(inputs, curve, curve - 1, curve - 1);

@@ -36,15 +36,8 @@ TEST(LuSolve, RefusesWhatHasNoUniqueSolution) {
     EXPECT_EQ(error_of(lu_solve(Matrix(2, 3), zeros)), "Solver error: Linear system dimensions are inconsistent");
 }
 
-SparseMatrix sparse(const Matrix& dense) {
-    SparseMatrix result(dense.columns());
-    for (std::size_t i = 0; i < dense.rows(); ++i)
-        result.add_dense_row(dense.row(i));
-    return result;
-}
-
 TEST(SparseLu, SolvesAsTheDenseDecompositionDoes) {
-    const SparseLu lu = must(SparseLu::decompose(sparse(matrix(3, {0, 2, 1, 1, 1, 0, 4, 0, 3}))));
+    const SparseLu lu = must(SparseLu::decompose(SparseMatrix::from_dense(matrix(3, {0, 2, 1, 1, 1, 0, 4, 0, 3}))));
     for (const std::vector<double>& right_side : {std::vector<double>{7, 3, 13}, std::vector<double>{2, -1, 2}}) {
         const std::vector<double> solution = must(lu.solve(right_side));
         const std::vector<double> dense = must(lu_solve(matrix(3, {0, 2, 1, 1, 1, 0, 4, 0, 3}), right_side));
@@ -56,8 +49,8 @@ TEST(SparseLu, SolvesAsTheDenseDecompositionDoes) {
 TEST(SparseLu, RefusesWhatHasNoUniqueSolution) {
     for (const Matrix& singular :
          {matrix(2, {1, 2, 2, 4}), matrix(2, {1, 0, 0, 0}), matrix(2, {1, 0, 0, std::nan("")})})
-        EXPECT_EQ(error_of(SparseLu::decompose(sparse(singular))), "Solver error: Singular Jacobian");
-    EXPECT_EQ(error_of(SparseLu::decompose(sparse(Matrix(2, 3)))),
+        EXPECT_EQ(error_of(SparseLu::decompose(SparseMatrix::from_dense(singular))), "Solver error: Singular Jacobian");
+    EXPECT_EQ(error_of(SparseLu::decompose(SparseMatrix::from_dense(Matrix(2, 3)))),
               "Solver error: Linear system dimensions are inconsistent");
 }
 

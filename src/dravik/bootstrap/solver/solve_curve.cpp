@@ -38,13 +38,6 @@ Matrix dense(const SparseMatrix& sparse) {
     return matrix;
 }
 
-SparseMatrix sparse(const Matrix& dense) {
-    SparseMatrix matrix(dense.columns());
-    for (std::size_t i = 0; i < dense.rows(); ++i)
-        matrix.add_dense_row(dense.row(i));
-    return matrix;
-}
-
 template <class T>
 Result<T> pricing(const CalibrationEntry& entry, Result<T> result) {
     return during(std::move(result), "pricing calibration instrument '{}'", entry.label);
@@ -165,7 +158,8 @@ public:
         }
         if (entries_.size() * columns.labels().size() <= max_solved_sensitivities) {
             DRAVIK_TRY(const Matrix by_quote, lu_solve(jacobian(), dense(right_sides)));
-            return CurvePillars{columns.labels(), std::make_shared<const NodeSensitivities>(sparse(by_quote))};
+            return CurvePillars{columns.labels(),
+                                std::make_shared<const NodeSensitivities>(SparseMatrix::from_dense(by_quote))};
         }
         DRAVIK_TRY(NodeSensitivities sensitivities, NodeSensitivities::implied(by_node, std::move(right_sides)));
         return CurvePillars{columns.labels(), std::make_shared<const NodeSensitivities>(std::move(sensitivities))};

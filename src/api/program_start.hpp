@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace dravik::host {
+namespace dravik {
 
 /// Creates the file that `DRAVIK_STARTED` names, if it names one. Every program that the tests run calls this first
 /// thing in its `main`: scripts/wine-program tells by it a program that failed from one that Wine ended before it
@@ -14,4 +14,4 @@ inline void note_program_start() {
     if (std::FILE* file = std::fopen(path, "wb")) std::fclose(file);
 }
 
-}  // namespace dravik::host
+}  // namespace dravik
