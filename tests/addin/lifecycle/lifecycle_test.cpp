@@ -126,6 +126,7 @@ TEST_F(Following, MarksTheSheetsThatAreOursDirtyWhateverBecomesOfTheOthers) {
         must(excel.enter("A1", formula));
     }
     calculate();
+    excel.set_calculation(host::Calculation::Manual);
     fail_member("Dirty");
     EXPECT_TRUE(error_of(mark_all_workbooks_dirty(find_excel_application().value())).starts_with("Dirty: "));
     EXPECT_EQ(excel.workbooks().calculator.dirty_count(), 2U);
@@ -138,6 +139,7 @@ TEST_F(Following, HasWhatWasCalledWithoutTheCompanionCalculatedAgainOnceItAttach
     must(excel.enter("A1", "VJ.INPUT(3)"));
     calculate();
 
+    excel.set_calculation(host::Calculation::Manual);
     engine.is_attached = true;
     fail_member("Dirty");
     excel.tick();
