@@ -65,7 +65,7 @@ public:
     void mark_all_dirty();
 
     /// Application.Calculation. Outside manual mode a range's Dirty or Calculate recalculates before it returns, and
-    /// so does leaving manual mode. In any mode an edit waits for the next calculation.
+    /// so does leaving manual mode. In any mode an edit by itself waits for the next calculation.
     void set_calculation(Calculation mode);
     Calculation calculation() { return objects_.state().calculation; }
 
