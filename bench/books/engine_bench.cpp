@@ -54,5 +54,27 @@ WORKBOOK_BENCHMARK(engine_probes) {
     report("longest pulse", many.longest_pulse_ms, "ms", 30);
 }
 
+WORKBOOK_BENCHMARK(late_companion) {
+    constexpr int sheets = 4;
+    constexpr int cells_per_sheet = 2'500;
+    Session session;
+    session.run("companion off");
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+        session.run(formatted("sheet S{}", sheet));
+        // Every other row, so that the cells are as many areas as there are cells; each a dispatch of its own.
+        session.run(for_rows(cells_per_sheet, [&](int row) {
+            return formatted("A{} = VJ.ENGINE.PROBE(0, {})", 2 * row - 1, 1 + (sheet * cells_per_sheet + row) * 1e-7);
+        }));
+    }
+    session.run(formatted("calc\nexpect S{}!A1 fails \"Load the matching\"", sheets));
+    const std::size_t at_once_before = session.excel().calculations_at_once();
+    const double seconds = session.seconds("companion on\ncalc");
+    const std::size_t at_once = session.excel().calculations_at_once() - at_once_before;
+    session.run(formatted("expect S1!A1 + S{}!A{} = 84\nrequest metrics\nexpect @reply.completed = {}", sheets,
+                          2 * cells_per_sheet - 1, sheets * cells_per_sheet));
+    report("10,000 engine cells back after the companion attaches", seconds, "s", 2);
+    report("  recalculations for each sheet", static_cast<double>(at_once) / sheets, "", 1);
+}
+
 }  // namespace
 }  // namespace dravik::bench

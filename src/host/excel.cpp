@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "dravik/core/scoped_value.hpp"
 #include "host/workbooks/evaluation.hpp"
 
 namespace dravik::host {
@@ -17,6 +18,10 @@ using Kind = Callbacks::Context::Kind;
 Excel::Excel() {
     take_violations();  // Any that are left were against an earlier Excel.
     workbooks_.add("Book1");
+    objects_.state().recalculate = [this] { calculate_at_once([this] { return recalculate(); }); };
+    objects_.state().calculate_cells = [this](std::vector<Cell*> cells) {
+        calculate_at_once([&] { return calculate_cells(std::move(cells)); });
+    };
 }
 
 Excel::~Excel() {
@@ -99,19 +104,27 @@ void Excel::mark_all_dirty() {
             workbooks_.calculator.mark_dirty(*each, Area::whole_sheet());
 }
 
+void Excel::set_calculation(Calculation mode) {
+    const bool was_manual = std::exchange(objects_.state().calculation, mode) == Calculation::Manual;
+    if (was_manual && mode != Calculation::Manual) objects_.state().recalculate();
+}
+
 Result<> Excel::calculate() {
     if (!companion_) return calculate_without_pulse();
+    const ScopedValue calculating(calculation_asked_, true);
     begin_calculation();
     return companion_->come_to_rest();
 }
 
 Result<> Excel::start_calculation() {
     if (!companion_) return calculate_without_pulse();
+    const ScopedValue calculating(calculation_asked_, true);
     begin_calculation();
     return companion_->start();
 }
 
 Result<> Excel::calculate_without_pulse() {
+    const ScopedValue calculating(calculation_asked_, true);
     begin_calculation();
     if (!recalculate()) return fail::evaluation("the time ran out");
     return {};
@@ -133,23 +146,45 @@ Operand Excel::evaluate_in(Callbacks::Context context, const Expression& express
     });
 }
 
+void Excel::calculate_at_once(const std::function<bool()>& calculation) {
+    // Cells marked while the calculator runs, or while it is about to run again, are taken up by it.
+    if (objects_.state().is_calculating || calculates_at_once_ || workbooks_.calculator.dirty_count() == 0) return;
+    const ScopedValue at_once(calculates_at_once_, true);
+    // Outside a calculation that a statement asked for, the time is this calculation's own.
+    if (!calculation_asked_) calculation_start_ = std::chrono::steady_clock::now();
+    ++calculations_at_once_;
+    calculation();
+}
+
 bool Excel::recalculate() {
-    Calculator& calculator = workbooks_.calculator;
     // The add-in may mark cells dirty in answer to an event.
-    while (calculator.dirty_count() > 0) {
-        std::set<std::uint64_t> calculated_sheets;
-        const auto evaluate_cell = [&](Cell& cell) {
-            calculated_sheets.insert(cell.sheet->id);
-            return evaluate_in({Kind::Worksheet, &cell}, *cell.formula);
-        };
-        objects_.state().is_calculating = true;
-        const bool finished = calculator.calculate(evaluate_cell, [this] { return has_time_left(); });
-        objects_.state().is_calculating = false;
-        if (!finished) return false;
-        for (const std::uint64_t id : calculated_sheets)
-            raise(Event::SheetCalculate, {objects_.object_for(*workbooks_.find_sheet(id))});
-        raise(Event::AfterCalculate, {});
+    while (workbooks_.calculator.dirty_count() > 0)
+        if (!calculate_with([&](const Calculator::Evaluator& evaluate) {
+                return workbooks_.calculator.calculate(evaluate, [this] { return has_time_left(); });
+            }))
+            return false;
+    return true;
+}
+
+bool Excel::calculate_cells(std::vector<Cell*> cells) {
+    return calculate_with([&](const Calculator::Evaluator& evaluate) {
+        return workbooks_.calculator.calculate_cells(std::move(cells), evaluate, [this] { return has_time_left(); });
+    });
+}
+
+bool Excel::calculate_with(const std::function<bool(const Calculator::Evaluator&)>& calculation) {
+    std::set<std::uint64_t> calculated_sheets;
+    const auto evaluate_cell = [&](Cell& cell) {
+        calculated_sheets.insert(cell.sheet->id);
+        return evaluate_in({Kind::Worksheet, &cell}, *cell.formula);
+    };
+    {
+        const ScopedValue calculating(objects_.state().is_calculating, true);
+        if (!calculation(evaluate_cell)) return false;
     }
+    for (const std::uint64_t id : calculated_sheets)
+        if (const Sheet* sheet = workbooks_.find_sheet(id)) raise(Event::SheetCalculate, {objects_.object_for(*sheet)});
+    raise(Event::AfterCalculate, {});
     return true;
 }
 

@@ -64,6 +64,15 @@ public:
     void tick();
     void mark_all_dirty();
 
+    /// Application.Calculation. Outside manual mode a range's Dirty or Calculate recalculates before it returns, and
+    /// so does leaving manual mode. In any mode an edit by itself waits for the next calculation.
+    void set_calculation(Calculation mode);
+    Calculation calculation() { return objects_.state().calculation; }
+
+    /// How many times Excel has calculated without waiting for a statement to ask: for a range's Dirty or Calculate
+    /// outside manual mode, a range's Calculate in manual mode, or leaving manual mode.
+    std::size_t calculations_at_once() const { return calculations_at_once_; }
+
     /// A tick, then calculation and delivery until all is at rest. Fails when that does not happen within `timeout`.
     Result<> calculate();
 
@@ -111,6 +120,10 @@ private:
     bool has_time_left() override;
 
     void begin_calculation();
+    void calculate_at_once(const std::function<bool()>& calculation);
+    bool calculate_cells(std::vector<Cell*> cells);
+    /// Raises the calculation events when it has finished.
+    bool calculate_with(const std::function<bool(const Calculator::Evaluator&)>& calculation);
     Operand evaluate_in(Callbacks::Context context, const Expression& expression);
     Operand subscribe(std::span<const Operand> arguments);
     int run_entry_point(const char* name);
@@ -127,6 +140,10 @@ private:
     std::unique_ptr<companion::Companion> companion_;
     bool addin_is_open_ = false;
     std::chrono::steady_clock::time_point calculation_start_;
+    /// A calculation that a statement asked for is under way.
+    bool calculation_asked_ = false;
+    bool calculates_at_once_ = false;
+    std::size_t calculations_at_once_ = 0;
 };
 
 }  // namespace dravik::host

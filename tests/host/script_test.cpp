@@ -67,6 +67,7 @@ TEST(Script, NamesTheLineThatItCannotRead) {
         {"A1048576 = {1; 2}", "the array does not fit on the sheet"},
         {"expect @price = 1", "nothing is remembered as price"},
         {"insert rows 5:3", "expected rows, as in 3:5"},
+        {"calculation by hand", "expected 'automatic', 'manual' or 'semiautomatic', found 'by hand'"},
         {"delete sheet", "a workbook's only sheet cannot be deleted"},
         {"request reset", "the add-in does not export what this request needs"},
     };

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <vector>
+
 #include "addin/platform/automation_object.hpp"
 #include "addin/workbooks/workbooks.hpp"
 
 // Objects live in memory only, so the way to get them back is to have Excel calculate their cells again.
 namespace dravik::addin {
+
+/// These cells, and what reads them, in one call to Excel, which may calculate them before it returns. A cell that is
+/// listed twice is marked once.
+PlatformResult<> mark_cells_dirty(const AutomationObject& worksheet, const std::vector<CellId>& cells);
 
 /// Its whole used range.
 PlatformResult<> mark_sheet_dirty(const AutomationObject& worksheet);
@@ -15,8 +21,9 @@ PlatformResult<> mark_workbook_dirty(const AutomationObject& workbook);
 
 PlatformResult<> mark_all_workbooks_dirty(const AutomationObject& application);
 
-/// The cells whose last call was committed for want of sweeps, each by itself, so that no other formula is calculated
-/// for their sake. A sheet that fails does not stop the others; the first failure is the answer.
+/// The cells whose last call was committed for want of sweeps, and no others, so that no other formula is calculated
+/// for their sake: one call for each sheet. A sheet that fails does not stop the others; the first failure is the
+/// answer.
 PlatformResult<> mark_cells_called_unswept(Workbooks& workbooks, const AutomationObject& application);
 
 }  // namespace dravik::addin

@@ -18,8 +18,8 @@ Failure<PlatformError> failure(Status status) {
 }
 
 PlatformResult<Value> invoke(automation::Object& object, std::string_view member, CallKind kind,
-                             AutomationObject::Arguments arguments) {
-    auto answer = object.invoke(member, kind, {arguments.begin(), arguments.size()});
+                             std::span<const Value> arguments) {
+    auto answer = object.invoke(member, kind, arguments);
     if (answer) return std::move(*answer);
     const Status status = answer.error();
     if (status == Status::UnknownName) return failure(status);
@@ -43,11 +43,15 @@ PlatformResult<AutomationObject> AutomationObject::from(const Value& value) {
 }
 
 PlatformResult<Value> AutomationObject::call(std::string_view method, Arguments arguments) const {
+    return invoke(*object_, method, CallKind::Method, {arguments.begin(), arguments.size()});
+}
+
+PlatformResult<Value> AutomationObject::call_with(std::string_view method, std::span<const Value> arguments) const {
     return invoke(*object_, method, CallKind::Method, arguments);
 }
 
 PlatformResult<Value> AutomationObject::get(std::string_view property, Arguments arguments) const {
-    return invoke(*object_, property, CallKind::PropertyGet, arguments);
+    return invoke(*object_, property, CallKind::PropertyGet, {arguments.begin(), arguments.size()});
 }
 
 PlatformResult<AutomationObject> AutomationObject::get_object(std::string_view property, Arguments arguments) const {

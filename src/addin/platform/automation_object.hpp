@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ public:
     static PlatformResult<AutomationObject> from(const automation::Value& value);
 
     PlatformResult<automation::Value> call(std::string_view method, Arguments arguments = {}) const;
+    /// The same, with as many arguments as the caller has.
+    PlatformResult<automation::Value> call_with(std::string_view method,
+                                                std::span<const automation::Value> arguments) const;
     PlatformResult<automation::Value> get(std::string_view property, Arguments arguments = {}) const;
 
     PlatformResult<AutomationObject> get_object(std::string_view property, Arguments arguments = {}) const;
@@ -30,6 +34,9 @@ public:
     PlatformResult<std::string> get_text(std::string_view property) const;
 
     PlatformResult<automation::Identity> identity() const;
+
+    /// To be passed to another call.
+    automation::Value as_argument() const { return object_; }
 
     /// Whatever the handler throws ends its handling of that event and goes no further.
     PlatformResult<std::unique_ptr<automation::Connection>> advise(automation::EventHandler handler) const;

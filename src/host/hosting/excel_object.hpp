@@ -52,4 +52,11 @@ private:
 ObjectModel::ObjectPointer make_worksheet(ExcelObject::Application application, std::uint64_t sheet_id);
 ObjectModel::ObjectPointer make_range(ExcelObject::Application application, std::uint64_t sheet_id, const Area& area);
 
+/// Worksheet.Range(address): "B2", "A1:C3", or several such joined by commas, 255 characters at most.
+ExcelObject::Answer range_at(ExcelObject::Application application, std::uint64_t sheet_id,
+                             ExcelObject::Arguments arguments);
+
+/// Application.Union(range, range, ...): from 2 to 30 ranges of one sheet, as one range of all their areas.
+ExcelObject::Answer union_of(ExcelObject::Application application, ExcelObject::Arguments arguments);
+
 }  // namespace dravik::host

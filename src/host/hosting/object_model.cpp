@@ -41,6 +41,11 @@ public:
 
 private:
     Answer get(std::string_view property, Arguments) override;
+
+    Answer call(std::string_view method, Arguments arguments) override {
+        if (method == "Union") return union_of(application(), arguments);
+        return failure(Status::UnknownName);
+    }
 };
 
 class WindowObject final : public ExcelObject {
@@ -103,7 +108,7 @@ public:
     using IdentifiedObject::IdentifiedObject;
 
 private:
-    Answer get(std::string_view property, Arguments) override {
+    Answer get(std::string_view property, Arguments arguments) override {
         const Sheet* sheet = workbooks().find_sheet(id());
         if (!sheet) return failure(Status::Disconnected);
         if (property == "Name") return sheet->name;
@@ -111,6 +116,7 @@ private:
         if (property == "Parent") return make<WorkbookObject>(sheet->workbook->id);
         if (property == "UsedRange") return make_range(application(), id(), sheet->used_area());
         if (property == "Cells") return make_range(application(), id(), Area::whole_sheet());
+        if (property == "Range") return range_at(application(), id(), arguments);
         return failure(Status::UnknownName);
     }
 };
@@ -133,6 +139,7 @@ ExcelObject::Answer ApplicationObject::get(std::string_view property, Arguments)
     enum CalculationState : std::int32_t { xlDone, xlCalculating, xlPending };
     if (property == "Ready") return application()->is_ready;
     if (property == "Workbooks") return make<WorkbooksObject>();
+    if (property == "Calculation") return static_cast<std::int32_t>(application()->calculation);
     if (property != "CalculationState") return failure(Status::UnknownName);
     if (application()->is_calculating) return std::int32_t{xlCalculating};
     return std::int32_t{workbooks().calculator.dirty_count() > 0 ? xlPending : xlDone};
@@ -148,6 +155,8 @@ ObjectModel::ObjectModel(Workbooks& workbooks) : application_(std::make_shared<A
 
 ObjectModel::~ObjectModel() {
     application_->workbooks = nullptr;
+    application_->recalculate = nullptr;
+    application_->calculate_cells = nullptr;
 }
 
 ObjectModel::ObjectPointer ObjectModel::application() const {

@@ -14,6 +14,9 @@
 
 namespace dravik::host {
 
+/// Application.Calculation. Semiautomatic leaves out data tables, which the stand-in does not have.
+enum class Calculation : std::int32_t { Automatic = -4105, Manual = -4135, Semiautomatic = 2 };
+
 /// Excel's automation objects and application events. An object whose workbook or sheet is gone fails every call.
 class ObjectModel {
 public:
@@ -26,6 +29,12 @@ public:
         const std::thread::id main_thread = std::this_thread::get_id();
         bool is_ready = true;
         bool is_calculating = false;
+        Calculation calculation = Calculation::Automatic;
+        /// What Excel does for a range's Dirty and Calculate outside manual mode: it calculates what is dirty before
+        /// the call returns.
+        std::function<void()> recalculate;
+        /// What a range's Calculate does in manual mode: these cells alone, with what they read that is dirty.
+        std::function<void(std::vector<Cell*>)> calculate_cells;
         /// Sees each member before it is called. A status makes the call fail so. Connecting to the events is "Advise".
         std::function<std::optional<automation::Status>(std::string_view member)> intercept;
         std::map<int, automation::EventHandler> handlers;

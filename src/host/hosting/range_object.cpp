@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "dravik/core/text.hpp"
@@ -14,25 +16,35 @@ constexpr std::int32_t xlFormulas = -4123;
 constexpr std::int32_t xlValues = -4163;
 constexpr std::int32_t xlPart = 2;
 
-/// A range of one area.
+/// The most characters that Excel reads in a range's address.
+constexpr std::size_t longest_address = 255;
+/// Application.Union takes this many ranges at most.
+constexpr std::size_t most_united = 30;
+
+/// A range of one area or several, on one sheet. Where Excel answers for the first area alone, so does this.
 class RangeObject final : public ExcelObject {
 public:
     /// What its "Count" counts and its "Item" picks.
     enum class Unit { Cells, Rows, Columns, Areas };
 
-    RangeObject(Application application, std::uint64_t sheet_id, const Area& area, Unit unit = Unit::Cells)
-        : ExcelObject(std::move(application)), sheet_id_(sheet_id), area_(area), unit_(unit) {}
+    RangeObject(Application application, std::uint64_t sheet_id, std::vector<Area> areas, Unit unit = Unit::Cells)
+        : ExcelObject(std::move(application)), sheet_id_(sheet_id), areas_(std::move(areas)), unit_(unit) {}
+
+    std::uint64_t sheet_id() const { return sheet_id_; }
+    const std::vector<Area>& areas() const { return areas_; }
 
 private:
+    const Area& first() const { return areas_.front(); }
+
     Answer get(std::string_view property, Arguments arguments) override {
         Sheet* sheet = workbooks().find_sheet(sheet_id_);
         if (!sheet) return failure(Status::Disconnected);
         if (property == "Worksheet") return make_worksheet(application(), sheet_id_);
-        if (property == "Row") return area_.first.row + 1;
-        if (property == "Column") return area_.first.column + 1;
-        if (property == "Rows") return make<RangeObject>(sheet_id_, area_, Unit::Rows);
-        if (property == "Columns") return make<RangeObject>(sheet_id_, area_, Unit::Columns);
-        if (property == "Areas") return make<RangeObject>(sheet_id_, area_, Unit::Areas);
+        if (property == "Row") return first().first.row + 1;
+        if (property == "Column") return first().first.column + 1;
+        if (property == "Rows") return make<RangeObject>(sheet_id_, std::vector{first()}, Unit::Rows);
+        if (property == "Columns") return make<RangeObject>(sheet_id_, std::vector{first()}, Unit::Columns);
+        if (property == "Areas") return make<RangeObject>(sheet_id_, areas_, Unit::Areas);
         if (property == "Count") return count();
         if (property == "Item") return item(arguments);
         if (property == "HasFormula") return has_formula(*sheet);
@@ -47,39 +59,67 @@ private:
         Sheet* sheet = workbooks().find_sheet(sheet_id_);
         if (!sheet) return failure(Status::Disconnected);
         if (method == "Find") return find(*sheet, arguments);
-        if (method != "Dirty") return failure(Status::UnknownName);
-        workbooks().calculator.mark_dirty(*sheet, area_);
+        if (method == "Dirty") return dirty(*sheet, false);
+        if (method == "Calculate") return dirty(*sheet, true);
+        return failure(Status::UnknownName);
+    }
+
+    /// Marks the cells, with what reads them. Outside manual mode Excel then calculates what is dirty before it
+    /// returns; in manual mode Dirty leaves it at that, and Calculate calculates the range's own cells.
+    automation::Value dirty(Sheet& sheet, bool calculates) const {
+        for (const Area& area : areas_)
+            workbooks().calculator.mark_dirty(sheet, area);
+        const auto& excel = *application();
+        if (excel.calculation != Calculation::Manual) {
+            if (excel.recalculate) excel.recalculate();
+        } else if (calculates && excel.calculate_cells) {
+            excel.calculate_cells(cells(sheet));
+        }
         return automation::Empty();
     }
 
+    std::vector<Cell*> cells(Sheet& sheet) const {
+        std::vector<Cell*> cells;
+        for (const Area& area : areas_)
+            std::ranges::copy(sheet.cells_in(area), std::back_inserter(cells));
+        return cells;
+    }
+
+    std::size_t size() const {
+        std::size_t size = 0;
+        for (const Area& area : areas_)
+            size += area.size();
+        return size;
+    }
+
     Answer count() const {
-        if (unit_ == Unit::Rows) return area_.rows();
-        if (unit_ == Unit::Columns) return area_.columns();
-        if (unit_ == Unit::Areas) return 1;
-        if (area_.size() > std::numeric_limits<std::int32_t>::max()) return failure(Status::Failed);
-        return static_cast<std::int32_t>(area_.size());
+        if (unit_ == Unit::Rows) return first().rows();
+        if (unit_ == Unit::Columns) return first().columns();
+        if (unit_ == Unit::Areas) return static_cast<std::int32_t>(areas_.size());
+        if (size() > std::numeric_limits<std::int32_t>::max()) return failure(Status::Failed);
+        return static_cast<std::int32_t>(size());
     }
 
     Answer item(Arguments arguments) const {
         if (unit_ == Unit::Areas) {
-            DRAVIK_CHECK(index_argument(arguments, 0, 1));
-            return make<RangeObject>(sheet_id_, area_);
+            DRAVIK_TRY(const std::int32_t index, index_argument(arguments, 0, areas_.size()));
+            return make<RangeObject>(sheet_id_, std::vector{areas_[index]});
         }
-        DRAVIK_TRY(const std::int32_t row, index_argument(arguments, 0, area_.rows()));
-        DRAVIK_TRY(const std::int32_t column, index_argument(arguments, 1, area_.columns()));
-        return make<RangeObject>(sheet_id_, Area::of({area_.first.row + row, area_.first.column + column}));
+        DRAVIK_TRY(const std::int32_t row, index_argument(arguments, 0, first().rows()));
+        DRAVIK_TRY(const std::int32_t column, index_argument(arguments, 1, first().columns()));
+        return make<RangeObject>(sheet_id_,
+                                 std::vector{Area::of({first().first.row + row, first().first.column + column})});
     }
 
     automation::Value has_formula(Sheet& sheet) const {
-        const auto formulas =
-            std::ranges::count_if(sheet.cells_in(area_), [](const Cell* cell) { return !!cell->formula; });
-        if (formulas == 0 || static_cast<std::size_t>(formulas) == area_.size()) return formulas > 0;
+        const auto formulas = std::ranges::count_if(cells(sheet), [](const Cell* cell) { return !!cell->formula; });
+        if (formulas == 0 || static_cast<std::size_t>(formulas) == size()) return formulas > 0;
         return automation::Null();
     }
 
     automation::Value formula(Sheet& sheet, ReferenceStyle style) const {
-        if (area_.size() > 1) return automation::Null();
-        const Cell* cell = sheet.find(area_.first);
+        if (size() > 1) return automation::Null();
+        const Cell* cell = sheet.find(first().first);
         return cell ? cell->formula_text(style) : std::string();
     }
 
@@ -93,24 +133,68 @@ private:
             return failure(Status::BadArgument);
         const std::string wanted = to_lower(*what);
         std::optional<Position> found;
-        for (const Cell* cell : sheet.cells_in(area_)) {
+        for (const Cell* cell : cells(sheet)) {
             if (found && *found < cell->position) continue;
             const std::string text =
                 *look_in == xlFormulas ? cell->formula_text(workbooks().reference_style) : shown_text(cell->value);
             if (to_lower(text).find(wanted) != std::string::npos) found = cell->position;
         }
-        return found ? make<RangeObject>(sheet_id_, Area::of(*found)) : ObjectModel::ObjectPointer();
+        return found ? make<RangeObject>(sheet_id_, std::vector{Area::of(*found)}) : ObjectModel::ObjectPointer();
     }
 
     std::uint64_t sheet_id_;
-    Area area_;
+    /// Never empty.
+    std::vector<Area> areas_;
     Unit unit_;
 };
+
+/// "B2" or "$A$1:C3".
+std::optional<Area> parse_area(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    const auto first = Position::parse(text.substr(0, colon));
+    const auto last = colon == std::string_view::npos ? first : Position::parse(text.substr(colon + 1));
+    if (!first || !last) return std::nullopt;
+    return Area::of(*first).including(*last);
+}
 
 }  // namespace
 
 ObjectModel::ObjectPointer make_range(ExcelObject::Application application, std::uint64_t sheet_id, const Area& area) {
-    return std::make_shared<RangeObject>(std::move(application), sheet_id, area);
+    return std::make_shared<RangeObject>(std::move(application), sheet_id, std::vector{area});
+}
+
+ExcelObject::Answer range_at(ExcelObject::Application application, std::uint64_t sheet_id,
+                             ExcelObject::Arguments arguments) {
+    if (arguments.size() != 1) return Failure<Status>(Status::BadArgumentCount);
+    const auto* address = std::get_if<std::string>(&arguments[0]);
+    if (!address) return Failure<Status>(Status::BadArgument);
+    if (address->empty() || address->size() > longest_address) return Failure<Status>(Status::Failed);
+    std::vector<Area> areas;
+    for (const std::string_view part : split(*address, ',')) {
+        const auto area = parse_area(part);
+        if (!area) return Failure<Status>(Status::Failed);
+        areas.push_back(*area);
+    }
+    return std::make_shared<RangeObject>(std::move(application), sheet_id, std::move(areas));
+}
+
+ExcelObject::Answer union_of(ExcelObject::Application application, ExcelObject::Arguments arguments) {
+    if (arguments.size() > most_united) return Failure<Status>(Status::BadArgumentCount);
+    std::vector<const RangeObject*> ranges;
+    for (const automation::Value& argument : arguments) {
+        if (std::holds_alternative<automation::Omitted>(argument)) continue;
+        const auto* object = std::get_if<std::shared_ptr<automation::Object>>(&argument);
+        const auto* range = object ? dynamic_cast<const RangeObject*>(object->get()) : nullptr;
+        if (!range) return Failure<Status>(Status::TypeMismatch);
+        ranges.push_back(range);
+    }
+    if (ranges.size() < 2) return Failure<Status>(Status::BadArgumentCount);
+    std::vector<Area> areas;
+    for (const RangeObject* range : ranges) {
+        if (range->sheet_id() != ranges.front()->sheet_id()) return Failure<Status>(Status::Failed);
+        areas.insert(areas.end(), range->areas().begin(), range->areas().end());
+    }
+    return std::make_shared<RangeObject>(std::move(application), ranges.front()->sheet_id(), std::move(areas));
 }
 
 }  // namespace dravik::host

@@ -1,6 +1,7 @@
 #include "host/script/interpreter.hpp"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <utility>
 
@@ -79,6 +80,7 @@ Result<> Interpreter::command(Scanner& scanner) {
     if (scanner.take_word("delete")) return remove(scanner);
     if (scanner.take_word("close")) return close(scanner);
     if (scanner.take_word("reopen")) return scanner.require_end().map([&] { excel_.reopen_workbook(); });
+    if (scanner.take_word("calculation")) return calculation(scanner);
     if (scanner.take_word("calc")) return calc(scanner);
     if (scanner.take_word("timer")) return timer(scanner);
     if (scanner.take_word("companion")) return companion(scanner);
@@ -145,6 +147,17 @@ Result<> Interpreter::calc(Scanner& scanner) {
     const std::chrono::duration<double, std::milli> taken = std::chrono::steady_clock::now() - start;
     if (console_.is_json) console_.output(text_of(Json{{"calc_ms", taken.count()}}) + '\n');
     return {};
+}
+
+Result<> Interpreter::calculation(Scanner& scanner) {
+    constexpr std::array modes{std::pair{"automatic", Calculation::Automatic}, std::pair{"manual", Calculation::Manual},
+                               std::pair{"semiautomatic", Calculation::Semiautomatic}};
+    for (const auto& [word, mode] : modes) {
+        if (!scanner.take_word(word)) continue;
+        excel_.set_calculation(mode);
+        return {};
+    }
+    return scanner.expected("'automatic', 'manual' or 'semiautomatic'");
 }
 
 Result<> Interpreter::timer(Scanner& scanner) {

@@ -32,6 +32,7 @@ private:
     Result<> remove(Scanner& scanner);
     Result<> close(Scanner& scanner);
     Result<> calc(Scanner& scanner);
+    Result<> calculation(Scanner& scanner);
     Result<> timer(Scanner& scanner);
     Result<> companion(Scanner& scanner);
     Result<> style(Scanner& scanner);

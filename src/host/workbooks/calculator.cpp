@@ -140,6 +140,18 @@ bool Calculator::calculate(const Evaluator& evaluate, const std::function<bool()
     return true;
 }
 
+bool Calculator::calculate_cells(std::vector<Cell*> cells, const Evaluator& evaluate,
+                                 const std::function<bool()>& keep_going) {
+    // A piece of a spill may go while the others calculate; a formula stays.
+    std::erase_if(cells, [](const Cell* cell) { return !cell->formula; });
+    std::ranges::sort(cells, {}, [](const Cell* cell) { return std::pair(cell->sheet->id, cell->position); });
+    for (Cell* cell : cells) {
+        if (!keep_going()) return false;
+        calculate_from(*cell, evaluate);
+    }
+    return true;
+}
+
 void Calculator::calculate_from(Cell& root, const Evaluator& evaluate) {
     std::vector<Cell*> stack{&root};
     while (!stack.empty()) {

@@ -32,6 +32,9 @@ public:
     /// #REF! without being evaluated. Returns false, with cells left dirty, once `keep_going` has answered false.
     bool calculate(const Evaluator& evaluate, const std::function<bool()>& keep_going);
 
+    /// The same for these cells alone, each after what it reads that is dirty; what reads them stays dirty.
+    bool calculate_cells(std::vector<Cell*> cells, const Evaluator& evaluate, const std::function<bool()>& keep_going);
+
     /// A cell of each cycle met since the last call.
     std::vector<std::string> take_circular_references();
 

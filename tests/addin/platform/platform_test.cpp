@@ -21,6 +21,10 @@ AutomationObject first_workbook() {
     return must(must(find_excel_application().value().get_object("Workbooks")).get_object("Item", {1}));
 }
 
+PlatformResult<std::int32_t> count_areas(const AutomationObject& range) {
+    return must(range.get_object("Areas")).get_int("Count");
+}
+
 TEST(Automation, CarriesValuesBothWaysAndReleasesEveryReference) {
     EXPECT_FALSE(find_excel_application());
     host::Excel excel;
@@ -53,6 +57,64 @@ TEST(Automation, AFailureNamesItsMember) {
     excel.objects().state().intercept = [](std::string_view) { return Status::Failed; };
     const std::string text = error_of(workbook.get("Name"));
     EXPECT_TRUE(text.starts_with("Name: ") && text.ends_with(" (0x80004005)")) << text;
+}
+
+TEST(Automation, ARangeOfSeveralAreasIsMarkedOrCalculatedAsTheCalculationModeSays) {
+    host::Excel excel;
+    std::string calls;
+    excel.define("NOTE", [&](std::span<const host::Operand> arguments) {
+        calls += host::shown_text(host::first_value(arguments[0]));
+        return host::Value(1.0);
+    });
+    for (const auto& [cell, formula] : {std::pair{"A1", "NOTE(\"a\")"},
+                                        {"A2", "NOTE(\"b\")"},
+                                        {"C5", "NOTE(\"c\")"},
+                                        {"D1", "NOTE(\"d\", A1)"},
+                                        {"E9", "NOTE(\"e\")"}})
+        must(excel.enter(cell, formula));
+    must(excel.activate_sheet("Other"));
+    must(excel.calculate());
+    const AutomationObject application = find_excel_application().value();
+    const AutomationObject sheet = must(must(first_workbook().get_object("Worksheets")).get_object("Item", {1}));
+    const auto range = [&](std::string address) { return must(sheet.get_object("Range", {std::move(address)})); };
+    const auto united = [&](std::vector<automation::Value> ranges) {
+        return application.call_with("Union", ranges).and_then(AutomationObject::from);
+    };
+    const auto marks = [&](const AutomationObject& cells, const char* method) {
+        calls.clear();
+        must(cells.call(method));
+        return formatted("{} with {} dirty", calls, excel.workbooks().calculator.dirty_count());
+    };
+
+    const AutomationObject two = range("A1:A2,$C$5");
+    EXPECT_EQ(must(count_areas(two)), 2);
+    EXPECT_EQ(must(two.get_int("Count")), 3);
+    const AutomationObject a1_c5 = must(united({range("A1").as_argument(), range("C5").as_argument()}));
+    EXPECT_EQ(must(count_areas(a1_c5)), 2);
+    EXPECT_EQ(must(application.get_int("Calculation")), -4105);
+    EXPECT_EQ(marks(a1_c5, "Dirty"), "adc with 0 dirty");
+    EXPECT_EQ(marks(range("A2"), "Calculate"), "b with 0 dirty");
+    EXPECT_EQ(excel.calculations_at_once(), 2U);
+
+    // In manual mode a range's Calculate calculates its own cells, and what reads them waits.
+    excel.set_calculation(host::Calculation::Manual);
+    EXPECT_EQ(must(application.get_int("Calculation")), -4135);
+    EXPECT_EQ(marks(a1_c5, "Dirty"), " with 3 dirty");
+    EXPECT_EQ(marks(range("A1:A2"), "Calculate"), "ab with 2 dirty");
+    calls.clear();
+    excel.set_calculation(host::Calculation::Semiautomatic);
+    EXPECT_EQ(calls, "dc");
+
+    EXPECT_EQ(sheet.get_object("Range", {std::string(128, 'A') + ',' + std::string(127, 'A')}).error().status,
+              Status::Failed);
+    for (const std::string address : {"A1:", "A1,,B2", "Sheet1!A1", ""})
+        EXPECT_FALSE(sheet.get_object("Range", {address})) << address;
+    const AutomationObject other =
+        must(must(must(first_workbook().get_object("Worksheets")).get_object("Item", {2})).get_object("UsedRange"));
+    EXPECT_FALSE(united({range("A1").as_argument()}));
+    EXPECT_FALSE(united({range("A1").as_argument(), other.as_argument()}));
+    EXPECT_FALSE(united({range("A1").as_argument(), 1}));
+    EXPECT_EQ(excel.calculations_at_once(), 4U);
 }
 
 TEST(Automation, EventsArriveInOrderWhileConnectedAndCannotUnwind) {

@@ -14,9 +14,10 @@ namespace {
 
 using namespace automation;
 
-/// No member of the model takes an object.
-constexpr ObjectMapping served_objects{.from_dispatch = [](IDispatch&) { return std::shared_ptr<Object>(); },
-                                       .to_dispatch = serve};
+/// An object that the add-in hands back, as to Application.Union, is one of those served; any other is none.
+std::shared_ptr<Object> served_object(IDispatch& dispatch);
+
+constexpr ObjectMapping served_objects{.from_dispatch = served_object, .to_dispatch = serve};
 
 /// A DISPID is a place in this list. Every name gets one; an object that lacks the member says so when it is called.
 std::vector<std::string> member_names;
@@ -47,6 +48,9 @@ public:
         AddRef();
         return S_OK;
     }
+
+    /// Null once released.
+    const std::shared_ptr<Object>& object() const { return object_; }
 
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
 
@@ -122,6 +126,12 @@ private:
 
 std::map<Identity, std::unique_ptr<Server>> servers;
 std::deque<std::unique_ptr<Server>> released;
+
+std::shared_ptr<Object> served_object(IDispatch& dispatch) {
+    for (const auto& [identity, server] : servers)
+        if (static_cast<IDispatch*>(server.get()) == &dispatch) return server->object();
+    return nullptr;
+}
 
 /// Its server moves out of the way of a new object at that address, and the oldest of those kept is freed.
 void end(Identity identity) {
