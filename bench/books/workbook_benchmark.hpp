@@ -56,6 +56,10 @@ std::size_t resident_bytes();
 /// The most that `resident_bytes` has been.
 std::size_t peak_resident_bytes();
 
+/// Lets `peak_resident_bytes` start again from `resident_bytes`. False where the system keeps its peak, as Windows
+/// does.
+bool reset_peak_resident_bytes();
+
 /// Prints a figure, beside the most that it is meant to be. A miss is marked, and fails nothing.
 void report(std::string_view figure, double value, std::string_view unit, std::optional<double> target = std::nullopt);
 

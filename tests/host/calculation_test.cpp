@@ -142,6 +142,71 @@ TEST(Calculation, WritesAFormulaInR1C1StyleAsSeenFromItsCell) {
     EXPECT_EQ(cell.formula_text(ReferenceStyle::R1C1), "=F(RC, R[-1]C[-1]:R9C4, R1C[2] + R[2]C1, #REF!, R[-2]C[7]#)");
 }
 
+TEST(Calculation, WritesEachFormOfReferenceInBothStyles) {
+    struct Form {
+        std::string_view typed;
+        std::string_view r1c1;
+        /// After a row is inserted above and a column to the left.
+        std::string_view moved;
+    };
+    // As seen from C3. A range written backwards is put top left first, each dollar sign with its own coordinate.
+    for (const auto& [typed, r1c1, moved] : std::initializer_list<Form>{
+             {"$E$3:D2", "R[-1]C[1]:R3C5", "E3:$F$4"},
+             {"$D$3:D2", "R[-1]C4:R3C[1]", "$E3:E$4"},
+             {"B$2:$C3", "R2C[-1]:RC3", "C$3:$D4"},
+             {"$B$2", "R2C2", "$C$3"},
+             {"D:D", "C[1]", "E:E"},
+             {"$D:$E", "C4:C5", "$E:$F"},
+             {"E:$D", "C4:C[2]", "$E:F"},
+             {"3:3", "R", "4:4"},
+             {"$5:$3", "R3:R5", "$4:$6"},
+             {"Sheet1!b:B", "Sheet1!C[-1]", "Sheet1!C:C"},
+             {"D1:D1048576", "R[-2]C[1]:R[1048573]C[1]", "E1:E1048576"},
+         }) {
+        Excel excel;
+        ASSERT_EQ(run_book(excel, formatted("C3 = F({})", typed)).errors, "") << typed;
+        EXPECT_EQ(excel.sheet().find({2, 2})->formula_text(ReferenceStyle::R1C1), formatted("=F({})", r1c1)) << typed;
+        ASSERT_EQ(run_book(excel, "insert row 1\ninsert column A").errors, "");
+        EXPECT_EQ(excel.sheet().find({3, 3})->formula_text(), formatted("=F({})", moved)) << typed;
+    }
+    for (const std::string_view wrong : {"D:5", "3:D", "D", "XFE:XFE", "1048577:1048577", "A:E"})
+        EXPECT_NE(run_book(formatted("C3 = F({})", wrong)).status, ExitStatus::Success) << wrong;
+}
+
+TEST(Calculation, ReadsWholeColumnsAndRowsAsTheirCellsComeAndGo) {
+    Excel excel;
+    // Where the first value stands among the cells, row by row and counted from 1.
+    excel.define("FIRST", [&](std::span<const Operand> arguments) {
+        if (std::holds_alternative<CellError>(first_value(arguments[0]))) return first_value(arguments[0]);
+        const Grid grid = to_grid(arguments[0]);
+        const auto found = std::ranges::find_if(grid.values, [](const Value& value) { return value != Value(); });
+        return Value(found == grid.values.end() ? 0.0 : static_cast<double>(found - grid.values.begin() + 1));
+    });
+    EXPECT_EQ(run_book(excel, R"(A1 = FIRST(D:D)
+                                 A2 = FIRST(3:3)
+                                 D7 = 1
+                                 B3 = 3
+                                 expect A1 = 7
+                                 expect A2 = 2
+                                 insert row 2
+                                 expect A1 = 8
+                                 expect A3 = 2
+                                 insert column A
+                                 expect B1 = 8
+                                 expect B3 = 3
+                                 delete row 2
+                                 expect B1 = 7
+                                 expect B2 = 3
+                                 move E7 to E1
+                                 expect B1 = 1
+                                 delete column E
+                                 expect B1 = #REF!)")
+                  .errors,
+              "");
+    EXPECT_EQ(excel.sheet().find({0, 1})->formula_text(), "=FIRST(#REF!)");
+    EXPECT_EQ(excel.sheet().find({1, 1})->formula_text(), "=FIRST(3:3)");
+}
+
 TEST(Calculation, LeavesNothingStaleAfterRandomEdits) {
     std::mt19937 random(7);
     const auto below = [&](unsigned limit) { return static_cast<std::int32_t>(random() % limit); };

@@ -24,4 +24,9 @@ std::size_t peak_resident_bytes() {
     return kilobytes * 1024;
 }
 
+bool reset_peak_resident_bytes() {
+    std::ofstream clear("/proc/self/clear_refs");
+    return static_cast<bool>(clear << "5" << std::flush);
+}
+
 }  // namespace dravik::bench

@@ -19,4 +19,8 @@ std::size_t peak_resident_bytes() {
     return counters.PeakWorkingSetSize;
 }
 
+bool reset_peak_resident_bytes() {
+    return false;
+}
+
 }  // namespace dravik::bench

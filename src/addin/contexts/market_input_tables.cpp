@@ -64,7 +64,7 @@ WorksheetResult<Currency> read_currency_cell(const InputCell& cell, std::string_
 WorksheetResult<InputGrid> read_quote_columns(const Call& call) {
     DRAVIK_TRY(InputGrid table, read_aligned_columns({call["identifiers"], call["mid"], call["bid"], call["ask"]}));
     const auto is_omitted = [&](std::string_view side) {
-        const std::span<const EngineValue> cells = call[side].value.cells();
+        const EngineValue::Cells cells = call[side].value.cells();
         return cells.empty() || (cells.size() == 1 && cells.front().is_blank());
     };
     if (is_omitted("mid") && is_omitted("bid") && is_omitted("ask")) {

@@ -25,7 +25,8 @@ void normalize_evaluate_arguments(std::vector<EngineValue>& arguments) {
 /// Each value behind a letter for its kind, so that no two lists of values feed the hash the same bytes.
 void add_argument(SipHash& hash, const EngineValue& argument) {
     if (const auto* array = argument.array()) hash.add("a").add(array->rows).add(array->columns);
-    for (const EngineValue& cell : argument.cells()) {
+    const EngineValue::Cells cells = argument.cells();
+    for (const EngineValue& cell : cells.stored()) {
         if (const auto* text = cell.text())
             hash.add("t").add(*text);
         else if (const auto* number = cell.number())
@@ -37,6 +38,8 @@ void add_argument(SipHash& hash, const EngineValue& argument) {
         else
             hash.add(cell.is_missing() ? "m" : "b");
     }
+    // The empty cells at an array's end, as many as a whole column may have, by their count.
+    if (cells.empty_after() > 0) hash.add("z").add(cells.empty_after());
 }
 
 }  // namespace

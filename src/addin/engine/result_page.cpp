@@ -30,15 +30,17 @@ ResultPage page_of_view(const BrowserView& view, std::uint64_t first_row, std::u
 }
 
 std::vector<std::string> texts_of_row(const EngineValue::Array& table, std::size_t row) {
+    const EngineValue::Cells cells = table.cells();
     std::vector<std::string> texts;
-    for (const EngineValue& cell : std::span(table.values).subspan(row * table.columns, table.columns))
-        texts.push_back(cell.to_text());
+    for (std::size_t column = 0; column < table.columns; ++column)
+        texts.push_back(cells[row * table.columns + column].to_text());
     return texts;
 }
 
 bool is_numeric(const EngineValue::Array& table, std::size_t column) {
+    const EngineValue::Cells cells = table.cells();
     for (std::size_t row = 1; row < table.rows && row <= rows_that_decide_alignment; ++row)
-        if (table.values[row * table.columns + column].number()) return true;
+        if (cells[row * table.columns + column].number()) return true;
     return false;
 }
 

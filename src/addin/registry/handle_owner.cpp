@@ -16,7 +16,7 @@ std::optional<WorkbookId> owner_of_handle(std::string_view text) {
 
 WorksheetResult<> refuse_other_workbooks_handles(std::span<const EngineValue> values, WorkbookId workbook) {
     for (const EngineValue& value : values)
-        for (const EngineValue& cell : value.cells())
+        for (const EngineValue& cell : value.cells().stored())
             if (const std::string* text = cell.text())
                 if (const auto owner = owner_of_handle(*text); owner && *owner != workbook)
                     return refuse(

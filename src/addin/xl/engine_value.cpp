@@ -1,5 +1,7 @@
 #include "addin/xl/engine_value.hpp"
 
+#include <algorithm>
+
 #include "addin/xl/xl_value.hpp"
 #include "dravik/core/fault.hpp"
 #include "dravik/core/json/to_text.hpp"
@@ -31,8 +33,13 @@ WorksheetResult<EngineValue> array_from(const XLOPER12& value) {
     EngineValue::Array array{static_cast<std::size_t>(rows), static_cast<std::size_t>(columns)};
     const std::size_t count = array.rows * array.columns;
     if (count > max_array_cells) return refuse("worksheet array is too large");
-    array.values.reserve(count);
-    for (const XLOPER12& cell : std::span(cells, count)) {
+    // A whole column arrives as a million cells, most of them empty; those at its end are not copied.
+    const std::span all(cells, count);
+    const auto last = std::ranges::find_if(all.rbegin(), all.rend(),
+                                           [](const XLOPER12& cell) { return base_type(cell) != xltypeNil; });
+    const std::span filled = all.first(static_cast<std::size_t>(all.rend() - last));
+    array.values.reserve(filled.size());
+    for (const XLOPER12& cell : filled) {
         DRAVIK_TRY(EngineValue copy, scalar_from(cell));
         array.values.push_back(std::move(copy));
     }
@@ -68,8 +75,16 @@ EngineValue::Content EngineValue::copy_of(const Content& content) {
 }
 
 EngineValue::EngineValue(Array array) {
-    ensure(array.values.size() == array.rows * array.columns, "an array holds one value for each of its cells");
+    ensure(array.values.size() <= array.rows * array.columns, "an array holds at most one value for each of its cells");
+    // One form for each array, so that equal arrays compare, hash and write alike.
+    while (!array.values.empty() && std::holds_alternative<Blank>(array.values.back().value_))
+        array.values.pop_back();
     value_ = std::make_shared<const Array>(std::move(array));
+}
+
+const EngineValue& EngineValue::Cells::blank() {
+    static const EngineValue empty = Blank{};
+    return empty;
 }
 
 WorksheetResult<EngineValue> EngineValue::from_worksheet(const XLOPER12* argument) {
@@ -82,13 +97,13 @@ bool EngineValue::is_blank() const {
 }
 
 std::optional<std::int32_t> EngineValue::first_error() const {
-    for (const EngineValue& cell : cells())
+    for (const EngineValue& cell : cells().stored())
         if (const Error* found = cell.error()) return found->code;
     return std::nullopt;
 }
 
 void EngineValue::collect_handles(std::vector<std::string>& handles) const {
-    for (const EngineValue& cell : cells()) {
+    for (const EngineValue& cell : cells().stored()) {
         const std::string* content = cell.text();
         if (content && (content->starts_with("VJObject:") || content->starts_with("VJEngine:")))
             handles.push_back(*content);

@@ -42,10 +42,17 @@ public:
         friend bool operator==(Error, Error) = default;
     };
 
+    /// Row by row. The empty cells after the last that is not empty may be left out of `values`, and once the array
+    /// is a value they are: a whole column that holds two quotes keeps two values.
+    class Cells;
+
     struct Array {
         std::size_t rows = 0;
         std::size_t columns = 0;
-        std::vector<EngineValue> values;  ///< Row by row.
+        std::vector<EngineValue> values;
+
+        /// All of them, the empty ones at the end included.
+        Cells cells() const;
     };
 
     /// The answer of a job for the object browser. Never an argument.
@@ -90,10 +97,8 @@ public:
     const Array* array() const { return shared<Array>(); }
     const BrowserView* browser() const { return shared<BrowserView>(); }
 
-    /// An array's values, or else this value alone.
-    std::span<const EngineValue> cells() const {
-        return array() ? std::span<const EngineValue>(array()->values) : std::span(this, 1);
-    }
+    /// An array's cells, the empty ones at its end included, or else this value alone.
+    Cells cells() const;
 
     /// The code of the first error among the cells.
     std::optional<std::int32_t> first_error() const;
@@ -110,7 +115,9 @@ public:
 
     friend bool operator==(const EngineValue& a, const EngineValue& b);
 
-    /// "Missing", {"Number":1.5}, {"Array":{"rows":1,"columns":1,"values":["Blank"]}}: the stuff of fingerprints.
+    /// "Missing", {"Number":1.5}, {"Array":{"rows":1,"columns":1,"values":["Blank"]}}: the stuff of fingerprints. The
+    /// values of an array end at its last cell that is not empty,
+    /// {"Array":{"rows":1048576,"columns":1,"values":[...]}}.
     friend void write_json(json::Writer& writer, const EngineValue& value);
 
 private:
@@ -130,6 +137,64 @@ private:
     Content value_;
 };
 
+/// The cells of a value, row by row. Those after the last that is not empty are `Blank`, and cost nothing to hold.
+class EngineValue::Cells {
+public:
+    class Iterator {
+    public:
+        using value_type = EngineValue;
+        using difference_type = std::ptrdiff_t;
+
+        Iterator() = default;
+        Iterator(std::span<const EngineValue> stored, std::size_t index) : stored_(stored), index_(index) {}
+
+        const EngineValue& operator*() const { return index_ < stored_.size() ? stored_[index_] : blank(); }
+        const EngineValue* operator->() const { return &**this; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++index_;
+            return before;
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
+
+    private:
+        std::span<const EngineValue> stored_;
+        std::size_t index_ = 0;
+    };
+
+    Cells(std::span<const EngineValue> stored, std::size_t size) : stored_(stored), size_(size) {}
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const EngineValue& operator[](std::size_t index) const { return index < stored_.size() ? stored_[index] : blank(); }
+    const EngineValue& front() const { return (*this)[0]; }
+    Iterator begin() const { return {stored_, 0}; }
+    Iterator end() const { return {stored_, size_}; }
+
+    /// Up to the last that is not empty.
+    std::span<const EngineValue> stored() const { return stored_; }
+    /// The empty cells after those.
+    std::size_t empty_after() const { return size_ - stored_.size(); }
+
+private:
+    static const EngineValue& blank();
+
+    std::span<const EngineValue> stored_;
+    std::size_t size_;
+};
+
+inline EngineValue::Cells EngineValue::Array::cells() const {
+    return {values, rows * columns};
+}
+
+inline EngineValue::Cells EngineValue::cells() const {
+    return array() ? array()->cells() : Cells(std::span(this, 1), 1);
+}
+
 template <class Map>
 EngineValue EngineValue::substitute(const Map& replacements) const {
     if (const std::string* key = text()) {
@@ -138,8 +203,8 @@ EngineValue EngineValue::substitute(const Map& replacements) const {
     }
     if (!array()) return *this;
     Array substituted{array()->rows, array()->columns};
-    substituted.values.reserve(cells().size());
-    for (const EngineValue& cell : cells())
+    substituted.values.reserve(array()->values.size());
+    for (const EngineValue& cell : array()->values)
         substituted.values.push_back(cell.substitute(replacements));
     return substituted;
 }

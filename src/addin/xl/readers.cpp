@@ -15,6 +15,18 @@ bool is_finite_number(const EngineValue& value) {
     return value.number() && std::isfinite(*value.number());
 }
 
+/// The cells of a scalar, a row or a column; none for a single blank cell.
+WorksheetResult<EngineValue::Cells> read_list_of_cells(Argument argument) {
+    const EngineValue::Cells cells = argument.value.cells();
+    for (const EngineValue& cell : cells.stored())
+        if (!cell.is_empty() && !cell.text() && !cell.boolean() && !is_finite_number(cell))
+            return refuse("{} contains an error or unsupported cell value", argument.name);
+    if (const auto* array = argument.value.array(); array && array->rows > 1 && array->columns > 1)
+        return refuse("{} must be a scalar, row array or column array", argument.name);
+    if (cells.size() == 1 && cells.front().is_blank()) return EngineValue::Cells({}, 0);
+    return cells;
+}
+
 }  // namespace
 
 WorksheetResult<bool> read_flag(Argument argument) {
@@ -34,27 +46,25 @@ WorksheetResult<bool> read_flag_or(Argument argument, bool if_empty) {
 }
 
 WorksheetResult<std::vector<InputCell>> read_cells(Argument argument) {
-    std::vector<InputCell> cells;
-    cells.reserve(argument.value.cells().size());
-    for (const EngineValue& cell : argument.value.cells()) {
-        if (!cell.is_empty() && !cell.text() && !cell.boolean() && !is_finite_number(cell))
-            return refuse("{} contains an error or unsupported cell value", argument.name);
-        cells.push_back(cell.is_missing() ? EngineValue::Blank{} : cell);
-    }
-    if (const auto* array = argument.value.array(); array && array->rows > 1 && array->columns > 1)
-        return refuse("{} must be a scalar, row array or column array", argument.name);
-    if (cells.size() == 1 && cells.front().is_blank()) cells.clear();
-    return cells;
+    DRAVIK_TRY(const EngineValue::Cells cells, read_list_of_cells(argument));
+    std::vector<InputCell> read;
+    read.reserve(cells.size());
+    for (const EngineValue& cell : cells)
+        read.push_back(cell.is_missing() ? EngineValue::Blank{} : cell);
+    return read;
 }
 
 WorksheetResult<std::vector<double>> read_finite_number_list(Argument argument) {
+    const EngineValue::Cells cells = argument.value.cells();
     std::vector<double> numbers;
-    numbers.reserve(argument.value.cells().size());
-    for (const EngineValue& cell : argument.value.cells()) {
+    numbers.reserve(cells.stored().size());
+    for (const EngineValue& cell : cells.stored()) {
         if (!cell.number()) return refuse("{} must contain only finite numbers; blanks are not allowed", argument.name);
         if (!is_finite_number(cell)) return refuse("{} must contain only finite numbers", argument.name);
         numbers.push_back(*cell.number());
     }
+    if (cells.empty_after() > 0)
+        return refuse("{} must contain only finite numbers; blanks are not allowed", argument.name);
     return numbers;
 }
 
@@ -63,7 +73,8 @@ WorksheetResult<std::vector<std::string>> read_text_list(Argument argument, Empt
     if (!value.array() && !value.text() && !(value.is_empty() && empty == EmptyList::Allowed))
         return refuse("{} must be text or an Excel range of text", argument.name);
     std::vector<std::string> texts;
-    for (const EngineValue& cell : value.cells()) {
+    // The empty cells at the end are skipped, as all blanks are.
+    for (const EngineValue& cell : value.cells().stored()) {
         if (cell.is_blank()) continue;
         if (!cell.text()) return refuse("{} must be a range containing text", argument.name);
         texts.push_back(*cell.text());
@@ -73,19 +84,25 @@ WorksheetResult<std::vector<std::string>> read_text_list(Argument argument, Empt
 }
 
 WorksheetResult<InputGrid> read_aligned_columns(std::initializer_list<Argument> columns) {
-    InputGrid read;
+    std::vector<EngineValue::Cells> read;
     for (const Argument& column : columns) {
-        DRAVIK_TRY(auto cells, read_cells(column));
-        read.push_back(std::move(cells));
+        DRAVIK_TRY(const EngineValue::Cells cells, read_list_of_cells(column));
+        read.push_back(cells);
     }
     const std::span arguments(columns);
-    InputGrid rows(read.at(0).size(), std::vector<InputCell>(read.size(), EngineValue::Blank{}));
+    const std::size_t entries = read.at(0).size();
+    std::size_t filled = 0;
     for (std::size_t column = 0; column < read.size(); ++column) {
-        if (!read[column].empty() && read[column].size() != rows.size())
+        if (!read[column].empty() && read[column].size() != entries)
             return refuse("{} must have the same number of entries as {}", arguments[column].name, arguments[0].name);
-        for (std::size_t row = 0; row < read[column].size(); ++row)
-            rows[row][column] = std::move(read[column][row]);
+        filled = std::max(filled, read[column].stored().size());
     }
+    // The wholly empty rows after the others, a million in whole columns, are given as one: a reader that skips blank
+    // rows skips it, and one that refuses them refuses it.
+    InputGrid rows(std::min(filled + 1, entries), std::vector<InputCell>(read.size(), EngineValue::Blank{}));
+    for (std::size_t column = 0; column < read.size(); ++column)
+        for (std::size_t row = 0; row < read[column].stored().size(); ++row)
+            if (const EngineValue& cell = read[column][row]; !cell.is_missing()) rows[row][column] = cell;
     return rows;
 }
 

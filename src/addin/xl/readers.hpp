@@ -39,7 +39,9 @@ enum class EmptyList { Refused, Allowed };
 /// The texts of a range of any shape, row by row and not trimmed. Blanks are skipped.
 WorksheetResult<std::vector<std::string>> read_text_list(Argument argument, EmptyList empty);
 
-/// One row for each cell of the first column. Each other column is as long, or is empty and gives blanks.
+/// One row for each cell of the first column. Each other column is as long, or is empty and gives blanks. The wholly
+/// empty rows after the last filled one, as whole columns have, are given as one: every reader of a table skips blank
+/// rows or refuses them.
 WorksheetResult<InputGrid> read_aligned_columns(std::initializer_list<Argument> columns);
 
 /// The rows that are not wholly blank. Unless none is left, every row must have the width.

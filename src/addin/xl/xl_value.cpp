@@ -51,12 +51,16 @@ XlValue::XlValue(const EngineValue& value, XLOPER12 (*encode)(const EngineValue&
 }
 
 void XlValue::fill_array(const EngineValue::Array& array, XLOPER12 (*encode)(const EngineValue&)) {
-    ensure(array.values.size() <= std::numeric_limits<std::int32_t>::max(), "an array's size fits Excel's counts");
-    auto* cells = new XLOPER12[array.values.size()]{};
+    const std::size_t count = array.rows * array.columns;
+    ensure(count <= std::numeric_limits<std::int32_t>::max(), "an array's size fits Excel's counts");
+    auto* cells = new XLOPER12[count]{};
     raw_.val.array = {cells, static_cast<std::int32_t>(array.rows), static_cast<std::int32_t>(array.columns)};
     raw_.xltype = xltypeMulti;
     for (const EngineValue& value : array.values)
         *cells++ = encode(value);
+    // Each its own, for a cell shows an empty value as an empty text.
+    for (std::size_t empty = array.values.size(); empty < count; ++empty)
+        *cells++ = encode(EngineValue::Blank{});
 }
 
 XlValue::~XlValue() {

@@ -45,11 +45,15 @@ Area Area::including(Position cell) const {
             {std::max(last.row, cell.row), std::max(last.column, cell.column)}};
 }
 
-std::string to_string(Position cell) {
+std::string column_letters(std::int32_t column) {
     std::string letters;
-    for (std::int32_t number = cell.column + 1; number > 0; number = (number - 1) / 26)
+    for (std::int32_t number = column + 1; number > 0; number = (number - 1) / 26)
         letters.insert(letters.begin(), static_cast<char>('A' + (number - 1) % 26));
-    return formatted("{}{}", letters, cell.row + 1);
+    return letters;
+}
+
+std::string to_string(Position cell) {
+    return formatted("{}{}", column_letters(cell.column), cell.row + 1);
 }
 
 std::string to_string(const Area& area) {

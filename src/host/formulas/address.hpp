@@ -66,6 +66,8 @@ struct AddressHash {
 
 /// "A" is 0.
 std::optional<std::int32_t> parse_column(std::string_view letters);
+/// 0 is "A".
+std::string column_letters(std::int32_t column);
 /// "1" is 0.
 std::optional<std::int32_t> parse_row(std::string_view digits);
 

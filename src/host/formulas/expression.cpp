@@ -1,5 +1,6 @@
 #include "host/formulas/expression.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -12,12 +13,57 @@ namespace {
 constexpr int deepest_nesting = 64;
 constexpr std::size_t largest_range = 4 * sheet_rows;
 
-Result<Position> parse_position(Scanner& scanner) {
+/// One side of a reference: "$B2", or a column alone ("$B") or a row alone ("2") as a side of whole columns or rows.
+struct Corner {
+    std::optional<std::int32_t> row;
+    std::optional<std::int32_t> column;
+    Reference::Anchors anchors;
+
+    Reference::Span span() const {
+        if (!row) return Reference::Span::Columns;
+        return column ? Reference::Span::Cells : Reference::Span::Rows;
+    }
+};
+
+std::optional<Corner> parse_corner(std::string_view text) {
+    Corner corner;
+    const std::size_t digits = std::min(text.find_first_of("0123456789"), text.size());
+    std::string_view letters = text.substr(0, digits);
+    const std::string_view number = text.substr(digits);
+    if (!number.empty() && letters.ends_with('$')) {
+        corner.anchors.row = true;
+        letters.remove_suffix(1);
+    }
+    if (letters.starts_with('$')) {
+        corner.anchors.column = true;
+        letters.remove_prefix(1);
+        if (letters.empty()) return std::nullopt;
+    }
+    if (!letters.empty() && !(corner.column = parse_column(letters))) return std::nullopt;
+    if (!number.empty() && !(corner.row = parse_row(number))) return std::nullopt;
+    if (!corner.row && !corner.column) return std::nullopt;
+    return corner;
+}
+
+Result<Corner> take_corner(Scanner& scanner, std::string_view what) {
     Scanner ahead = scanner;
-    const auto position = Position::parse(ahead.word());
-    if (!position) return scanner.expected("a cell");
+    const auto corner = parse_corner(ahead.word());
+    if (!corner) return scanner.expected(what);
     scanner = ahead;
-    return *position;
+    return *corner;
+}
+
+/// Puts one coordinate of the two corners in order, with the dollar signs that go with them.
+void order(std::int32_t& low, std::int32_t& high, bool& low_anchor, bool& high_anchor) {
+    if (low <= high) return;
+    std::swap(low, high);
+    std::swap(low_anchor, high_anchor);
+}
+
+/// "3:5", which would otherwise read as a number.
+bool is_whole_rows(Scanner scanner) {
+    const std::string_view word = scanner.word();
+    return !word.empty() && std::ranges::all_of(word, is_digit) && scanner.take(":");
 }
 
 /// None when the reference names no sheet.
@@ -119,6 +165,7 @@ private:
 
     Result<> factor(int depth) {
         if (depth > deepest_nesting) return fail::parsing("an expression is nested too deeply");
+        if (is_whole_rows(scanner_)) return reference();
         DRAVIK_TRY(auto constant, parse_constant(scanner_));
         if (constant) return emit<Operand>(std::move(*constant));
         if (scanner_.take("{"))
@@ -183,14 +230,26 @@ Result<Reference> parse_reference(Scanner& scanner, const Names& names) {
         reference.sheet = names.find_sheet(*sheet_name);
         if (!reference.sheet) return fail::parsing("no sheet is named {}", *sheet_name);
     }
-    DRAVIK_TRY(const Position corner, parse_position(scanner));
-    reference.area = Area::of(corner);
+    const Scanner at_corner = scanner;
+    DRAVIK_TRY(Corner first, take_corner(scanner, "a cell"));
+    reference.span = first.span();
+    Corner last = first;
     if (scanner.take(":")) {
-        DRAVIK_TRY(const Position opposite, parse_position(scanner));
-        reference.area = reference.area.including(opposite);
+        DRAVIK_TRY(last, take_corner(scanner, reference.span == Reference::Span::Cells     ? "a cell"
+                                              : reference.span == Reference::Span::Columns ? "a column"
+                                                                                           : "a row"));
+        if (last.span() != reference.span) return fail::parsing("a range joins two cells, two columns or two rows");
+    } else if (reference.span != Reference::Span::Cells) {
+        return Scanner(at_corner).expected("a cell");
     } else {
         reference.is_spill = scanner.take("#");
     }
+    reference.area = {{first.row.value_or(0), first.column.value_or(0)},
+                      {last.row.value_or(sheet_rows - 1), last.column.value_or(sheet_columns - 1)}};
+    order(reference.area.first.row, reference.area.last.row, first.anchors.row, last.anchors.row);
+    order(reference.area.first.column, reference.area.last.column, first.anchors.column, last.anchors.column);
+    reference.first_anchors = first.anchors;
+    reference.last_anchors = last.anchors;
     reference.length = scanner.since(reference.offset).size();
     return reference;
 }

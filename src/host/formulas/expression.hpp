@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,9 +18,25 @@ namespace dravik::host {
 struct Sheet;
 
 struct Reference {
+    /// `D:E` and `3:5` stand for whole columns and whole rows, and go on doing so as rows or columns come and go.
+    enum class Span : std::uint8_t { Cells, Columns, Rows };
+
+    /// Which of a corner's coordinates are written with a dollar sign.
+    struct Anchors {
+        bool row = false;
+        bool column = false;
+        friend bool operator==(Anchors, Anchors) = default;
+    };
+
     /// Null once the cells have been deleted.
     Sheet* sheet = nullptr;
+    /// Top left first, whichever corner was written first.
     Area area;
+    Span span = Span::Cells;
+    /// Of the area's first and last corner: each dollar sign stays with its coordinate when a range written backwards
+    /// is put in order.
+    Anchors first_anchors;
+    Anchors last_anchors;
     /// `J1#`: the area is the cell whose spill is meant.
     bool is_spill = false;
     bool names_sheet = false;

@@ -11,29 +11,46 @@ std::string r1c1_coordinate(char axis, std::int32_t at, std::int32_t origin, boo
     return at == origin ? std::string(1, axis) : formatted("{}[{}]", axis, at - origin);
 }
 
-/// One corner as written in A1 style, such as "$B2", in the other style.
-std::string r1c1_corner(std::string_view written, Position at, Position origin) {
-    const bool absolute_column = written.starts_with('$');
-    const bool absolute_row = written.find('$', 1) != std::string_view::npos;
-    return r1c1_coordinate('R', at.row, origin.row, absolute_row) +
-           r1c1_coordinate('C', at.column, origin.column, absolute_column);
+std::string a1_corner(const Reference& reference, Position at, Reference::Anchors anchors) {
+    std::string text;
+    if (reference.span != Reference::Span::Rows) text += (anchors.column ? "$" : "") + column_letters(at.column);
+    if (reference.span != Reference::Span::Columns) text += formatted("{}{}", anchors.row ? "$" : "", at.row + 1);
+    return text;
+}
+
+std::string r1c1_corner(const Reference& reference, Position at, Reference::Anchors anchors, Position origin) {
+    std::string text;
+    if (reference.span != Reference::Span::Columns) text += r1c1_coordinate('R', at.row, origin.row, anchors.row);
+    if (reference.span != Reference::Span::Rows) text += r1c1_coordinate('C', at.column, origin.column, anchors.column);
+    return text;
+}
+
+/// The two corners joined by a colon, or one alone when they are written alike and `alike_stands_alone`.
+template <class WriteCorner>
+std::string corners_text(const Reference& reference, bool alike_stands_alone, const WriteCorner& write) {
+    std::string text = write(reference.area.first, reference.first_anchors);
+    const std::string last = write(reference.area.last, reference.last_anchors);
+    if (last != text || !alike_stands_alone) text += ':' + last;
+    return reference.is_spill ? text + '#' : text;
 }
 
 std::string r1c1_reference(std::string_view written, const Reference& reference, Position origin) {
     // A reference to cells that are gone is written "#REF!" in either style.
     if (!reference.sheet) return std::string(written);
     const std::size_t cells = written.rfind('!') + 1;  // 0 without a sheet
-    std::string text(written.substr(0, cells));
-    std::string_view corners = written.substr(cells);
-    if (reference.is_spill) corners.remove_suffix(1);
-    const std::size_t colon = corners.find(':');
-    text += r1c1_corner(corners.substr(0, colon), reference.area.first, origin);
-    if (colon != std::string_view::npos)
-        text += ':' + r1c1_corner(corners.substr(colon + 1), reference.area.last, origin);
-    return reference.is_spill ? text + '#' : text;
+    return std::string(written.substr(0, cells)) +
+           corners_text(reference, true, [&](Position at, Reference::Anchors anchors) {
+               return r1c1_corner(reference, at, anchors, origin);
+           });
 }
 
 }  // namespace
+
+std::string a1_text(const Reference& reference) {
+    // Whole columns and rows are always a range in this style, "D:D", where the other writes "C4" alone.
+    return corners_text(reference, reference.span == Reference::Span::Cells,
+                        [&](Position at, Reference::Anchors anchors) { return a1_corner(reference, at, anchors); });
+}
 
 std::string r1c1_text(const Expression& formula, Position origin) {
     std::string text;

@@ -14,4 +14,7 @@ enum class ReferenceStyle { A1, R1C1 };
 /// a row or column where its text has a dollar sign.
 std::string r1c1_text(const Expression& formula, Position origin);
 
+/// The cells of a reference as Excel writes them in A1 style, without the sheet: "B2:$D$9", "$D:E", "3:3", "J1#".
+std::string a1_text(const Reference& reference);
+
 }  // namespace dravik::host

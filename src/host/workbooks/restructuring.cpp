@@ -18,8 +18,7 @@ std::string sheet_prefix(const Sheet& sheet) {
 
 std::string reference_text(const Reference& reference) {
     if (!reference.sheet) return to_string(CellError::Reference);
-    return formatted("{}{}{}", reference.names_sheet ? sheet_prefix(*reference.sheet) : "", reference.area,
-                     reference.is_spill ? "#" : "");
+    return (reference.names_sheet ? sheet_prefix(*reference.sheet) : "") + a1_text(reference);
 }
 
 /// Gives each reference to the sheet to `change`, and rewrites the text of those for which it answers true.
@@ -78,9 +77,13 @@ struct Shift {
                 sign * band.count};
     }
 
+    bool spans_all(const Area& area) const { return area.first.*coordinate == 0 && area.last.*coordinate == limit - 1; }
+
     std::optional<Area> operator()(Area area) const {
         std::int32_t& low = area.first.*coordinate;
         std::int32_t& high = area.last.*coordinate;
+        // Whole columns stay whole as rows come and go, and so do whole rows.
+        if (spans_all(area)) return area;
         if (low >= first) low = std::max(first, low + count);
         if (high >= first) high = std::clamp(high + count, first - 1, limit - 1);
         if (low > high) return std::nullopt;
@@ -101,6 +104,14 @@ void shift_cells(Calculator& calculator, Sheet& sheet, const Shift& shift) {
     sheet.cells = std::move(moved);
     for (Cell* cell : move_references(sheet, shift))
         calculator.mark_dirty(*cell);
+    // Whole columns keep their area while their cells move within it.
+    for (Cell* cell : formulas_of(*sheet.workbook))
+        for (const auto& step : cell->formula->steps)
+            if (const auto* reference = std::get_if<Reference>(&step);
+                reference && reference->sheet == &sheet && shift.spans_all(reference->area)) {
+                calculator.mark_dirty(*cell);
+                break;
+            }
 }
 
 }  // namespace

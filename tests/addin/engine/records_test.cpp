@@ -80,11 +80,19 @@ TEST(EngineRequest, TellsApartArgumentsThatLookAlike) {
         {EngineValue::Error{xlerrNA}, 2.0},
         {EngineValue::Array{1, 2, {1.0, 2.0}}},
         {EngineValue::Array{2, 1, {1.0, 2.0}}},
+        {EngineValue::Array{3, 1, {1.0, 2.0}}},
+        {EngineValue::Array{3, 1, {1.0, 2.0, 3.0}}},
+        {EngineValue::Array{1'048'576, 1, {1.0, 2.0}}},
+        {EngineValue::Array{1'048'576, 1, {1.0}}, 2.0},
     };
     std::set<std::uint64_t> digests;
     for (const auto& arguments : lists)
         digests.insert(EngineRequest::make("f", arguments, {})->digest);
     EXPECT_EQ(digests.size(), std::size(lists));
+
+    // An array's empty cells at its end are one form however they were given.
+    const auto digest_of = [](EngineValue::Array array) { return EngineRequest::make("f", {array}, {})->digest; };
+    EXPECT_EQ(digest_of({3, 1, {1.0, 2.0, empty_cell}}), digest_of({3, 1, {1.0, 2.0}}));
 }
 
 TEST(SipHash, AgreesWithAnotherImplementation) {

@@ -45,6 +45,30 @@ TEST(EngineValue, ReachesACellAsTheEmptyTextWhereItIsEmpty) {
     for (const EngineValue& empty : {empty_cell, omitted, EngineValue(EngineValue::Array{0, 3})})
         EXPECT_EQ(shown(empty), EngineValue(""));
     EXPECT_EQ(shown(row_of({1.0})), row_of({1.0}));
+    EXPECT_EQ(shown(row_of({1.0, empty_cell, empty_cell})), row_of({1.0, "", ""}));
+}
+
+// Excel hands a function a whole column as a million cells.
+TEST(EngineValue, HoldsNoEmptyCellsAfterItsLastFilledOne) {
+    constexpr std::size_t column = 1'048'576;
+    const EngineValue whole = through_excel(EngineValue::Array{column, 1, {"a", empty_cell, 2.0}});
+    EXPECT_EQ(whole.cells().size(), column);
+    EXPECT_EQ(whole.cells().stored().size(), 3);
+    EXPECT_EQ(whole.cells()[column - 1], empty_cell);
+    EXPECT_EQ(std::ranges::count(whole.cells(), empty_cell), column - 2);
+    EXPECT_EQ(whole, EngineValue(EngineValue::Array{column, 1, {"a", empty_cell, 2.0, empty_cell, empty_cell}}));
+    EXPECT_NE(whole, column_of({"a", empty_cell, 2.0}));
+
+    // Its JSON form ends at the last filled cell; a range filled to its end is written in full, as before.
+    EXPECT_EQ(json::to_text(column_of({"a", empty_cell, empty_cell})),
+              R"({"Array":{"rows":3,"columns":1,"values":[{"Text":"a"}]}})");
+    EXPECT_EQ(json::to_text(column_of({"a", empty_cell, true})),
+              R"({"Array":{"rows":3,"columns":1,"values":[{"Text":"a"},"Blank",{"Boolean":true}]}})");
+    EXPECT_EQ(json::to_text(EngineValue(EngineValue::Array{2, 2})), R"({"Array":{"rows":2,"columns":2,"values":[]}})");
+
+    const std::map<std::string, EngineValue> replacements{{"a", empty_cell}};
+    EXPECT_EQ(whole.substitute(replacements),
+              EngineValue(EngineValue::Array{column, 1, {empty_cell, empty_cell, 2.0}}));
 }
 
 TEST(EngineValue, TextTooLongForACellBecomesAnErrorInThatCellAlone) {

@@ -68,6 +68,33 @@ TEST(Readers, ColumnsAlignWhateverTheirOrientation) {
               "mid must have the same number of entries as ids");
 }
 
+// Excel hands a function a whole column as a million cells, most of them empty.
+TEST(Readers, WholeColumnsReadAsTheirFilledCellsAndKeepTheirGaps) {
+    constexpr std::size_t column = 1'048'576;
+    const EngineValue ids = EngineValue::Array{column, 1, {"A", " ", "B"}};
+    const EngineValue mids = EngineValue::Array{column, 1, {1.0, empty_cell, 2.0}};
+    const InputGrid aligned = must(read_aligned_columns({{"ids", ids}, {"bid", omitted}, {"mid", mids}}));
+    EXPECT_EQ(aligned, (InputGrid{{"A", empty_cell, 1.0},
+                                  {" ", empty_cell, empty_cell},
+                                  {"B", empty_cell, 2.0},
+                                  {empty_cell, empty_cell, empty_cell}}));
+    EXPECT_EQ(must(split_table_columns(aligned, 3, "quotes")),
+              must(split_table_columns(
+                  must(read_aligned_columns(
+                      {{"ids", column_of({"A", "B"})}, {"bid", omitted}, {"mid", column_of({1.0, 2.0})}})),
+                  3, "quotes")));
+    EXPECT_EQ(
+        must(read_aligned_columns({{"ids", EngineValue::Array{column, 1, {"A", "B", "C"}}}, {"mid", mids}})).size(), 4);
+    EXPECT_EQ(error_of(read_aligned_columns({{"ids", ids}, {"mid", column_of({1.0, 2.0})}})),
+              "mid must have the same number of entries as ids");
+    EXPECT_EQ(must(read_cells({"ids", ids})).size(), column);
+    EXPECT_EQ(must(read_text_list({"ids", ids}, EmptyList::Refused)), (Texts{"A", "B"}));
+    EXPECT_EQ(error_of(read_text_list({"ids", EngineValue::Array{column, 1}}, EmptyList::Refused)),
+              "ids cannot be blank");
+    EXPECT_EQ(error_of(read_finite_number_list({"x", EngineValue::Array{column, 1, {1.0, 2.0}}})),
+              "x must contain only finite numbers; blanks are not allowed");
+}
+
 TEST(Readers, TablesLoseTheirBlankRows) {
     EXPECT_EQ(must(split_table_columns({{"A", 1.0}, {" ", empty_cell}}, 2, "fx")), (InputGrid{{"A", 1.0}}));
     EXPECT_EQ(must(split_table_columns({{empty_cell}}, 2, "fx")), InputGrid{});
