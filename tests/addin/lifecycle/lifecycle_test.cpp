@@ -145,7 +145,7 @@ TEST_F(Following, HasWhatWasCalledWithoutTheCompanionCalculatedAgainOnceItAttach
     excel.tick();
     EXPECT_EQ(excel.workbooks().calculator.dirty_count(), 3U);
     calculate();
-    EXPECT_FALSE(workbooks.registries().has_cells_called_unswept());
+    EXPECT_FALSE(workbooks.registries().has_cells_due_for_recalculation(true));
     EXPECT_EQ(calls_of("Dirty", [&] { excel.tick(); }), 0);
 }
 
