@@ -30,6 +30,7 @@
 #include "host/program_start.hpp"
 #include "host/script/script.hpp"
 #include "tests/soak/desk.hpp"
+#include "tests/support/name_holders.hpp"
 #include "tests/support/results.hpp"
 
 namespace dravik::soak {
@@ -321,15 +322,7 @@ private:
             sight.messages.push_back(formatted("{}!R{}C{}: {}", diagnostic.at("sheet").get<std::string>(),
                                                diagnostic.at("row").get<int>(), diagnostic.at("column").get<int>(),
                                                without_sheet_ids(diagnostic.at("message").get<std::string>())));
-        for (const auto& object : snapshot.value("objects", nlohmann::json::array())) {
-            // A context's inputs and what the engine delivers are named by numbers of their own.
-            const std::string name = object.at("name");
-            if (name.starts_with("input.") || name.starts_with("result.")) continue;
-            auto& cells = sight.holders[formatted("{}:{}", object.at("kind").get<std::string>(), name)];
-            for (const auto& location : object.at("locations"))
-                cells.push_back(formatted("{}!R{}C{}", location.at("sheet").get<std::string>(),
-                                          location.at("row").get<int>(), location.at("column").get<int>()));
-        }
+        add_name_holders(snapshot, "", sight.holders);
         return sight;
     }
 
