@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/name_holders.hpp"
 #include "tests/support/results.hpp"
 
 namespace dravik::host {
@@ -39,6 +40,18 @@ Picture picture_of(Excel& excel, bool constants_only = false) {
                                               cell->position.column + 1),
                                     without_version(cell->value));
     return picture;
+}
+
+std::map<std::string, std::vector<std::string>> holders_of(Excel& excel) {
+    const companion::Exports& exports = excel.exports();
+    std::map<std::string, std::vector<std::string>> holders;
+    if (!exports.vj_browser_snapshot) return holders;
+    for (const auto& workbook : excel.workbooks().all()) {
+        const auto snapshot =
+            nlohmann::json::parse(exports.take(companion::send(exports.vj_browser_snapshot, workbook->name)));
+        add_name_holders(snapshot, formatted("[{}]", workbook->name), holders);
+    }
+    return holders;
 }
 
 std::vector<std::string> diagnostics_of(Excel& excel) {
@@ -91,6 +104,7 @@ FaultedRun run_with_faults(const Book& book, std::optional<FaultPlan> plan) {
     excel.mark_all_dirty();
     if (const Result<> calculated = excel.calculate(); !calculated) run.restless = calculated.error().message();
     run.recalculated = picture_of(excel);
+    run.holders = holders_of(excel);
     excel.unload();
     std::ranges::move(take_violations(), std::back_inserter(run.violations));
     return run;
@@ -107,6 +121,12 @@ std::vector<std::string> problems_of(const FaultedRun& run, const FaultedRun& fr
         if (message.find("panicked") != std::string::npos) problems.push_back("a diagnostic says: " + message);
     if (run.restless) problems.push_back("the recalculation did not come to rest: " + *run.restless);
     if (run.constants != fresh.constants) return problems;
+    const bool held_elsewhere = run.holders != fresh.holders;
+    const auto shows_something = [](const Picture& picture, const std::string& address) {
+        const auto found = picture.find(address);
+        return found != picture.end() && !std::holds_alternative<CellError>(found->second) &&
+               !std::holds_alternative<Blank>(found->second);
+    };
     const auto compare = [&](const std::string& address) {
         const auto shown = [&](const Picture& picture) {
             const auto found = picture.find(address);
@@ -114,9 +134,11 @@ std::vector<std::string> problems_of(const FaultedRun& run, const FaultedRun& fr
         };
         const auto now = run.recalculated.find(address);
         const auto then = fresh.recalculated.find(address);
-        if (now == run.recalculated.end() || then == fresh.recalculated.end() || now->second != then->second)
-            problems.push_back(
-                formatted("{} is {}, not {}", address, shown(run.recalculated), shown(fresh.recalculated)));
+        if (now != run.recalculated.end() && then != fresh.recalculated.end() && now->second == then->second) return;
+        if (held_elsewhere &&
+            !(shows_something(run.recalculated, address) && shows_something(fresh.recalculated, address)))
+            return;
+        problems.push_back(formatted("{} is {}, not {}", address, shown(run.recalculated), shown(fresh.recalculated)));
     };
     for (const auto& [address, value] : fresh.recalculated)
         compare(address);

@@ -38,6 +38,8 @@ struct FaultedRun {
     /// The cells without formulas when the run has ended. A book can copy a value into one with `remember`.
     Picture constants;
     Picture recalculated;
+    /// After the recalculation, by workbook, kind and name, the cells that hold the names of kept objects.
+    std::map<std::string, std::vector<std::string>> holders;
     /// Those reported during the recalculation and on closing the add-in.
     std::vector<std::string> violations;
 };
@@ -49,6 +51,9 @@ FaultedRun run_with_faults(const Book& book, std::optional<FaultPlan> plan);
 /// diagnostic of an internal fault, and any cell that a full recalculation does not bring back to the same value,
 /// unless the book copied a value that the faults changed into a constant. A run that was left with results that no
 /// cell took is no fault of itself: the companion gives up on a cell that fails twice, and the recalculation tries.
+/// Where two cells define one name, the first to define it keeps it, and a fault may have let the other be first: when
+/// a name is held by another cell than without faults, a cell may fail, or be empty, in one run and not in the other,
+/// but shows no other value.
 std::vector<std::string> problems_of(const FaultedRun& run, const FaultedRun& fresh);
 
 }  // namespace dravik::host

@@ -75,8 +75,19 @@ std::string trade(int row, Draw& draw) {
 std::vector<Slot> trades_sheet() {
     std::vector<Slot> slots{
         {"B1",
-         [](Draw& draw) { return formatted(R"(VJ.CONTEXT.CREATE("usd", "{}", "USD", "SOFR"))", draw.pick(dates)); },
+         [](Draw& draw) {
+             // The date on the other sheet, whose renaming and inserted rows change this formula's text.
+             if (draw.chance(0.5)) return std::string(R"(VJ.CONTEXT.CREATE("usd", Quotes!B1, "USD", "SOFR"))");
+             return formatted(R"(VJ.CONTEXT.CREATE("usd", "{}", "USD", "SOFR"))", draw.pick(dates));
+         },
          [](Draw&) { return std::string(R"(VJ.CONTEXT.CREATE("usd", "2025-02-30", "USD", "SOFR"))"); }},
+        {"B5",
+         [](Draw& draw) {
+             return formatted(R"(VJ.CONTEXT.CREATE("{}", "{}", "USD", "SOFR"))",
+                              draw.pick(Choices{"usd", "flat", "spare"}), draw.pick(dates));
+         },
+         [](Draw&) { return std::string(R"(VJ.CONTEXT.CREATE("spare", "2025-04-31", "USD", "SOFR"))"); }},
+        {"B6", [](Draw&) { return std::string("VJ.CONTEXT.EVALUATION.DATE(B5)"); }, {}},
         {"B2",
          [](Draw& draw) {
              return formatted(R"(VJ.CONTEXT.ADD.CURVE(B1, "SOFR", Quotes!D2:D{0}, Quotes!E2:E{0}))", 4 + draw.below(3));
@@ -170,6 +181,7 @@ std::vector<Slot> trades_sheet() {
 
 std::vector<Slot> quotes_sheet() {
     std::vector<Slot> slots{
+        {"B1", [](Draw& draw) { return text(draw.pick(dates)); }, [](Draw&) { return text("2025-02-30"); }},
         {"D7",
          [](Draw& draw) {
              return text(draw.pick(Choices{"OIS_USD_SOFR_20Y", "OIS_USD_SOFR_25Y"}));
@@ -207,11 +219,68 @@ const std::vector<Slot>& desk_slots() {
     return all;
 }
 
-std::string sheets_statements() {
+constexpr std::string_view renamed_quotes = "Market";
+
+bool Book::has_rivals() const {
+    const auto third = formulas_.find(formatted("{}!B5", desk_sheets[0]));
+    return has_copy_ || (third != formulas_.end() && third->second.find(R"("spare")") == std::string::npos);
+}
+
+std::string Book::sheets_statements() const {
     std::string statements;
     for (const char* sheet : desk_sheets)
-        statements += formatted("sheet {}\n", sheet);
+        statements += formatted("sheet {}\n", sheet_name(sheet));
+    if (has_copy_) statements += formatted("sheet {}\n", copy);
     return statements;
+}
+
+std::vector<std::string> Book::areas() const {
+    std::vector<std::string> areas{formatted("{}!A1:W48", desk_sheets[0]),
+                                   formatted("{}!A1:F8", sheet_name(desk_sheets[1]))};
+    if (has_copy_) areas.push_back(formatted("{}!A1:W48", copy));
+    return areas;
+}
+
+std::string Book::copy_or_delete() {
+    const auto on_copy = [](const std::string& cell) { return split(cell).first == copy; };
+    if (std::exchange(has_copy_, !has_copy_)) {
+        std::erase_if(formulas_, [&](const auto& entry) { return on_copy(entry.first); });
+        std::erase_if(earlier_, [&](const auto& entry) { return on_copy(entry.first); });
+        std::erase_if(failing_, on_copy);
+        return formatted("sheet {}\ndelete sheet\n", copy);
+    }
+    std::vector<std::pair<std::string, std::string>> copied;
+    for (const auto& [cell, formula] : formulas_)
+        if (const auto [sheet, address] = split(cell); sheet == desk_sheets[0])
+            copied.emplace_back(formatted("{}!{}", copy, address), formula);
+    for (auto& [cell, formula] : copied) {
+        if (failing_.contains(formatted("{}!{}", desk_sheets[0], split(cell).second))) failing_.insert(cell);
+        formulas_.insert_or_assign(std::move(cell), std::move(formula));
+    }
+    return formatted("sheet {}\ncopy sheet {}\n", desk_sheets[0], copy);
+}
+
+std::string Book::rename() {
+    const std::string_view before = sheet_name(desk_sheets[1]);
+    renamed_ = !renamed_;
+    return formatted("sheet {}\nrename sheet {}\n", before, sheet_name(desk_sheets[1]));
+}
+
+std::string_view Book::sheet_name(std::string_view sheet) const {
+    return renamed_ && sheet == desk_sheets[1] ? renamed_quotes : sheet;
+}
+
+std::string Book::written(std::string_view text) const {
+    const std::string from = formatted("{}!", desk_sheets[1]);
+    const std::string to = formatted("{}!", sheet_name(desk_sheets[1]));
+    std::string written;
+    for (std::size_t at = 0;;) {
+        const std::size_t found = text.find(from, at);
+        written += text.substr(at, found - at);
+        if (found == std::string_view::npos) return written;
+        written += to;
+        at = found + from.size();
+    }
 }
 
 std::string Book::apply(const std::string& cell, const Entry& entry) {
@@ -222,10 +291,10 @@ std::string Book::apply(const std::string& cell, const Entry& entry) {
     const auto [sheet, address] = split(cell);
     if (entry.formula.empty()) {
         formulas_.erase(cell);
-        return formatted("sheet {}\nclear {}", sheet, address);
+        return formatted("sheet {}\nclear {}", sheet_name(sheet), address);
     }
     formulas_[cell] = entry.formula;
-    return formatted("sheet {}\n{} = {}", sheet, address, entry.formula);
+    return formatted("sheet {}\n{} = {}", sheet_name(sheet), address, written(entry.formula));
 }
 
 std::string Book::set(const std::string& cell, const std::string& formula, bool is_failure) {
@@ -255,8 +324,8 @@ std::string Book::statements() const {
     std::string_view current;
     for (const auto& [cell, formula] : formulas_) {
         const auto [sheet, address] = split(cell);
-        if (sheet != current) statements += formatted("sheet {}\n", current = sheet);
-        statements += formatted("{} = {}\n", address, formula);
+        if (sheet != current) statements += formatted("sheet {}\n", sheet_name(current = sheet));
+        statements += formatted("{} = {}\n", address, written(formula));
     }
     return statements;
 }

@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dravik::soak {
@@ -39,27 +40,46 @@ struct Slot {
     std::function<std::string(Draw&)> failing;
 };
 
-/// The cells of a trading workbook: quotes on a sheet of their own, and on the other two contexts with their curves,
-/// instruments on either, trades, evaluations, a portfolio and the readers of results. Every object is named after its
-/// cell, so no two cells share a name, and no context input is computed from a price.
+/// The cells of a trading workbook: quotes and a date on a sheet of their own, and on the other two contexts with their
+/// curves, a third context that may take either one's name, instruments on either, trades, evaluations, a portfolio and
+/// the readers of results. Every other object is named after its cell, and no context input is computed from a price.
 const std::vector<Slot>& desk_slots();
 
+/// The sheets as the slots name them. The second may be renamed, and the first copied.
 inline constexpr std::array<const char*, 2> desk_sheets{"Trades", "Quotes"};
 
-/// What covers every cell that a slot or a spill from one can reach.
-inline constexpr std::array<const char*, 2> desk_areas{"Trades!A1:W48", "Quotes!A1:F8"};
-
-/// Makes the sheets of a desk in the current workbook, before any reference to them.
-std::string sheets_statements();
-
-/// The formulas of one workbook, and what each cell held before, for undoing.
+/// The formulas of one workbook, and what each cell held before, for undoing. Cells and formulas are kept as the slots
+/// name them, and written with the present names of the sheets.
 class Book {
 public:
+    /// The name of the copy of the first sheet.
+    static constexpr std::string_view copy = "Copy";
+
     explicit Book(std::string name) : name_(std::move(name)) {}
 
     const std::string& name() const { return name_; }
     const std::map<std::string, std::string>& formulas() const { return formulas_; }
     bool has_failures() const { return !failing_.empty(); }
+    bool has_copy() const { return has_copy_; }
+
+    /// Whether two cells may define one name: the copy's cells those of the first sheet, or the third context one of
+    /// the others'.
+    bool has_rivals() const;
+
+    /// Makes the sheets of a desk in the current workbook, before any reference to them.
+    std::string sheets_statements() const;
+
+    /// What covers every cell that a slot or a spill from one can reach.
+    std::vector<std::string> areas() const;
+
+    /// The statements that copy the first sheet, or delete its copy.
+    std::string copy_or_delete();
+
+    /// The statements that rename the second sheet, to another name or back.
+    std::string rename();
+
+    /// The present name of a sheet.
+    std::string_view sheet_name(std::string_view sheet) const;
 
     /// The statement that makes the change. An empty formula clears the cell.
     std::string set(const std::string& cell, const std::string& formula, bool is_failure = false);
@@ -80,8 +100,12 @@ private:
     };
 
     std::string apply(const std::string& cell, const Entry& entry);
+    /// With the present names of the sheets.
+    std::string written(std::string_view text) const;
 
     std::string name_;
+    bool has_copy_ = false;
+    bool renamed_ = false;
     std::map<std::string, std::string> formulas_;
     std::map<std::string, std::vector<Entry>> earlier_;
     std::set<std::string> failing_;

@@ -1,6 +1,9 @@
-// Random edits, undos, deletions, failing inputs and closings over two workbooks on the built add-in. At rest every
-// cell must show what a fresh workbook of the same formulas shows, handle numbers aside; rest must come in bounded
-// time; and the engine must hold no more jobs or definitions than the fresh workbooks need.
+// Random edits, undos, deletions, failing inputs, closings, copies and renamings of sheets, switches of the reference
+// style and rows inserted over two workbooks on the built add-in. At rest every cell must show what a fresh workbook
+// of the same formulas shows, handle numbers aside; rest must come in bounded time; and the engine must hold no more
+// jobs or definitions than the fresh workbooks need. Where two cells define one name, the first to define it keeps it,
+// and a fresh workbook gives it to the first in Excel's order: then a cell may fail in one and not in the other, but
+// no cell may show another value than its fresh one.
 //
 //     dravik-soak [--operations N] [--seed S] [--log FILE]
 //
@@ -27,6 +30,7 @@
 #include "dravik/core/text.hpp"
 #include "host/script/script.hpp"
 #include "tests/soak/desk.hpp"
+#include "tests/support/name_holders.hpp"
 #include "tests/support/results.hpp"
 
 namespace dravik::soak {
@@ -77,7 +81,20 @@ struct SoakFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-enum class Operation { Edit, Undo, Clear, Fail, Mend, Reopen, CloseAndReenter, MoveRows };
+enum class Operation {
+    Edit,
+    Undo,
+    Clear,
+    Fail,
+    Mend,
+    Reopen,
+    CloseAndReenter,
+    MoveRows,
+    ShiftInputs,
+    CopySheet,
+    RenameSheet,
+    SwitchStyle
+};
 
 struct Weighted {
     Operation operation;
@@ -94,7 +111,14 @@ constexpr std::array operations{
     Weighted{Operation::Reopen, "reopenings", 4},
     Weighted{Operation::CloseAndReenter, "closings", 2},
     Weighted{Operation::MoveRows, "row insertions", 4},
+    Weighted{Operation::ShiftInputs, "calculations with inputs shifted", 3},
+    Weighted{Operation::CopySheet, "copies and deletions of sheets", 2},
+    Weighted{Operation::RenameSheet, "renamings of sheets", 2},
+    Weighted{Operation::SwitchStyle, "switches of the reference style", 2},
 };
+
+/// How many of the timer's passes may each have more cells calculated before a workbook counts as restless.
+constexpr int most_passes_to_rest = 8;
 
 /// A handle's numbers name the workbook, the sheet, the revision or the dispatch, which a fresh workbook cannot share.
 /// Its kind and its words remain.
@@ -119,10 +143,12 @@ std::string without_sheet_ids(const std::string& text) {
     return std::regex_replace(without_handle_numbers(text), sheet, "sheet: ?");
 }
 
-/// What a workbook shows: the cells of each area, and the messages of those that failed.
+/// What a workbook shows: the cells of each area, the messages of those that failed, and the cells that hold the
+/// names of kept objects.
 struct Sight {
     std::vector<host::Grid> areas;
     std::vector<std::string> messages;
+    std::map<std::string, std::vector<std::string>> holders;
 
     friend bool operator==(const Sight&, const Sight&) = default;
 };
@@ -159,7 +185,7 @@ public:
     void run() {
         const auto start = Clock::now();
         for (Book& book : books_) {
-            std::string statements = formatted("book {}\n{}", book.name(), sheets_statements());
+            std::string statements = formatted("book {}\n{}", book.name(), book.sheets_statements());
             for (const Slot& slot : desk_slots())
                 statements += book.set(slot.cell, slot.valid(draw_)) + "\n";
             perform(statements);
@@ -187,24 +213,37 @@ private:
         const std::string switched = formatted("book {}\n", book.name());
         const Operation operation = drawn_operation();
         const Slot& slot = desk_slots()[draw_.below(desk_slots().size())];
+        // The copy of a sheet has edits of its own.
+        const std::string cell = book.has_copy() && slot.cell.starts_with(desk_sheets[0]) && draw_.chance(0.3)
+                                     ? formatted("{}{}", Book::copy, slot.cell.substr(slot.cell.find('!')))
+                                     : slot.cell;
         switch (operation) {
-            case Operation::Edit: return switched + book.set(slot.cell, slot.valid(draw_)) + "\n";
+            case Operation::Edit: return switched + book.set(cell, slot.valid(draw_)) + "\n";
             case Operation::Undo:
-                if (auto undone = book.undo(slot.cell)) return switched + *undone + "\n";
-                return switched + book.set(slot.cell, slot.valid(draw_)) + "\n";
-            case Operation::Clear: return switched + book.set(slot.cell, "") + "\n";
+                if (auto undone = book.undo(cell)) return switched + *undone + "\n";
+                return switched + book.set(cell, slot.valid(draw_)) + "\n";
+            case Operation::Clear: return switched + book.set(cell, "") + "\n";
             case Operation::Fail: return switched + fail(book) + "\n";
             case Operation::Mend:
-                if (const auto cell = book.any_failing(draw_))
-                    return switched + book.set(*cell, slots_by_cell_.at(*cell)->valid(draw_)) + "\n";
+                if (const auto failing = book.any_failing(draw_))
+                    return switched + book.set(*failing, slot_of(*failing).valid(draw_)) + "\n";
                 return switched + fail(book) + "\n";
             case Operation::Reopen: return switched + "reopen\n";
             case Operation::CloseAndReenter: return switched + "close\n" + switched + book.statements();
             case Operation::MoveRows: {
                 const std::size_t row = 1 + draw_.below(16);
                 return switched + formatted("sheet {0}\ninsert row {1}\ndelete row {1}\n",
-                                            desk_sheets[draw_.below(desk_sheets.size())], row);
+                                            book.sheet_name(desk_sheets[draw_.below(desk_sheets.size())]), row);
             }
+            case Operation::ShiftInputs: {
+                // The formulas that read the inputs are written anew, and calculated so.
+                const std::size_t row = 1 + draw_.below(8);
+                return switched + formatted("sheet {0}\ninsert row {1}\ncalc\ndelete row {1}\n",
+                                            book.sheet_name(desk_sheets[1]), row);
+            }
+            case Operation::CopySheet: return switched + book.copy_or_delete();
+            case Operation::RenameSheet: return switched + book.rename();
+            case Operation::SwitchStyle: return (r1c1_ = !r1c1_) ? "style R1C1\n" : "style A1\n";
         }
         throw std::logic_error("an operation without statements");
     }
@@ -231,6 +270,30 @@ private:
         return book.set(slot->cell, slot->failing(draw_), true);
     }
 
+    /// Of a cell of the desk or of the copy of its sheet.
+    const Slot& slot_of(const std::string& cell) const {
+        if (!cell.starts_with(Book::copy)) return *slots_by_cell_.at(cell);
+        return *slots_by_cell_.at(formatted("{}{}", desk_sheets[0], cell.substr(cell.find('!'))));
+    }
+
+    /// Calculates, and then again for as long as the timer's pass has cells calculated again, as it would within a
+    /// second in Excel.
+    void come_to_rest(const std::string& statements) {
+        perform(statements);
+        for (int pass = 0; pass < most_passes_to_rest; ++pass) {
+            int marked = 0;
+            excel_.objects().state().intercept = [&](std::string_view member) {
+                marked += member == "Dirty" ? 1 : 0;
+                return std::optional<automation::Status>();
+            };
+            excel_.tick();
+            excel_.objects().state().intercept = nullptr;
+            if (marked == 0) return;
+            perform("calc\n");
+        }
+        throw SoakFault("the timer's passes went on marking cells dirty");
+    }
+
     void perform(const std::string& statements) {
         recent_ += statements;
         if (log_) std::fwrite(statements.data(), 1, statements.size(), log_);
@@ -243,10 +306,10 @@ private:
         if (status != host::ExitStatus::Success || !errors.empty()) throw SoakFault("the statements failed: " + errors);
     }
 
-    Sight sight_of(const std::string& workbook) {
+    Sight sight_of(const std::string& workbook, const Book& book) {
         must(excel_.activate_workbook(workbook));
         Sight sight;
-        for (const char* area : desk_areas) {
+        for (const std::string& area : book.areas()) {
             sight.areas.push_back(host::to_grid(must(excel_.evaluate(area))));
             for (host::Value& value : sight.areas.back().values)
                 if (auto* text = std::get_if<std::string>(&value)) *text = without_handle_numbers(*text);
@@ -259,6 +322,7 @@ private:
             sight.messages.push_back(formatted("{}!R{}C{}: {}", diagnostic.at("sheet").get<std::string>(),
                                                diagnostic.at("row").get<int>(), diagnostic.at("column").get<int>(),
                                                without_sheet_ids(diagnostic.at("message").get<std::string>())));
+        add_name_holders(snapshot, "", sight.holders);
         return sight;
     }
 
@@ -270,7 +334,7 @@ private:
     /// Calculates to rest, and then copies both workbooks into fresh ones beside them.
     void compare() {
         const auto start = Clock::now();
-        perform(draw_.chance(0.1) ? "calc full\n" : "calc\n");
+        come_to_rest(draw_.chance(0.1) ? "calc full\n" : "calc\n");
         const std::string since_last = recent_;
         longest_rest_ = std::max(longest_rest_, Seconds(Clock::now() - start));
         const Counts edited_counts = counts();
@@ -278,15 +342,26 @@ private:
         std::vector<Sight> edited;
         std::string fresh;
         for (const Book& book : books_) {
-            edited.push_back(sight_of(book.name()));
+            edited.push_back(sight_of(book.name(), book));
             fresh += formatted("book Fresh{}\n{}", book.name(), book.statements());
         }
-        perform(fresh + "calc\n");
+        come_to_rest(fresh + "calc\n");
         recent_ = since_last;
+        bool all_agree = true;
         for (std::size_t at = 0; at < books_.size(); ++at) {
-            const Sight copy = sight_of("Fresh" + books_[at].name());
-            if (copy != edited[at]) throw SoakFault(differences(books_[at], edited[at], copy));
-            for (const host::Grid& area : copy.areas)
+            const Sight copy = sight_of("Fresh" + books_[at].name(), books_[at]);
+            if (copy == edited[at]) continue;
+            all_agree = false;
+            // A cell refused a name may fail for another reason first when the name is still free, as in Excel's
+            // order it can be. Where a name is held by another cell, its readers fail and the other's do not.
+            const bool rivals_agree = copy.areas == edited[at].areas && copy.holders == edited[at].holders;
+            const bool held_elsewhere = copy.holders != edited[at].holders && differ_only_in_failures(edited[at], copy);
+            if (!books_[at].has_rivals() || !(rivals_agree || held_elsewhere))
+                throw SoakFault(differences(books_[at], edited[at], copy));
+            held_elsewhere_ += held_elsewhere ? 1 : 0;
+        }
+        for (const Sight& sight : edited) {
+            for (const host::Grid& area : sight.areas)
                 for (const host::Value& value : area.values) {
                     cells_compared_ += std::holds_alternative<host::Blank>(value) ? 0 : 1;
                     numbers_compared_ += std::holds_alternative<double>(value) ? 1 : 0;
@@ -295,7 +370,8 @@ private:
         }
         const Counts both = counts();
         const Counts doubled{2 * edited_counts.jobs, 2 * edited_counts.definitions, 0};
-        if (both != doubled)
+        // Where a name is held by another cell, other cells fail, and the engine has other work.
+        if (all_agree && both != doubled)
             throw SoakFault(formatted("the edited workbooks hold {}, and fresh copies beside them make {}",
                                       describe(edited_counts), describe(both)));
         std::string closing;
@@ -336,9 +412,25 @@ private:
         return total;
     }
 
+    /// Where the two differ, one of them fails, or is empty as what a failing formula would have spilt into. What a
+    /// cell fails with may differ too.
+    static bool differ_only_in_failures(const Sight& edited, const Sight& fresh) {
+        const auto shows_nothing = [](const host::Value& value) {
+            return std::holds_alternative<host::CellError>(value) || std::holds_alternative<host::Blank>(value);
+        };
+        for (std::size_t area = 0; area < edited.areas.size(); ++area)
+            for (std::size_t at = 0; at < edited.areas[area].values.size(); ++at) {
+                const host::Value& one = edited.areas[area].values[at];
+                const host::Value& other = fresh.areas[area].values[at];
+                if (one != other && !shows_nothing(one) && !shows_nothing(other)) return false;
+            }
+        return true;
+    }
+
     std::string differences(const Book& book, const Sight& edited, const Sight& fresh) const {
         std::string text = formatted("{} differs from a fresh calculation of its formulas\n", book.name());
-        for (std::size_t area = 0; area < desk_areas.size(); ++area) {
+        const std::vector<std::string> areas = book.areas();
+        for (std::size_t area = 0; area < areas.size(); ++area) {
             const host::Grid& cells = edited.areas[area];
             for (std::int32_t row = 0; row < cells.rows; ++row)
                 for (std::int32_t column = 0; column < cells.columns; ++column) {
@@ -346,9 +438,15 @@ private:
                     const host::Value& other = fresh.areas[area].values[at];
                     if (cells.values[at] == other) continue;
                     text +=
-                        formatted("  {} of {}, row {}, column {}: edited {}, fresh {}\n", desk_areas[area], book.name(),
+                        formatted("  {} of {}, row {}, column {}: edited {}, fresh {}\n", areas[area], book.name(),
                                   row + 1, column + 1, host::literal_text(cells.values[at]), host::literal_text(other));
                 }
+        }
+        for (const auto& [name, cells] : edited.holders) {
+            const auto other = fresh.holders.find(name);
+            if (other == fresh.holders.end() || other->second != cells)
+                text += formatted("  {} is held by {} cells, and in the fresh one by {}\n", name, cells.size(),
+                                  other == fresh.holders.end() ? 0 : other->second.size());
         }
         if (edited.messages != fresh.messages) {
             text += "  messages of the edited workbook:\n";
@@ -375,6 +473,8 @@ private:
             "%.1f s; the longest rest %.3f s, the longest batch of statements %.3f s\n",
             count(comparisons_), count(cells_compared_), count(numbers_compared_), count(errors_compared_),
             taken.count(), longest_rest_.count(), longest_batch_.count());
+        std::printf("in %llu of the workbooks compared a name was held by another cell than in the fresh one\n",
+                    count(held_elsewhere_));
         std::printf("at rest at most %llu jobs and %llu definitions, and as many again for the fresh copies\n",
                     count(most_jobs_), count(most_definitions_));
         const auto metrics = nlohmann::json::parse(excel_.exports().take(excel_.exports().vj_engine_metrics()));
@@ -399,8 +499,11 @@ private:
     std::map<std::string_view, std::uint64_t> performed_;
     std::string last_state_;
     std::string recent_;
+    bool r1c1_ = false;
 
     std::uint64_t comparisons_ = 0;
+    /// Of workbooks in which a name was held by another cell than in the fresh one.
+    std::uint64_t held_elsewhere_ = 0;
     std::uint64_t cells_compared_ = 0;
     std::uint64_t numbers_compared_ = 0;
     std::uint64_t errors_compared_ = 0;

@@ -60,7 +60,7 @@ void Lifecycle::run_pass() {
     if (std::exchange(newly_connected_, false)) std::ignore = mark_all_workbooks_dirty(*application);
     if (!connection_) connect(*application);
     follow_unfollowed_changes();
-    follow_companion(*application);
+    recalculate_cells_due(*application);
 
     const auto count = count_of(*application, "Workbooks");
     if (!count) return;
@@ -76,16 +76,16 @@ void Lifecycle::connect(const AutomationObject& application) {
     newly_connected_ = true;
 }
 
-void Lifecycle::follow_companion(const AutomationObject& application) {
-    if (!workbooks_.observer().sweeps_registries()) {
-        marked_for_companion_ = false;
-        return;
-    }
+void Lifecycle::recalculate_cells_due(const AutomationObject& application) {
+    const bool attached = workbooks_.observer().sweeps_registries();
+    if (!attached) marked_for_companion_ = false;
     // Without the companion, an engine cell was refused, and a cell that calls one builder twice kept only the last
-    // object. Neither is mended until the cell is calculated again.
-    if (!marked_for_companion_)
-        marked_for_companion_ = !workbooks_.registries().has_cells_called_unswept() ||
-                                mark_cells_called_unswept(workbooks_, application).has_value();
+    // object. A cell refused a name that is free now would show its refusal. None is mended until the cell is
+    // calculated again.
+    const bool ran_without_companion = attached && !marked_for_companion_;
+    const bool marked = !workbooks_.registries().has_cells_due_for_recalculation(ran_without_companion) ||
+                        mark_cells_due_for_recalculation(workbooks_, application, ran_without_companion).has_value();
+    if (ran_without_companion) marked_for_companion_ = marked;
 }
 
 void Lifecycle::reconcile(const AutomationObject& application) {

@@ -51,7 +51,7 @@ private:
     void scan_workbooks();
     void run_pass();
     void connect(const AutomationObject& application);
-    void follow_companion(const AutomationObject& application);
+    void recalculate_cells_due(const AutomationObject& application);
     void reconcile(const AutomationObject& application);
     void reconcile();
 

@@ -149,14 +149,17 @@ PlatformResult<> mark_all_workbooks_dirty(const AutomationObject& application) {
     return mark_each(application, "Workbooks", mark_workbook_dirty);
 }
 
-PlatformResult<> mark_cells_called_unswept(Workbooks& workbooks, const AutomationObject& application) {
+PlatformResult<> mark_cells_due_for_recalculation(Workbooks& workbooks, const AutomationObject& application,
+                                                  bool ran_without_companion) {
     const auto mark_sheet = [&](const AutomationObject& worksheet) -> PlatformResult<> {
         DRAVIK_TRY(const SheetName name, name_of_sheet(worksheet));
-        // Taken before the cells are marked, since Excel may release a registry inside any automation call.
+        // Taken before the cells are marked, since Excel may release a registry inside any automation call, and may
+        // calculate a marked cell before the call returns.
         std::vector<CellId> cells;
         for (const SheetKey& key : workbooks.table().sheet_keys(name))
-            if (const WorkbookRegistry* registry = workbooks.registries().find(key.workbook))
-                std::ranges::copy(registry->cells_called_unswept(key.sheet), std::back_inserter(cells));
+            if (WorkbookRegistry* registry = workbooks.registries().find(key.workbook))
+                std::ranges::copy(registry->take_cells_due_for_recalculation(key.sheet, ran_without_companion),
+                                  std::back_inserter(cells));
         return mark_cells_dirty(worksheet, cells);
     };
     const auto mark_workbook = [&](const AutomationObject& workbook) {

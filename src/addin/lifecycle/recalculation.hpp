@@ -21,9 +21,10 @@ PlatformResult<> mark_workbook_dirty(const AutomationObject& workbook);
 
 PlatformResult<> mark_all_workbooks_dirty(const AutomationObject& application);
 
-/// The cells whose last call was committed for want of sweeps, and no others, so that no other formula is calculated
+/// The cells that the registries find due for recalculation, and no others, so that no other formula is calculated
 /// for their sake: one call for each sheet. A sheet that fails does not stop the others; the first failure is the
-/// answer.
-PlatformResult<> mark_cells_called_unswept(Workbooks& workbooks, const AutomationObject& application);
+/// answer. A refused cell that could not be marked stays as it is until Excel calculates it again.
+PlatformResult<> mark_cells_due_for_recalculation(Workbooks& workbooks, const AutomationObject& application,
+                                                  bool ran_without_companion);
 
 }  // namespace dravik::addin

@@ -15,6 +15,9 @@ public:
     /// Empty for a cell that holds no formula; none when Excel cannot say.
     virtual std::optional<std::string> formula(const CellId& cell) const = 0;
 
+    /// False once the sheet, or its workbook, is gone.
+    virtual bool has_sheet(SheetId sheet) const = 0;
+
     /// As a formula on another sheet names the cell: Sheet1!A1, 'Rates 2025'!B2.
     virtual std::string reference(const CellId& cell) const = 0;
 };

@@ -80,4 +80,8 @@ std::size_t count_calls(std::string_view formula, std::string_view function) {
     return count;
 }
 
+bool calls_our_functions(std::string_view formula) {
+    return bare_text(formula).find("VJ.") != std::string::npos;
+}
+
 }  // namespace dravik::addin

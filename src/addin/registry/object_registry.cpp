@@ -39,8 +39,10 @@ bool ObjectRegistry::awaits_sweep() const {
     return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.awaits_sweep(); });
 }
 
-bool ObjectRegistry::has_cells_called_unswept() const {
-    return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.has_cells_called_unswept(); });
+bool ObjectRegistry::has_cells_due_for_recalculation(bool ran_without_companion) const {
+    return std::ranges::any_of(workbooks_, [&](const auto& entry) {
+        return entry.second.has_cells_due_for_recalculation(ran_without_companion);
+    });
 }
 
 void ObjectRegistry::release_workbook(WorkbookId id) {

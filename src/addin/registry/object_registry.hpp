@@ -37,8 +37,8 @@ public:
     bool sweep();
     bool awaits_sweep() const;
 
-    /// Whether any workbook has a cell whose last call was committed by `CommitRule::Replace`.
-    bool has_cells_called_unswept() const;
+    /// Whether any workbook has a cell that `WorkbookRegistry::take_cells_due_for_recalculation` would give.
+    bool has_cells_due_for_recalculation(bool ran_without_companion) const;
 
     void release_workbook(WorkbookId id);
     void reset();

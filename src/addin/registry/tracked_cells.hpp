@@ -24,7 +24,9 @@ struct TrackedCell {
     bool awaits_sweep = false;
     /// Its last call was committed by `CommitRule::Replace`, since nothing swept: it may hold less than its formula
     /// uses, or have been refused for want of what sweeps.
-    bool last_call_unswept = false;
+    bool ran_without_companion = false;
+    /// The keys that its present evaluation was refused, since other cells defined them.
+    std::vector<std::string> refused_keys;
 };
 
 using TrackedCells = std::map<CellId, TrackedCell>;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -63,20 +65,32 @@ WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std
     const std::vector<CellId> producers(slot->producers().begin(), slot->producers().end());
     for (const CellId& producer : producers) {
         if (producer == call_->identity.cell) continue;
-        if (still_defines(producer))
+        if (still_defines(producer)) {
+            const CellId& caller = call_->identity.cell;
+            std::vector<std::string>& refused = cells_[caller].refused_keys;
+            if (std::ranges::find(refused, key) == refused.end()) refused.emplace_back(key);
+            refused_cells_.insert(caller);
             return refuse("object name '{}' is already defined in {}; choose another name", name,
                           call_->excel ? call_->excel->reference(producer) : diagnostic_text(producer));
-        // Its formula has been moved, cleared or overwritten since, and the event that says so is yet to come.
+        }
+        // Its formula has been moved, cleared or overwritten since, or its sheet deleted, and the event that says so
+        // is yet to come.
         forget_cell(producer);
     }
     return {};
 }
 
 bool WorkbookRegistry::still_defines(const CellId& cell) const {
-    const auto found = cells_.find(cell);
-    const std::optional<std::string> shown = call_->excel ? call_->excel->formula(cell) : std::nullopt;
-    if (found == cells_.end() || !found->second.formula || !shown) return true;
-    return formula_texts_equal(*found->second.formula, *shown);
+    if (!call_->excel) return true;
+    // Not the text of its last call: Excel rewrites that for another reference style, a renamed sheet that it reads or
+    // rows inserted there, and tells no event. The cell stops defining once its own next call does not produce.
+    if (const std::optional<std::string> shown = call_->excel->formula(cell)) return calls_our_functions(*shown);
+    return call_->excel->has_sheet(cell.sheet);
+}
+
+bool WorkbookRegistry::is_free(std::string_view key) const {
+    const ObjectSlot* slot = objects_.find_slot(key);
+    return !slot || slot->producers().empty();
 }
 
 std::optional<std::string> WorkbookRegistry::reuse(std::string_view key, const InputFingerprint& fingerprint) {
@@ -141,8 +155,12 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
         browser_revision_.bump();
     }
     const CallNumber number = tracked.numbering.next(function, tracked.formula, sweeps_);
-    if (number.begins_evaluation) tracked.holdings.begin_round();
-    tracked.last_call_unswept = rule == CommitRule::Replace;
+    if (number.begins_evaluation) {
+        tracked.holdings.begin_round();
+        tracked.refused_keys.clear();
+        refused_cells_.erase(cell);
+    }
+    tracked.ran_without_companion = rule == CommitRule::Replace;
     call_ = Call{.identity = {cell, std::string(function.internal), number.ordinal},
                  .rule = rule,
                  .excel = excel,
@@ -234,14 +252,31 @@ std::vector<CellId> WorkbookRegistry::cells_in_areas(SheetId sheet, std::span<co
     return collect_cells_in_areas(cells_, sheet, areas);
 }
 
-std::vector<CellId> WorkbookRegistry::cells_called_unswept(SheetId sheet) const {
-    std::vector<CellId> cells = cells_in_areas(sheet, std::array{CellArea{}});
-    std::erase_if(cells, [&](const CellId& cell) { return !cells_.at(cell).last_call_unswept; });
-    return cells;
+std::vector<CellId> WorkbookRegistry::take_cells_due_for_recalculation(SheetId sheet, bool ran_without_companion) {
+    std::vector<CellId> due;
+    if (ran_without_companion)
+        for (const CellId& cell : cells_in_areas(sheet, std::array{CellArea{}}))
+            if (cells_.at(cell).ran_without_companion) due.push_back(cell);
+
+    constexpr auto first = std::numeric_limits<std::int32_t>::min();
+    for (auto cell = refused_cells_.lower_bound({sheet, first, first});
+         cell != refused_cells_.end() && cell->sheet == sheet;) {
+        std::vector<std::string>& refused = cells_.at(*cell).refused_keys;
+        if (std::erase_if(refused, [&](const std::string& key) { return is_free(key); }) > 0) due.push_back(*cell);
+        cell = refused.empty() ? refused_cells_.erase(cell) : std::next(cell);
+    }
+    std::ranges::sort(due);
+    due.erase(std::ranges::unique(due).begin(), due.end());
+    return due;
 }
 
-bool WorkbookRegistry::has_cells_called_unswept() const {
-    return std::ranges::any_of(cells_, [](const auto& entry) { return entry.second.last_call_unswept; });
+bool WorkbookRegistry::has_cells_due_for_recalculation(bool ran_without_companion) const {
+    const auto refused_a_free_name = [&](const CellId& cell) {
+        return std::ranges::any_of(cells_.at(cell).refused_keys, [&](const std::string& key) { return is_free(key); });
+    };
+    return std::ranges::any_of(refused_cells_, refused_a_free_name) ||
+           (ran_without_companion &&
+            std::ranges::any_of(cells_, [](const auto& entry) { return entry.second.ran_without_companion; }));
 }
 
 bool WorkbookRegistry::cell_formula_differs(const CellId& cell, std::string_view formula) const {
@@ -254,6 +289,7 @@ void WorkbookRegistry::forget_cell(const CellId& cell) {
     const auto found = cells_.find(cell);
     if (found == cells_.end()) return;
     found->second.holdings.release_all(objects_, cell);
+    refused_cells_.erase(cell);
     cells_.erase(found);
     browser_revision_.bump();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,8 +50,9 @@ struct CallInProgress {
 ///
 /// Objects are stored and read inside a call. An object depends on all that its call had read when it was stored, and
 /// is refused once any of that has been rebuilt or removed. A cell that defines an object keeps its name to itself: the
-/// same kind and name from another cell would replace what that cell's readers price on. Every failure is #VALUE! with
-/// a message.
+/// same kind and name from another cell would replace what that cell's readers price on. It keeps it until its formula
+/// is gone or calls none of our functions, its own call no longer produces the name, or its sheet is gone; then the
+/// cells refused the name are due to be calculated again. Every failure is #VALUE! with a message.
 class WorkbookRegistry {
 public:
     WorkbookRegistry(WorkbookId workbook, BrowserRevision& browser_revision, RegistryObserver& observer);
@@ -139,9 +141,11 @@ public:
 
     std::vector<CellId> cells_in_areas(SheetId sheet, std::span<const CellArea> areas) const;
 
-    /// In order, the cells of the sheet whose last call was committed by `CommitRule::Replace`.
-    std::vector<CellId> cells_called_unswept(SheetId sheet) const;
-    bool has_cells_called_unswept() const;
+    /// In order, the cells of the sheet that are due to be calculated again: those refused a name that no cell defines
+    /// any more, and with `ran_without_companion` those whose last call was committed by `CommitRule::Replace`. The
+    /// refusals are taken, and a cell that is refused again is noted again.
+    std::vector<CellId> take_cells_due_for_recalculation(SheetId sheet, bool ran_without_companion);
+    bool has_cells_due_for_recalculation(bool ran_without_companion) const;
 
     /// Whether Excel's report of a cell's formula differs from the formula of its last call; false when that is
     /// unknown.
@@ -169,6 +173,8 @@ private:
     WorksheetResult<ObjectSlot*> find_current(std::string_view handle) const;
     WorksheetResult<> check_defined_here(std::string_view key, std::string_view name);
     bool still_defines(const CellId& cell) const;
+    /// No cell defines it.
+    bool is_free(std::string_view key) const;
     std::optional<std::string> reuse(std::string_view key, const InputFingerprint& fingerprint);
     void mark_produced(ObjectSlot& slot);
     void commit(const Call& call);
@@ -186,6 +192,8 @@ private:
     std::optional<Call> call_;
     TrackedCells cells_;
     std::vector<CellId> cells_to_sweep_;
+    /// Those whose `refused_keys` are not empty.
+    std::set<CellId> refused_cells_;
     std::uint64_t sweeps_ = 0;
 };
 

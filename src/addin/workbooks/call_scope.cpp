@@ -44,6 +44,10 @@ std::optional<std::string> CallScope::CellsInExcel::formula(const CellId& cell) 
     return formula_in(cell);
 }
 
+bool CallScope::CellsInExcel::has_sheet(SheetId sheet) const {
+    return qualified_sheet_name(sheet).has_value();
+}
+
 std::string CallScope::CellsInExcel::reference(const CellId& cell) const {
     // Excel's present name of the sheet, or else the one under which it last called.
     if (const auto qualified = qualified_sheet_name(cell.sheet))

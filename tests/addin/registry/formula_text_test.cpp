@@ -35,5 +35,16 @@ TEST(FormulaText, CountsCallsOutsideQuotes) {
         EXPECT_EQ(count_calls(formula, "VJ.CONTEXT.QUOTE"), calls) << formula;
 }
 
+TEST(FormulaText, CallsOurFunctionsOnlyOutsideQuotes) {
+    for (const auto& [formula, calls] : {
+             std::pair{"=R[-1]C*VJ.CURVE.DISCOUNT(Market!R1C2)", true},
+             std::pair{"=1+@_xll.vj.version()", true},
+             std::pair{R"x(="VJ.VERSION()"&'VJ. sheet'!A1)x", false},
+             std::pair{"=SUM(A1:A3)", false},
+             std::pair{"", false},
+         })
+        EXPECT_EQ(calls_our_functions(formula), calls) << formula;
+}
+
 }  // namespace
 }  // namespace dravik::addin

@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,15 @@ struct Sheets : ExcelCells {
         return found == shown.end() ? "=VJ.NOTE(A1)" : found->second;
     }
 
+    bool has_sheet(SheetId sheet) const override { return !gone.contains(sheet); }
+
     std::string reference(const CellId& cell) const override {
         return formatted("Sheet{}!R{}C{}", cell.sheet, cell.row + 1, cell.column + 1);
     }
 
     /// None where Excel cannot say.
     std::map<CellId, std::optional<std::string>> shown;
+    std::set<SheetId> gone;
 };
 
 class Registry : public testing::Test {
@@ -189,6 +193,37 @@ TEST_F(Registry, LeavesANameToTheCellThatDefinesIt) {
     // A cell that defines another name instead frees this one at once.
     build(5, "other", 1);
     EXPECT_EQ(build(6, "ctx", 2), "VJObject:Note:w7~ctx:5");
+}
+
+TEST_F(Registry, HasTheCellsRefusedANameCalculatedAgainOnceItIsFree) {
+    build(0, "ctx", 1);
+    const auto refused = [&](const CellId& cell) {
+        begin(cell);
+        const bool refusal = !registry.store("ctx", Note{2, witness}, fingerprint_inputs(2));
+        registry.end_call(!refusal);
+        return refusal;
+    };
+    // Excel rewrites the definition's text for another reference style or a renamed sheet that it reads.
+    sheets.shown[{3, 0, 0}] = "=R1C1*VJ.NOTE(Market!R1C1)";
+    for (const CellId cell : {CellId{3, 2, 0}, CellId{3, 1, 0}, CellId{4, 0, 0}, CellId{3, 1, 0}})
+        EXPECT_TRUE(refused(cell));
+    EXPECT_FALSE(registry.has_cells_due_for_recalculation(false));
+    EXPECT_TRUE(registry.take_cells_due_for_recalculation(3, false).empty());
+
+    build(0, "other", 1);
+    EXPECT_TRUE(registries.has_cells_due_for_recalculation(false));
+    EXPECT_EQ(registry.take_cells_due_for_recalculation(3, false), (std::vector<CellId>{{3, 1, 0}, {3, 2, 0}}));
+    EXPECT_TRUE(registry.take_cells_due_for_recalculation(3, false).empty());
+    EXPECT_EQ(registry.take_cells_due_for_recalculation(4, true), (std::vector<CellId>{{4, 0, 0}}));
+    EXPECT_FALSE(registry.has_cells_due_for_recalculation(false));
+
+    // A definition whose sheet is gone defines nothing, though Excel can no longer say what the cell held.
+    EXPECT_FALSE(refused({3, 1, 0}));
+    EXPECT_TRUE(refused({4, 0, 0}));
+    sheets.shown[{3, 1, 0}] = std::nullopt;
+    sheets.gone.insert(3);
+    EXPECT_FALSE(refused({4, 0, 0}));
+    EXPECT_EQ(journal.entries, Texts{"CellId { sheet: 3, row: 1, column: 0 }"});
 }
 
 TEST_F(Registry, FreesTheNamesOfAReplacedFormulaBeforeTheSweep) {
