@@ -1,6 +1,6 @@
 #include "addin/xl/callback.hpp"
 
-#include <semaphore>
+#include <atomic>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -27,16 +27,18 @@ TEST(ExcelEntry, AnAbortHoldsForItsOwnThreadWhileAnotherEnters) {
     const ExcelEntry entry;
     EXPECT_EQ(ExcelCall(xlGetName).return_code(), xlretAbort);
 
-    std::binary_semaphore entered(0);
-    std::binary_semaphore leave(0);
+    std::atomic<bool> entered = false;
+    std::atomic<bool> leave = false;
     std::thread other([&] {
         const ExcelEntry other_entry;
-        entered.release();
-        leave.acquire();
+        entered = true;
+        while (!leave.load())
+            std::this_thread::yield();
     });
-    entered.acquire();
+    while (!entered.load())
+        std::this_thread::yield();
     EXPECT_EQ(ExcelCall(xlGetName).return_code(), xlretAbort);
-    leave.release();
+    leave = true;
     other.join();
     EXPECT_EQ(ExcelCall(xlGetName).return_code(), xlretAbort);
     EXPECT_EQ(reached, 1);
