@@ -49,6 +49,7 @@ public:
     // In the pool's list of caches, attached or kept for the next thread.
     Cache* next = nullptr;
     bool attached = false;
+    // What the heap gave, of which the cache takes the first aligned place.
     void* base = nullptr;
 };
 

@@ -171,6 +171,4 @@ std::size_t dravik::addin::attached_thread_caches() noexcept {
     return blocks.attached();
 }
 
-namespace {}  // namespace
-
 #include "dravik/core/replaced_allocation.inc"
