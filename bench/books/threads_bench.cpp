@@ -101,12 +101,20 @@ WORKBOOK_BENCHMARK(small_blocks_threads) {
     constexpr int c_runtime_pairs = pairs / 20;
     const Scaling c_runtime = scaling_of(c_runtime_pairs, [] { churn(c_runtime_pairs, std::malloc, std::free); });
     if (!pool.release_chunks_if_unused()) throw std::runtime_error("the pool kept blocks in use");
+    // What the machine allows: arithmetic alone, which shares nothing.
+    constexpr int additions = 400'000'000;
+    const Scaling arithmetic = scaling_of(additions, [] {
+        volatile unsigned sum = 0;
+        for (int i = 0; i < additions; ++i)
+            sum = sum + static_cast<unsigned>(i);
+    });
 
     report_scaling("allocation pairs, a cache for each thread", cached, 6);
     report_at_least("  one thread, against the shared lists alone",
                     cached.one_thread_per_second / shared.one_thread_per_second, "times", 1);
     report_scaling("allocation pairs, the shared lists alone", shared);
     report_scaling("allocation pairs, the C runtime's malloc", c_runtime);
+    report_at_least("additions alone, eight threads against one", arithmetic.ratio(), "times");
 }
 
 using host::Operand;
