@@ -46,10 +46,23 @@ double Session::metric(const char* name) const {
     return nlohmann::json::parse(excel_.exports().take(excel_.exports().vj_engine_metrics())).at(name);
 }
 
-void report(std::string_view figure, double value, std::string_view unit, std::optional<double> target) {
+namespace {
+
+void report_against(std::string_view figure, double value, std::string_view unit, std::optional<double> target,
+                    const char* bound, bool missed) {
     std::printf("  %-52s %10.3f %-5s", std::string(figure).c_str(), value, std::string(unit).c_str());
-    if (target) std::printf("  target %g%s", *target, value > *target ? "  MISSED" : "");
+    if (target) std::printf("  target %s%g%s", bound, *target, missed ? "  MISSED" : "");
     print("\n");
+}
+
+}  // namespace
+
+void report(std::string_view figure, double value, std::string_view unit, std::optional<double> target) {
+    report_against(figure, value, unit, target, "", target && value > *target);
+}
+
+void report_at_least(std::string_view figure, double value, std::string_view unit, std::optional<double> target) {
+    report_against(figure, value, unit, target, "at least ", target && value < *target);
 }
 
 bool register_benchmark(std::string_view name, void (*body)()) {

@@ -63,6 +63,10 @@ bool reset_peak_resident_bytes();
 /// Prints a figure, beside the most that it is meant to be. A miss is marked, and fails nothing.
 void report(std::string_view figure, double value, std::string_view unit, std::optional<double> target = std::nullopt);
 
+/// The same for a figure meant to be at least its target.
+void report_at_least(std::string_view figure, double value, std::string_view unit,
+                     std::optional<double> target = std::nullopt);
+
 bool register_benchmark(std::string_view name, void (*body)());
 
 }  // namespace dravik::bench

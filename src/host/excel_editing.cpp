@@ -147,7 +147,9 @@ void Excel::cancel_close() {
 
 void Excel::close_workbook() {
     raise(Event::WorkbookBeforeClose, {objects_.object_for(workbook()), false});
+    const std::uint64_t closed = workbook().id;
     workbooks_.close(workbook());
+    desktop_->workbook_closed(closed);
     if (workbooks_.active)
         raise(Event::WorkbookActivate, {objects_.object_for(workbook())});
     else
@@ -156,7 +158,9 @@ void Excel::close_workbook() {
 
 void Excel::reopen_workbook() {
     raise(Event::WorkbookBeforeClose, {objects_.object_for(workbook()), false});
+    const std::uint64_t closed = workbook().id;
     workbooks_.reopen(workbook());
+    desktop_->workbook_closed(closed);
     raise(Event::WorkbookOpen, {objects_.object_for(workbook())});
     raise(Event::WorkbookActivate, {objects_.object_for(workbook())});
 }

@@ -15,8 +15,9 @@ ExcelCallback excel_callback() {
     return found;
 }
 
-// Plain, for only Excel's main thread calls back.
-constinit bool excel_aborted = false;
+// Each thread's own: Excel enters the add-in once at a time on each of its threads, and an abort answered to one
+// entry's callback ends that entry alone.
+constinit thread_local bool excel_aborted = false;
 
 int call_excel(int function, std::span<const XLOPER12* const> operands, XLOPER12* answer) {
     if (excel_aborted && function != xlFree) return xlretAbort;

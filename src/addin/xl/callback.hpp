@@ -13,7 +13,7 @@ namespace dravik::addin {
 
 /// While one lives, Excel is calling the add-in on its main thread: to open or close it, or for a worksheet procedure.
 /// Once a callback has answered `xlretAbort` the add-in must return to Excel at once: until the entry ends, every later
-/// callback but `xlFree` answers `xlretAbort` without reaching Excel.
+/// callback but `xlFree` on the same thread answers `xlretAbort` without reaching Excel.
 class ExcelEntry {
 public:
     ExcelEntry();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ public:
     virtual void tick() = 0;
 
     virtual bool has_timer() const = 0;
+
+    /// The workbook of that id has closed, and what stood for it to the add-in may go once the add-in lets it go.
+    virtual void workbook_closed(std::uint64_t) {}
 
     /// False where no window can be made, as under Wine without a graphics driver. The add-in then hears of no event.
     virtual bool shows_worksheet() const = 0;

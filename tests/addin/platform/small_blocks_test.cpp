@@ -5,6 +5,8 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -127,6 +129,128 @@ TEST(SmallBlocks, BlocksMadeOnOneThreadMayBeFreedOnAnother) {
         thread.join();
     EXPECT_EQ(damaged.load(), 0);
     EXPECT_TRUE(pool->release_chunks_if_unused());
+}
+
+TEST(SmallBlocks, ThreadsWithCachesOfTheirOwnMayFreeEachOthersBlocks) {
+    const auto pool = std::make_unique<SmallBlocks>();
+    constexpr int thread_count = 8;
+    constexpr int rounds = 20'000;
+    // Each thread frees, into its own cache, the blocks that its neighbour made, while making its own.
+    std::vector<std::deque<Block>> handed(thread_count);
+    std::vector<std::mutex> handing(thread_count);
+    std::vector<std::thread> threads;
+    std::atomic<int> damaged = 0;
+    for (int t = 0; t < thread_count; ++t) {
+        threads.emplace_back([&, t] {
+            SmallBlocks::Cache* const cache = pool->attach();
+            std::mt19937 random(static_cast<unsigned>(t));
+            for (int i = 0; i < rounds; ++i) {
+                const std::size_t size = random() % 1'200;
+                const Block made = fill(pool->allocate(cache, size), size, static_cast<unsigned char>(t + 1));
+                std::optional<Block> taken;
+                {
+                    const std::lock_guard hold(handing[t]);
+                    handed[t].push_back(made);
+                }
+                {
+                    std::deque<Block>& from = handed[(t + 1) % thread_count];
+                    const std::lock_guard hold(handing[(t + 1) % thread_count]);
+                    if (from.size() > 32) {
+                        taken = from.front();
+                        from.pop_front();
+                    }
+                }
+                if (taken) {
+                    if (!intact(*taken)) ++damaged;
+                    pool->release(cache, taken->bytes);
+                }
+            }
+            pool->detach(cache);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(damaged.load(), 0);
+    EXPECT_EQ(pool->attached(), 0U);
+    EXPECT_FALSE(pool->release_chunks_if_unused()) << "the last blocks made are still in use";
+    for (const std::deque<Block>& left : handed) {
+        for (const Block& block : left) {
+            EXPECT_TRUE(intact(block));
+            pool->release(block.bytes);
+        }
+    }
+    EXPECT_TRUE(pool->release_chunks_if_unused());
+}
+
+// What the pool has taken from its heap, chunks and caches, and not given back.
+std::atomic<int> heap_blocks = 0;
+
+constexpr SmallBlocks::Heap counted_heap{
+    [](std::size_t bytes) noexcept {
+        ++heap_blocks;
+        return std::malloc(bytes);
+    },
+    [](void* memory) noexcept {
+        --heap_blocks;
+        std::free(memory);
+    },
+};
+
+TEST(SmallBlocks, StaysTheSameSizeWhenOneThreadFreesWhatAnotherMakes) {
+    const auto pool = std::make_unique<SmallBlocks>(counted_heap);
+    SmallBlocks::Cache* const maker = pool->attach();
+    SmallBlocks::Cache* const freer = pool->attach();
+    const auto round = [&] {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 3'000; ++i)
+            blocks.push_back(pool->allocate(maker, 8 + i % 200));
+        for (void* block : blocks)
+            pool->release(freer, block);
+    };
+    round();
+    const int after_one = heap_blocks.load();
+    for (int i = 0; i < 300; ++i)
+        round();
+    EXPECT_EQ(heap_blocks.load(), after_one) << "the freeing cache kept what the making one needed again";
+    pool->detach(maker);
+    pool->detach(freer);
+    EXPECT_TRUE(pool->release_chunks_if_unused());
+    EXPECT_EQ(heap_blocks.load(), 0);
+}
+
+TEST(SmallBlocks, ThreadsThatComeAndGoLeaveTheirBlocksAndCachesToTheNext) {
+    const auto pool = std::make_unique<SmallBlocks>(counted_heap);
+    const auto thread_that_churns = [&] {
+        std::thread([&] {
+            SmallBlocks::Cache* const cache = pool->attach();
+            std::vector<void*> blocks;
+            for (int i = 0; i < 2'000; ++i)
+                blocks.push_back(pool->allocate(cache, 24 + i % 500));
+            for (void* block : blocks)
+                pool->release(cache, block);
+            pool->detach(cache);
+        }).join();
+    };
+    thread_that_churns();
+    const int after_one = heap_blocks.load();
+    for (int i = 0; i < 100; ++i)
+        thread_that_churns();
+    EXPECT_EQ(heap_blocks.load(), after_one);
+    EXPECT_TRUE(pool->release_chunks_if_unused());
+    EXPECT_EQ(heap_blocks.load(), 0);
+}
+
+// At unload nothing else runs, and the caches of threads that are still alive go back with the rest.
+TEST(SmallBlocks, AnAttachedCacheKeepsTheChunksUntilEveryCacheIsDetached) {
+    const auto pool = std::make_unique<SmallBlocks>(counted_heap);
+    SmallBlocks::Cache* const cache = pool->attach();
+    std::thread([&] { pool->release(pool->allocate(pool->attach(), 100)); }).join();
+    pool->release(cache, pool->allocate(cache, 40));
+    EXPECT_FALSE(pool->release_chunks_if_unused()) << "its blocks are the caches'";
+    pool->detach_all();
+    EXPECT_EQ(pool->attached(), 0U);
+    EXPECT_TRUE(pool->release_chunks_if_unused());
+    EXPECT_EQ(heap_blocks.load(), 0);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "host/excel.hpp"
 #include "host/hosting/violations.hpp"
+#include "tests/support/results.hpp"
 
 namespace dravik::host {
 namespace {
@@ -17,7 +19,9 @@ public:
     Thing() = default;
     explicit Thing(Identity known_as) : known_as_(known_as) {}
 
-    Outcome<Value> invoke(std::string_view, CallKind, std::span<const Value>) override { return Value(Empty()); }
+    Outcome<automation::Value> invoke(std::string_view, CallKind, std::span<const automation::Value>) override {
+        return automation::Value(Empty());
+    }
 
     Outcome<Identity> identity() override { return known_as_ ? known_as_ : reinterpret_cast<Identity>(this); }
 
@@ -44,6 +48,23 @@ TEST(DispatchServer, FreesARangeAtItsLastReleaseAndKeepsAWorkbooksIdentity) {
     for (int i = 0; i < 1'000; ++i)
         serve(std::make_shared<Thing>());
     EXPECT_EQ(serve(std::make_shared<Thing>(7)).get(), first) << "a workbook is known by its IUnknown";
+    EXPECT_TRUE(take_violations().empty());
+}
+
+// Excel frees a closed workbook's object at its last release; the add-in hears of each workbook through its events.
+TEST(DispatchServer, KeepsNothingOfTheWorkbooksThatHaveClosed) {
+    Excel excel;
+    must(excel.load(must(Library::beside_program())));
+    const auto close_workbooks = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            i % 2 ? excel.close_workbook() : excel.reopen_workbook();
+    };
+    // The released servers kept for a while fill up first.
+    close_workbooks(1'200);
+    const std::size_t before = servers_in_place();
+    close_workbooks(2'000);
+    EXPECT_LE(servers_in_place(), before + 10);
+    excel.unload();
     EXPECT_TRUE(take_violations().empty());
 }
 

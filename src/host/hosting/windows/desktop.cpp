@@ -55,6 +55,7 @@ public:
     }
 
     bool has_timer() const override { return find_timer_window() != nullptr; }
+    void workbook_closed(std::uint64_t id) override { forget(id); }
     bool shows_worksheet() const override { return worksheet_ != nullptr; }
 
 private:

@@ -28,12 +28,18 @@ void end(Identity identity);
 constexpr std::size_t released_kept = 1'000;
 
 /// An identity's server, which lasts as long as that identity can be given out again: for ever when it is the
-/// application's or a workbook's, as Excel keeps those objects while they exist, and until its last release when it
-/// is an object's own address, as Excel frees a range at its last release. A server that has ended stays in place
-/// among the last `released_kept`, and is then freed.
+/// application's, while the workbook is open when it is a workbook's, as Excel keeps those objects while they exist,
+/// and until its last release when it is an object's own address, as Excel frees a range at its last release. A server
+/// that has ended stays in place among the last `released_kept`, and is then freed.
 class Server final : public UntypedDispatch, public IConnectionPointContainer, public IConnectionPoint {
 public:
     Server(Identity identity, bool lasting) : identity_(identity), lasting_(lasting) {}
+
+    /// Its identity will not be given out again: it ends at its last release, or now if that has been.
+    void forget() {
+        lasting_ = false;
+        if (references_ == 0) end(identity_);
+    }
 
     ComReference<IDispatch> hold(const std::shared_ptr<Object>& object) {
         object_ = object;
@@ -149,6 +155,10 @@ ComReference<IDispatch> serve(const std::shared_ptr<Object>& object) {
     // The application and a workbook are known by something other than the object's address.
     if (!server) server = std::make_unique<Server>(identity, identity != reinterpret_cast<Identity>(object.get()));
     return server->hold(object);
+}
+
+void forget(automation::Identity identity) {
+    if (const auto found = servers.find(identity); found != servers.end()) found->second->forget();
 }
 
 std::size_t servers_in_place() {
