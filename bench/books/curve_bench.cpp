@@ -58,9 +58,9 @@ WORKBOOK_BENCHMARK(curve_weekly_ois) {
     report_main_thread_views(session);
 }
 
-// Five hundred bonds of monthly coupons, maturing a month apart from fifty years on: as many quotes as a curve that the
-// main thread builds in a twentieth of a second, but 426,000 cash flows. Beside it, a context of two curves that the
-// main thread may just build: 400 weekly OIS quotes, and 300 bonds of monthly coupons from ten years on.
+// Five hundred bonds of monthly coupons, maturing a month apart from fifty years on: as many quotes as the main thread
+// once built a curve of, but 426,000 cash flows. Beside it, a context of two curves that the main thread may just
+// build: 400 weekly OIS quotes, and 300 bonds of monthly coupons from ten years on.
 WORKBOOK_BENCHMARK(curve_long_bonds) {
     constexpr int bonds = 500;
     Session session;
