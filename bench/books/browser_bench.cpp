@@ -28,6 +28,7 @@ WORKBOOK_BENCHMARK(browser_listing) {
     const auto [seconds, length] = snapshot_seconds(session.excel().exports());
     report("listing 30,000 objects", seconds, "s", 0.1);
     report("  its text", static_cast<double>(length) / (1024 * 1024), "MB");
+    report_main_thread_views(session);
 }
 
 }  // namespace

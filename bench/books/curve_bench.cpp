@@ -39,6 +39,7 @@ WORKBOOK_BENCHMARK(curve_discount_factors) {
     report_curve(session, 10'000, [](int row) {
         return std::pair(formatted("DiscountFactor_USD_SOFR_{}D", row), std::exp(-0.04 * row / 365.0));
     });
+    report_main_thread_views(session);
 }
 
 WORKBOOK_BENCHMARK(curve_weekly_ois) {
@@ -48,12 +49,39 @@ WORKBOOK_BENCHMARK(curve_weekly_ois) {
                  [](int row) { return std::pair(formatted("OIS_USD_SOFR_{}W", row), 0.043 - 0.01 * row / pillars); });
     // Calculating what is at rest takes a few microseconds of this.
     const double seconds = session.seconds(R"(request query(view = "nodes", handle = J1, curve = "SOFR")
-                                              expect @reply.error starts "Its curves would be bootstrapped from 2000")");
+                                              expect @reply.error contains "from at least 2000 quotes")");
     report("the browser's nodes view on the main thread", seconds, "s", 0.25);
     // The workers answer it instead.
     session.run(R"(request submit(view = "nodes", handle = J1, curve = "SOFR")
                    request take
                    expect @reply.result.rows.255.0 = "OIS_USD_SOFR_255W")");
+    report_main_thread_views(session);
+}
+
+// Five hundred bonds of monthly coupons, maturing a month apart from fifty years on: as many quotes as the main thread
+// once built a curve of, but 426,000 cash flows. Beside it, a context of two curves that the main thread may just
+// build: 400 weekly OIS quotes, and 300 bonds of monthly coupons from ten years on.
+WORKBOOK_BENCHMARK(curve_long_bonds) {
+    constexpr int bonds = 500;
+    Session session;
+    report_curve(session, bonds, [](int row) {
+        return std::pair(formatted("FixedRateBond_USD_SOFR_{}M_Monthly_0.04", 600 + row), 0.04);
+    });
+    const double seconds = session.seconds(R"(request query(view = "nodes", handle = J1, curve = "SOFR")
+                                              expect @reply.error contains "from at least 500 quotes")");
+    report("the browser's nodes view on the main thread", seconds, "s", 0.25);
+
+    session.run(for_rows(400, [](int row) { return formatted("L{0} = \"OIS_USD_SOFR_{0}W\"\nM{0} = 0.04", row); }));
+    session.run(for_rows(300, [](int row) {
+        return formatted("N{0} = \"FixedRateBond_USD_FedFunds_{1}M_Monthly_0.04\"\nO{0} = 0.04", row, 120 + row);
+    }));
+    session.run(R"(K1 = VJ.CONTEXT.CREATE("near", "2025-03-10", "USD", "SOFR")
+                   K2 = VJ.CONTEXT.ADD.CURVE(K1, "SOFR", L1:L400, M1:M400)
+                   K3 = VJ.CONTEXT.ADD.CURVE(K1, "FedFunds", N1:N300, O1:O300)
+                   calc)");
+    report_main_thread_views(session);
+    session.run(R"(request query(view = "nodes", handle = K1, curve = "FedFunds")
+                   expect @reply.rows.count = 301)");
 }
 
 }  // namespace

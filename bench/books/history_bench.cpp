@@ -50,6 +50,7 @@ WORKBOOK_BENCHMARK(history_over_snapshots) {
                    J1 = VJ.EVALUATE.FROM.SNAPSHOT(G1, H1:H25000, I1:I25000, Sheet1!J3, "Value", G2))");
     report("100 swaps over 250 daily snapshots", session.seconds("calc"), "s", 0.5);
     session.run("expect J25000 = G3 within 0");
+    report_main_thread_views(session);
 }
 
 WORKBOOK_BENCHMARK(range_of_trades) {
@@ -58,6 +59,7 @@ WORKBOOK_BENCHMARK(range_of_trades) {
     session.run("calc\nD1 = VJ.EVALUATE.RANGE(J1, B1:B10000)");
     report("10,000 trades as one range", session.seconds("calc"), "s", 0.1);
     session.run("expect D1# = C1:C10000 within 0");
+    report_main_thread_views(session);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ WORKBOOK_BENCHMARK(swap_book_portfolio) {
                    L1 = VJ.RESULT.SENSITIVITIES(J5))");
     report("value and sensitivities of 10,000 swaps", session.seconds("calc"), "s", 0.3);
     session.run("expect J6 < 0\nexpect L31 starts \"OIS_USD_SOFR\"");
+    report_main_thread_views(session);
 }
 
 WORKBOOK_BENCHMARK(swap_book_memory) {

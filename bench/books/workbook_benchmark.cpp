@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +46,51 @@ double Session::seconds(std::string_view statements) {
 
 double Session::metric(const char* name) const {
     return nlohmann::json::parse(excel_.exports().take(excel_.exports().vj_engine_metrics())).at(name);
+}
+
+void report_main_thread_views(Session& session) {
+    using nlohmann::json;
+    const companion::Exports& exports = session.excel().exports();
+    const std::string workbook = session.excel().workbook().name;
+    double slowest = 0.0;
+    std::string slowest_view;
+    std::size_t views = 0;
+    const auto query = [&](json request) {
+        request["workbook"] = workbook;
+        const std::string text = request.dump();
+        const auto start = std::chrono::steady_clock::now();
+        char* reply = companion::send(exports.vj_browser_query, text);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const json view = json::parse(exports.take(reply));
+        ++views;
+        if (seconds > slowest) {
+            slowest = seconds;
+            slowest_view = text;
+        }
+        return view;
+    };
+
+    const json snapshot = json::parse(exports.take(companion::send(exports.vj_browser_snapshot, workbook)));
+    std::vector<std::string> contexts;
+    std::string pricer;
+    for (const json& object : snapshot.at("objects")) {
+        if (object.at("kind") == "PricingContext") contexts.push_back(object.at("handle"));
+        if (object.at("kind") == "Pricer" && pricer.empty()) pricer = object.at("handle");
+    }
+    // Before the nodes views, which leave their curves built.
+    for (const json& object : snapshot.at("objects"))
+        query({{"view", "evaluate"},
+               {"handle", object.at("handle")},
+               {"context", contexts.empty() ? "" : contexts.front()},
+               {"pricer", pricer},
+               {"request", "Sensitivities"}});
+    for (const std::string& context : contexts) {
+        const json listed = query({{"view", "curves"}, {"handle", context}});
+        for (const json& curve : listed.at("curves"))
+            query({{"view", "nodes"}, {"handle", context}, {"curve", curve}});
+    }
+    report(formatted("slowest of {} main-thread browser views", views), slowest, "s", 0.25);
+    if (slowest > 0.25) print(formatted("    {}\n", slowest_view));
 }
 
 namespace {

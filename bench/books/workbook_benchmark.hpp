@@ -60,6 +60,11 @@ std::size_t peak_resident_bytes();
 /// does.
 bool reset_peak_resident_bytes();
 
+/// Asks Excel's main thread for every view of the workbook's objects that the companion may ask it for, and reports the
+/// slowest: the curves of each pricing context and the nodes of each of them, and each object evaluated with the first
+/// context and pricer listed. Excel waits for each, so each must answer or refuse within a quarter of a second.
+void report_main_thread_views(Session& session);
+
 /// Prints a figure, beside the most that it is meant to be. A miss is marked, and fails nothing.
 void report(std::string_view figure, double value, std::string_view unit, std::optional<double> target = std::nullopt);
 

@@ -19,6 +19,7 @@
 #include "dravik/core/text.hpp"
 #include "dravik/formats/configuration_forms.hpp"
 #include "dravik/formats/quote_forms.hpp"
+#include "dravik/market/market_data_request.hpp"
 #include "dravik/quotes/quote_identifier.hpp"
 
 namespace dravik::addin {
@@ -147,28 +148,15 @@ WorksheetResult<BrowserView> nodes_view(const StoredObject& object, const Pricin
     return curve_nodes_view(*element->curve, curve_text);
 }
 
-bool is_direct(const Quote* quote) {
-    const QuoteInstrumentType type = quote->details.instrument;
-    return type == QuoteInstrumentType::DiscountFactor || type == QuoteInstrumentType::ZeroRate;
-}
-
-/// Refuses, before anything is built, a context whose bootstraps would take more quotes than the bound.
-WorksheetResult<> check_bootstrap_quotes(const MarketData& context, std::optional<std::size_t> max_bootstrap_quotes) {
-    if (!max_bootstrap_quotes) return {};
-    const BuiltIndices built = context.built_indices();
-    std::size_t quotes = 0;
-    for (const CurveConfiguration& configuration : context.inputs().curve_configurations) {
-        if (std::ranges::binary_search(built.discount_curves, configuration.market_index)) continue;
-        for (const std::string& id : configuration.quotes) {
-            const Quote* stored = context.inputs().quotes.get(id);
-            if (!stored || !is_direct(stored)) ++quotes;
-        }
-    }
-    if (quotes <= *max_bootstrap_quotes) return {};
-    return refuse(
-        "Its curves would be bootstrapped from {} quotes, and a view on Excel's main thread builds at most {}. "
-        "Submit the view to the engine, whose workers build them.",
-        quotes, *max_bootstrap_quotes);
+/// Refuses, before anything is built, a curve whose bootstrap, with those of the curves that it is built on, would take
+/// more work than the bound.
+WorksheetResult<> check_build_work(const MarketData& context, const MarketIndex& index,
+                                   std::optional<std::size_t> max_work) {
+    if (!max_work) return {};
+    const std::array requests{CurveRequest{CurveKind::Discount, index}};
+    const BuildWork work = context.build_work(requests, *max_work);
+    if (work.work <= *max_work) return {};
+    return refuse_main_thread_work(work, std::nullopt);
 }
 
 WorksheetResult<std::vector<std::string>> curves_of(WorkbookRegistry& registry, const BrowserQuery& query,
@@ -196,16 +184,10 @@ Answer run_browser_job(const Call& call) {
 }  // namespace
 
 WorksheetResult<BrowserView> answer_browser_query(WorkbookRegistry& registry, const BrowserQuery& query,
-                                                  std::optional<std::size_t> max_bootstrap_quotes) {
+                                                  std::optional<std::size_t> max_work) {
     DRAVIK_TRY(const ObjectRecord* record, registry.resolve(query.handle));
     const StoredObject object = record->object;
-    if (query.view == "evaluate") {
-        if (max_bootstrap_quotes) {
-            DRAVIK_TRY(const PricingContext context, resolve_context(registry, query.context));
-            DRAVIK_CHECK(check_bootstrap_quotes(*context, max_bootstrap_quotes));
-        }
-        return trial_evaluation(registry, object, query);
-    }
+    if (query.view == "evaluate") return trial_evaluation(registry, object, query, max_work);
 
     std::optional<PricingContext> own_context;
     DRAVIK_TRY(std::vector<std::string> curves, curves_of(registry, query, object, own_context));
@@ -227,7 +209,7 @@ WorksheetResult<BrowserView> answer_browser_query(WorkbookRegistry& registry, co
         return no_configuration_view(query.curve);
     }
     if (query.view == "nodes") {
-        if (context) DRAVIK_CHECK(check_bootstrap_quotes(**context, max_bootstrap_quotes));
+        if (context) DRAVIK_CHECK(check_build_work(**context, index, max_work));
         return nodes_view(object, context ? &*context : nullptr, index, query.curve);
     }
     return refuse("Unknown browser view.");

@@ -15,14 +15,16 @@
 // The detail views of one object, on the thread whose registry holds it.
 namespace dravik::addin {
 
-/// What Excel's main thread bootstraps for a view before it answers: the quotes of the context's curves that are not
-/// yet built and not quoted directly. Some 500 take a tenth of a second; a worker builds larger curves.
-inline constexpr std::size_t max_main_thread_bootstrap_quotes = 500;
+/// The most work, in the units of `BuildWork`, that a view on Excel's main thread does before it answers: building the
+/// curves that it shows or that its pricer asks for, with those that they are built on, and valuing its trade. It is
+/// measured to leave every view that passes it within a tenth of a second; a worker builds larger curves.
+inline constexpr std::size_t max_main_thread_work = 200'000;
 
 /// The view that the query names, of the object that its handle names. A failure's text is for the user. With a bound,
-/// a view that needs its context's curves refuses at once when their bootstraps would take more quotes than that.
+/// a view refuses before anything is built when building the curves that it needs and valuing its trade would take more
+/// work than that.
 WorksheetResult<BrowserView> answer_browser_query(WorkbookRegistry& registry, const BrowserQuery& query,
-                                                  std::optional<std::size_t> max_bootstrap_quotes = std::nullopt);
+                                                  std::optional<std::size_t> max_work = std::nullopt);
 
 /// A curve's dated nodes, or yearly samples of one that has none, with their zero rates and the forwards between them.
 WorksheetResult<BrowserView> curve_nodes_view(const YieldTermStructure& curve, std::string_view curve_text);

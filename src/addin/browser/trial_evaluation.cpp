@@ -123,10 +123,55 @@ WorksheetResult<StoredObject> trial_position(const InstrumentContract& instrumen
     return StoredObject(std::move(position));
 }
 
+/// What valuing the position takes: its cash flows, each weighed as one of a calibration instrument.
+std::size_t cash_flows_of(const AnyPosition& position) {
+    return std::visit(
+        [](const auto& held) -> std::size_t {
+            const auto& contract = *held.contract;
+            if constexpr (
+                requires { contract.legs; } || requires { contract.leg; }) {
+                std::size_t flows = 0;
+                for (const Leg& leg : legs_of(contract))
+                    flows += leg.cashflows.size();
+                return flows;
+            } else {
+                return 1;
+            }
+        },
+        position);
+}
+
+WorksheetResult<EvaluationResults> evaluate_within(const PricerRegistry& pricer, const StoredObject& priced,
+                                                   Requests requests, const MarketData& context, std::size_t max_work) {
+    const auto position = priced.get_if<AnyPosition>();
+    const std::size_t flows = position ? cash_flows_of(*position) : 0;
+    if (flows > max_work) return refuse_main_thread_work({}, flows);
+    const MarketData limited = context.limited_to(max_work - flows);
+    WorksheetResult<EvaluationResults> results = evaluate_stored_trade(pricer, priced, requests, limited);
+    // The pricer may have put the refusal in words of its own.
+    if (const std::optional<BuildWork> refused = limited.refused_build())
+        return refuse_main_thread_work(*refused, flows);
+    return results;
+}
+
 }  // namespace
 
+Failure<WorksheetError> refuse_main_thread_work(const BuildWork& curves, std::optional<std::size_t> valued_flows) {
+    constexpr std::string_view advice = "Submit the view to the engine, whose workers build them.";
+    // Counting stops at the bound, so there may be more.
+    if (!valued_flows)
+        return refuse(
+            "Its curves would be bootstrapped from at least {} quotes, more work than a view on Excel's main thread "
+            "does. {}",
+            curves.quotes, advice);
+    return refuse(
+        "Its curves would be bootstrapped from at least {} quotes, and the trade has {} cash flows: more "
+        "work than a view on Excel's main thread does. {}",
+        curves.quotes, *valued_flows, advice);
+}
+
 WorksheetResult<BrowserView> trial_evaluation(WorkbookRegistry& registry, const StoredObject& object,
-                                              const BrowserQuery& query) {
+                                              const BrowserQuery& query, std::optional<std::size_t> max_work) {
     DRAVIK_TRY(const PricingContext context, resolve_context(registry, query.context));
     DRAVIK_TRY(const ObjectRecord* pricer_record, registry.resolve(query.pricer));
     const auto pricer = pricer_record->object.get_if<PricerRegistry>();
@@ -142,7 +187,8 @@ WorksheetResult<BrowserView> trial_evaluation(WorkbookRegistry& registry, const 
     } else if (query.has_position_terms()) {
         return refuse("Stored trades use their own position terms; select the instrument to preview different terms.");
     }
-    DRAVIK_TRY(const EvaluationResults results, evaluate_stored_trade(*pricer, priced, parsed, *context));
+    DRAVIK_TRY(const EvaluationResults results, max_work ? evaluate_within(*pricer, priced, parsed, *context, *max_work)
+                                                         : evaluate_stored_trade(*pricer, priced, parsed, *context));
     return pricing_results_view(results, query.request);
 }
 

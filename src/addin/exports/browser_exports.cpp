@@ -37,7 +37,7 @@ BrowserView answer_query(MainThread& main, const std::uint16_t* text, std::size_
     if (registry->current_call())
         return BrowserView::from_error("Wait for worksheet calculation to finish, then retry.");
     // Excel waits while the main thread works, so its views leave large curves to the workers.
-    auto view = answer_browser_query(*registry, *query, max_main_thread_bootstrap_quotes);
+    auto view = answer_browser_query(*registry, *query, max_main_thread_work);
     return view ? *std::move(view) : BrowserView::from_error(view.error().reason());
 }
 

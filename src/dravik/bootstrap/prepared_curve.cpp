@@ -3,34 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "dravik/bootstrap/build_work.hpp"
 #include "dravik/bootstrap/solver/solve_curve.hpp"
-#include "dravik/core/overloaded.hpp"
 #include "dravik/termstructures/composite_curve.hpp"
 
 namespace dravik {
 namespace {
-
-void add_curves_read_by(const CalibrationInstrument& instrument, const BootstrapDiscounting& discounting,
-                        std::set<MarketIndex>& curves) {
-    const Overloaded add_curves{
-        [&](const RateFuturesTrade& futures) { curves.insert(futures.market_index); },
-        [&](const QuotedFxForward& forward) {
-            curves.insert(discounting.currency_discount_index(forward.base_currency));
-            curves.insert(discounting.currency_discount_index(forward.quote_currency));
-        },
-        [&](const auto& contract) {
-            // Options have no legs, and are refused when the curve is solved.
-            if constexpr (
-                requires { contract.legs; } || requires { contract.leg; }) {
-                for (const Leg& leg : legs_of(contract)) {
-                    if (const auto index = discounting.discount_index(leg.discount_target())) curves.insert(*index);
-                    if (leg.forward_index) curves.insert(*leg.forward_index);
-                }
-            }
-        },
-    };
-    std::visit(add_curves, instrument.trade);
-}
 
 Result<SharedCurve> composite_component(const MarketIndex& index, const ParentCurves& parents) {
     const auto found = parents.find(index);

@@ -88,6 +88,31 @@ Result<const DividendCurveElement*> MarketData::dividend_curve(const MarketIndex
     return fail::not_found("No dividend curve for {}", index);
 }
 
+BuildWork MarketData::build_work(std::span<const CurveRequest> requests, std::size_t enough) const {
+    return MarketView(inputs_, *cache_).build_work(requests, enough);
+}
+
+MarketData MarketData::limited_to(std::size_t work) const {
+    MarketData limited = *this;
+    limited.allowance_ = std::make_shared<BuildAllowance>(BuildAllowance{work, std::nullopt});
+    return limited;
+}
+
+Result<> MarketData::allow_build(std::span<const CurveRequest> requests) const {
+    if (!allowance_) return {};
+    const BuildWork work = build_work(requests, allowance_->work);
+    if (work.work <= allowance_->work) {
+        allowance_->work -= work.work;
+        return {};
+    }
+    if (!allowance_->refused) allowance_->refused = work;
+    return fail::invalid_value("Building the market data would take more work than this market may do");
+}
+
+std::optional<BuildWork> MarketData::refused_build() const {
+    return allowance_ ? allowance_->refused : std::nullopt;
+}
+
 std::size_t MarketData::built_count() const {
     return MarketView(inputs_, *cache_).built_count();
 }

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "dravik/bootstrap/build_work.hpp"
 #include "dravik/core/result.hpp"
 #include "dravik/instruments/instrument_market.hpp"
 #include "dravik/market/market_inputs.hpp"
@@ -14,6 +16,7 @@
 
 namespace dravik {
 
+struct CurveRequest;
 struct MarketViewCache;
 struct Simulation;
 
@@ -56,6 +59,21 @@ public:
     /// Always fails `NotFound`: no kind of configuration builds one.
     Result<const DividendCurveElement*> dividend_curve(const MarketIndex& index) const;
 
+    /// What resolving the requests would build, worked out before anything is built (`MarketView::build_work`).
+    BuildWork build_work(std::span<const CurveRequest> requests, std::size_t enough) const;
+
+    /// A copy that shares this market's elements, and whose requests, with those of its own copies, build no more
+    /// than `work` of them in all (in the units of `BuildWork`). A request beyond that builds nothing and fails at
+    /// once, and `refused_build` then tells what it would have built. Its copies must stay on one thread.
+    MarketData limited_to(std::size_t work) const;
+
+    /// Fails unless the market may build what the requests need, which it then counts as built. Always succeeds on
+    /// a market without a limit.
+    Result<> allow_build(std::span<const CurveRequest> requests) const;
+
+    /// On a limited market, the work of the first request that it refused.
+    std::optional<BuildWork> refused_build() const;
+
     /// How many discount curves have been built so far.
     std::size_t built_count() const;
     BuiltIndices built_indices() const;
@@ -66,9 +84,16 @@ public:
     Result<Real> discount(const MarketIndex& index, Date date) const override;
 
 private:
+    struct BuildAllowance {
+        std::size_t work = 0;
+        std::optional<BuildWork> refused;
+    };
+
     MarketInputs inputs_;
     std::optional<Timestamp> snapshot_timestamp_;
     std::shared_ptr<MarketViewCache> cache_;
+    /// Null unless the market is limited.
+    std::shared_ptr<BuildAllowance> allowance_;
 };
 
 }  // namespace dravik

@@ -87,6 +87,7 @@ MarketDataResponse::MarketDataResponse(const MarketData& market, std::vector<Ele
 
 Result<MarketDataResponse> MarketDataResponse::resolve(const MarketData& market, const MarketDataRequest& request) {
     const MarketInputs& inputs = market.inputs();
+    DRAVIK_CHECK(market.allow_build(request.curves));
     DRAVIK_TRY(std::vector<ElementView> elements, views_of(market, request.curves));
     DRAVIK_CHECK(check_fixings(market, request.fixings));
 

@@ -73,7 +73,67 @@ struct PendingCurve {
     }
 };
 
+template <class Element>
+bool is_settled(const BuiltElements<Element>& built, const MarketIndex& index) {
+    return built.elements.contains(index) || built.failures.contains(index);
+}
+
+/// Null when there is none, which the build itself reports.
+template <class Configuration>
+const Configuration* find_configuration(const MarketIndex& index, const std::vector<Configuration>& configurations) {
+    return configuration_of(index, configurations, "").value_or(nullptr);
+}
+
+// Solving a credit curve's strip takes about as long as valuing fifty cash flows for each of its quotes.
+constexpr std::size_t credit_quote_work = 50;
+
 }  // namespace
+
+BuildWork MarketView::build_work(std::span<const CurveRequest> requests, std::size_t enough) {
+    BuildWork work;
+    std::vector<MarketIndex> curves;
+    for (const auto& [kind, index] : requests) {
+        switch (kind) {
+            case CurveKind::Discount: curves.push_back(index); break;
+            case CurveKind::Credit: {
+                const auto* configuration = find_configuration(index, inputs_.credit_curve_configurations);
+                if (!configuration || is_settled(cache_.credit_curves, index)) break;
+                work += {configuration->quotes.size(), configuration->quotes.size() * credit_quote_work};
+                curves.push_back(configuration->discount_index);
+                break;
+            }
+            case CurveKind::VolatilitySurface: {
+                const auto* configuration = find_configuration(index, inputs_.volatility_surface_configurations);
+                if (configuration && !is_settled(cache_.volatility_surfaces, index))
+                    work.work += configuration->quotes.size();
+                break;
+            }
+            case CurveKind::VolatilityCube: {
+                const auto* configuration = find_configuration(index, inputs_.volatility_cube_configurations);
+                if (configuration && !is_settled(cache_.volatility_cubes, index))
+                    work.work += configuration->quotes.size();
+                break;
+            }
+            case CurveKind::Dividend:
+            case CurveKind::OptionalDividend: break;
+        }
+    }
+
+    const BootstrapEnvironment environment{
+        inputs_.quotes, inputs_.quote_level, {inputs_.base_index, inputs_.base_currency}, inputs_.fx, *inputs_.fixings};
+    std::set<MarketIndex> counted;
+    while (!curves.empty() && work.work <= enough) {
+        const MarketIndex index = std::move(curves.back());
+        curves.pop_back();
+        if (!counted.insert(index).second || is_settled(cache_.discount_curves, index)) continue;
+        const CurveConfiguration* configuration = find_configuration(index, inputs_.curve_configurations);
+        if (!configuration) continue;
+        const CurveWork curve = curve_work(*configuration, environment, enough - work.work);
+        work += curve.work;
+        curves.insert(curves.end(), curve.dependencies.begin(), curve.dependencies.end());
+    }
+    return work;
+}
 
 Result<const DiscountCurveElement*> MarketView::resolve_curve(const MarketIndex& index) {
     return find_or_build(cache_.discount_curves, index, [&] { return build_curve(index); });

@@ -4,7 +4,9 @@
 #include <map>
 #include <mutex>
 
+#include "dravik/bootstrap/build_work.hpp"
 #include "dravik/core/result.hpp"
+#include "dravik/market/market_data_request.hpp"
 #include "dravik/market/market_inputs.hpp"
 #include "dravik/models/simulation.hpp"
 #include "dravik/termstructures/elements.hpp"
@@ -44,6 +46,10 @@ public:
     Result<const Simulation*> resolve_simulation(const MarketIndex& index);
 
     std::size_t built_count() const { return cache_.discount_curves.elements.size(); }
+
+    /// What resolving the requests would build, the curves that they rest on included, worked out before anything is
+    /// built. What is built, or has failed, counts nothing. Counting stops once the work passes `enough`.
+    BuildWork build_work(std::span<const CurveRequest> requests, std::size_t enough);
 
 private:
     Result<DiscountCurveElement> build_curve(const MarketIndex& index);

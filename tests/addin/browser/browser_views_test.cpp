@@ -5,10 +5,14 @@
 #include "addin/browser/object_description.hpp"
 #include "addin/browser/trial_evaluation.hpp"
 #include "addin/contexts/evaluation/portfolio.hpp"
+#include "addin/contexts/evaluation/pricer_objects.hpp"
+#include "addin/contexts/instrument_objects.hpp"
 #include "addin/contexts/pricing_context.hpp"
 #include "addin/registry/object_registry.hpp"
 #include "dravik/core/json/from_text.hpp"
+#include "tests/addin/browser/workbook_cells.hpp"
 #include "tests/dravik/market/sample_markets.hpp"
+#include "tests/dravik/pricers/pricing_checks.hpp"
 #include "tests/support/results.hpp"
 
 namespace dravik::addin {
@@ -32,47 +36,118 @@ TEST(BrowserJob, RefusesArgumentsThatNoCompanionSendsAndPassesOnTheReadersMessag
               "invalid object handle 'VJObject:Note'; expected VJObject:<type>:<name>:<revision>");
 }
 
-/// A context of the sample market with another curve, of weekly swaps.
-struct WeeklyCurve {
-    explicit WeeklyCurve(std::size_t weeks) {
-        MarketInputs inputs = usd_market();
-        QuoteRows rows;
-        for (std::size_t week = 1; week <= weeks; ++week)
-            rows.push_back({formatted("OIS_USD_FedFunds_{}W", week), 0.04});
-        add_curve(inputs, MarketIndex::FedFunds, rows);
-        registry.begin_engine_call({{1, 0, 0}, "vj_test", 0});
-        context = must(registry.store("usd", MarketData(std::move(inputs)), fingerprint_inputs(1)));
-        registry.end_call(true);
-    }
+QuoteRows weekly_ois(const char* index, int weeks) {
+    QuoteRows rows;
+    for (int week = 1; week <= weeks; ++week)
+        rows.push_back({formatted("OIS_USD_{}_{}W", index, week), 0.04});
+    return rows;
+}
+
+/// Monthly coupons, maturing a month apart from fifty years on.
+QuoteRows long_bonds(int count) {
+    QuoteRows rows;
+    for (int bond = 1; bond <= count; ++bond)
+        rows.push_back({formatted("FixedRateBond_USD_FedFunds_{}M_Monthly_0.04", 600 + bond), 0.04});
+    return rows;
+}
+
+constexpr std::string_view to_the_workers =
+    "more work than a view on Excel's main thread does. Submit the view to the engine, whose workers build them.";
+
+/// A workbook whose context holds the given curves, with a discounting pricer and a five-year swap on SOFR.
+class MainThreadViews {
+public:
+    explicit MainThreadViews(MarketInputs inputs) : context(cells.store("usd", MarketData(std::move(inputs)))) {}
 
     WorksheetResult<BrowserView> nodes(std::string_view curve, std::optional<std::size_t> bound) {
         return answer_browser_query(registry, {.handle = context, .view = "nodes", .curve = std::string(curve)}, bound);
     }
 
-    RegistryObserver nobody;
-    ObjectRegistry registries{nobody};
-    WorkbookRegistry& registry = registries.workbook(1);
-    std::string context;
+    WorksheetResult<BrowserView> evaluate(std::optional<std::size_t> bound, std::string request = "Sensitivities") {
+        const BrowserQuery query{
+            .handle = trade, .view = "evaluate", .context = context, .pricer = pricer, .request = std::move(request)};
+        return answer_browser_query(registry, query, bound);
+    }
+
+    std::size_t built() { return must(resolve_context(registry, context))->built_count(); }
+
+    WorkbookCells cells{1};
+    WorkbookRegistry& registry = cells.registry;
+    const std::string context;
+    const std::string pricer =
+        cells.store("dcf", must(build_native_pricer("DiscountedCashflowPricer", sofr_collateral())));
+    const InstrumentContract swap{must(MakeSwap{.identifier = "swap",
+                                                .market_index = MarketIndex::SOFR,
+                                                .currency = Currency::USD,
+                                                .notional = 1e6,
+                                                .fixed_rate = 0.04,
+                                                .start = sample_market_date,
+                                                .maturity = must(sample_market_date.advance(years(5)))}
+                                           .build()),
+                                  1e6};
+    const std::string trade =
+        cells.store("trade", must(create_position(swap, sample_market_date, TradeSide::LongReceive)));
 };
 
-TEST(BrowserViews, LeaveToTheWorkersWhatWouldHoldTheMainThread) {
-    WeeklyCurve small(max_main_thread_bootstrap_quotes - 8);
-    EXPECT_EQ(must(small.nodes("FedFunds", max_main_thread_bootstrap_quotes)).rows.size(),
-              max_main_thread_bootstrap_quotes - 7);
+MarketInputs with_curve(MarketInputs inputs, const MarketIndex& index, const QuoteRows& rows) {
+    add_curve(inputs, index, rows);
+    return inputs;
+}
 
-    WeeklyCurve large(max_main_thread_bootstrap_quotes - 7);
-    const auto refused = large.nodes("SOFR", max_main_thread_bootstrap_quotes);
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().reason(),
-              "Its curves would be bootstrapped from 501 quotes, and a view on Excel's main thread builds at most 500. "
-              "Submit the view to the engine, whose workers build them.");
-    EXPECT_EQ(must(resolve_context(large.registry, large.context))->built_count(), 0);
+TEST(MainThreadViews, BuildOnlyTheCurvesThatTheyNeed) {
+    // A SOFR curve of two quotes beside one of 800 weekly quotes, whose bootstrap takes some 0.15 s.
+    MarketInputs inputs =
+        with_curve(empty_market(), MarketIndex::SOFR, {{"OIS_USD_SOFR_1Y", 0.04}, {"OIS_USD_SOFR_5Y", 0.04}});
+    add_curve(inputs, MarketIndex::FedFunds, weekly_ois("FedFunds", 800));
+    MainThreadViews book(std::move(inputs));
+    EXPECT_EQ(must(book.nodes("SOFR", max_main_thread_work)).rows.size(), 3);
+    // The swap on SOFR moves with its two quotes.
+    EXPECT_EQ(must(book.evaluate(max_main_thread_work)).rows.size(), 2);
 
-    // What is built no longer counts, and a worker has no bound.
-    EXPECT_EQ(must(large.nodes("SOFR", std::nullopt)).rows.size(), 9);
-    EXPECT_EQ(must(large.nodes("SOFR", max_main_thread_bootstrap_quotes)).rows.size(), 9);
-    EXPECT_EQ(must(large.nodes("FedFunds", max_main_thread_bootstrap_quotes)).rows.size(),
-              max_main_thread_bootstrap_quotes - 6);
+    const std::string refused = error_of(book.nodes("FedFunds", max_main_thread_work));
+    EXPECT_TRUE(refused.starts_with("Its curves would be bootstrapped from at least 800 quotes, ")) << refused;
+    EXPECT_TRUE(refused.ends_with(to_the_workers)) << refused;
+    EXPECT_EQ(book.built(), 1);
+
+    // A worker has no bound, and what is built costs nothing more.
+    EXPECT_EQ(must(book.nodes("FedFunds", std::nullopt)).rows.size(), 801);
+    EXPECT_EQ(must(book.nodes("FedFunds", max_main_thread_work)).rows.size(), 801);
+}
+
+TEST(MainThreadViews, CountTheCurvesThatACurveIsBuiltOnAndThatAPricerAsksFor) {
+    // Three-month swaps discounted on a SOFR curve of 800 weekly quotes.
+    MarketInputs inputs = with_curve(empty_market(), MarketIndex::SOFR, weekly_ois("SOFR", 800));
+    add_curve(inputs, MarketIndex::TermSOFR3m, {{"swap_USD_TermSOFR3m_2Y", 0.04}, {"swap_USD_TermSOFR3m_5Y", 0.04}});
+    MainThreadViews book(std::move(inputs));
+    const std::string refused = error_of(book.nodes("TermSOFR3m", max_main_thread_work));
+    EXPECT_TRUE(refused.starts_with("Its curves would be bootstrapped from at least 802 quotes, ")) << refused;
+    EXPECT_TRUE(refused.ends_with(to_the_workers)) << refused;
+
+    const std::string refused_trade = error_of(book.evaluate(max_main_thread_work));
+    EXPECT_TRUE(
+        refused_trade.starts_with("Its curves would be bootstrapped from at least 800 quotes, and the trade "
+                                  "has "))
+        << refused_trade;
+    EXPECT_TRUE(refused_trade.ends_with(to_the_workers)) << refused_trade;
+    EXPECT_EQ(book.built(), 0);
+
+    EXPECT_EQ(must(book.evaluate(std::nullopt)).rows.size(), 800);
+    EXPECT_EQ(must(book.nodes("TermSOFR3m", max_main_thread_work)).rows.size(), 3);
+}
+
+TEST(MainThreadViews, CountTheCashFlowsOfTheCurvesAndOfTheTrade) {
+    // As many quotes each, but some 200,000 cash flows against 2,000.
+    MainThreadViews book(with_curve(usd_market(), MarketIndex::FedFunds, long_bonds(300)));
+    EXPECT_TRUE(error_of(book.nodes("FedFunds", max_main_thread_work)).ends_with(to_the_workers));
+    MainThreadViews swaps(with_curve(usd_market(), MarketIndex::FedFunds, weekly_ois("FedFunds", 300)));
+    EXPECT_EQ(must(swaps.nodes("FedFunds", max_main_thread_work)).rows.size(), 301);
+
+    // Its curve is built, so that the swap's own flows are all that counts.
+    const std::size_t flows = must(swaps.evaluate(std::nullopt, "Cashflows")).rows.size();
+    EXPECT_EQ(error_of(swaps.evaluate(flows - 1)),
+              formatted("Its curves would be bootstrapped from at least 0 quotes, and the trade has {} cash flows: {}",
+                        flows, to_the_workers));
+    EXPECT_EQ(must(swaps.evaluate(flows)).rows.size(), 8);
 }
 
 TEST(FlattenValue, LabelsEachLeafWithItsPathAndKeepsArraysWhole) {

@@ -16,6 +16,7 @@
 #include "addin/contexts/instrument_objects.hpp"
 #include "addin/contexts/pricing_context.hpp"
 #include "addin/registry/object_registry.hpp"
+#include "tests/addin/browser/workbook_cells.hpp"
 #include "tests/dravik/pricers/pricing_checks.hpp"
 #include "tests/support/results.hpp"
 
@@ -67,10 +68,7 @@ class TrialEvaluation : public testing::Test {
 protected:
     template <class T>
     std::string store(std::string_view name, T object) {
-        registry.begin_engine_call({{1, ++row, 0}, "vj_test", 0});
-        const WorksheetResult<std::string> handle = registry.store(name, std::move(object), fingerprint_inputs(row));
-        registry.end_call(handle.has_value());
-        return must(handle);
+        return cells.store(name, std::move(object));
     }
 
     BrowserQuery asking(std::string request) const {
@@ -87,10 +85,8 @@ protected:
         return must(evaluate_trade_with_pricer(registry, *market, handle, {&request, 1}, {.pricer = pricer}));
     }
 
-    RegistryObserver observer;
-    ObjectRegistry registries{observer};
-    WorkbookRegistry& registry = registries.workbook(7);
-    int row = 0;
+    WorkbookCells cells{7};
+    WorkbookRegistry& registry = cells.registry;
 
     const std::string context = store("usd", MarketData(usd_market()));
     const std::string pricer = store("dcf", must(build_native_pricer("DiscountedCashflowPricer", sofr_collateral())));

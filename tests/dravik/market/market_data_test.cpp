@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dravik/market/market_data_response.hpp"
 #include "tests/dravik/market/sample_markets.hpp"
 #include "tests/support/results.hpp"
 
@@ -38,6 +39,31 @@ TEST(MarketData, BuildsACurveOnceAndOnlyWhenItIsNeeded) {
 
     EXPECT_EQ(MarketData(market).built_count(), 5U);
     EXPECT_EQ(MarketData(market.inputs()).built_count(), 0U);
+}
+
+TEST(MarketData, CountsWhatARequestWouldBuildAndALimitedCopyBuildsNoMore) {
+    const MarketData market(usd_and_eur_market());
+    const auto work_of = [&](const MarketIndex& index) {
+        const std::array request{CurveRequest{CurveKind::Discount, index}};
+        return market.build_work(request, std::numeric_limits<std::size_t>::max());
+    };
+    // Three-month swaps are discounted on SOFR's eight quotes; the euro curve's zero rates are read, not solved.
+    EXPECT_EQ(work_of(MarketIndex::SOFR).quotes, 8U);
+    EXPECT_EQ(work_of(MarketIndex::TermSOFR3m).quotes, 12U);
+    EXPECT_EQ(work_of(MarketIndex::ESTR).quotes, 0U);
+    EXPECT_GT(work_of(MarketIndex::ESTR).work, 0U);
+
+    const MarketData limited = market.limited_to(work_of(MarketIndex::SOFR).work);
+    const MarketDataRequest sofr{.curves = {{CurveKind::Discount, MarketIndex::SOFR}}};
+    const MarketDataRequest term{.curves = {{CurveKind::Discount, MarketIndex::TermSOFR3m}}};
+    must(MarketDataResponse::resolve(limited, sofr));
+    EXPECT_FALSE(MarketDataResponse::resolve(MarketData(limited), term));
+    EXPECT_EQ(market.built_count(), 1U);
+    ASSERT_TRUE(limited.refused_build());
+    // What is built counts no more.
+    EXPECT_EQ(limited.refused_build()->quotes, 4U);
+    EXPECT_EQ(work_of(MarketIndex::TermSOFR3m).quotes, 4U);
+    must(MarketDataResponse::resolve(market, term));
 }
 
 TEST(MarketData, GivesThreadsTheSameCurve) {

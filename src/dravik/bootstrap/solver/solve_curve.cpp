@@ -22,10 +22,6 @@ constexpr double starting_factor = 0.99;
 // instrument's size. It must not allow for the quote: a huge quote leaves a residual that only looks small beside it.
 constexpr double repricing_tolerance = 1e-9;
 
-// Up to this many derivatives of nodes by quotes, a curve keeps them worked out: valuations then need no solve. Beyond,
-// the dense solve for every quote takes longer than the bootstrap, and the matrix more memory than the curve.
-constexpr std::size_t max_solved_sensitivities = 250'000;
-
 // A mistyped tenor must not hang the workbook. Thirty swaps out to fifty years, averaged day by day, need about a
 // tenth of this in all their iterations.
 constexpr std::size_t max_factor_reads = 10'000'000;
