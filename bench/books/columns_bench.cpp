@@ -45,6 +45,15 @@ WORKBOOK_BENCHMARK(whole_columns) {
                    cost_of(session, R"(C1 = VJ.CONTEXT.ADD.CURVE(B1, "SOFR", D:D, E:E))"), hand_over);
     report_against("a quote table over the columns, against that",
                    cost_of(session, "C2 = VJ.CONTEXT.ADD.QUOTES(B2, D:D, E:E)"), hand_over);
+    // Two readers that refuse the columns at their first blank.
+    report_against("interpolation nodes over the columns, against that",
+                   cost_of(session, "C4 = VJ.INTERPOLATE.BILINEAR(0.5, 0.5, D:D, E1:E2, E:E)"), hand_over);
+    // The engine's answer comes with a second call, to which the host hands the columns over again.
+    report_against("a history's instruments and timestamps over the columns, against two such hand-overs",
+                   cost_of(session, R"(C5 = VJ.EVALUATE.FROM.SNAPSHOT("store", D:D, E:E, "pricer"))"),
+                   {2 * hand_over.seconds, hand_over.peak_megabytes});
+    session.run(R"(expect C4 = #VALUE!
+                   expect C5 fails "instruments must be text")");
     session.run(R"(F1 = VJ.CURVE.DISCOUNT(VJ.CURVE.GET(B1, "SOFR"), "2027-03-10")
                    F3 = VJ.CURVE.DISCOUNT(VJ.CURVE.GET(B3, "SOFR"), "2027-03-10")
                    F2 = VJ.CONTEXT.QUOTE(B2, "OIS_USD_SOFR_2Y")

@@ -141,6 +141,14 @@ WorksheetResult<std::vector<std::string>> read_text_cells(std::span<const InputC
     return texts;
 }
 
+WorksheetResult<std::vector<std::string>> read_text_column(Argument argument) {
+    DRAVIK_TRY(const EngineValue::Cells cells, read_list_of_cells(argument));
+    DRAVIK_TRY(std::vector<std::string> texts, read_text_cells(cells.stored(), argument.name));
+    // The empty cells at the end, of which a whole column has a million, are blanks like the others.
+    if (cells.empty_after() > 0) return refuse("{} must be text", argument.name);
+    return texts;
+}
+
 std::string normalize_header_name(std::string_view text) {
     std::string normalized = to_lower(text);
     std::erase_if(normalized, [](char c) { return !is_digit(c) && (c < 'a' || c > 'z'); });

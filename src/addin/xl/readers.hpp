@@ -57,6 +57,9 @@ WorksheetResult<std::int32_t> read_whole_number_cell(const InputCell& cell, std:
 /// Trimmed. Blanks are refused.
 WorksheetResult<std::vector<std::string>> read_text_cells(std::span<const InputCell> cells, std::string_view name);
 
+/// The cells of a scalar, a row or a column, read as `read_text_cells` reads them. A single blank cell gives none.
+WorksheetResult<std::vector<std::string>> read_text_column(Argument argument);
+
 /// The ASCII letters and digits in lower case, as headers and labels are compared: "Fixing date" gives "fixingdate".
 std::string normalize_header_name(std::string_view text);
 

@@ -95,6 +95,27 @@ TEST(Readers, WholeColumnsReadAsTheirFilledCellsAndKeepTheirGaps) {
               "x must contain only finite numbers; blanks are not allowed");
 }
 
+// A whole column has no blanks only where it is filled to its end, and is refused at its first blank as a block is.
+TEST(Readers, TextColumnsHoldNoBlanks) {
+    constexpr std::size_t column = 1'048'576;
+    EXPECT_EQ(must(read_text_column({"ids", row_of({" A ", "B"})})), (Texts{"A", "B"}));
+    for (const EngineValue& blank : {omitted, EngineValue(" "), column_of({empty_cell})})
+        EXPECT_EQ(must(read_text_column({"ids", blank})), Texts{});
+    const std::pair<EngineValue, std::string> refused[] = {
+        {column_of({"A", "B", empty_cell}), "ids must be text"},
+        {EngineValue::Array{column, 1, {"A", "B"}}, "ids must be text"},
+        {EngineValue::Array{1, 16'384, {"A"}}, "ids must be text"},
+        {EngineValue::Array{column, 1}, "ids must be text"},
+        {EngineValue::Array{column, 1, {"A", " "}}, "ids cannot contain blanks"},
+        {EngineValue::Array{column, 1, {"A", 1.0}}, "ids must be text"},
+        {EngineValue::Array{column, 1, {"A", empty_cell, not_available}},
+         "ids contains an error or unsupported cell value"},
+        {EngineValue::Array{column, 2, {"A", "B"}}, "ids must be a scalar, row array or column array"},
+    };
+    for (const auto& [value, message] : refused)
+        EXPECT_EQ(error_of(read_text_column({"ids", value})), message);
+}
+
 TEST(Readers, TablesLoseTheirBlankRows) {
     EXPECT_EQ(must(split_table_columns({{"A", 1.0}, {" ", empty_cell}}, 2, "fx")), (InputGrid{{"A", 1.0}}));
     EXPECT_EQ(must(split_table_columns({{empty_cell}}, 2, "fx")), InputGrid{});

@@ -57,12 +57,15 @@ WorksheetResult<std::vector<GridNode>> read_grid_nodes(const Call& call) {
                                                                       {"y_coordinates", &GridNode::y},
                                                                       {"z_coordinates", &GridNode::z},
                                                                       {"values", &GridNode::value}};
-    std::vector<GridNode> nodes(call["values"].value.cells().size());
+    // Counted, not built: a whole column of values has a million cells, and is refused at its first blank.
+    const std::size_t count = call["values"].value.cells().size();
+    std::vector<GridNode> nodes;
     for (const auto& [name, member] : lists) {
         if (!call.has(name)) continue;
         DRAVIK_TRY(const auto numbers, read_finite_number_list(call[name]));
-        if (numbers.size() != nodes.size()) return refuse_with(xlerrValue);
-        for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (numbers.size() != count) return refuse_with(xlerrValue);
+        nodes.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
             nodes[i].*member = numbers[i];
     }
     return nodes;

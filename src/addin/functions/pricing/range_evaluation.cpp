@@ -65,11 +65,6 @@ Answer evaluate_range(const Call& call) {
     return spill_values(call, values);
 }
 
-WorksheetResult<Texts> read_text_column(Argument argument) {
-    DRAVIK_TRY(const std::vector<InputCell> cells, read_cells(argument));
-    return read_text_cells(cells, argument.name);
-}
-
 Answer evaluate_from_snapshot_inputs(const Call& call) {
     DRAVIK_TRY(const Texts instruments, read_text_column(call["instruments"]));
     DRAVIK_TRY(const Texts timestamps, read_text_column(call["timestamps"]));
