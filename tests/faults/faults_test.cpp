@@ -110,8 +110,10 @@ std::vector<Book> books_to_fault() {
         // The first ends on a job of half a minute, to show that closing does not wait for it, and a recalculation
         // would. The second shows the engine's timings and counts, which are never the same twice. The third counts
         // objects in cells that depend on none, so a recalculation may count them before or after they are built.
+        // The fourth hands over whole columns of a million cells dozens of times, so that one run takes seconds and
+        // a run for each fault hours; its calls take the same paths as the filled blocks of the others.
         return book.file == "tests/books/engine/dispatches.book" || book.file == "tests/books/engine/status.book" ||
-               book.file == "tests/books/objects.book";
+               book.file == "tests/books/objects.book" || book.file == "tests/books/market/whole_columns.book";
     });
     return books;
 }
