@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "companion/companion.hpp"
@@ -87,6 +89,8 @@ public:
 
     /// The same as above for tests, with everything written as in a workbook file: `enter("B2", "VJ.VERSION()")`.
     Result<> enter(std::string_view cell, std::string_view expression);
+    /// Each pair of a cell and its expression in turn, up to the first that fails.
+    Result<> enter(std::initializer_list<std::pair<std::string_view, std::string_view>> formulas);
     Result<> clear(std::string_view range);
     Result<Operand> evaluate(std::string_view expression);
 

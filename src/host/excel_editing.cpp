@@ -175,6 +175,12 @@ Result<> Excel::enter(std::string_view cell, std::string_view expression) {
     return enter(*target.sheet, target.area.first, std::move(parsed));
 }
 
+Result<> Excel::enter(std::initializer_list<std::pair<std::string_view, std::string_view>> formulas) {
+    for (const auto& [cell, expression] : formulas)
+        DRAVIK_CHECK(enter(cell, expression));
+    return {};
+}
+
 Result<> Excel::clear(std::string_view range) {
     DRAVIK_TRY(const Reference target, parse_whole(range, names(), parse_reference));
     clear(*target.sheet, target.area);

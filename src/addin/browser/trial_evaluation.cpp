@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "addin/contexts/pricing_context.hpp"
 #include "dravik/core/number_text.hpp"
 #include "dravik/core/text.hpp"
+#include "dravik/instruments/cashflows/leg.hpp"
 #include "dravik/instruments/position.hpp"
 
 namespace dravik::addin {
@@ -128,8 +130,7 @@ std::size_t cash_flows_of(const AnyPosition& position) {
     return std::visit(
         [](const auto& held) -> std::size_t {
             const auto& contract = *held.contract;
-            if constexpr (
-                requires { contract.legs; } || requires { contract.leg; }) {
+            if constexpr (HasLegs<std::remove_cvref_t<decltype(contract)>>) {
                 std::size_t flows = 0;
                 for (const Leg& leg : legs_of(contract))
                     flows += leg.cashflows.size();

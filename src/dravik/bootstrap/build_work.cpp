@@ -1,11 +1,13 @@
 #include "dravik/bootstrap/build_work.hpp"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "dravik/bootstrap/calibration_entry.hpp"
 #include "dravik/bootstrap/solver/solve_curve.hpp"
 #include "dravik/core/overloaded.hpp"
+#include "dravik/instruments/cashflows/leg.hpp"
 #include "dravik/instruments/cashflows/overnight_rate.hpp"
 
 namespace dravik {
@@ -39,8 +41,7 @@ void add_instrument(const CalibrationInstrument& instrument, Date reference_date
     std::size_t days = 0;
     std::visit(
         [&](const auto& contract) {
-            if constexpr (
-                requires { contract.legs; } || requires { contract.leg; }) {
+            if constexpr (HasLegs<std::remove_cvref_t<decltype(contract)>>) {
                 for (const Leg& leg : legs_of(contract)) {
                     work.work += leg.cashflows.size();
                     for (const Cashflow& cashflow : leg.cashflows)
@@ -111,8 +112,7 @@ void add_curves_read_by(const CalibrationInstrument& instrument, const Bootstrap
         },
         [&](const auto& contract) {
             // Options have no legs, and are refused when the curve is solved.
-            if constexpr (
-                requires { contract.legs; } || requires { contract.leg; }) {
+            if constexpr (HasLegs<std::remove_cvref_t<decltype(contract)>>) {
                 for (const Leg& leg : legs_of(contract)) {
                     if (const auto index = discounting.discount_index(leg.discount_target())) curves.insert(*index);
                     if (leg.forward_index) curves.insert(*leg.forward_index);

@@ -59,23 +59,35 @@ private:
         Sheet* sheet = workbooks().find_sheet(sheet_id_);
         if (!sheet) return failure(Status::Disconnected);
         if (method == "Find") return find(*sheet, arguments);
-        if (method == "Dirty") return dirty(*sheet, false);
-        if (method == "Calculate") return dirty(*sheet, true);
+        if (method == "Dirty") return mark_dirty(*sheet);
+        if (method == "Calculate") return calculate(*sheet);
         return failure(Status::UnknownName);
     }
 
-    /// Marks the cells, with what reads them. Outside manual mode Excel then calculates what is dirty before it
-    /// returns; in manual mode Dirty leaves it at that, and Calculate calculates the range's own cells.
-    automation::Value dirty(Sheet& sheet, bool calculates) const {
-        for (const Area& area : areas_)
-            workbooks().calculator.mark_dirty(sheet, area);
+    /// Outside manual mode Excel calculates what is dirty before Dirty returns; in manual mode Dirty only marks.
+    automation::Value mark_dirty(Sheet& sheet) const {
+        mark(sheet);
+        const auto& excel = *application();
+        if (excel.calculation != Calculation::Manual && excel.recalculate) excel.recalculate();
+        return automation::Empty();
+    }
+
+    /// Calculate calculates the range in any mode; in manual mode what reads it is left dirty.
+    automation::Value calculate(Sheet& sheet) const {
+        mark(sheet);
         const auto& excel = *application();
         if (excel.calculation != Calculation::Manual) {
             if (excel.recalculate) excel.recalculate();
-        } else if (calculates && excel.calculate_cells) {
+        } else if (excel.calculate_cells) {
             excel.calculate_cells(cells(sheet));
         }
         return automation::Empty();
+    }
+
+    /// The cells, with what reads them.
+    void mark(Sheet& sheet) const {
+        for (const Area& area : areas_)
+            workbooks().calculator.mark_dirty(sheet, area);
     }
 
     std::vector<Cell*> cells(Sheet& sheet) const {

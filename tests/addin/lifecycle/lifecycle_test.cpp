@@ -170,13 +170,12 @@ TEST_F(Following, HasEachSheetCalculatedOnceWhenExcelCalculatesInsideTheMarking)
         scope.exit(stored.has_value());
         return stored ? host::Value(true) : host::Value(host::CellError::Value);
     });
-    for (const auto& [cell, formula] : {std::pair{"B2", "VJ.TALLY(1)"},
-                                        {"B3", "VJ.TALLY(2)"},
-                                        {"C3", "VJ.TALLY(3)"},
-                                        {"F9", "VJ.TALLY(4)"},
-                                        {"D1", "PLAIN()"},
-                                        {"E3", "PLAIN(C3)"}})
-        must(excel.enter(cell, formula));
+    must(excel.enter({{"B2", "VJ.TALLY(1)"},
+                      {"B3", "VJ.TALLY(2)"},
+                      {"C3", "VJ.TALLY(3)"},
+                      {"F9", "VJ.TALLY(4)"},
+                      {"D1", "PLAIN()"},
+                      {"E3", "PLAIN(C3)"}}));
     must(excel.activate_sheet("Other"));
     must(excel.enter("A1", "VJ.TALLY(5)"));
     // More areas than one address can hold, and than one union can take.

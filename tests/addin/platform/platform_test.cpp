@@ -66,12 +66,11 @@ TEST(Automation, ARangeOfSeveralAreasIsMarkedOrCalculatedAsTheCalculationModeSay
         calls += host::shown_text(host::first_value(arguments[0]));
         return host::Value(1.0);
     });
-    for (const auto& [cell, formula] : {std::pair{"A1", "NOTE(\"a\")"},
-                                        {"A2", "NOTE(\"b\")"},
-                                        {"C5", "NOTE(\"c\")"},
-                                        {"D1", "NOTE(\"d\", A1)"},
-                                        {"E9", "NOTE(\"e\")"}})
-        must(excel.enter(cell, formula));
+    must(excel.enter({{"A1", "NOTE(\"a\")"},
+                      {"A2", "NOTE(\"b\")"},
+                      {"C5", "NOTE(\"c\")"},
+                      {"D1", "NOTE(\"d\", A1)"},
+                      {"E9", "NOTE(\"e\")"}}));
     must(excel.activate_sheet("Other"));
     must(excel.calculate());
     const AutomationObject application = find_excel_application().value();

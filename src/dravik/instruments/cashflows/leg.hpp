@@ -40,6 +40,15 @@ struct Leg {
     DiscountTarget discount_target() const { return {asset_class, discount_index, currency}; }
 };
 
+/// A contract of one `leg` or of two `legs`; options and the like have none.
+template <class Contract>
+concept HasLegs = requires(const Contract& contract) {
+    contract.legs;
+}
+|| requires(const Contract& contract) {
+    contract.leg;
+};
+
 /// The one `leg` or the two `legs` of a contract, as a span.
 template <class Contract>
 auto legs_of(Contract& contract) {
