@@ -17,7 +17,7 @@ constexpr std::string_view context_kind = "PricingContext";
 
 std::string sheet_name(const WorkbookEntry& workbook, SheetId sheet) {
     const auto found = workbook.sheets.find(sheet);
-    return found == workbook.sheets.end() ? "" : found->second;
+    return found == workbook.sheets.end() ? "" : found->second.name;
 }
 
 BrowserObjectEntry entry_of(ListedObject listed) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "dravik/core/text.hpp"
+
 namespace dravik::addin {
 namespace {
 
@@ -59,15 +61,42 @@ PlatformResult<SheetName> name_of_sheet(const AutomationObject& worksheet) {
     return name;
 }
 
-PlatformResult<std::set<std::string>> sheet_names_of(const AutomationObject& workbook) {
-    DRAVIK_TRY(const auto sheets, items_of(workbook, "Worksheets"));
-    std::set<std::string> names;
-    for (const auto& item : sheets) {
-        DRAVIK_TRY(const AutomationObject& sheet, item);
-        DRAVIK_TRY(std::string name, sheet.get_text("Name"));
-        names.insert(std::move(name));
+PlatformResult<OpenWorksheet> identify_worksheet(const AutomationObject& worksheet) {
+    DRAVIK_TRY(const automation::Identity identity, worksheet.identity());
+    DRAVIK_TRY(std::string name, worksheet.get_text("Name"));
+    return OpenWorksheet{identity, std::move(name)};
+}
+
+PlatformResult<std::vector<OpenWorksheet>> worksheets_of(const AutomationObject& workbook) {
+    DRAVIK_TRY(const auto items, items_of(workbook, "Worksheets"));
+    std::vector<OpenWorksheet> sheets;
+    for (const auto& item : items) {
+        DRAVIK_TRY(sheets.emplace_back(), item.and_then(identify_worksheet));
     }
-    return names;
+    return sheets;
+}
+
+PlatformResult<AutomationObject> find_worksheet(const AutomationObject& application, const WorkbookEntry& workbook,
+                                                SheetId sheet) {
+    const auto recorded = workbook.sheets.find(sheet);
+    if (recorded == workbook.sheets.end())
+        return Failure<PlatformError>(PlatformError::of(automation::Status::Disconnected));
+    DRAVIK_TRY(const auto books, items_of(application, "Workbooks"));
+    for (const auto& book : books) {
+        if (!book) continue;
+        const auto open = identify_workbook(*book);
+        if (!open || (workbook.identity ? open->identity != *workbook.identity
+                                        : !equal_ignoring_case(open->name, workbook.name)))
+            continue;
+        DRAVIK_TRY(const auto worksheets, items_of(*book, "Worksheets"));
+        for (const auto& worksheet : worksheets) {
+            const auto found = worksheet.and_then(identify_worksheet);
+            if (found && (recorded->second.identity ? found->identity == *recorded->second.identity
+                                                    : found->name == recorded->second.name))
+                return *worksheet;
+        }
+    }
+    return Failure<PlatformError>(PlatformError::of(automation::Status::Disconnected));
 }
 
 PlatformResult<std::vector<CellArea>> areas_of(const AutomationObject& range) {

@@ -26,7 +26,12 @@ PlatformResult<std::vector<PlatformResult<AutomationObject>>> items_of(const Aut
 
 PlatformResult<OpenWorkbook> identify_workbook(const AutomationObject& workbook);
 PlatformResult<SheetName> name_of_sheet(const AutomationObject& worksheet);
-PlatformResult<std::set<std::string>> sheet_names_of(const AutomationObject& workbook);
+PlatformResult<OpenWorksheet> identify_worksheet(const AutomationObject& worksheet);
+PlatformResult<std::vector<OpenWorksheet>> worksheets_of(const AutomationObject& workbook);
+
+/// The worksheet of a sheet that the table records, by its identity or else by its name.
+PlatformResult<AutomationObject> find_worksheet(const AutomationObject& application, const WorkbookEntry& workbook,
+                                                SheetId sheet);
 PlatformResult<std::vector<CellArea>> areas_of(const AutomationObject& range);
 
 }  // namespace dravik::addin

@@ -34,9 +34,9 @@ Result<void, std::string> Lifecycle::start() {
 void Lifecycle::stop() {
     timer_.reset();
     unfollowed_changes_.clear();
+    changes_.settle();
     connection_.reset();
     newly_connected_ = false;
-    marked_for_companion_ = false;
     pacing_ = {};
     workbooks_.table().reset();
     workbooks_.registries().reset();
@@ -60,7 +60,9 @@ void Lifecycle::run_pass() {
     if (std::exchange(newly_connected_, false)) std::ignore = mark_all_workbooks_dirty(*application);
     if (!connection_) connect(*application);
     follow_unfollowed_changes();
-    recalculate_cells_due(*application);
+    changes_.settle();
+    // A sheet that cannot be found has been renamed or deleted without an event that the add-in heard.
+    if (!recalculate_cells_due(*application)) pacing_.workbook_count.reset();
 
     const auto count = count_of(*application, "Workbooks");
     if (!count) return;
@@ -76,16 +78,13 @@ void Lifecycle::connect(const AutomationObject& application) {
     newly_connected_ = true;
 }
 
-void Lifecycle::recalculate_cells_due(const AutomationObject& application) {
-    const bool attached = workbooks_.observer().sweeps_registries();
-    if (!attached) marked_for_companion_ = false;
+bool Lifecycle::recalculate_cells_due(const AutomationObject& application) {
     // Without the companion, an engine cell was refused, and a cell that calls one builder twice kept only the last
-    // object. A cell refused a name that is free now would show its refusal. None is mended until the cell is
-    // calculated again.
-    const bool ran_without_companion = attached && !marked_for_companion_;
-    const bool marked = !workbooks_.registries().has_cells_due_for_recalculation(ran_without_companion) ||
-                        mark_cells_due_for_recalculation(workbooks_, application, ran_without_companion).has_value();
-    if (ran_without_companion) marked_for_companion_ = marked;
+    // object. A cell refused a name that has passed to another cell or become free would show a refusal that is no
+    // longer true. None is mended until the cell is calculated again.
+    const bool companion_attached = workbooks_.observer().sweeps_registries();
+    return workbooks_.registries().workbooks_due_for_recalculation(companion_attached).empty() ||
+           mark_cells_due_for_recalculation(workbooks_, application, companion_attached).has_value();
 }
 
 void Lifecycle::reconcile(const AutomationObject& application) {
@@ -145,8 +144,8 @@ void Lifecycle::follow_unfollowed_changes() {
 PlatformResult<> Lifecycle::on_sheet_changed(EventArguments arguments) {
     if (arguments.size() != 2 || workbooks_.table().entries().empty()) return {};
     DRAVIK_TRY(const SheetChange change, SheetChange::read(arguments[0], arguments[1]));
-    for (const SheetKey& sheet : find_sheet(change.name))
-        DRAVIK_CHECK(apply_sheet_change(workbooks_.registries(), sheet, change));
+    for (const SheetKey& sheet : find_sheet(change.name, change.identity))
+        DRAVIK_CHECK(changes_.apply(sheet, change));
     return {};
 }
 
@@ -168,8 +167,10 @@ PlatformResult<> Lifecycle::on_workbook_closing(const automation::Value& argumen
 }
 
 PlatformResult<> Lifecycle::on_sheet_deleted(const automation::Value& argument) {
-    DRAVIK_TRY(const SheetName name, AutomationObject::from(argument).and_then(name_of_sheet));
-    for (const SheetKey& key : find_sheet(name)) {
+    DRAVIK_TRY(const AutomationObject worksheet, AutomationObject::from(argument));
+    DRAVIK_TRY(const SheetName name, name_of_sheet(worksheet));
+    const auto identity = worksheet.identity();
+    for (const SheetKey& key : find_sheet(name, identity ? std::optional(*identity) : std::nullopt)) {
         workbooks_.table().remove_sheet(key);
         workbooks_.registries().workbook(key.workbook).forget_sheet(key.sheet);
     }
@@ -178,12 +179,15 @@ PlatformResult<> Lifecycle::on_sheet_deleted(const automation::Value& argument) 
     return {};
 }
 
-std::vector<SheetKey> Lifecycle::find_sheet(const SheetName& name) {
-    auto keys = workbooks_.table().sheet_keys(name);
+std::vector<SheetKey> Lifecycle::find_sheet(const SheetName& name, std::optional<automation::Identity> identity) {
+    const auto keys_now = [&] {
+        return identity ? workbooks_.table().sheet_keys(name, *identity) : workbooks_.table().sheet_keys(name);
+    };
+    auto keys = keys_now();
     if (keys.size() == 1) return keys;
     // Excel announces neither the renaming of a sheet nor Save As.
     reconcile();
-    return workbooks_.table().sheet_keys(name);
+    return keys_now();
 }
 
 }  // namespace dravik::addin

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/lifecycle/sheet_change.hpp"
 #include "addin/platform/automation_object.hpp"
 #include "addin/platform/timer_window.hpp"
 #include "addin/workbooks/workbooks.hpp"
@@ -51,7 +52,8 @@ private:
     void scan_workbooks();
     void run_pass();
     void connect(const AutomationObject& application);
-    void recalculate_cells_due(const AutomationObject& application);
+    /// False when the cells due could not all be marked.
+    bool recalculate_cells_due(const AutomationObject& application);
     void reconcile(const AutomationObject& application);
     void reconcile();
 
@@ -68,16 +70,15 @@ private:
     PlatformResult<> on_workbook_shown(automation::Event event, const automation::Value& argument);
     PlatformResult<> on_workbook_closing(const automation::Value& argument);
     PlatformResult<> on_sheet_deleted(const automation::Value& argument);
-    std::vector<SheetKey> find_sheet(const SheetName& name);
+    std::vector<SheetKey> find_sheet(const SheetName& name, std::optional<automation::Identity> identity);
 
     Workbooks& workbooks_;
+    SheetChanges changes_{workbooks_.registries()};
     std::string error_;
     Pacing pacing_;
     std::vector<UnfollowedChange> unfollowed_changes_;
     bool scanning_ = false;
     bool newly_connected_ = false;
-    /// The cells called before the companion attached have been marked dirty since it did.
-    bool marked_for_companion_ = false;
     // Last, so that no tick or event can reach a member that is gone.
     std::optional<EventConnection> connection_;
     std::unique_ptr<TimerWindow> timer_;

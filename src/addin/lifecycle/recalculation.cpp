@@ -45,7 +45,7 @@ PlatformResult<> mark_dirty_if_ours(const AutomationObject& worksheet) {
     return {};
 }
 
-// Excel reads no longer address, and unites at most this many ranges in one call.
+// The longest address that a worksheet's Range reads, and the most ranges that one call of Union takes.
 constexpr std::size_t longest_address = 255;
 constexpr std::size_t most_united = 30;
 
@@ -123,6 +123,25 @@ PlatformResult<> mark_each(const AutomationObject& owner, std::string_view colle
     return first_failure;
 }
 
+/// Everything looked up anew, since Excel may release a registry, or change the table, inside any automation call, and
+/// may calculate a marked cell before the call returns: a name that one takes there makes due the cells that were
+/// refused it on the next sheet.
+PlatformResult<> mark_sheet_due(Workbooks& workbooks, const AutomationObject& application, const SheetKey& key,
+                                bool companion_attached) {
+    const auto entries = workbooks.table().entries();
+    const auto entry = std::ranges::find(entries, key.workbook, &WorkbookEntry::id);
+    if (entry == entries.end()) return {};
+    const WorkbookEntry workbook = *entry;
+    DRAVIK_TRY(const AutomationObject worksheet, find_worksheet(application, workbook, key.sheet));
+    const WorkbookRegistry* registry = workbooks.registries().find(key.workbook);
+    if (!registry) return {};
+    const std::vector<CellId> cells = registry->cells_due_for_recalculation(key.sheet, companion_attached);
+    DRAVIK_CHECK(mark_cells_dirty(worksheet, cells));
+    if (WorkbookRegistry* marked = workbooks.registries().find(key.workbook))
+        marked->note_marked_for_recalculation(cells);
+    return {};
+}
+
 }  // namespace
 
 PlatformResult<> mark_cells_dirty(const AutomationObject& worksheet, const std::vector<CellId>& cells) {
@@ -150,22 +169,17 @@ PlatformResult<> mark_all_workbooks_dirty(const AutomationObject& application) {
 }
 
 PlatformResult<> mark_cells_due_for_recalculation(Workbooks& workbooks, const AutomationObject& application,
-                                                  bool ran_without_companion) {
-    const auto mark_sheet = [&](const AutomationObject& worksheet) -> PlatformResult<> {
-        DRAVIK_TRY(const SheetName name, name_of_sheet(worksheet));
-        // Taken before the cells are marked, since Excel may release a registry inside any automation call, and may
-        // calculate a marked cell before the call returns.
-        std::vector<CellId> cells;
-        for (const SheetKey& key : workbooks.table().sheet_keys(name))
-            if (WorkbookRegistry* registry = workbooks.registries().find(key.workbook))
-                std::ranges::copy(registry->take_cells_due_for_recalculation(key.sheet, ran_without_companion),
-                                  std::back_inserter(cells));
-        return mark_cells_dirty(worksheet, cells);
-    };
-    const auto mark_workbook = [&](const AutomationObject& workbook) {
-        return mark_each(workbook, "Worksheets", mark_sheet);
-    };
-    return mark_each(application, "Workbooks", mark_workbook);
+                                                  bool companion_attached) {
+    PlatformResult<> first_failure;
+    for (const WorkbookId id : workbooks.registries().workbooks_due_for_recalculation(companion_attached)) {
+        const WorkbookRegistry* registry = workbooks.registries().find(id);
+        const std::vector<SheetId> sheets =
+            registry ? registry->sheets_due_for_recalculation(companion_attached) : std::vector<SheetId>();
+        for (const SheetId sheet : sheets)
+            if (auto marked = mark_sheet_due(workbooks, application, {id, sheet}, companion_attached); first_failure)
+                first_failure = std::move(marked);
+    }
+    return first_failure;
 }
 
 }  // namespace dravik::addin

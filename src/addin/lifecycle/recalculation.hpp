@@ -22,9 +22,9 @@ PlatformResult<> mark_workbook_dirty(const AutomationObject& workbook);
 PlatformResult<> mark_all_workbooks_dirty(const AutomationObject& application);
 
 /// The cells that the registries find due for recalculation, and no others, so that no other formula is calculated
-/// for their sake: one call for each sheet. A sheet that fails does not stop the others; the first failure is the
-/// answer. A refused cell that could not be marked stays as it is until Excel calculates it again.
+/// for their sake: one call for each sheet, found by the identity that the table records for it. A sheet that fails
+/// does not stop the others; the first failure is the answer. A cell that could not be marked stays due.
 PlatformResult<> mark_cells_due_for_recalculation(Workbooks& workbooks, const AutomationObject& application,
-                                                  bool ran_without_companion);
+                                                  bool companion_attached);
 
 }  // namespace dravik::addin

@@ -19,8 +19,8 @@ PlatformResult<> reconcile_sheets(Workbooks& workbooks, const AutomationObject& 
     // Excel may call back, and so change the table, inside any automation call.
     const WorkbookId id = entry->id;
 
-    DRAVIK_TRY(const auto names, sheet_names_of(workbook));
-    const std::vector<SheetKey> lost = workbooks.table().retain_sheets(id, names);
+    DRAVIK_TRY(const auto sheets, worksheets_of(workbook));
+    const std::vector<SheetKey> lost = workbooks.table().retain_sheets(id, sheets);
     if (lost.empty()) return {};
     for (const SheetKey& key : lost)
         workbooks.registries().workbook(id).forget_sheet(key.sheet);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "addin/platform/automation_object.hpp"
@@ -14,14 +17,67 @@ struct SheetChange {
     AutomationObject worksheet;
     AutomationObject range;
     SheetName name;
+    /// Of the worksheet; none when Excel cannot say.
+    std::optional<automation::Identity> identity;
     std::vector<CellArea> areas;
 
     static PlatformResult<SheetChange> read(const automation::Value& sheet, const automation::Value& range);
 };
 
-/// Forgets the tracked cells in the changed range that no longer hold the formula of their last call. A change of whole
-/// rows or columns may have moved any formula: then every cell of the sheet is checked, and the sheet is marked dirty.
-/// Cells forgotten before a failure stay forgotten.
-PlatformResult<> apply_sheet_change(ObjectRegistry& registries, const SheetKey& sheet, const SheetChange& change);
+/// Keeps the registries' tracked cells where Excel has them as worksheets change. Excel moves cells without an edit of
+/// them: rows or columns come and go before them, or they are cut and pasted, which Excel tells as two changes one
+/// right after the other, of the cells cut and of those pasted over, in either order. So what a change forgets is kept
+/// in mind until the next change or pass: if the cells turn up elsewhere, their names go with them.
+class SheetChanges {
+public:
+    /// The registries must outlive this.
+    explicit SheetChanges(ObjectRegistry& registries) : registries_(registries) {}
+
+    /// Forgets the tracked cells that the change has given another formula, and moves those that it has moved. A
+    /// change of whole rows or columns moves the cells after them, or leaves them, or deletes some: each cell is found
+    /// where Excel now has it, and the sheet is marked dirty. A cell is never forgotten for its text alone, which Excel
+    /// rewrites for a move, a renamed sheet that it reads or another reference style. Cells forgotten before a failure
+    /// stay forgotten.
+    PlatformResult<> apply(const SheetKey& sheet, const SheetChange& change);
+
+    /// The next change cannot be the other half of the last.
+    void settle() { last_.reset(); }
+
+private:
+    /// A tracked cell that a change forgot, as it was.
+    struct Forgotten {
+        CellId cell;
+        std::optional<std::string> formula;
+        std::vector<std::string> defines;
+        /// Rather than given another formula.
+        bool emptied;
+    };
+
+    /// The last change, while the next one may be the other half of a cut and paste.
+    struct LastChange {
+        SheetKey sheet;
+        CellArea area;
+        AutomationObject worksheet;
+        /// The registry's count of calls at the change.
+        std::uint64_t calls;
+        /// The tracked cells in its area that it left as they were.
+        std::vector<CellId> kept;
+        std::vector<Forgotten> forgotten;
+    };
+
+    /// The area spans whole rows or columns.
+    PlatformResult<> follow_whole_lines(const SheetKey& sheet, const SheetChange& change, const CellArea& area);
+    PlatformResult<> follow_cells(const SheetKey& sheet, const SheetChange& change);
+    /// Of the tracked cells, those whose formulas are now where the one area lies against the other.
+    PlatformResult<std::vector<CellMove>> find_moves(WorkbookId workbook, std::span<const CellId> cells,
+                                                     const CellArea& from, const CellArea& to, SheetId to_sheet,
+                                                     const AutomationObject& to_worksheet) const;
+    /// Gives the names of the forgotten cells to the cells where their formulas now are. Answers whether it found an
+    /// emptied one there.
+    PlatformResult<bool> follow_forgotten(const LastChange& last, const SheetKey& sheet, const SheetChange& change);
+
+    ObjectRegistry& registries_;
+    std::optional<LastChange> last_;
+};
 
 }  // namespace dravik::addin

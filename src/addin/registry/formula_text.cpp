@@ -1,5 +1,7 @@
 #include "addin/registry/formula_text.hpp"
 
+#include <algorithm>
+
 #include "dravik/core/text.hpp"
 
 namespace dravik::addin {
@@ -18,6 +20,37 @@ std::string_view take_quoted(std::string_view& rest) {
     const std::string_view quoted = closing == std::string_view::npos ? rest : rest.substr(0, closing + 1);
     rest.remove_prefix(quoted.size());
     return quoted;
+}
+
+/// Of a reference, a name, a number or a function's name. The brackets of R1C1 text and of a table's columns are
+/// part of it, and so are the sign of an offset, the "!" and ":" between the parts of a reference, and the "#" of
+/// #REF! or of a spill.
+bool is_name_part(char c) {
+    return is_digit(c) || (to_upper(c) >= 'A' && to_upper(c) <= 'Z') || static_cast<unsigned char>(c) >= 0x80 ||
+           std::string_view("_.$!:#?@[\\").find(c) != std::string_view::npos;
+}
+
+bool starts_with_white_space(std::string_view text) {
+    return trim_start(text).size() < text.size();
+}
+
+/// Takes from the front a run of name parts, with what stands between brackets.
+std::string_view take_name(std::string_view& rest) {
+    std::size_t end = 0;
+    int depth = 0;
+    for (; end < rest.size(); ++end) {
+        const char c = rest[end];
+        if (c == '[') {
+            ++depth;
+        } else if (c == ']' && depth > 0) {
+            --depth;
+        } else if (depth == 0 && (!is_name_part(c) || starts_with_white_space(rest.substr(end)))) {
+            break;
+        }
+    }
+    const std::string_view name = rest.substr(0, end);
+    rest.remove_prefix(end);
+    return name;
 }
 
 bool begins_with(std::string_view text, std::string_view start) {
@@ -80,8 +113,31 @@ std::size_t count_calls(std::string_view formula, std::string_view function) {
     return count;
 }
 
-bool calls_our_functions(std::string_view formula) {
-    return bare_text(formula).find("VJ.") != std::string::npos;
+bool calls_any_of(std::string_view formula, std::span<const std::string> functions) {
+    return std::ranges::any_of(functions,
+                               [&](const std::string& function) { return count_calls(formula, function) > 0; });
+}
+
+std::string formula_shape(std::string_view formula) {
+    std::string shape;
+    for (std::string_view rest = without_array_braces(trim(formula)); !rest.empty();) {
+        const char c = rest.front();
+        if (starts_with_white_space(rest)) {
+            rest = trim_start(rest);
+        } else if (c == '"') {
+            shape += take_quoted(rest);
+        } else if (c == '\'') {
+            // A sheet's name, which a rename rewrites.
+            take_quoted(rest);
+        } else if (is_name_part(c)) {
+            const std::string_view name = take_name(rest);
+            if (trim_start(rest).starts_with('(')) shape += to_upper(without_call_prefix(name));
+        } else {
+            shape += c;
+            rest.remove_prefix(1);
+        }
+    }
+    return shape;
 }
 
 }  // namespace dravik::addin

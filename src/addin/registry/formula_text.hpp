@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,12 @@ bool formula_texts_equal(std::string_view a, std::string_view b);
 /// The places in the formula, outside quotes, that call the function with this worksheet name.
 std::size_t count_calls(std::string_view formula, std::string_view function);
 
-/// Whether the formula names one of our functions outside quotes. So does a name of the workbook's that contains
-/// "VJ.".
-bool calls_our_functions(std::string_view formula);
+/// Whether the formula calls any of these functions, by their worksheet names, outside quotes.
+bool calls_any_of(std::string_view formula, std::span<const std::string> functions);
+
+/// What Excel leaves of a formula when it moves the formula or rewrites its references, for another reference style,
+/// a renamed sheet, or rows and columns that come and go: the functions that it calls, its texts, and the operators
+/// and brackets between them, in order. References, names and numbers are left out.
+std::string formula_shape(std::string_view formula);
 
 }  // namespace dravik::addin

@@ -39,10 +39,11 @@ bool ObjectRegistry::awaits_sweep() const {
     return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.awaits_sweep(); });
 }
 
-bool ObjectRegistry::has_cells_due_for_recalculation(bool ran_without_companion) const {
-    return std::ranges::any_of(workbooks_, [&](const auto& entry) {
-        return entry.second.has_cells_due_for_recalculation(ran_without_companion);
-    });
+std::vector<WorkbookId> ObjectRegistry::workbooks_due_for_recalculation(bool companion_attached) const {
+    std::vector<WorkbookId> due;
+    for (const auto& [id, workbook] : workbooks_)
+        if (!workbook.sheets_due_for_recalculation(companion_attached).empty()) due.push_back(id);
+    return due;
 }
 
 void ObjectRegistry::release_workbook(WorkbookId id) {

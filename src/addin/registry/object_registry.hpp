@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "addin/registry/browser_revision.hpp"
 #include "addin/registry/registry_observer.hpp"
@@ -37,8 +38,8 @@ public:
     bool sweep();
     bool awaits_sweep() const;
 
-    /// Whether any workbook has a cell that `WorkbookRegistry::take_cells_due_for_recalculation` would give.
-    bool has_cells_due_for_recalculation(bool ran_without_companion) const;
+    /// In order, the workbooks that have cells due for recalculation.
+    std::vector<WorkbookId> workbooks_due_for_recalculation(bool companion_attached) const;
 
     void release_workbook(WorkbookId id);
     void reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -13,6 +14,12 @@
 
 namespace dravik::addin {
 
+/// A name that a cell was refused, and the cell that defined it then.
+struct Refusal {
+    std::string key;
+    CellId holder;
+};
+
 /// A cell is tracked from its first call until it is forgotten, even while it holds nothing: the engine may have jobs
 /// for it, which must go when its formula does.
 struct TrackedCell {
@@ -22,11 +29,10 @@ struct TrackedCell {
     CallNumbering numbering;
     CellHoldings holdings;
     bool awaits_sweep = false;
-    /// Its last call was committed by `CommitRule::Replace`, since nothing swept: it may hold less than its formula
-    /// uses, or have been refused for want of what sweeps.
-    bool ran_without_companion = false;
-    /// The keys that its present evaluation was refused, since other cells defined them.
-    std::vector<std::string> refused_keys;
+    /// What its present evaluation was refused, since other cells defined it.
+    std::vector<Refusal> refusals;
+    /// The number of its last call among the registry's calls.
+    std::uint64_t last_call = 0;
 };
 
 using TrackedCells = std::map<CellId, TrackedCell>;

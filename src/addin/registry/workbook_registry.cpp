@@ -28,7 +28,8 @@ WorksheetResult<std::string> WorkbookRegistry::store(std::string_view name, Stor
                                                      InputFingerprint fingerprint, const StoreOptions& options) {
     DRAVIK_TRY(name, validate_object_name(name));
     const std::string key = object_key(workbook_, object.kind_name(), name);
-    DRAVIK_CHECK(check_defined_here(key, name));
+    DRAVIK_CHECK(check_defined_here(key, object.kind_name(), name));
+    note_defining_function(object.kind_name());
     if (auto handle = reuse(key, fingerprint)) return *std::move(handle);
     if (last_serial_ == std::numeric_limits<std::uint64_t>::max())
         return refuse("revision counter overflow for '{}'", key);
@@ -53,11 +54,13 @@ WorksheetResult<std::optional<std::string>> WorkbookRegistry::reuse_if_unchanged
                                                                                  const InputFingerprint& fingerprint) {
     DRAVIK_TRY(name, validate_object_name(name));
     const std::string key = object_key(workbook_, kind, name);
-    DRAVIK_CHECK(check_defined_here(key, name));
+    DRAVIK_CHECK(check_defined_here(key, kind, name));
+    note_defining_function(kind);
     return reuse(key, fingerprint);
 }
 
-WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std::string_view name) {
+WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std::string_view kind,
+                                                       std::string_view name) {
     if (!call_ || !call_->rule) return {};
     const ObjectSlot* slot = objects_.find_slot(key);
     if (!slot) return {};
@@ -65,32 +68,44 @@ WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std
     const std::vector<CellId> producers(slot->producers().begin(), slot->producers().end());
     for (const CellId& producer : producers) {
         if (producer == call_->identity.cell) continue;
-        if (still_defines(producer)) {
+        if (still_defines(producer, kind)) {
             const CellId& caller = call_->identity.cell;
-            std::vector<std::string>& refused = cells_[caller].refused_keys;
-            if (std::ranges::find(refused, key) == refused.end()) refused.emplace_back(key);
+            std::vector<Refusal>& refusals = cells_[caller].refusals;
+            std::erase_if(refusals, [&](const Refusal& refusal) { return refusal.key == key; });
+            refusals.push_back({std::string(key), producer});
             refused_cells_.insert(caller);
             return refuse("object name '{}' is already defined in {}; choose another name", name,
                           call_->excel ? call_->excel->reference(producer) : diagnostic_text(producer));
         }
-        // Its formula has been moved, cleared or overwritten since, or its sheet deleted, and the event that says so
-        // is yet to come.
+        // Its formula has been cleared or overwritten since, or its sheet deleted, and the event that says so is yet
+        // to come.
         forget_cell(producer);
     }
     return {};
 }
 
-bool WorkbookRegistry::still_defines(const CellId& cell) const {
+bool WorkbookRegistry::still_defines(const CellId& cell, std::string_view kind) const {
     if (!call_->excel) return true;
     // Not the text of its last call: Excel rewrites that for another reference style, a renamed sheet that it reads or
     // rows inserted there, and tells no event. The cell stops defining once its own next call does not produce.
-    if (const std::optional<std::string> shown = call_->excel->formula(cell)) return calls_our_functions(*shown);
+    if (const std::optional<std::string> shown = call_->excel->formula(cell)) {
+        const auto functions = defining_functions_.find(kind);
+        return functions != defining_functions_.end() && calls_any_of(*shown, functions->second);
+    }
     return call_->excel->has_sheet(cell.sheet);
 }
 
-bool WorkbookRegistry::is_free(std::string_view key) const {
-    const ObjectSlot* slot = objects_.find_slot(key);
-    return !slot || slot->producers().empty();
+void WorkbookRegistry::note_defining_function(std::string_view kind) {
+    if (!call_ || call_->function.empty()) return;
+    auto functions = defining_functions_.find(kind);
+    if (functions == defining_functions_.end()) functions = defining_functions_.emplace(kind, 0).first;
+    if (std::ranges::find(functions->second, call_->function) == functions->second.end())
+        functions->second.emplace_back(call_->function);
+}
+
+bool WorkbookRegistry::is_settled_no_longer(const Refusal& refusal) const {
+    const ObjectSlot* slot = objects_.find_slot(refusal.key);
+    return !slot || std::ranges::find(slot->producers(), refusal.holder) == slot->producers().end();
 }
 
 std::optional<std::string> WorkbookRegistry::reuse(std::string_view key, const InputFingerprint& fingerprint) {
@@ -157,13 +172,18 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
     const CallNumber number = tracked.numbering.next(function, tracked.formula, sweeps_);
     if (number.begins_evaluation) {
         tracked.holdings.begin_round();
-        tracked.refused_keys.clear();
+        tracked.refusals.clear();
         refused_cells_.erase(cell);
     }
-    tracked.ran_without_companion = rule == CommitRule::Replace;
+    tracked.last_call = ++calls_begun_;
+    if (rule == CommitRule::Replace)
+        cells_run_without_companion_.insert(cell);
+    else
+        cells_run_without_companion_.erase(cell);
     call_ = Call{.identity = {cell, std::string(function.internal), number.ordinal},
                  .rule = rule,
                  .excel = excel,
+                 .function = function.worksheet,
                  .last_serial_before = last_serial_};
     return number.begins_evaluation;
 }
@@ -252,36 +272,101 @@ std::vector<CellId> WorkbookRegistry::cells_in_areas(SheetId sheet, std::span<co
     return collect_cells_in_areas(cells_, sheet, areas);
 }
 
-std::vector<CellId> WorkbookRegistry::take_cells_due_for_recalculation(SheetId sheet, bool ran_without_companion) {
-    std::vector<CellId> due;
-    if (ran_without_companion)
-        for (const CellId& cell : cells_in_areas(sheet, std::array{CellArea{}}))
-            if (cells_.at(cell).ran_without_companion) due.push_back(cell);
+bool WorkbookRegistry::is_due(const CellId& cell, const TrackedCell& tracked, bool companion_attached) const {
+    return (companion_attached && cells_run_without_companion_.contains(cell)) ||
+           std::ranges::any_of(tracked.refusals, [&](const Refusal& refusal) { return is_settled_no_longer(refusal); });
+}
 
-    constexpr auto first = std::numeric_limits<std::int32_t>::min();
-    for (auto cell = refused_cells_.lower_bound({sheet, first, first});
-         cell != refused_cells_.end() && cell->sheet == sheet;) {
-        std::vector<std::string>& refused = cells_.at(*cell).refused_keys;
-        if (std::erase_if(refused, [&](const std::string& key) { return is_free(key); }) > 0) due.push_back(*cell);
-        cell = refused.empty() ? refused_cells_.erase(cell) : std::next(cell);
-    }
-    std::ranges::sort(due);
-    due.erase(std::ranges::unique(due).begin(), due.end());
+std::vector<CellId> WorkbookRegistry::cells_due_for_recalculation(SheetId sheet, bool companion_attached) const {
+    std::vector<CellId> due;
+    for (const CellId& cell : cells_in_areas(sheet, std::array{CellArea{}}))
+        if (is_due(cell, cells_.at(cell), companion_attached)) due.push_back(cell);
     return due;
 }
 
-bool WorkbookRegistry::has_cells_due_for_recalculation(bool ran_without_companion) const {
-    const auto refused_a_free_name = [&](const CellId& cell) {
-        return std::ranges::any_of(cells_.at(cell).refused_keys, [&](const std::string& key) { return is_free(key); });
+std::vector<SheetId> WorkbookRegistry::sheets_due_for_recalculation(bool companion_attached) const {
+    std::vector<SheetId> sheets;
+    const auto note = [&](const CellId& cell) {
+        if ((sheets.empty() || sheets.back() != cell.sheet) && is_due(cell, cells_.at(cell), companion_attached))
+            sheets.push_back(cell.sheet);
     };
-    return std::ranges::any_of(refused_cells_, refused_a_free_name) ||
-           (ran_without_companion &&
-            std::ranges::any_of(cells_, [](const auto& entry) { return entry.second.ran_without_companion; }));
+    std::ranges::for_each(refused_cells_, note);
+    if (companion_attached) std::ranges::for_each(cells_run_without_companion_, note);
+    std::ranges::sort(sheets);
+    sheets.erase(std::ranges::unique(sheets).begin(), sheets.end());
+    return sheets;
+}
+
+void WorkbookRegistry::note_marked_for_recalculation(std::span<const CellId> cells) {
+    for (const CellId& cell : cells) {
+        const auto found = cells_.find(cell);
+        if (found == cells_.end()) continue;
+        cells_run_without_companion_.erase(cell);
+        std::vector<Refusal>& refusals = found->second.refusals;
+        std::erase_if(refusals, [&](const Refusal& refusal) { return is_settled_no_longer(refusal); });
+        if (refusals.empty()) refused_cells_.erase(cell);
+    }
 }
 
 bool WorkbookRegistry::cell_formula_differs(const CellId& cell, std::string_view formula) const {
     const auto found = cells_.find(cell);
     return found != cells_.end() && found->second.formula && !formula_texts_equal(*found->second.formula, formula);
+}
+
+bool WorkbookRegistry::may_hold_formula(const CellId& cell, std::string_view formula) const {
+    const auto found = cells_.find(cell);
+    if (found == cells_.end()) return false;
+    return !found->second.formula || formula_shape(*found->second.formula) == formula_shape(formula);
+}
+
+std::optional<std::string> WorkbookRegistry::last_formula(const CellId& cell) const {
+    const auto found = cells_.find(cell);
+    return found == cells_.end() ? std::nullopt : found->second.formula;
+}
+
+std::vector<std::string> WorkbookRegistry::keys_defined_by(const CellId& cell) const {
+    std::vector<std::string> keys;
+    if (const auto found = cells_.find(cell); found != cells_.end())
+        for (const ObjectSlot* slot : found->second.holdings.products())
+            keys.push_back(slot->key());
+    return keys;
+}
+
+void WorkbookRegistry::claim_keys(const CellId& cell, std::span<const std::string> keys) {
+    if (keys.empty()) return;
+    TrackedCell& tracked = cells_[cell];
+    for (const std::string& key : keys)
+        tracked.holdings.add(objects_, cell, key, Use::Produced);
+    browser_revision_.bump();
+}
+
+bool WorkbookRegistry::has_called_since(const CellId& cell, std::uint64_t calls) const {
+    const auto found = cells_.find(cell);
+    return found != cells_.end() && found->second.last_call > calls;
+}
+
+void WorkbookRegistry::move_cells(std::span<const CellMove> moves) {
+    // All are taken out before any is put back, since one may move to where another was.
+    std::vector<std::pair<CellMove, TrackedCell>> moving;
+    for (const CellMove& move : moves) {
+        if (move.from == move.to) continue;
+        auto node = cells_.extract(move.from);
+        if (node.empty()) continue;
+        observer_.on_cell_forgotten(move.from);
+        moving.emplace_back(move, std::move(node.mapped()));
+    }
+    for (auto& [move, tracked] : moving) {
+        if (cells_.contains(move.to)) forget_cell(move.to);
+        tracked.holdings.move_products(objects_, move.from, move.to);
+        const auto move_entry = [&](std::set<CellId>& cells) {
+            if (cells.erase(move.from) > 0) cells.insert(move.to);
+        };
+        move_entry(refused_cells_);
+        move_entry(cells_run_without_companion_);
+        std::ranges::replace(cells_to_sweep_, move.from, move.to);
+        cells_.emplace(move.to, std::move(tracked));
+    }
+    if (!moving.empty()) browser_revision_.bump();
 }
 
 void WorkbookRegistry::forget_cell(const CellId& cell) {
@@ -290,6 +375,7 @@ void WorkbookRegistry::forget_cell(const CellId& cell) {
     if (found == cells_.end()) return;
     found->second.holdings.release_all(objects_, cell);
     refused_cells_.erase(cell);
+    cells_run_without_companion_.erase(cell);
     cells_.erase(found);
     browser_revision_.bump();
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -39,6 +40,12 @@ enum class CommitRule : std::uint8_t {
     Accumulate,
 };
 
+/// Where Excel has moved a cell: rows or columns came or went before it, or it was cut and pasted.
+struct CellMove {
+    CellId from;
+    CellId to;
+};
+
 struct CallInProgress {
     CellId cell;
     /// The internal name.
@@ -50,9 +57,10 @@ struct CallInProgress {
 ///
 /// Objects are stored and read inside a call. An object depends on all that its call had read when it was stored, and
 /// is refused once any of that has been rebuilt or removed. A cell that defines an object keeps its name to itself: the
-/// same kind and name from another cell would replace what that cell's readers price on. It keeps it until its formula
-/// is gone or calls none of our functions, its own call no longer produces the name, or its sheet is gone; then the
-/// cells refused the name are due to be calculated again. Every failure is #VALUE! with a message.
+/// same kind and name from another cell would replace what that cell's readers price on. It keeps it wherever Excel
+/// moves it, until its formula is gone or calls no function that defines that kind, its own call no longer produces
+/// the name, or its sheet is gone. Whenever a name passes to another cell or becomes free, the cells refused it are
+/// due to be calculated again. Every failure is #VALUE! with a message.
 class WorkbookRegistry {
 public:
     WorkbookRegistry(WorkbookId workbook, BrowserRevision& browser_revision, RegistryObserver& observer);
@@ -141,15 +149,48 @@ public:
 
     std::vector<CellId> cells_in_areas(SheetId sheet, std::span<const CellArea> areas) const;
 
-    /// In order, the cells of the sheet that are due to be calculated again: those refused a name that no cell defines
-    /// any more, and with `ran_without_companion` those whose last call was committed by `CommitRule::Replace`. The
-    /// refusals are taken, and a cell that is refused again is noted again.
-    std::vector<CellId> take_cells_due_for_recalculation(SheetId sheet, bool ran_without_companion);
-    bool has_cells_due_for_recalculation(bool ran_without_companion) const;
+    /// In order, the cells of the sheet that are due to be calculated again: those refused a name that has since passed
+    /// to another cell or become free, and, once the companion is attached, those whose last call ran without it.
+    std::vector<CellId> cells_due_for_recalculation(SheetId sheet, bool companion_attached) const;
+
+    /// In order, each once, the sheets that have cells due for recalculation.
+    std::vector<SheetId> sheets_due_for_recalculation(bool companion_attached) const;
+
+    /// These cells have been marked for Excel to calculate: what made them due is settled. A cell that was refused
+    /// again meanwhile keeps its new refusal.
+    void note_marked_for_recalculation(std::span<const CellId> cells);
 
     /// Whether Excel's report of a cell's formula differs from the formula of its last call; false when that is
     /// unknown.
     bool cell_formula_differs(const CellId& cell, std::string_view formula) const;
+
+    /// Whether a formula that Excel reports may be the cell's formula as of its last call, moved or rewritten by Excel
+    /// since; true when that formula is unknown. False for a cell that is not tracked.
+    bool may_hold_formula(const CellId& cell, std::string_view formula) const;
+
+    bool tracks(const CellId& cell) const { return cells_.contains(cell); }
+
+    /// As of its last call; none when that is unknown or the cell is not tracked.
+    std::optional<std::string> last_formula(const CellId& cell) const;
+
+    /// The keys of what the cell defines.
+    std::vector<std::string> keys_defined_by(const CellId& cell) const;
+
+    /// The cell defines these keys, as the forgotten cell whose formula Excel has moved there did, until its own next
+    /// call says what it defines.
+    void claim_keys(const CellId& cell, std::span<const std::string> keys);
+
+    /// Counts the calls from cells so far.
+    std::uint64_t calls_begun() const { return calls_begun_; }
+
+    /// Whether a call has begun from the cell since `calls_begun` gave `calls`.
+    bool has_called_since(const CellId& cell, std::uint64_t calls) const;
+
+    /// Each cell goes where Excel has moved it, with all that it holds, defines and was refused, as one change: a cell
+    /// may move to where another was. A tracked cell at a destination that does not move itself has been pasted over,
+    /// and is forgotten. The engine forgets what it knew of the cells' old places, and learns the new ones when they
+    /// are next calculated.
+    void move_cells(std::span<const CellMove> moves);
 
     void forget_cell(const CellId& cell);
     void forget_sheet(SheetId sheet);
@@ -165,16 +206,20 @@ private:
         /// None on a worker.
         std::optional<CommitRule> rule;
         const ExcelCells* excel = nullptr;
+        /// Its worksheet name.
+        std::string_view function;
         std::uint64_t last_serial_before;
         std::vector<std::shared_ptr<ObjectSlot>> reads;
         std::vector<std::shared_ptr<ObjectSlot>> products;
     };
 
     WorksheetResult<ObjectSlot*> find_current(std::string_view handle) const;
-    WorksheetResult<> check_defined_here(std::string_view key, std::string_view name);
-    bool still_defines(const CellId& cell) const;
-    /// No cell defines it.
-    bool is_free(std::string_view key) const;
+    WorksheetResult<> check_defined_here(std::string_view key, std::string_view kind, std::string_view name);
+    bool still_defines(const CellId& cell, std::string_view kind) const;
+    /// The name has become free, or passed to another cell.
+    bool is_settled_no_longer(const Refusal& refusal) const;
+    bool is_due(const CellId& cell, const TrackedCell& tracked, bool companion_attached) const;
+    void note_defining_function(std::string_view kind);
     std::optional<std::string> reuse(std::string_view key, const InputFingerprint& fingerprint);
     void mark_produced(ObjectSlot& slot);
     void commit(const Call& call);
@@ -192,9 +237,15 @@ private:
     std::optional<Call> call_;
     TrackedCells cells_;
     std::vector<CellId> cells_to_sweep_;
-    /// Those whose `refused_keys` are not empty.
+    /// Those whose `refusals` are not empty.
     std::set<CellId> refused_cells_;
+    /// Those whose last call was committed by `CommitRule::Replace`, since nothing swept: each may hold less than its
+    /// formula uses, or have been refused for want of what sweeps.
+    std::set<CellId> cells_run_without_companion_;
+    /// By kind, the worksheet functions that have defined an object of it here.
+    std::map<std::string, std::vector<std::string>, std::less<>> defining_functions_;
     std::uint64_t sweeps_ = 0;
+    std::uint64_t calls_begun_ = 0;
 };
 
 }  // namespace dravik::addin

@@ -54,7 +54,7 @@ std::string CallScope::CellsInExcel::reference(const CellId& cell) const {
         if (const auto name = SheetName::parse(*qualified)) return cell_reference(name->sheet, cell);
     for (const WorkbookEntry& entry : table_.entries())
         if (const auto sheet = entry.sheets.find(cell.sheet); sheet != entry.sheets.end())
-            return cell_reference(sheet->second, cell);
+            return cell_reference(sheet->second.name, cell);
     return cell_reference("", cell);
 }
 

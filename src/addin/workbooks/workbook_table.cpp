@@ -16,8 +16,8 @@ auto named(std::string_view name) {
 std::set<std::string_view> shared_sheet_names(const WorkbookEntry& entry) {
     std::set<std::string_view> seen;
     std::set<std::string_view> shared;
-    for (const auto& [id, name] : entry.sheets)
-        if (!seen.insert(name).second) shared.insert(name);
+    for (const auto& [id, sheet] : entry.sheets)
+        if (!seen.insert(sheet.name).second) shared.insert(sheet.name);
     return shared;
 }
 
@@ -33,16 +33,16 @@ WorkbookId WorkbookTable::workbook_for_caller(const SheetName& name, SheetId she
     WorkbookEntry* entry = entry_for_caller(name.workbook, sheet);
     if (!entry) {
         // Made whole before it joins the table, so that a failure to allocate leaves the table as it was.
-        WorkbookEntry made{.id = last_id_ + 1, .name = name.workbook, .sheets = {{sheet, name.sheet}}};
+        WorkbookEntry made{.id = last_id_ + 1, .name = name.workbook, .sheets = {{sheet, {.name = name.sheet}}}};
         entries_.push_back(std::move(made));
         ++last_id_;
         browser_revision_.bump();
         return entries_.back().id;
     }
     const auto [recorded, is_new] = entry->sheets.try_emplace(sheet);
-    if (is_new || recorded->second != name.sheet || entry->name != name.workbook) {
+    if (is_new || recorded->second.name != name.sheet || entry->name != name.workbook) {
         entry->name = name.workbook;
-        recorded->second = name.sheet;
+        recorded->second.name = name.sheet;
         browser_revision_.bump();
     }
     return entry->id;
@@ -66,14 +66,29 @@ std::vector<SheetKey> WorkbookTable::sheet_keys(const SheetName& name) const {
     for (const WorkbookEntry& entry : entries_) {
         if (!equal_ignoring_case(entry.name, name.workbook)) continue;
         for (const auto& [id, sheet] : entry.sheets)
-            if (sheet == name.sheet) keys.push_back({entry.id, id});
+            if (sheet.name == name.sheet) keys.push_back({entry.id, id});
     }
     return keys;
 }
 
+std::vector<SheetKey> WorkbookTable::sheet_keys(const SheetName& name, automation::Identity identity) const {
+    for (const WorkbookEntry& entry : entries_)
+        for (const auto& [id, sheet] : entry.sheets)
+            if (sheet.identity == identity) return {{entry.id, id}};
+    std::vector<SheetKey> keys = sheet_keys(name);
+    std::erase_if(keys, [&](const SheetKey& key) {
+        const auto entry = std::ranges::find(entries_, key.workbook, &WorkbookEntry::id);
+        return entry->sheets.at(key.sheet).identity.has_value();
+    });
+    return keys;
+}
+
 bool WorkbookTable::needs_reconciling() const {
-    return std::ranges::any_of(
-        entries_, [](const WorkbookEntry& entry) { return !entry.identity || !shared_sheet_names(entry).empty(); });
+    const auto has_identity = [](const auto& sheet) { return sheet.second.identity.has_value(); };
+    return std::ranges::any_of(entries_, [&](const WorkbookEntry& entry) {
+        return !entry.identity || !std::ranges::all_of(entry.sheets, has_identity) ||
+               !shared_sheet_names(entry).empty();
+    });
 }
 
 void WorkbookTable::mark_closing(const OpenWorkbook& workbook) {
@@ -101,13 +116,31 @@ std::vector<WorkbookId> WorkbookTable::retain_open(std::span<const OpenWorkbook>
     return remove_if([&](const WorkbookEntry& entry) { return !open_workbook_of(entry, open); });
 }
 
-std::vector<SheetKey> WorkbookTable::retain_sheets(WorkbookId workbook, const std::set<std::string>& names) {
+std::vector<SheetKey> WorkbookTable::retain_sheets(WorkbookId workbook, std::span<const OpenWorksheet> open) {
     std::vector<SheetKey> lost;
     const auto entry = std::ranges::find(entries_, workbook, &WorkbookEntry::id);
     if (entry == entries_.end()) return lost;
     const std::set<std::string_view> shared = shared_sheet_names(*entry);
-    for (const auto& [id, name] : entry->sheets)
-        if (!names.contains(name) || shared.contains(name)) lost.push_back({workbook, id});
+    const auto is_claimed = [&](automation::Identity identity) {
+        return std::ranges::any_of(entry->sheets, [&](const auto& sheet) { return sheet.second.identity == identity; });
+    };
+    for (auto& [id, sheet] : entry->sheets) {
+        if (sheet.identity) {
+            const auto found = std::ranges::find(open, *sheet.identity, &OpenWorksheet::identity);
+            if (found == open.end()) {
+                lost.push_back({workbook, id});
+            } else if (found->name != sheet.name) {
+                sheet.name = found->name;
+                browser_revision_.bump();
+            }
+            continue;
+        }
+        const auto found = std::ranges::find(open, sheet.name, &OpenWorksheet::name);
+        if (found == open.end() || shared.contains(sheet.name) || is_claimed(found->identity))
+            lost.push_back({workbook, id});
+        else
+            sheet.identity = found->identity;
+    }
     for (const SheetKey& key : lost)
         entry->sheets.erase(key.sheet);
     return lost;

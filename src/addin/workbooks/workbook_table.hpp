@@ -23,14 +23,27 @@ struct OpenWorkbook {
     std::string name;
 };
 
+/// A worksheet as Excel's object model shows it.
+struct OpenWorksheet {
+    automation::Identity identity;
+    std::string name;
+};
+
+struct RecordedSheet {
+    /// As of its last call, or as Excel last reported it.
+    std::string name;
+    /// Unknown until a reconciliation has found the sheet by its name. It outlasts a rename.
+    std::optional<automation::Identity> identity;
+};
+
 struct WorkbookEntry {
     WorkbookId id;
     /// Unknown until a reconciliation has found the workbook by its name.
     std::optional<automation::Identity> identity;
     /// As Excel last reported it.
     std::string name;
-    /// The sheets that have called, under the names of their last calls.
-    std::map<SheetId, std::string> sheets;
+    /// The sheets that have called.
+    std::map<SheetId, RecordedSheet> sheets;
     /// Excel has announced a close, which the user may still cancel.
     bool closing = false;
 };
@@ -42,8 +55,9 @@ struct SheetKey {
     friend bool operator==(const SheetKey&, const SheetKey&) = default;
 };
 
-/// Gives each workbook that calls a number that outlasts a rename. A call knows its sheet by id and an event only by
-/// name, so the table keeps both. Workbook names are compared ignoring case, sheet names exactly.
+/// Gives each workbook that calls a number that outlasts a rename. A call knows its sheet by id, and an event or a pass
+/// by its object and name, so the table keeps all three: Excel announces no rename. Workbook names are compared
+/// ignoring case, sheet names exactly.
 class WorkbookTable {
 public:
     explicit WorkbookTable(BrowserRevision& browser_revision) : browser_revision_(browser_revision) {}
@@ -57,7 +71,10 @@ public:
     std::span<const WorkbookEntry> entries() const { return entries_; }
     std::vector<SheetKey> sheet_keys(const SheetName& name) const;
 
-    /// A workbook has no identity yet, or two of its sheets have called under one name.
+    /// The sheet with this identity, or else those recorded under the name that have none.
+    std::vector<SheetKey> sheet_keys(const SheetName& name, automation::Identity identity) const;
+
+    /// A workbook or a sheet has no identity yet, or two sheets of a workbook have called under one name.
     bool needs_reconciling() const;
 
     void mark_closing(const OpenWorkbook& workbook);
@@ -68,9 +85,10 @@ public:
     /// Gives each entry the identity and name of its open workbook, and removes those that have none.
     std::vector<WorkbookId> retain_open(std::span<const OpenWorkbook> open);
 
-    /// Removes the sheets that an event could no longer be traced to: those whose recorded name is not among the
-    /// workbook's, or is recorded twice.
-    std::vector<SheetKey> retain_sheets(WorkbookId workbook, const std::set<std::string>& names);
+    /// Gives each sheet the name of the worksheet with its identity, or the identity of the worksheet with its name,
+    /// and removes the sheets that an event could no longer be traced to: those that are found neither way, and those
+    /// without an identity whose recorded name is recorded twice.
+    std::vector<SheetKey> retain_sheets(WorkbookId workbook, std::span<const OpenWorksheet> open);
 
     void remove_sheet(const SheetKey& key);
 

@@ -107,6 +107,9 @@ class WorksheetObject final : public IdentifiedObject {
 public:
     using IdentifiedObject::IdentifiedObject;
 
+    /// As Excel's, the same object for as long as the sheet lasts, whatever its name. Apart from the workbooks'.
+    Outcome<automation::Identity> identity() override { return automation::Identity{1} << 63 | id(); }
+
 private:
     Answer get(std::string_view property, Arguments arguments) override {
         const Sheet* sheet = workbooks().find_sheet(id());

@@ -148,7 +148,7 @@ TEST_F(Following, HasWhatWasCalledWithoutTheCompanionCalculatedAgainOnceItAttach
     excel.tick();
     EXPECT_EQ(excel.workbooks().calculator.dirty_count(), 3U);
     calculate();
-    EXPECT_FALSE(workbooks.registries().has_cells_due_for_recalculation(true));
+    EXPECT_TRUE(workbooks.registries().workbooks_due_for_recalculation(true).empty());
     EXPECT_EQ(calls_of("Dirty", [&] { excel.tick(); }), 0);
 }
 
@@ -200,7 +200,7 @@ TEST_F(Following, HasEachSheetCalculatedOnceWhenExcelCalculatesInsideTheMarking)
                              "VJ.TALLY:[Book1]Sheet1!F9", "VJ.TALLY:[Book1]Scattered!B1999"})
         EXPECT_TRUE(calls.contains(cell)) << cell;
     EXPECT_EQ(excel.workbooks().calculator.dirty_count(), 0U);
-    EXPECT_FALSE(workbooks.registries().has_cells_due_for_recalculation(true));
+    EXPECT_TRUE(workbooks.registries().workbooks_due_for_recalculation(true).empty());
     EXPECT_EQ(calls_of("Dirty", [&] { excel.tick(); }), 0);
 }
 

@@ -207,23 +207,80 @@ TEST_F(Registry, HasTheCellsRefusedANameCalculatedAgainOnceItIsFree) {
     sheets.shown[{3, 0, 0}] = "=R1C1*VJ.NOTE(Market!R1C1)";
     for (const CellId cell : {CellId{3, 2, 0}, CellId{3, 1, 0}, CellId{4, 0, 0}, CellId{3, 1, 0}})
         EXPECT_TRUE(refused(cell));
-    EXPECT_FALSE(registry.has_cells_due_for_recalculation(false));
-    EXPECT_TRUE(registry.take_cells_due_for_recalculation(3, false).empty());
+    EXPECT_TRUE(registry.sheets_due_for_recalculation(false).empty());
+    EXPECT_TRUE(registry.cells_due_for_recalculation(3, false).empty());
 
+    // Due once the name is free, and until they have been marked.
     build(0, "other", 1);
-    EXPECT_TRUE(registries.has_cells_due_for_recalculation(false));
-    EXPECT_EQ(registry.take_cells_due_for_recalculation(3, false), (std::vector<CellId>{{3, 1, 0}, {3, 2, 0}}));
-    EXPECT_TRUE(registry.take_cells_due_for_recalculation(3, false).empty());
-    EXPECT_EQ(registry.take_cells_due_for_recalculation(4, true), (std::vector<CellId>{{4, 0, 0}}));
-    EXPECT_FALSE(registry.has_cells_due_for_recalculation(false));
+    EXPECT_EQ(registries.workbooks_due_for_recalculation(false), std::vector<WorkbookId>{7});
+    EXPECT_EQ(registry.sheets_due_for_recalculation(false), (std::vector<SheetId>{3, 4}));
+    for (int pass = 0; pass < 2; ++pass)
+        EXPECT_EQ(registry.cells_due_for_recalculation(3, false), (std::vector<CellId>{{3, 1, 0}, {3, 2, 0}}));
+    registry.note_marked_for_recalculation(std::vector<CellId>{{3, 1, 0}, {3, 2, 0}});
+    EXPECT_TRUE(registry.cells_due_for_recalculation(3, false).empty());
+    EXPECT_EQ(registry.cells_due_for_recalculation(4, false), (std::vector<CellId>{{4, 0, 0}}));
+    registry.note_marked_for_recalculation(std::vector<CellId>{{4, 0, 0}});
+    EXPECT_TRUE(registry.sheets_due_for_recalculation(false).empty());
 
-    // A definition whose sheet is gone defines nothing, though Excel can no longer say what the cell held.
+    // Due again whenever the name passes to another cell, or its cell moves, so that the refusal names where it is.
     EXPECT_FALSE(refused({3, 1, 0}));
     EXPECT_TRUE(refused({4, 0, 0}));
-    sheets.shown[{3, 1, 0}] = std::nullopt;
+    EXPECT_TRUE(registry.sheets_due_for_recalculation(false).empty());
+    registry.move_cells(std::vector<CellMove>{{{3, 1, 0}, {3, 3, 0}}});
+    EXPECT_EQ(registry.cells_due_for_recalculation(4, false), (std::vector<CellId>{{4, 0, 0}}));
+    begin({4, 0, 0});
+    EXPECT_EQ(error_of(registry.store("ctx", Note{2, witness}, fingerprint_inputs(2))),
+              "object name 'ctx' is already defined in Sheet3!R4C1; choose another name");
+    registry.end_call(false);
+    EXPECT_TRUE(registry.sheets_due_for_recalculation(false).empty());
+
+    // A definition whose sheet is gone defines nothing, though Excel can no longer say what the cell held.
+    sheets.shown[{3, 3, 0}] = std::nullopt;
     sheets.gone.insert(3);
     EXPECT_FALSE(refused({4, 0, 0}));
-    EXPECT_EQ(journal.entries, Texts{"CellId { sheet: 3, row: 1, column: 0 }"});
+    EXPECT_EQ(journal.entries,
+              (Texts{"CellId { sheet: 3, row: 1, column: 0 }", "CellId { sheet: 3, row: 3, column: 0 }"}));
+}
+
+TEST_F(Registry, KeepsANameWhileItsCellCallsAFunctionThatDefinesItsKind) {
+    build(0, "ctx", 1);
+    begin({3, 1, 0});
+    EXPECT_FALSE(registry.store("ctx", Note{2, witness}, fingerprint_inputs(2)));
+    registry.end_call(false);
+    EXPECT_EQ(registry.cells_due_for_recalculation(3, false), std::vector<CellId>{});
+
+    // Another of our functions is not enough: this one defines nothing.
+    sheets.shown[{3, 0, 0}] = "=VJ.VERSION()";
+    begin({3, 1, 0});
+    EXPECT_TRUE(registry.store("ctx", Note{2, witness}, fingerprint_inputs(2)));
+    registry.end_call(true);
+}
+
+TEST_F(Registry, MovesACellWithWhatItHoldsDefinesAndWasRefused) {
+    const std::string context = build(0, "ctx", 1);
+    const std::string reader = build(1, "reader", 1, {context});
+    begin({3, 2, 0});
+    EXPECT_FALSE(registry.store("ctx", Note{2, witness}, fingerprint_inputs(2)));
+    registry.end_call(false);
+    // Rows inserted above all three, so that each moves to where another was.
+    registry.move_cells(std::vector<CellMove>{{{3, 0, 0}, {3, 1, 0}}, {{3, 1, 0}, {3, 2, 0}}, {{3, 2, 0}, {3, 3, 0}}});
+    const auto listed = registry.object_locations();
+    for (const auto& [handle, place] : {std::pair{context, CellId{3, 1, 0}}, std::pair{reader, CellId{3, 2, 0}}}) {
+        const auto moved = std::ranges::find(listed, handle, &ListedObject::handle);
+        ASSERT_NE(moved, listed.end());
+        ASSERT_EQ(moved->locations.size(), 1U);
+        EXPECT_EQ(moved->locations[0].cell, place);
+    }
+    EXPECT_TRUE(registry.resolve(reader));
+    // The refused cell is due, since the holder that its refusal names has moved, and is refused it again.
+    EXPECT_EQ(registry.cells_due_for_recalculation(3, false), (std::vector<CellId>{{3, 3, 0}}));
+    begin({3, 3, 0});
+    EXPECT_EQ(error_of(registry.store("ctx", Note{2, witness}, fingerprint_inputs(2))),
+              "object name 'ctx' is already defined in Sheet3!R2C1; choose another name");
+    registry.end_call(false);
+    EXPECT_EQ(journal.entries,
+              (Texts{"CellId { sheet: 3, row: 0, column: 0 }", "CellId { sheet: 3, row: 1, column: 0 }",
+                     "CellId { sheet: 3, row: 2, column: 0 }"}));
 }
 
 TEST_F(Registry, FreesTheNamesOfAReplacedFormulaBeforeTheSweep) {

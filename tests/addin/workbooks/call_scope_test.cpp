@@ -45,7 +45,7 @@ TEST_F(Scope, GivesEachWorkbookItsOwnRegistry) {
     EXPECT_EQ(shown(R"(VJ.NOTE("a", 1))"), "VJObject:Note:w1~a:1");
     must(excel.activate_workbook("Ann's.xlsx"));
     EXPECT_EQ(shown(R"(VJ.NOTE("a", 1))"), "VJObject:Note:w2~a:1");
-    EXPECT_EQ(workbooks.table().find("ann's.XLSX")->sheets.at(excel.sheet().id), "Sheet1");
+    EXPECT_EQ(workbooks.table().find("ann's.XLSX")->sheets.at(excel.sheet().id).name, "Sheet1");
     EXPECT_EQ(shown(R"(VJ.READ("VJObject:Note:w1~a:1"))"), "#VALUE!");
 }
 
