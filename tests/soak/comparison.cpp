@@ -1,0 +1,199 @@
+#include "tests/soak/comparison.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <regex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "dravik/core/format.hpp"
+#include "tests/support/name_holders.hpp"
+#include "tests/support/results.hpp"
+
+namespace dravik::soak {
+namespace {
+
+/// A handle's numbers name the workbook, the sheet, the revision or the dispatch, which a fresh workbook cannot share.
+/// Its kind and its words remain.
+std::string without_handle_numbers(const std::string& text) {
+    static const std::regex handle(R"(VJ(Object|Engine):[^\s",;]*)");
+    if (text.find("VJ") == std::string::npos) return text;
+    std::string plain;
+    std::size_t copied = 0;
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), handle); match != std::sregex_iterator();
+         ++match) {
+        plain += text.substr(copied, static_cast<std::size_t>(match->position()) - copied);
+        for (const char character : match->str())
+            if (character < '0' || character > '9') plain += character;
+        copied = static_cast<std::size_t>(match->position() + match->length());
+    }
+    return plain + text.substr(copied);
+}
+
+/// A message names a cell by its sheet's id, which a fresh workbook cannot share.
+std::string without_sheet_ids(const std::string& text) {
+    static const std::regex sheet(R"(sheet: \d+)");
+    return std::regex_replace(without_handle_numbers(text), sheet, "sheet: ?");
+}
+
+/// What a workbook shows: the cells of each area, the messages of those that failed, and the cells that hold the
+/// names of kept objects.
+struct Sight {
+    std::vector<host::Grid> areas;
+    std::vector<std::string> messages;
+    std::map<std::string, std::vector<std::string>> holders;
+
+    friend bool operator==(const Sight&, const Sight&) = default;
+};
+
+Sight sight_of(host::Excel& excel, const std::string& workbook, const Book& book) {
+    must(excel.activate_workbook(workbook));
+    Sight sight;
+    for (const std::string& area : book.areas()) {
+        sight.areas.push_back(host::to_grid(must(excel.evaluate(area))));
+        for (host::Value& value : sight.areas.back().values)
+            if (auto* text = std::get_if<std::string>(&value)) *text = without_handle_numbers(*text);
+    }
+    const auto snapshot =
+        nlohmann::json::parse(excel.exports().take(companion::send(excel.exports().vj_browser_snapshot, workbook)));
+    if (!snapshot.at("error").get<std::string>().empty())
+        throw SoakFault("the browser refused " + workbook + ": " + snapshot.dump());
+    for (const auto& diagnostic : snapshot.value("diagnostics", nlohmann::json::array()))
+        sight.messages.push_back(formatted("{}!R{}C{}: {}", diagnostic.at("sheet").get<std::string>(),
+                                           diagnostic.at("row").get<int>(), diagnostic.at("column").get<int>(),
+                                           without_sheet_ids(diagnostic.at("message").get<std::string>())));
+    add_name_holders(snapshot, "", sight.holders);
+    return sight;
+}
+
+struct Counts {
+    std::uint64_t jobs = 0;
+    std::uint64_t definitions = 0;
+    std::uint64_t pending = 0;
+
+    friend bool operator==(const Counts&, const Counts&) = default;
+};
+
+Counts counts(host::Excel& excel) {
+    const auto metrics = nlohmann::json::parse(excel.exports().take(excel.exports().vj_engine_metrics()));
+    return {metrics.at("subscriptions"), metrics.at("definitions"), metrics.at("pending")};
+}
+
+std::string describe(const Counts& counts) {
+    return formatted("{} jobs, {} definitions, {} pending", counts.jobs, counts.definitions, counts.pending);
+}
+
+/// Where the two differ, one of them fails, or is empty as what a failing formula would have spilt into. What a
+/// cell fails with may differ too.
+bool differ_only_in_failures(const Sight& edited, const Sight& fresh) {
+    const auto shows_nothing = [](const host::Value& value) {
+        return std::holds_alternative<host::CellError>(value) || std::holds_alternative<host::Blank>(value);
+    };
+    for (std::size_t area = 0; area < edited.areas.size(); ++area)
+        for (std::size_t at = 0; at < edited.areas[area].values.size(); ++at) {
+            const host::Value& one = edited.areas[area].values[at];
+            const host::Value& other = fresh.areas[area].values[at];
+            if (one != other && !shows_nothing(one) && !shows_nothing(other)) return false;
+        }
+    return true;
+}
+
+std::string differences(const Book& book, const Sight& edited, const Sight& fresh) {
+    std::string text = formatted("{} differs from a fresh calculation of its formulas\n", book.name());
+    const std::vector<std::string> areas = book.areas();
+    for (std::size_t area = 0; area < areas.size(); ++area) {
+        const host::Grid& cells = edited.areas[area];
+        for (std::int32_t row = 0; row < cells.rows; ++row)
+            for (std::int32_t column = 0; column < cells.columns; ++column) {
+                const auto at = static_cast<std::size_t>(row * cells.columns + column);
+                const host::Value& other = fresh.areas[area].values[at];
+                if (cells.values[at] == other) continue;
+                text += formatted("  {} of {}, row {}, column {}: edited {}, fresh {}\n", areas[area], book.name(),
+                                  row + 1, column + 1, host::literal_text(cells.values[at]), host::literal_text(other));
+            }
+    }
+    for (const auto& [name, cells] : edited.holders) {
+        const auto other = fresh.holders.find(name);
+        if (other == fresh.holders.end() || other->second != cells)
+            text += formatted("  {} is held by {} cells, and in the fresh one by {}\n", name, cells.size(),
+                              other == fresh.holders.end() ? 0 : other->second.size());
+    }
+    if (edited.messages != fresh.messages) {
+        text += "  messages of the edited workbook:\n";
+        for (const std::string& message : edited.messages)
+            text += "    " + message + "\n";
+        text += "  of the fresh one:\n";
+        for (const std::string& message : fresh.messages)
+            text += "    " + message + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+void compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, Compared& compared) {
+    host::Excel& excel = performer.excel();
+    const auto start = Clock::now();
+    performer.come_to_rest(draw.chance(0.1) ? "calc full\n" : "calc\n");
+    // The fresh copies are no part of a repetition.
+    const std::size_t since_last = performer.mark();
+    compared.longest_rest = std::max(compared.longest_rest, Seconds(Clock::now() - start));
+    const Counts edited_counts = counts(excel);
+    if (edited_counts.pending != 0) throw SoakFault("at rest, yet " + describe(edited_counts));
+    std::vector<Sight> edited;
+    std::string fresh;
+    for (const Book& book : books) {
+        edited.push_back(sight_of(excel, book.name(), book));
+        fresh += formatted("book Fresh{}\n{}", book.name(), book.statements());
+    }
+    performer.come_to_rest(fresh + "calc\n");
+    performer.forget_since(since_last);
+    bool all_agree = true;
+    for (std::size_t at = 0; at < books.size(); ++at) {
+        const Sight copy = sight_of(excel, "Fresh" + books[at].name(), books[at]);
+        if (copy == edited[at]) continue;
+        all_agree = false;
+        // A cell refused a name may fail for another reason first when the name is still free, as in Excel's
+        // order it can be. Where a name is held by another cell, its readers fail and the other's do not.
+        const bool rivals_agree = copy.areas == edited[at].areas && copy.holders == edited[at].holders;
+        const bool held_elsewhere = copy.holders != edited[at].holders && differ_only_in_failures(edited[at], copy);
+        if (!books[at].has_rivals() || !(rivals_agree || held_elsewhere))
+            throw SoakFault(differences(books[at], edited[at], copy));
+        compared.held_elsewhere += held_elsewhere ? 1 : 0;
+    }
+    for (const Sight& sight : edited) {
+        for (const host::Grid& area : sight.areas)
+            for (const host::Value& value : area.values) {
+                compared.cells += std::holds_alternative<host::Blank>(value) ? 0 : 1;
+                compared.numbers += std::holds_alternative<double>(value) ? 1 : 0;
+                compared.errors += std::holds_alternative<host::CellError>(value) ? 1 : 0;
+            }
+    }
+    const Counts both = counts(excel);
+    const Counts doubled{2 * edited_counts.jobs, 2 * edited_counts.definitions, 0};
+    // Where a name is held by another cell, other cells fail, and the engine has other work.
+    if (all_agree && both != doubled)
+        throw SoakFault(formatted("the edited workbooks hold {}, and fresh copies beside them make {}",
+                                  describe(edited_counts), describe(both)));
+    std::string closing;
+    for (const Book& book : books)
+        closing += formatted("book Fresh{}\nclose\n", book.name());
+    performer.perform(closing + "calc\n");
+    performer.forget_since(since_last);
+    if (counts(excel) != edited_counts)
+        throw SoakFault(formatted("closing the fresh copies left {} where there were {}", describe(counts(excel)),
+                                  describe(edited_counts)));
+    ++compared.comparisons;
+    std::string state;
+    for (const Book& book : books)
+        state += formatted("book {}\n{}", book.name(), book.statements());
+    performer.hold(std::move(state));
+    compared.most_jobs = std::max(compared.most_jobs, edited_counts.jobs);
+    compared.most_definitions = std::max(compared.most_definitions, edited_counts.definitions);
+}
+
+}  // namespace dravik::soak

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "tests/soak/desk.hpp"
+#include "tests/soak/performer.hpp"
+
+namespace dravik::soak {
+
+/// What the comparisons have covered.
+struct Compared {
+    std::uint64_t comparisons = 0;
+    /// Of workbooks in which a name was held by another cell than in the fresh one.
+    std::uint64_t held_elsewhere = 0;
+    /// Those not blank, of the edited workbooks.
+    std::uint64_t cells = 0;
+    std::uint64_t numbers = 0;
+    std::uint64_t errors = 0;
+    /// At rest, of the edited workbooks alone.
+    std::uint64_t most_jobs = 0;
+    std::uint64_t most_definitions = 0;
+    Seconds longest_rest{};
+};
+
+/// Calculates the books to rest, a full calculation one time in ten, copies their formulas into fresh workbooks beside
+/// them, and closes those again. Throws SoakFault where a cell shows another value, message or name than its fresh
+/// copy, handle numbers aside, unless the book has rivals for a name and the two differ only as a rival's holding it
+/// explains; where the engine holds more jobs or definitions than the fresh workbooks need; and where closing the
+/// copies leaves any behind. Once it holds, the performer's repetition starts from these formulas.
+void compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, Compared& compared);
+
+}  // namespace dravik::soak

@@ -1,0 +1,159 @@
+#include "tests/soak/operations.hpp"
+
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "dravik/core/format.hpp"
+
+namespace dravik::soak {
+namespace {
+
+/// What one operation is drawn on.
+struct Turn {
+    Book& book;
+    const Slot& slot;
+    /// The slot's cell, or the same cell of the copy of its sheet.
+    std::string cell;
+    Draw& draw;
+    /// The host's, and so of both books.
+    bool& r1c1;
+    /// The statement that switches to the book.
+    std::string switched;
+};
+
+struct Kind {
+    /// As the report counts it.
+    std::string_view name;
+    std::size_t weight;
+    std::string (*statements)(Turn&);
+};
+
+/// Of a cell of the desk or of the copy of its sheet.
+const Slot& slot_of(const std::string& cell) {
+    static const std::map<std::string, const Slot*> slots_by_cell = [] {
+        std::map<std::string, const Slot*> slots;
+        for (const Slot& slot : desk_slots())
+            slots.emplace(slot.cell, &slot);
+        return slots;
+    }();
+    if (!cell.starts_with(Book::copy)) return *slots_by_cell.at(cell);
+    return *slots_by_cell.at(formatted("{}{}", desk_sheets[0], cell.substr(cell.find('!'))));
+}
+
+std::string fail(Book& book, Draw& draw) {
+    const Slot* slot = nullptr;
+    while (!slot || !slot->failing)
+        slot = &desk_slots()[draw.below(desk_slots().size())];
+    return book.set(slot->cell, slot->failing(draw), true);
+}
+
+std::string edit(Turn& turn) {
+    return turn.switched + turn.book.set(turn.cell, turn.slot.valid(turn.draw)) + "\n";
+}
+
+std::string undo(Turn& turn) {
+    if (auto undone = turn.book.undo(turn.cell)) return turn.switched + *undone + "\n";
+    return edit(turn);
+}
+
+std::string clear(Turn& turn) {
+    return turn.switched + turn.book.set(turn.cell, "") + "\n";
+}
+
+std::string fail_input(Turn& turn) {
+    return turn.switched + fail(turn.book, turn.draw) + "\n";
+}
+
+std::string mend(Turn& turn) {
+    if (const auto failing = turn.book.any_failing(turn.draw))
+        return turn.switched + turn.book.set(*failing, slot_of(*failing).valid(turn.draw)) + "\n";
+    return fail_input(turn);
+}
+
+std::string reopen(Turn& turn) {
+    return turn.switched + "reopen\n";
+}
+
+std::string close_and_reenter(Turn& turn) {
+    return turn.switched + "close\n" + turn.switched + turn.book.statements();
+}
+
+std::string insert_rows(Turn& turn) {
+    const std::size_t row = 1 + turn.draw.below(16);
+    return turn.switched + formatted("sheet {0}\ninsert row {1}\ndelete row {1}\n",
+                                     turn.book.sheet_name(desk_sheets[turn.draw.below(desk_sheets.size())]), row);
+}
+
+std::string shift_inputs(Turn& turn) {
+    // The formulas that read the inputs are written anew, and calculated so.
+    const std::size_t row = 1 + turn.draw.below(8);
+    return turn.switched +
+           formatted("sheet {0}\ninsert row {1}\ncalc\ndelete row {1}\n", turn.book.sheet_name(desk_sheets[1]), row);
+}
+
+std::string copy_sheet(Turn& turn) {
+    return turn.switched + turn.book.copy_or_delete();
+}
+
+std::string rename_sheet(Turn& turn) {
+    return turn.switched + turn.book.rename();
+}
+
+std::string switch_style(Turn& turn) {
+    return (turn.r1c1 = !turn.r1c1) ? "style R1C1\n" : "style A1\n";
+}
+
+constexpr std::array kinds{
+    Kind{"edits", 50, edit},
+    Kind{"undos", 16, undo},
+    Kind{"deletions", 5, clear},
+    Kind{"failing inputs", 8, fail_input},
+    Kind{"mended inputs", 10, mend},
+    Kind{"reopenings", 4, reopen},
+    Kind{"closings", 2, close_and_reenter},
+    Kind{"row insertions", 4, insert_rows},
+    Kind{"calculations with inputs shifted", 3, shift_inputs},
+    Kind{"copies and deletions of sheets", 2, copy_sheet},
+    Kind{"renamings of sheets", 2, rename_sheet},
+    Kind{"switches of the reference style", 2, switch_style},
+};
+
+}  // namespace
+
+std::string Operations::next(std::span<Book> books) {
+    Book& book = books[draw_.below(books.size())];
+    std::size_t total = 0;
+    for (const Kind& kind : kinds)
+        total += kind.weight;
+    const Kind* chosen = kinds.data();
+    for (std::size_t drawn = draw_.below(total); drawn >= chosen->weight; ++chosen)
+        drawn -= chosen->weight;
+    ++performed_[chosen->name];
+    const Slot& slot = desk_slots()[draw_.below(desk_slots().size())];
+    // The copy of a sheet has edits of its own.
+    std::string cell = book.has_copy() && slot.cell.starts_with(desk_sheets[0]) && draw_.chance(0.3)
+                           ? formatted("{}{}", Book::copy, slot.cell.substr(slot.cell.find('!')))
+                           : slot.cell;
+    Turn turn{book, slot, std::move(cell), draw_, r1c1_, formatted("book {}\n", book.name())};
+    return chosen->statements(turn);
+}
+
+std::uint64_t Operations::performed() const {
+    std::uint64_t total = 0;
+    for (const auto& [name, count] : performed_)
+        total += count;
+    return total;
+}
+
+std::string Operations::tally() const {
+    std::string text;
+    for (const Kind& kind : kinds) {
+        const auto found = performed_.find(kind.name);
+        text +=
+            formatted("{}{} {}", text.empty() ? "" : ", ", found == performed_.end() ? 0 : found->second, kind.name);
+    }
+    return text;
+}
+
+}  // namespace dravik::soak

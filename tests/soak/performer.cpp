@@ -1,0 +1,45 @@
+#include "tests/soak/performer.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "host/script/script.hpp"
+
+namespace dravik::soak {
+namespace {
+
+/// How many of the timer's passes may each have more cells calculated before a workbook counts as restless.
+constexpr int most_passes_to_rest = 8;
+
+}  // namespace
+
+void Performer::perform(const std::string& statements) {
+    recent_ += statements;
+    if (log_) std::fwrite(statements.data(), 1, statements.size(), log_);
+    std::string errors;
+    const host::Console console{[](std::string_view) {}, [&](std::string_view text) { errors += text; }};
+    const auto start = Clock::now();
+    const host::ExitStatus status = run_script(excel_, "soak", statements, console);
+    longest_batch_ = std::max(longest_batch_, Seconds(Clock::now() - start));
+    if (status == host::ExitStatus::Restless) throw SoakFault("no rest came: " + errors);
+    if (status != host::ExitStatus::Success || !errors.empty()) throw SoakFault("the statements failed: " + errors);
+}
+
+void Performer::come_to_rest(const std::string& statements) {
+    perform(statements);
+    for (int pass = 0; pass < most_passes_to_rest; ++pass) {
+        int marked = 0;
+        excel_.objects().state().intercept = [&](std::string_view member) {
+            marked += member == "Dirty" ? 1 : 0;
+            return std::optional<automation::Status>();
+        };
+        excel_.tick();
+        excel_.objects().state().intercept = nullptr;
+        if (marked == 0) return;
+        perform("calc\n");
+    }
+    throw SoakFault("the timer's passes went on marking cells dirty");
+}
+
+}  // namespace dravik::soak
