@@ -152,6 +152,20 @@ TEST_F(Following, HasWhatWasCalledWithoutTheCompanionCalculatedAgainOnceItAttach
     EXPECT_EQ(calls_of("Dirty", [&] { excel.tick(); }), 0);
 }
 
+TEST_F(Following, KeepsARefusalDueUntilItsCellHasBeenMarked) {
+    must(excel.enter({{"A1", "VJ.NOTE(\"n\", 1)"}, {"A2", "VJ.NOTE(\"n\", 2)"}}));
+    calculate();
+    EXPECT_EQ(notes(), Values{1});
+    must(excel.clear("A1"));
+    fail_member("Dirty");
+    excel.tick();
+    EXPECT_TRUE(notes().empty());
+    EXPECT_FALSE(workbooks.registries().workbooks_due_for_recalculation(false).empty());
+    excel.tick();
+    EXPECT_EQ(notes(), Values{2});
+    EXPECT_TRUE(workbooks.registries().workbooks_due_for_recalculation(false).empty());
+}
+
 TEST_F(Following, HasEachSheetCalculatedOnceWhenExcelCalculatesInsideTheMarking) {
     std::map<std::string, int> calls;
     const auto counted = [&](const std::string& name, auto body) {
