@@ -148,8 +148,8 @@ Operand Excel::evaluate_in(Callbacks::Context context, const Expression& express
 
 void Excel::calculate_at_once(const std::function<bool()>& calculation) {
     // Cells marked while the calculator runs, or while it is about to run again, are taken up by it.
-    if (objects_.state().is_calculating || calculates_at_once_ || workbooks_.calculator.dirty_count() == 0) return;
-    const ScopedValue at_once(calculates_at_once_, true);
+    if (objects_.state().is_calculating || at_once_under_way_ || workbooks_.calculator.dirty_count() == 0) return;
+    const ScopedValue at_once(at_once_under_way_, true);
     // Outside a calculation that a statement asked for, the time is this calculation's own.
     if (!calculation_asked_) calculation_start_ = std::chrono::steady_clock::now();
     ++calculations_at_once_;

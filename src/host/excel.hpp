@@ -146,7 +146,8 @@ private:
     std::chrono::steady_clock::time_point calculation_start_;
     /// A calculation that a statement asked for is under way.
     bool calculation_asked_ = false;
-    bool calculates_at_once_ = false;
+    /// A calculation at once is under way.
+    bool at_once_under_way_ = false;
     std::size_t calculations_at_once_ = 0;
 };
 

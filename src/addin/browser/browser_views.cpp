@@ -155,8 +155,8 @@ WorksheetResult<> check_build_work(const MarketData& context, const MarketIndex&
     if (!max_work) return {};
     const std::array requests{CurveRequest{CurveKind::Discount, index}};
     const BuildWork work = context.build_work(requests, *max_work);
-    if (work.work <= *max_work) return {};
-    return refuse_main_thread_work(work, std::nullopt);
+    if (work.flows <= *max_work) return {};
+    return refuse_main_thread_work(work, 0);
 }
 
 WorksheetResult<std::vector<std::string>> curves_of(WorkbookRegistry& registry, const BrowserQuery& query,

@@ -15,9 +15,9 @@
 // The detail views of one object, on the thread whose registry holds it.
 namespace dravik::addin {
 
-/// The most work, in the units of `BuildWork`, that a view on Excel's main thread does before it answers: building the
-/// curves that it shows or that its pricer asks for, with those that they are built on, and valuing its trade. It is
-/// measured to leave every view that passes it within a tenth of a second; a worker builds larger curves.
+/// The most work, in the units of `BuildWork::flows`, that a view on Excel's main thread does before it answers:
+/// building the curves that it shows or that its pricer asks for, with those that they are built on, and valuing its
+/// trade. It is measured to leave every view that passes it within a tenth of a second; a worker builds larger curves.
 inline constexpr std::size_t max_main_thread_work = 200'000;
 
 /// The view that the query names, of the object that its handle names. A failure's text is for the user. With a bound,

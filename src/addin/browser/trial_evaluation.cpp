@@ -125,6 +125,13 @@ WorksheetResult<StoredObject> trial_position(const InstrumentContract& instrumen
     return StoredObject(std::move(position));
 }
 
+constexpr std::string_view beyond_the_main_thread =
+    "more work than a view on Excel's main thread does. Submit the view to the engine, whose workers";
+
+Failure<WorksheetError> refuse_main_thread_valuation(std::size_t trade_flows) {
+    return refuse("The trade has {} cash flows, {} value it.", trade_flows, beyond_the_main_thread);
+}
+
 /// What valuing the position takes: its cash flows, each weighed as one of a calibration instrument.
 std::size_t cash_flows_of(const AnyPosition& position) {
     return std::visit(
@@ -146,7 +153,7 @@ WorksheetResult<EvaluationResults> evaluate_within(const PricerRegistry& pricer,
                                                    Requests requests, const MarketData& context, std::size_t max_work) {
     const auto position = priced.get_if<AnyPosition>();
     const std::size_t flows = position ? cash_flows_of(*position) : 0;
-    if (flows > max_work) return refuse_main_thread_work({}, flows);
+    if (flows > max_work) return refuse_main_thread_valuation(flows);
     const MarketData limited = context.limited_to(max_work - flows);
     WorksheetResult<EvaluationResults> results = evaluate_stored_trade(pricer, priced, requests, limited);
     // The pricer may have put the refusal in words of its own.
@@ -157,18 +164,11 @@ WorksheetResult<EvaluationResults> evaluate_within(const PricerRegistry& pricer,
 
 }  // namespace
 
-Failure<WorksheetError> refuse_main_thread_work(const BuildWork& curves, std::optional<std::size_t> valued_flows) {
-    constexpr std::string_view advice = "Submit the view to the engine, whose workers build them.";
+Failure<WorksheetError> refuse_main_thread_work(const BuildWork& bootstrap, std::size_t trade_flows) {
     // Counting stops at the bound, so there may be more.
-    if (!valued_flows)
-        return refuse(
-            "Its curves would be bootstrapped from at least {} quotes, more work than a view on Excel's main thread "
-            "does. {}",
-            curves.quotes, advice);
-    return refuse(
-        "Its curves would be bootstrapped from at least {} quotes, and the trade has {} cash flows: more "
-        "work than a view on Excel's main thread does. {}",
-        curves.quotes, *valued_flows, advice);
+    const std::string curves = formatted("Its curves would be bootstrapped from at least {} quotes", bootstrap.quotes);
+    if (trade_flows == 0) return refuse("{}, {} build them.", curves, beyond_the_main_thread);
+    return refuse("{}, and the trade has {} cash flows: {} build them.", curves, trade_flows, beyond_the_main_thread);
 }
 
 WorksheetResult<BrowserView> trial_evaluation(WorkbookRegistry& registry, const StoredObject& object,

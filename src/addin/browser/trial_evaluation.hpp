@@ -19,9 +19,9 @@ WorksheetResult<BrowserView> trial_evaluation(WorkbookRegistry& registry, const 
                                               const BrowserQuery& query,
                                               std::optional<std::size_t> max_work = std::nullopt);
 
-/// The refusal of a view that would take more work than Excel's main thread does: that of the curves that it would
-/// build, and of the cash flows that it would value besides.
-Failure<WorksheetError> refuse_main_thread_work(const BuildWork& curves, std::optional<std::size_t> valued_flows);
+/// The refusal of a view whose curves would take more work than Excel's main thread does, with the trade's cash flows
+/// that it would value besides, if any.
+Failure<WorksheetError> refuse_main_thread_work(const BuildWork& bootstrap, std::size_t trade_flows);
 
 /// The table of one request, "Value", "FairRate", "Cashflows" or "Sensitivities", out of the results.
 WorksheetResult<BrowserView> pricing_results_view(const EvaluationResults& results, std::string_view request);

@@ -45,15 +45,6 @@ WorksheetResult<bool> read_flag_or(Argument argument, bool if_empty) {
     return argument.value.is_empty() ? if_empty : read_flag(argument);
 }
 
-WorksheetResult<std::vector<InputCell>> read_cells(Argument argument) {
-    DRAVIK_TRY(const EngineValue::Cells cells, read_list_of_cells(argument));
-    std::vector<InputCell> read;
-    read.reserve(cells.size());
-    for (const EngineValue& cell : cells)
-        read.push_back(cell.is_missing() ? EngineValue::Blank{} : cell);
-    return read;
-}
-
 WorksheetResult<std::vector<double>> read_finite_number_list(Argument argument) {
     const EngineValue::Cells cells = argument.value.cells();
     std::vector<double> numbers;

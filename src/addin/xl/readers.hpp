@@ -28,9 +28,6 @@ WorksheetResult<bool> read_flag(Argument argument);
 WorksheetResult<std::optional<bool>> read_optional_flag(Argument argument);
 WorksheetResult<bool> read_flag_or(Argument argument, bool if_empty);
 
-/// The cells of a scalar, a row or a column. A single blank cell gives none.
-WorksheetResult<std::vector<InputCell>> read_cells(Argument argument);
-
 /// A range of any shape, row by row. Blanks are refused.
 WorksheetResult<std::vector<double>> read_finite_number_list(Argument argument);
 
@@ -39,9 +36,9 @@ enum class EmptyList { Refused, Allowed };
 /// The texts of a range of any shape, row by row and not trimmed. Blanks are skipped.
 WorksheetResult<std::vector<std::string>> read_text_list(Argument argument, EmptyList empty);
 
-/// One row for each cell of the first column. Each other column is as long, or is empty and gives blanks. The wholly
-/// empty rows after the last filled one, as whole columns have, are given as one: every reader of a table skips blank
-/// rows or refuses them.
+/// One row for each cell of the first column, a scalar, a row or a column, where a single blank cell is none. Each
+/// other column is as long, or is empty and gives blanks. The wholly empty rows after the last filled one, as whole
+/// columns have, are given as one: every reader of a table skips blank rows or refuses them.
 WorksheetResult<InputGrid> read_aligned_columns(std::initializer_list<Argument> columns);
 
 /// The rows that are not wholly blank. Unless none is left, every row must have the width.

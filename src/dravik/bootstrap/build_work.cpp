@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dravik/bootstrap/calibration_entry.hpp"
+#include "dravik/bootstrap/quoted_curve.hpp"
 #include "dravik/bootstrap/solver/solve_curve.hpp"
 #include "dravik/core/overloaded.hpp"
 #include "dravik/instruments/cashflows/leg.hpp"
@@ -22,11 +23,6 @@ constexpr std::size_t entries_for_a_flow = 2;
 constexpr std::size_t decomposition_for_a_flow = 2'700;
 constexpr std::size_t solved_derivatives_for_a_flow = 730;
 
-bool is_direct(const Quote& quote) {
-    const QuoteInstrumentType type = quote.details.instrument;
-    return type == QuoteInstrumentType::DiscountFactor || type == QuoteInstrumentType::ZeroRate;
-}
-
 /// The days that the solver compounds one by one: those of an overnight coupon whose daily rates do not multiply to
 /// one ratio of discount factors, or that has begun.
 std::size_t daily_days(const Cashflow& cashflow, Date reference_date) {
@@ -43,23 +39,23 @@ void add_instrument(const CalibrationInstrument& instrument, Date reference_date
         [&](const auto& contract) {
             if constexpr (HasLegs<std::remove_cvref_t<decltype(contract)>>) {
                 for (const Leg& leg : legs_of(contract)) {
-                    work.work += leg.cashflows.size();
+                    work.flows += leg.cashflows.size();
                     for (const Cashflow& cashflow : leg.cashflows)
                         days += daily_days(cashflow, reference_date);
                 }
             } else {
-                ++work.work;
+                ++work.flows;
             }
         },
         instrument.trade);
-    work.work += days / days_for_a_flow;
+    work.flows += days / days_for_a_flow;
 }
 
 }  // namespace
 
 BuildWork& BuildWork::operator+=(const BuildWork& other) {
     quotes += other.quotes;
-    work += other.work;
+    flows += other.flows;
     return *this;
 }
 
@@ -78,20 +74,20 @@ CurveWork curve_work(const CurveConfiguration& configuration, const BootstrapEnv
     CurveWork curve;
     // A curve of quoted factors or rates is read, not solved.
     if (std::ranges::any_of(quotes, [](const Quote* quote) { return is_direct(*quote); })) {
-        curve.work.work = quotes.size();
+        curve.work.flows = quotes.size();
         return curve;
     }
     const std::size_t count = quotes.size();
     if (count > max_calibration_instruments) return {};
     curve.work.quotes = count;
-    curve.work.work = count * count / entries_for_a_flow + count * count * count / decomposition_for_a_flow;
+    curve.work.flows = count * count / entries_for_a_flow + count * count * count / decomposition_for_a_flow;
     // Its parents' quotes are derivatives too, so that a curve with parents may solve fewer than this.
     if (count * count <= max_solved_sensitivities)
-        curve.work.work += count * count * count / solved_derivatives_for_a_flow;
+        curve.work.flows += count * count * count / solved_derivatives_for_a_flow;
 
     const Date reference_date = environment.reference_date();
     for (const Quote* quote : quotes) {
-        if (curve.work.work > enough) break;
+        if (curve.work.flows > enough) break;
         const Result<CalibrationEntry> entry =
             CalibrationEntry::from_quote(*quote, configuration.market_index, environment);
         if (!entry) break;

@@ -13,10 +13,10 @@ namespace dravik {
 struct BuildWork {
     /// Of the curves that would be bootstrapped: quoted discount factors and zero rates are not among them.
     std::size_t quotes = 0;
-    /// In units of about one cash flow valued in one Newton step: the cash flows, the days of overnight coupons that
-    /// compound day by day, and the dense systems of the Newton steps, which grow with the square and the cube of the
-    /// quotes. Some 200,000 take 0.03 to 0.08 s on one core of a server of 2.4 GHz.
-    std::size_t work = 0;
+    /// Cash flows valued in one Newton step, with the other work counted as the flows that would take as long: the days
+    /// of overnight coupons that compound day by day, and the dense systems of the Newton steps, which grow with the
+    /// square and the cube of the quotes. Some 200,000 take 0.03 to 0.08 s on one core of a server of 2.4 GHz.
+    std::size_t flows = 0;
 
     BuildWork& operator+=(const BuildWork& other);
 };

@@ -14,11 +14,6 @@ namespace {
 
 using Pillar = QuotedCurve::Pillar;
 
-bool is_direct(const Quote* quote) {
-    const QuoteInstrumentType type = quote->details.instrument;
-    return type == QuoteInstrumentType::DiscountFactor || type == QuoteInstrumentType::ZeroRate;
-}
-
 /// What all the quotes of one curve must agree in.
 struct Family {
     std::optional<RateDefinition> zero_rate_definition;
@@ -111,15 +106,20 @@ Result<SharedCurve> curve_of_zero_rates(const QuotedCurve& quoted, const CurveCo
 
 }  // namespace
 
+bool is_direct(const Quote& quote) {
+    const QuoteInstrumentType type = quote.details.instrument;
+    return type == QuoteInstrumentType::DiscountFactor || type == QuoteInstrumentType::ZeroRate;
+}
+
 Result<std::optional<QuotedCurve>> QuotedCurve::from_direct_quotes(std::span<const Quote* const> quotes,
                                                                    Date reference_date, QuoteLevel side,
                                                                    const CurveConfiguration& configuration) {
-    if (std::ranges::none_of(quotes, is_direct)) return std::nullopt;
+    if (std::ranges::none_of(quotes, [](const Quote* quote) { return is_direct(*quote); })) return std::nullopt;
 
     const Family family = family_of(quotes.front()->details, configuration.day_counter);
     QuotedCurve curve{.reference_date = reference_date, .zero_rate_definition = family.zero_rate_definition};
     for (const Quote* quote : quotes) {
-        if (!is_direct(quote) || family_of(quote->details, configuration.day_counter) != family)
+        if (!is_direct(*quote) || family_of(quote->details, configuration.day_counter) != family)
             return fail::invalid_value(
                 "Curve {} requires one direct quote family with matching currency and rate conventions",
                 configuration.market_index);

@@ -12,6 +12,9 @@
 
 namespace dravik {
 
+/// A discount factor or a zero rate: a node of its curve as quoted, which nothing is solved for.
+bool is_direct(const Quote& quote);
+
 /// A curve that needs no solving: its quotes are its discount factors, or its zero rates.
 struct QuotedCurve {
     struct Pillar {

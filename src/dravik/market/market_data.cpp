@@ -92,17 +92,17 @@ BuildWork MarketData::build_work(std::span<const CurveRequest> requests, std::si
     return MarketView(inputs_, *cache_).build_work(requests, enough);
 }
 
-MarketData MarketData::limited_to(std::size_t work) const {
+MarketData MarketData::limited_to(std::size_t flows) const {
     MarketData limited = *this;
-    limited.allowance_ = std::make_shared<BuildAllowance>(BuildAllowance{work, std::nullopt});
+    limited.allowance_ = std::make_shared<BuildAllowance>(BuildAllowance{flows, std::nullopt});
     return limited;
 }
 
 Result<> MarketData::allow_build(std::span<const CurveRequest> requests) const {
     if (!allowance_) return {};
-    const BuildWork work = build_work(requests, allowance_->work);
-    if (work.work <= allowance_->work) {
-        allowance_->work -= work.work;
+    const BuildWork work = build_work(requests, allowance_->flows);
+    if (work.flows <= allowance_->flows) {
+        allowance_->flows -= work.flows;
         return {};
     }
     if (!allowance_->refused) allowance_->refused = work;

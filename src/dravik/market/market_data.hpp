@@ -63,9 +63,9 @@ public:
     BuildWork build_work(std::span<const CurveRequest> requests, std::size_t enough) const;
 
     /// A copy that shares this market's elements, and whose requests, with those of its own copies, build no more
-    /// than `work` of them in all (in the units of `BuildWork`). A request beyond that builds nothing and fails at
-    /// once, and `refused_build` then tells what it would have built. Its copies must stay on one thread.
-    MarketData limited_to(std::size_t work) const;
+    /// than `flows` of them in all (in the units of `BuildWork::flows`). A request beyond that builds nothing and fails
+    /// at once, and `refused_build` then tells what it would have built. Its copies must stay on one thread.
+    MarketData limited_to(std::size_t flows) const;
 
     /// Fails unless the market may build what the requests need, which it then counts as built. Always succeeds on
     /// a market without a limit.
@@ -85,7 +85,7 @@ public:
 
 private:
     struct BuildAllowance {
-        std::size_t work = 0;
+        std::size_t flows = 0;
         std::optional<BuildWork> refused;
     };
 

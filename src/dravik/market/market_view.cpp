@@ -105,13 +105,13 @@ BuildWork MarketView::build_work(std::span<const CurveRequest> requests, std::si
             case CurveKind::VolatilitySurface: {
                 const auto* configuration = find_configuration(index, inputs_.volatility_surface_configurations);
                 if (configuration && !is_settled(cache_.volatility_surfaces, index))
-                    work.work += configuration->quotes.size();
+                    work.flows += configuration->quotes.size();
                 break;
             }
             case CurveKind::VolatilityCube: {
                 const auto* configuration = find_configuration(index, inputs_.volatility_cube_configurations);
                 if (configuration && !is_settled(cache_.volatility_cubes, index))
-                    work.work += configuration->quotes.size();
+                    work.flows += configuration->quotes.size();
                 break;
             }
             case CurveKind::Dividend:
@@ -122,13 +122,13 @@ BuildWork MarketView::build_work(std::span<const CurveRequest> requests, std::si
     const BootstrapEnvironment environment{
         inputs_.quotes, inputs_.quote_level, {inputs_.base_index, inputs_.base_currency}, inputs_.fx, *inputs_.fixings};
     std::set<MarketIndex> counted;
-    while (!curves.empty() && work.work <= enough) {
+    while (!curves.empty() && work.flows <= enough) {
         const MarketIndex index = std::move(curves.back());
         curves.pop_back();
         if (!counted.insert(index).second || is_settled(cache_.discount_curves, index)) continue;
         const CurveConfiguration* configuration = find_configuration(index, inputs_.curve_configurations);
         if (!configuration) continue;
-        const CurveWork curve = curve_work(*configuration, environment, enough - work.work);
+        const CurveWork curve = curve_work(*configuration, environment, enough - work.flows);
         work += curve.work;
         curves.insert(curves.end(), curve.dependencies.begin(), curve.dependencies.end());
     }

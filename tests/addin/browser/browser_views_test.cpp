@@ -142,11 +142,12 @@ TEST(MainThreadViews, CountTheCashFlowsOfTheCurvesAndOfTheTrade) {
     MainThreadViews swaps(with_curve(usd_market(), MarketIndex::FedFunds, weekly_ois("FedFunds", 300)));
     EXPECT_EQ(must(swaps.nodes("FedFunds", max_main_thread_work)).rows.size(), 301);
 
-    // Its curve is built, so that the swap's own flows are all that counts.
+    // Its curve is built, so that the swap's own flows are all that counts, and all that the refusal names.
     const std::size_t flows = must(swaps.evaluate(std::nullopt, "Cashflows")).rows.size();
     EXPECT_EQ(error_of(swaps.evaluate(flows - 1)),
-              formatted("Its curves would be bootstrapped from at least 0 quotes, and the trade has {} cash flows: {}",
-                        flows, to_the_workers));
+              formatted("The trade has {} cash flows, more work than a view on Excel's main thread does. Submit the "
+                        "view to the engine, whose workers value it.",
+                        flows));
     EXPECT_EQ(must(swaps.evaluate(flows)).rows.size(), 8);
 }
 

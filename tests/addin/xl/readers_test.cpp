@@ -23,15 +23,16 @@ TEST(Readers, FlagsAreBooleansOrNumbers) {
         EXPECT_EQ(read_flag({"flag", value}).error(), WorksheetError("flag must be TRUE or FALSE"));
 }
 
-TEST(Readers, CellsComeFromAScalarARowOrAColumn) {
-    EXPECT_EQ(must(read_cells({"mid", 1.0})), Cells{1.0});
-    EXPECT_EQ(must(read_cells({"mid", column_of({" a", omitted, true})})), (Cells{" a", empty_cell, true}));
+TEST(Readers, ColumnsComeFromAScalarARowOrAColumn) {
+    EXPECT_EQ(must(read_aligned_columns({{"mid", 1.0}})), InputGrid{{1.0}});
+    EXPECT_EQ(must(read_aligned_columns({{"mid", column_of({" a", omitted, true})}})),
+              (InputGrid{{" a"}, {empty_cell}, {true}}));
     for (const EngineValue& blank : {omitted, EngineValue(" "), row_of({empty_cell})})
-        EXPECT_EQ(must(read_cells({"mid", blank})), Cells{});
-    EXPECT_EQ(error_of(read_cells({"mid", range_of({{1.0, 2.0}, {3.0, 4.0}})})),
+        EXPECT_EQ(must(read_aligned_columns({{"mid", blank}})), InputGrid{});
+    EXPECT_EQ(error_of(read_aligned_columns({{"mid", range_of({{1.0, 2.0}, {3.0, 4.0}})}})),
               "mid must be a scalar, row array or column array");
     for (const EngineValue& bad : {EngineValue(INFINITY), range_of({{1.0, 2.0}, {3.0, not_available}})})
-        EXPECT_EQ(error_of(read_cells({"mid", bad})), "mid contains an error or unsupported cell value");
+        EXPECT_EQ(error_of(read_aligned_columns({{"mid", bad}})), "mid contains an error or unsupported cell value");
 }
 
 TEST(Readers, NumberListsHaveAnyShapeButNoGaps) {
@@ -87,7 +88,6 @@ TEST(Readers, WholeColumnsReadAsTheirFilledCellsAndKeepTheirGaps) {
         must(read_aligned_columns({{"ids", EngineValue::Array{column, 1, {"A", "B", "C"}}}, {"mid", mids}})).size(), 4);
     EXPECT_EQ(error_of(read_aligned_columns({{"ids", ids}, {"mid", column_of({1.0, 2.0})}})),
               "mid must have the same number of entries as ids");
-    EXPECT_EQ(must(read_cells({"ids", ids})).size(), column);
     EXPECT_EQ(must(read_text_list({"ids", ids}, EmptyList::Refused)), (Texts{"A", "B"}));
     EXPECT_EQ(error_of(read_text_list({"ids", EngineValue::Array{column, 1}}, EmptyList::Refused)),
               "ids cannot be blank");

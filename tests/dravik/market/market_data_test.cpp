@@ -51,9 +51,9 @@ TEST(MarketData, CountsWhatARequestWouldBuildAndALimitedCopyBuildsNoMore) {
     EXPECT_EQ(work_of(MarketIndex::SOFR).quotes, 8U);
     EXPECT_EQ(work_of(MarketIndex::TermSOFR3m).quotes, 12U);
     EXPECT_EQ(work_of(MarketIndex::ESTR).quotes, 0U);
-    EXPECT_GT(work_of(MarketIndex::ESTR).work, 0U);
+    EXPECT_GT(work_of(MarketIndex::ESTR).flows, 0U);
 
-    const MarketData limited = market.limited_to(work_of(MarketIndex::SOFR).work);
+    const MarketData limited = market.limited_to(work_of(MarketIndex::SOFR).flows);
     const MarketDataRequest sofr{.curves = {{CurveKind::Discount, MarketIndex::SOFR}}};
     const MarketDataRequest term{.curves = {{CurveKind::Discount, MarketIndex::TermSOFR3m}}};
     must(MarketDataResponse::resolve(limited, sofr));
