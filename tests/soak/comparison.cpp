@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "dravik/core/format.hpp"
+#include "host/formulas/address.hpp"
 #include "tests/support/name_holders.hpp"
 #include "tests/support/results.hpp"
 
@@ -68,6 +71,33 @@ Sight sight_of(host::Excel& excel, const std::string& workbook, const Book& book
                                            without_sheet_ids(diagnostic.at("message").get<std::string>())));
     add_name_holders(snapshot, "", sight.holders);
     return sight;
+}
+
+/// The holder's cell, in the browser's form Sheet1!R2C3, of a refusal "object name 'usd' is already defined in
+/// Sheet1!C2; choose another name", with the name; none for another message.
+std::optional<std::pair<std::string, std::string>> refused_name_and_holder(const std::string& message) {
+    static const std::regex refusal(
+        R"(object name '(.*)' is already defined in (?:'((?:[^']|'')*)'|([^'!]+))!([A-Z]+)(\d+); choose another name)");
+    std::smatch parts;
+    if (!std::regex_search(message, parts, refusal)) return std::nullopt;
+    std::string sheet = parts[2].matched ? std::regex_replace(parts[2].str(), std::regex("''"), "'") : parts[3].str();
+    const auto column = host::parse_column(parts[4].str());
+    if (!column) return std::nullopt;
+    return std::pair(parts[1].str(), formatted("{}!R{}C{}", sheet, parts[5].str(), *column + 1));
+}
+
+/// Every refusal names a cell that holds the name now.
+void check_refusals(const Book& book, const Sight& sight) {
+    for (const std::string& message : sight.messages) {
+        const auto refused = refused_name_and_holder(message);
+        if (!refused) continue;
+        const auto& [name, holder] = *refused;
+        const bool holds = std::ranges::any_of(sight.holders, [&](const auto& entry) {
+            return entry.first.ends_with(":" + name) && std::ranges::find(entry.second, holder) != entry.second.end();
+        });
+        if (!holds)
+            throw SoakFault(formatted("in {}, {} names a cell that does not hold the name", book.name(), message));
+    }
 }
 
 struct Counts {
@@ -135,6 +165,16 @@ std::string differences(const Book& book, const Sight& edited, const Sight& fres
 
 }  // namespace
 
+std::map<std::string, std::vector<std::string>> name_holders(host::Excel& excel, std::span<const Book> books) {
+    std::map<std::string, std::vector<std::string>> holders;
+    for (const Book& book : books) {
+        const auto snapshot = nlohmann::json::parse(
+            excel.exports().take(companion::send(excel.exports().vj_browser_snapshot, book.name())));
+        add_name_holders(snapshot, book.name() + ":", holders);
+    }
+    return holders;
+}
+
 void compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, Compared& compared) {
     host::Excel& excel = performer.excel();
     const auto start = Clock::now();
@@ -148,6 +188,7 @@ void compare_with_fresh(Performer& performer, std::span<const Book> books, Draw&
     std::string fresh;
     for (const Book& book : books) {
         edited.push_back(sight_of(excel, book.name(), book));
+        check_refusals(book, edited.back());
         fresh += formatted("book Fresh{}\n{}", book.name(), book.statements());
     }
     performer.come_to_rest(fresh + "calc\n");

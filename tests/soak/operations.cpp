@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "dravik/core/format.hpp"
+#include "host/formulas/address.hpp"
 
 namespace dravik::soak {
 namespace {
@@ -27,6 +29,8 @@ struct Kind {
     std::string_view name;
     std::size_t weight;
     std::string (*statements)(Turn&);
+    /// It leaves every formula as it was, so every cell that defines a name must go on defining it.
+    bool keeps_formulas = false;
 };
 
 /// Of a cell of the desk or of the copy of its sheet.
@@ -92,6 +96,34 @@ std::string shift_inputs(Turn& turn) {
            formatted("sheet {0}\ninsert row {1}\ncalc\ndelete row {1}\n", turn.book.sheet_name(desk_sheets[1]), row);
 }
 
+std::string shift_desk(Turn& turn) {
+    // Whole rows or columns come before some of the definitions, are calculated so, and go again.
+    const bool rows = turn.draw.chance(0.5);
+    const auto first = static_cast<std::int32_t>(turn.draw.below(rows ? 24 : 12));
+    const auto count = static_cast<std::int32_t>(1 + turn.draw.below(2));
+    const std::string lines =
+        rows ? formatted("rows {}:{}", first + 1, first + count)
+             : formatted("columns {}:{}", host::column_letters(first), host::column_letters(first + count - 1));
+    return turn.switched + formatted("sheet {0}\ninsert {1}\ncalc\ndelete {1}\n",
+                                     turn.book.sheet_name(desk_sheets[turn.draw.below(desk_sheets.size())]), lines);
+}
+
+std::string move_and_back(Turn& turn) {
+    // A block of the desk is cut and pasted beyond it, where nothing is, calculated there, and put back.
+    constexpr std::int32_t beyond_the_desk = 26;
+    const auto row = static_cast<std::int32_t>(turn.draw.below(48));
+    const auto column = static_cast<std::int32_t>(turn.draw.below(23));
+    const auto rows = static_cast<std::int32_t>(1 + turn.draw.below(3));
+    const auto columns = static_cast<std::int32_t>(1 + turn.draw.below(3));
+    const auto block = [&](std::int32_t left) {
+        return formatted("{}{}:{}{}", host::column_letters(left), row + 1, host::column_letters(left + columns - 1),
+                         row + rows);
+    };
+    const auto corner = [&](std::int32_t left) { return formatted("{}{}", host::column_letters(left), row + 1); };
+    return turn.switched + formatted("sheet {}\nmove {} to {}\ncalc\nmove {} to {}\n", desk_sheets[0], block(column),
+                                     corner(beyond_the_desk), block(beyond_the_desk), corner(column));
+}
+
 std::string copy_sheet(Turn& turn) {
     return turn.switched + turn.book.copy_or_delete();
 }
@@ -112,16 +144,18 @@ constexpr std::array kinds{
     Kind{"mended inputs", 10, mend},
     Kind{"reopenings", 4, reopen},
     Kind{"closings", 2, close_and_reenter},
-    Kind{"row insertions", 4, insert_rows},
-    Kind{"calculations with inputs shifted", 3, shift_inputs},
+    Kind{"row insertions", 4, insert_rows, true},
+    Kind{"calculations with inputs shifted", 3, shift_inputs, true},
     Kind{"copies and deletions of sheets", 2, copy_sheet},
     Kind{"renamings of sheets", 2, rename_sheet},
-    Kind{"switches of the reference style", 2, switch_style},
+    Kind{"switches of the reference style", 2, switch_style, true},
+    Kind{"shifts of the desk", 3, shift_desk, true},
+    Kind{"moves of cells and back", 3, move_and_back, true},
 };
 
 }  // namespace
 
-std::string Operations::next(std::span<Book> books) {
+Operation Operations::next(std::span<Book> books) {
     Book& book = books[draw_.below(books.size())];
     std::size_t total = 0;
     for (const Kind& kind : kinds)
@@ -136,7 +170,7 @@ std::string Operations::next(std::span<Book> books) {
                            ? formatted("{}{}", Book::copy, slot.cell.substr(slot.cell.find('!')))
                            : slot.cell;
     Turn turn{book, slot, std::move(cell), draw_, r1c1_, formatted("book {}\n", book.name())};
-    return chosen->statements(turn);
+    return {chosen->statements(turn), chosen->keeps_formulas};
 }
 
 std::uint64_t Operations::performed() const {

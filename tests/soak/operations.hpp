@@ -10,6 +10,12 @@
 
 namespace dravik::soak {
 
+struct Operation {
+    std::string statements;
+    /// It leaves every formula as it was, as a move that goes back, or rows inserted and deleted again, do.
+    bool keeps_formulas = false;
+};
+
 /// What a user does to the workbooks, drawn at random by the weights of its kinds, which are listed in operations.cpp
 /// with the statements of each. The counts of each kind are kept for the report.
 class Operations {
@@ -18,7 +24,7 @@ public:
 
     /// The statements of one operation, on one of the books at random, which takes the change. They start with
     /// switching to the book, but for a switch of the reference style, which is the host's.
-    std::string next(std::span<Book> books);
+    Operation next(std::span<Book> books);
 
     std::uint64_t performed() const;
 

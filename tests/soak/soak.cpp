@@ -100,7 +100,11 @@ public:
         // Between rests the next operation may meet the last one's jobs in flight. Every rest is compared.
         for (std::uint64_t done = 1; done <= options_.operations; ++done) {
             const std::size_t after = done == options_.operations ? 2 : draw_.below(3);
-            performer_.perform(operations_.next(books_) + std::array{"", "calc start\n", ""}[after]);
+            const Operation operation = operations_.next(books_);
+            if (operation.keeps_formulas)
+                perform_keeping_names(operation.statements);
+            else
+                performer_.perform(operation.statements + std::array{"", "calc start\n", ""}[after]);
             if (after == 2) compare();
             if (done % 1000 == 0)
                 std::fprintf(stderr, "%llu operations, %llu comparisons, %.0f s, %.1f MiB\n", count(done),
@@ -113,6 +117,27 @@ public:
     std::string reproduction() const { return performer_.reproduction(); }
 
 private:
+    /// Nothing but a reopening may take a name from a cell whose formula is unchanged.
+    void perform_keeping_names(const std::string& statements) {
+        performer_.come_to_rest("calc\n");
+        const auto before = name_holders(performer_.excel(), books_);
+        performer_.come_to_rest(statements + "calc\n");
+        const auto after = name_holders(performer_.excel(), books_);
+        if (after == before) return;
+        const auto listed = [](const std::vector<std::string>& cells) {
+            std::string list;
+            for (const std::string& cell : cells)
+                list += (list.empty() ? "" : ", ") + cell;
+            return list.empty() ? std::string("none") : list;
+        };
+        std::string moved;
+        for (const auto& [name, cells] : before)
+            if (const auto now = after.find(name); now == after.end() || now->second != cells)
+                moved += formatted("  {} was held by {}, and is now by {}\n", name, listed(cells),
+                                   listed(now == after.end() ? std::vector<std::string>() : now->second));
+        throw SoakFault("a name left a cell whose formula had not changed\n" + moved);
+    }
+
     void compare() {
         compare_with_fresh(performer_, books_, draw_, compared_);
         record_memory();
