@@ -1,4 +1,6 @@
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "dravik/core/fault.hpp"
 #include "dravik/core/utf16.hpp"
@@ -129,7 +131,9 @@ Result<> Excel::copy_sheet(std::string_view name) {
 Result<> Excel::delete_sheet() {
     if (workbook().sheets.size() == 1) return fail::invalid_value("a workbook's only sheet cannot be deleted");
     raise(Event::SheetBeforeDelete, {objects_.object_for(sheet())});
+    const automation::Identity deleted = ObjectModel::identity_of(sheet());
     host::delete_sheet(workbooks_.calculator, sheet());
+    desktop_->objects_gone(std::span(&deleted, 1));
     return {};
 }
 
@@ -147,9 +151,9 @@ void Excel::cancel_close() {
 
 void Excel::close_workbook() {
     raise(Event::WorkbookBeforeClose, {objects_.object_for(workbook()), false});
-    const std::uint64_t closed = workbook().id;
+    const std::vector<automation::Identity> closed = ObjectModel::identities_of(workbook());
     workbooks_.close(workbook());
-    desktop_->workbook_closed(closed);
+    desktop_->objects_gone(closed);
     if (workbooks_.active)
         raise(Event::WorkbookActivate, {objects_.object_for(workbook())});
     else
@@ -158,9 +162,9 @@ void Excel::close_workbook() {
 
 void Excel::reopen_workbook() {
     raise(Event::WorkbookBeforeClose, {objects_.object_for(workbook()), false});
-    const std::uint64_t closed = workbook().id;
+    const std::vector<automation::Identity> closed = ObjectModel::identities_of(workbook());
     workbooks_.reopen(workbook());
-    desktop_->workbook_closed(closed);
+    desktop_->objects_gone(closed);
     raise(Event::WorkbookOpen, {objects_.object_for(workbook())});
     raise(Event::WorkbookActivate, {objects_.object_for(workbook())});
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ public:
 
     virtual bool has_timer() const = 0;
 
-    /// The workbook of that id has closed, and what stood for it to the add-in may go once the add-in lets it go.
-    virtual void workbook_closed(std::uint64_t) {}
+    /// What these identities stood for is gone, as a closed workbook and its sheets, or a deleted sheet, and what
+    /// stood for it to the add-in may go once the add-in lets it go.
+    virtual void objects_gone(std::span<const automation::Identity>) {}
 
     /// False where no window can be made, as under Wine without a graphics driver. The add-in then hears of no event.
     virtual bool shows_worksheet() const = 0;

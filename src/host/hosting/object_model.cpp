@@ -59,6 +59,11 @@ private:
     }
 };
 
+/// Apart from the workbooks', whose identities are their ids.
+automation::Identity sheet_identity(std::uint64_t sheet_id) {
+    return automation::Identity{1} << 63 | sheet_id;
+}
+
 /// A workbook, a worksheet, or the sheets of a workbook, known by that workbook's or sheet's id.
 class IdentifiedObject : public ExcelObject {
 public:
@@ -107,8 +112,8 @@ class WorksheetObject final : public IdentifiedObject {
 public:
     using IdentifiedObject::IdentifiedObject;
 
-    /// As Excel's, the same object for as long as the sheet lasts, whatever its name. Apart from the workbooks'.
-    Outcome<automation::Identity> identity() override { return automation::Identity{1} << 63 | id(); }
+    /// As Excel's, the same object for as long as the sheet lasts, whatever its name.
+    Outcome<automation::Identity> identity() override { return sheet_identity(id()); }
 
 private:
     Answer get(std::string_view property, Arguments arguments) override {
@@ -180,6 +185,17 @@ ObjectModel::ObjectPointer ObjectModel::object_for(const Sheet& sheet) const {
 
 ObjectModel::ObjectPointer ObjectModel::object_for(const Sheet& sheet, const Area& area) const {
     return make_range(application_, sheet.id, area);
+}
+
+std::vector<automation::Identity> ObjectModel::identities_of(const Workbook& workbook) {
+    std::vector<automation::Identity> identities{workbook.id};
+    for (const auto& sheet : workbook.sheets)
+        identities.push_back(identity_of(*sheet));
+    return identities;
+}
+
+automation::Identity ObjectModel::identity_of(const Sheet& sheet) {
+    return sheet_identity(sheet.id);
 }
 
 void ObjectModel::raise(automation::Event event, const std::vector<automation::Value>& arguments) const {

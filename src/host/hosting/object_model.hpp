@@ -57,6 +57,11 @@ public:
     ObjectPointer object_for(const Sheet& sheet) const;
     ObjectPointer object_for(const Sheet& sheet, const Area& area) const;
 
+    /// Of the objects that stand for the workbook and its sheets, each the same for as long as what it stands for
+    /// lasts.
+    static std::vector<automation::Identity> identities_of(const Workbook& workbook);
+    static automation::Identity identity_of(const Sheet& sheet);
+
     void raise(automation::Event event, const std::vector<automation::Value>& arguments) const;
 
     /// The objects and event connections that are held.

@@ -55,7 +55,10 @@ public:
     }
 
     bool has_timer() const override { return find_timer_window() != nullptr; }
-    void workbook_closed(std::uint64_t id) override { forget(id); }
+    void objects_gone(std::span<const automation::Identity> identities) override {
+        for (const automation::Identity identity : identities)
+            forget(identity);
+    }
     bool shows_worksheet() const override { return worksheet_ != nullptr; }
 
 private:
