@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <numeric>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -22,26 +23,48 @@ namespace {
 
 constexpr int many_threads = 8;
 
-/// The seconds that `threads` threads took to run `work` each, started together.
-double seconds_on_threads(int threads, const std::function<void()>& work) {
+using Clock = std::chrono::steady_clock;
+
+// Long enough that a figure holds still on a shared machine: runs of a few milliseconds moved by half between runs.
+constexpr auto run_time = std::chrono::seconds(1);
+
+/// Work that one thread does until `end`, returning how much it did.
+using Work = std::function<double(Clock::time_point end)>;
+
+/// Repeats `slice`, which does `units`, until `end`; how many units it did.
+template <class Slice>
+double repeat_until(Clock::time_point end, double units, const Slice& slice) {
+    double done = 0;
+    while (Clock::now() < end) {
+        slice();
+        done += units;
+    }
+    return done;
+}
+
+/// The work that `threads` threads, started together, did in a second, each running `work` for `run_time`.
+double per_second_on_threads(int threads, const Work& work) {
     std::atomic<int> ready = 0;
     std::atomic<bool> go = false;
+    Clock::time_point start;
+    std::vector<double> done(threads);
     std::vector<std::thread> running;
     for (int t = 0; t < threads; ++t) {
-        running.emplace_back([&] {
+        running.emplace_back([&, t] {
             ++ready;
             while (!go.load())
                 std::this_thread::yield();
-            work();
+            done[t] = work(start + run_time);
         });
     }
     while (ready.load() < threads)
         std::this_thread::yield();
-    const auto start = std::chrono::steady_clock::now();
+    start = Clock::now();
     go = true;
     for (std::thread& thread : running)
         thread.join();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return std::accumulate(done.begin(), done.end(), 0.0) / seconds;
 }
 
 struct Scaling {
@@ -50,13 +73,13 @@ struct Scaling {
     double ratio() const { return many_threads_per_second / one_thread_per_second; }
 };
 
-/// The best of a few runs, as work done each second: `work` does `units` on each thread.
-Scaling scaling_of(double units, const std::function<void()>& work) {
+/// The best of a few runs on one thread and on many.
+Scaling scaling_of(const Work& work) {
     Scaling best{0, 0};
     for (int run = 0; run < 3; ++run) {
-        best.one_thread_per_second = std::max(best.one_thread_per_second, units / seconds_on_threads(1, work));
+        best.one_thread_per_second = std::max(best.one_thread_per_second, per_second_on_threads(1, work));
         best.many_threads_per_second =
-            std::max(best.many_threads_per_second, many_threads * units / seconds_on_threads(many_threads, work));
+            std::max(best.many_threads_per_second, per_second_on_threads(many_threads, work));
     }
     return best;
 }
@@ -84,29 +107,37 @@ void report_scaling(std::string_view what, const Scaling& scaling, std::optional
 }
 
 WORKBOOK_BENCHMARK(small_blocks_threads) {
-    constexpr int pairs = 2'000'000;
+    // A slice of a thread's work: short beside the run, and long beside reading the clock.
+    constexpr int pairs = 10'000;
     addin::SmallBlocks pool;
-    const Scaling cached = scaling_of(pairs, [&] {
+    const Scaling cached = scaling_of([&](Clock::time_point end) {
         addin::SmallBlocks::Cache* const cache = pool.attach();
-        churn(
-            pairs, [&](std::size_t size) { return pool.allocate(cache, size); },
-            [&](void* block) { pool.release(cache, block); });
+        const double done = repeat_until(end, pairs, [&] {
+            churn(
+                pairs, [&](std::size_t size) { return pool.allocate(cache, size); },
+                [&](void* block) { pool.release(cache, block); });
+        });
         pool.detach(cache);
+        return done;
     });
-    const Scaling shared = scaling_of(pairs, [&] {
-        churn(
-            pairs, [&](std::size_t size) { return pool.allocate(size); }, [&](void* block) { pool.release(block); });
+    const Scaling shared = scaling_of([&](Clock::time_point end) {
+        return repeat_until(end, pairs, [&] {
+            churn(
+                pairs, [&](std::size_t size) { return pool.allocate(size); },
+                [&](void* block) { pool.release(block); });
+        });
     });
-    // Fewer, for under Wine eight threads share one lock of its heap.
-    constexpr int c_runtime_pairs = pairs / 20;
-    const Scaling c_runtime = scaling_of(c_runtime_pairs, [] { churn(c_runtime_pairs, std::malloc, std::free); });
+    const Scaling c_runtime = scaling_of(
+        [](Clock::time_point end) { return repeat_until(end, pairs, [] { churn(pairs, std::malloc, std::free); }); });
     if (!pool.release_chunks_if_unused()) throw std::runtime_error("the pool kept blocks in use");
     // What the machine allows: arithmetic alone, which shares nothing.
-    constexpr int additions = 400'000'000;
-    const Scaling arithmetic = scaling_of(additions, [] {
-        volatile unsigned sum = 0;
-        for (int i = 0; i < additions; ++i)
-            sum = sum + static_cast<unsigned>(i);
+    constexpr int additions = 1'000'000;
+    const Scaling arithmetic = scaling_of([](Clock::time_point end) {
+        return repeat_until(end, additions, [] {
+            volatile unsigned sum = 0;
+            for (int i = 0; i < additions; ++i)
+                sum = sum + static_cast<unsigned>(i);
+        });
     });
 
     report_scaling("allocation pairs, a cache for each thread", cached, 6);
@@ -201,8 +232,9 @@ std::vector<PreparedCall> thread_safe_calls(Session& session) {
     return calls;
 }
 
-/// Runs each call `rounds` times; before and after, each answer is checked against the one on one thread.
-void run_calls(const std::vector<PreparedCall>& calls, int rounds, std::atomic<int>& wrong) {
+/// Runs the calls in turn until `end`, and says how many it made; before and after, each answer is checked against the
+/// one on one thread.
+double run_calls(const std::vector<PreparedCall>& calls, Clock::time_point end, std::atomic<int>& wrong) {
     std::vector<std::vector<host::OwnedXloper>> arguments;
     for (const PreparedCall& call : calls)
         arguments.emplace_back(call.arguments.begin(), call.arguments.end());
@@ -211,10 +243,15 @@ void run_calls(const std::vector<PreparedCall>& calls, int rounds, std::atomic<i
             if (calls[i].caller(arguments[i], true) != calls[i].expected) ++wrong;
     };
     check();
-    for (int round = 0; round < rounds; ++round)
-        for (std::size_t i = 0; i < calls.size(); ++i)
-            calls[i].caller(arguments[i], false);
+    // Rounds enough for a slice of about a millisecond.
+    const int rounds = std::max<int>(1, 1'000 / static_cast<int>(calls.size()));
+    const double made = repeat_until(end, static_cast<double>(rounds * calls.size()), [&] {
+        for (int round = 0; round < rounds; ++round)
+            for (std::size_t i = 0; i < calls.size(); ++i)
+                calls[i].caller(arguments[i], false);
+    });
     check();
+    return made;
 }
 
 WORKBOOK_BENCHMARK(thread_safe_functions) {
@@ -222,15 +259,13 @@ WORKBOOK_BENCHMARK(thread_safe_functions) {
     const std::vector<PreparedCall> calls = thread_safe_calls(session);
     report("functions registered as thread-safe", static_cast<double>(calls.size()), "");
     std::atomic<int> wrong = 0;
-    constexpr int rounds = 10'000;
-    const Scaling all =
-        scaling_of(rounds * static_cast<double>(calls.size()), [&] { run_calls(calls, rounds, wrong); });
+    const Scaling all = scaling_of([&](Clock::time_point end) { return run_calls(calls, end, wrong); });
 
     const auto version = std::ranges::find(calls, "VJ.VERSION", &PreparedCall::name);
     if (version == calls.end()) throw std::runtime_error("VJ.VERSION is not thread-safe");
     const std::vector<PreparedCall> version_alone{*version};
-    constexpr int version_rounds = 500'000;
-    const Scaling version_calls = scaling_of(version_rounds, [&] { run_calls(version_alone, version_rounds, wrong); });
+    const Scaling version_calls =
+        scaling_of([&](Clock::time_point end) { return run_calls(version_alone, end, wrong); });
     if (wrong.load() != 0) throw std::runtime_error(formatted("{} answers differed from one thread's", wrong.load()));
 
     report_scaling("calls of each in turn", all, 6);

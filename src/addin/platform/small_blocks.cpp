@@ -120,7 +120,10 @@ SmallBlocks::FreeBlock* SmallBlocks::carve(std::size_t size_class, std::uint32_t
     if (static_cast<std::size_t>(list.carve_end - list.carve) < bytes) {
         // The last chunk's tail, smaller than a block, stays unused.
         auto* chunk = static_cast<std::byte*>(heap_.allocate(chunk_bytes));
-        if (!chunk) return nullptr;
+        if (!chunk) {
+            count = 0;
+            return nullptr;
+        }
         list.chunks = new (chunk) Chunk{list.chunks};
         list.carve = chunk + chunk_link_bytes;
         list.carve_end = chunk + chunk_bytes;

@@ -240,6 +240,47 @@ TEST(SmallBlocks, ThreadsThatComeAndGoLeaveTheirBlocksAndCachesToTheNext) {
     EXPECT_EQ(heap_blocks.load(), 0);
 }
 
+// A heap that gives until told to refuse, as one whose memory has run out.
+std::atomic<bool> heap_refuses = false;
+
+constexpr SmallBlocks::Heap refusing_heap{
+    [](std::size_t bytes) noexcept { return heap_refuses ? nullptr : counted_heap.allocate(bytes); },
+    counted_heap.release,
+};
+
+// Memory that runs out while caches are attached must leave the pool counting every block it gave: were one missed,
+// its chunk would go back to the heap with the block still live.
+TEST(SmallBlocks, KeepsItsChunksWhileBlocksAreLiveAfterTheHeapRefused) {
+    heap_refuses = false;
+    const auto pool = std::make_unique<SmallBlocks>(refusing_heap);
+    SmallBlocks::Cache* const maker = pool->attach();
+    SmallBlocks::Cache* const freer = pool->attach();
+    std::vector<Block> blocks;
+    blocks.push_back(fill(pool->allocate(maker, 64), 64, 1));
+    heap_refuses = true;
+    // What the chunks already taken hold, then nothing, on either cache.
+    while (void* memory = pool->allocate(maker, 64))
+        blocks.push_back(fill(memory, 64, static_cast<unsigned char>(blocks.size() % 200 + 1)));
+    EXPECT_EQ(pool->allocate(freer, 64), nullptr);
+    const int chunks = heap_blocks.load();
+    for (int i = 0; i < 3; ++i) {
+        pool->release(freer, blocks.back().bytes);
+        blocks.pop_back();
+    }
+    pool->detach(freer);
+    pool->detach(maker);
+    heap_refuses = false;
+    while (!blocks.empty()) {
+        ASSERT_FALSE(pool->release_chunks_if_unused()) << blocks.size() << " blocks are still in use";
+        ASSERT_EQ(heap_blocks.load(), chunks);
+        EXPECT_TRUE(intact(blocks.back()));
+        pool->release(blocks.back().bytes);
+        blocks.pop_back();
+    }
+    EXPECT_TRUE(pool->release_chunks_if_unused());
+    EXPECT_EQ(heap_blocks.load(), 0);
+}
+
 // At unload nothing else runs, and the caches of threads that are still alive go back with the rest.
 TEST(SmallBlocks, AnAttachedCacheKeepsTheChunksUntilEveryCacheIsDetached) {
     const auto pool = std::make_unique<SmallBlocks>(counted_heap);
