@@ -78,6 +78,7 @@ inline constexpr std::int32_t xlerrNA = 42;
 inline constexpr int xlfSetName = 88;
 inline constexpr int xlfCaller = 89;
 inline constexpr int xlfRegister = 149;
+inline constexpr int xlfGetCell = 185;
 inline constexpr int xlfUnregister = 201;
 inline constexpr int xlUDF = 255;
 inline constexpr int xlfFormulatext = 588;

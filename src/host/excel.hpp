@@ -40,14 +40,18 @@ public:
 
     void set_companion(bool attached);
 
-    /// Edits calculate nothing. An array constant fills a block; a call with too many arguments is refused.
+    /// Edits calculate nothing. An array constant fills a block; a call with too many arguments is refused. A protected
+    /// sheet refuses every edit, for all its cells are locked.
     Result<> enter(Sheet& sheet, Position position, Expression expression);
-    void clear(Sheet& sheet, const Area& area);
+    Result<> clear(Sheet& sheet, const Area& area);
     Result<> insert(const Band& band);
-    void remove(const Band& band);
+    Result<> remove(const Band& band);
 
     /// Cut and paste within a sheet, with a change event for where the cells were and one for where they went.
     Result<> move(Sheet& sheet, const Area& from, Position to);
+
+    /// Format Cells, Protection, Hidden: once the sheet is protected, Excel shows none of their formulas. No event.
+    Result<> hide_formulas(Sheet& sheet, const Area& area);
 
     /// These two make what does not exist.
     Result<> activate_workbook(std::string_view name);
@@ -55,6 +59,8 @@ public:
 
     /// All of these act on the active sheet or workbook.
     Result<> rename_sheet(std::string_view name);
+    /// Review, Protect Sheet, without a password; no event tells the add-in.
+    void protect_sheet(bool is_protected) { sheet().is_protected = is_protected; }
     /// The copy becomes the active sheet, as in Excel, and raises no event.
     Result<> copy_sheet(std::string_view name);
     Result<> delete_sheet();

@@ -35,6 +35,12 @@ Result<> check_argument_counts(const Expression& expression, const Functions& fu
     return {};
 }
 
+Result<> check_unprotected(const Sheet& sheet) {
+    if (sheet.is_protected)
+        return fail::invalid_value("the cells are on the protected sheet {}; unprotect it to change them", sheet.name);
+    return {};
+}
+
 template <class Parsed>
 Result<Parsed> parse_whole(std::string_view text, const Names& names, Result<Parsed> (*parse)(Scanner&, const Names&)) {
     Scanner scanner(text);
@@ -46,6 +52,7 @@ Result<Parsed> parse_whole(std::string_view text, const Names& names, Result<Par
 }  // namespace
 
 Result<> Excel::enter(Sheet& target, Position position, Expression expression) {
+    DRAVIK_CHECK(check_unprotected(target));
     Area area = Area::of(position);
     if (const Operand* constant = expression.only<Operand>()) {
         Grid block = to_grid(*constant);
@@ -61,26 +68,38 @@ Result<> Excel::enter(Sheet& target, Position position, Expression expression) {
     return {};
 }
 
-void Excel::clear(Sheet& target, const Area& area) {
+Result<> Excel::clear(Sheet& target, const Area& area) {
+    DRAVIK_CHECK(check_unprotected(target));
     workbooks_.calculator.clear(target, area);
     raise_change(target, area);
+    return {};
 }
 
 Result<> Excel::insert(const Band& band) {
+    DRAVIK_CHECK(check_unprotected(sheet()));
     DRAVIK_CHECK(insert_band(workbooks_.calculator, sheet(), band));
     raise_change(sheet(), band.area());
     return {};
 }
 
-void Excel::remove(const Band& band) {
+Result<> Excel::remove(const Band& band) {
+    DRAVIK_CHECK(check_unprotected(sheet()));
     delete_band(workbooks_.calculator, sheet(), band);
     raise_change(sheet(), band.area());
+    return {};
 }
 
 Result<> Excel::move(Sheet& target, const Area& from, Position to) {
+    DRAVIK_CHECK(check_unprotected(target));
     DRAVIK_CHECK(move_cells(workbooks_.calculator, target, from, to));
     raise_change(target, from);
     raise_change(target, Area::of(to, from.rows(), from.columns()));
+    return {};
+}
+
+Result<> Excel::hide_formulas(Sheet& target, const Area& area) {
+    DRAVIK_CHECK(check_unprotected(target));
+    area.for_each([&](Position position) { target.hidden.insert(position); });
     return {};
 }
 
@@ -187,8 +206,7 @@ Result<> Excel::enter(std::initializer_list<std::pair<std::string_view, std::str
 
 Result<> Excel::clear(std::string_view range) {
     DRAVIK_TRY(const Reference target, parse_whole(range, names(), parse_reference));
-    clear(*target.sheet, target.area);
-    return {};
+    return clear(*target.sheet, target.area);
 }
 
 Result<Operand> Excel::evaluate(std::string_view expression) {

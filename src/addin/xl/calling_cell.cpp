@@ -48,10 +48,15 @@ std::optional<std::string> formula_in(const CellId& cell) {
     XLOPER12 reference;
     const ExcelCall formula(xlfFormulatext, {&reference_to(cell, area, reference)});
     if (auto text = formula.text()) return text;
-    // Excel answers #N/A for a cell without a formula. Any other answer says nothing of the cell.
+    // Excel answers #N/A for a cell without a formula, and for one whose formula is hidden on a protected sheet. Any
+    // other answer says nothing of the cell.
     const XLOPER12& answer = formula.answer();
-    if (formula.succeeded() && base_type(answer) == xltypeErr && answer.val.err == xlerrNA) return "";
-    return std::nullopt;
+    if (!formula.succeeded() || base_type(answer) != xltypeErr || answer.val.err != xlerrNA) return std::nullopt;
+    const XLOPER12 holds_formula{.val = {.num = 48}, .xltype = xltypeNum};
+    const ExcelCall information(xlfGetCell, {&holds_formula, &reference});
+    const XLOPER12& holds = information.answer();
+    if (!information.succeeded() || base_type(holds) != xltypeBool) return std::nullopt;
+    return holds.val.xbool ? std::nullopt : std::optional<std::string>("");
 }
 
 std::optional<std::string> qualified_sheet_name(SheetId sheet) {

@@ -18,8 +18,8 @@ struct CallingCell {
 /// Asks Excel which cell it is calculating; none when the caller is not a cell. Main thread only.
 std::optional<CallingCell> calling_cell();
 
-/// The formula that Excel shows in a cell now: empty when the cell holds none, none when Excel cannot say. Only
-/// during a call from a cell.
+/// The formula that Excel shows in a cell now: empty when the cell holds none, none when Excel cannot say, as for a
+/// formula hidden on a protected sheet. Only during a call from a cell.
 std::optional<std::string> formula_in(const CellId& cell);
 
 /// Workbook and sheet, as for the calling cell; none when Excel cannot say. Only during a call from a cell.

@@ -101,6 +101,7 @@ Callbacks::Answer Callbacks::dispatch(int function, Operands operands) {
         case xlSheetNm: return sheet_of(first) ? Answer(Value(sheet_of(first)->qualified_name())) : std::nullopt;
         case xlSheetId: return sheet_id(first);
         case xlfFormulatext: return formula_text(first);
+        case xlfGetCell: return operands.size() == 2 ? cell_information(first, *operands[1]) : std::nullopt;
         case xlUDF: return call_function(operands);
         case xlfRegister: return library ? Answer(functions_.register_procedure(*library, operands)) : std::nullopt;
         case xlfUnregister: return Answer(Value(base_type(first) == xltypeNum && functions_.unregister(first.val.num)));
@@ -142,10 +143,25 @@ Callbacks::Answer Callbacks::formula_text(const XLOPER12& reference) const {
     const std::optional<Position> position = position_of(reference);
     if (!sheet || !position) return std::nullopt;
     const Cell* cell = sheet->find(*position);
-    if (!cell || !cell->formula) return Answer(Value(CellError::NotAvailable));
+    // As for a cell without one: the function's help says so.
+    if (!cell || !cell->formula || sheet->hides_formula_at(*position)) return Answer(Value(CellError::NotAvailable));
     std::string text = cell->formula_text(workbooks_.reference_style);
     if (text.size() > longest_formula) return Answer(Value(CellError::NotAvailable));
     return Answer(Value(std::move(text)));
+}
+
+// GET.CELL, of which the stand-in knows two types. Excel takes the reference's top left cell.
+Callbacks::Answer Callbacks::cell_information(const XLOPER12& type, const XLOPER12& reference) const {
+    constexpr double is_hidden = 15;
+    constexpr double has_formula = 48;
+    Sheet* sheet = sheet_of(reference);
+    const std::optional<Position> position = position_of(reference);
+    if (!sheet || !position) return std::nullopt;
+    const double number = base_type(type) == xltypeInt ? type.val.w : base_type(type) == xltypeNum ? type.val.num : 0;
+    if (number == is_hidden) return Answer(Value(sheet->hidden.contains(*position)));
+    if (number != has_formula) return std::nullopt;
+    const Cell* cell = sheet->find(*position);
+    return Answer(Value(cell && cell->formula));
 }
 
 Callbacks::Answer Callbacks::call_function(Operands operands) const {

@@ -82,6 +82,7 @@ private:
     Answer caller() const;
     Answer sheet_id(const XLOPER12& name) const;
     Answer formula_text(const XLOPER12& reference) const;
+    Answer cell_information(const XLOPER12& type, const XLOPER12& reference) const;
     Answer call_function(Operands operands) const;
     Sheet* sheet_of(const XLOPER12& reference) const;
     void lend(OwnedXloper value, XLOPER12& result);

@@ -125,6 +125,7 @@ private:
         if (property == "UsedRange") return make_range(application(), id(), sheet->used_area());
         if (property == "Cells") return make_range(application(), id(), Area::whole_sheet());
         if (property == "Range") return range_at(application(), id(), arguments);
+        if (property == "ProtectContents") return sheet->is_protected;
         return failure(Status::UnknownName);
     }
 };

@@ -75,6 +75,9 @@ Result<> Interpreter::command(Scanner& scanner) {
     if (scanner.take_word("save")) return scanner.require("as ").and_then([&] { return with_name(&Excel::save_as); });
     if (scanner.take_word("copy"))
         return scanner.require("sheet ").and_then([&] { return with_name(&Excel::copy_sheet); });
+    if (scanner.take_word("protect")) return protect(scanner, true);
+    if (scanner.take_word("unprotect")) return protect(scanner, false);
+    if (scanner.take_word("hide")) return hide(scanner);
     if (scanner.take_word("move")) return move(scanner);
     if (scanner.take_word("insert")) return insert(scanner);
     if (scanner.take_word("delete")) return remove(scanner);
@@ -107,7 +110,23 @@ Result<> Interpreter::edit(Scanner& scanner) {
 Result<> Interpreter::clear(Scanner& scanner) {
     do {
         DRAVIK_TRY(const Reference target, parse_reference(scanner, names()));
-        excel_.clear(*target.sheet, area_of(target).value_or(target.area));
+        DRAVIK_CHECK(excel_.clear(*target.sheet, area_of(target).value_or(target.area)));
+    } while (!scanner.at_end());
+    return {};
+}
+
+Result<> Interpreter::protect(Scanner& scanner, bool is_protected) {
+    if (!scanner.take_word("sheet")) return scanner.expected("'sheet'");
+    DRAVIK_CHECK(scanner.require_end());
+    excel_.protect_sheet(is_protected);
+    return {};
+}
+
+Result<> Interpreter::hide(Scanner& scanner) {
+    if (!scanner.take_word("formulas")) return scanner.expected("'formulas'");
+    do {
+        DRAVIK_TRY(const Reference target, parse_reference(scanner, names()));
+        DRAVIK_CHECK(excel_.hide_formulas(*target.sheet, area_of(target).value_or(target.area)));
     } while (!scanner.at_end());
     return {};
 }
@@ -127,7 +146,7 @@ Result<> Interpreter::insert(Scanner& scanner) {
 
 Result<> Interpreter::remove(Scanner& scanner) {
     if (scanner.take_word("sheet")) return scanner.require_end().and_then([&] { return excel_.delete_sheet(); });
-    return parse_band(scanner).map([&](const Band& band) { excel_.remove(band); });
+    return parse_band(scanner).and_then([&](const Band& band) { return excel_.remove(band); });
 }
 
 Result<> Interpreter::close(Scanner& scanner) {

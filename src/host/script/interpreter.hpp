@@ -27,6 +27,8 @@ private:
     Result<> command(Scanner& scanner);
     Result<> edit(Scanner& scanner);
     Result<> clear(Scanner& scanner);
+    Result<> protect(Scanner& scanner, bool is_protected);
+    Result<> hide(Scanner& scanner);
     Result<> move(Scanner& scanner);
     Result<> insert(Scanner& scanner);
     Result<> remove(Scanner& scanner);

@@ -102,6 +102,10 @@ void shift_cells(Calculator& calculator, Sheet& sheet, const Shift& shift) {
         moved.insert(std::move(node));
     }
     sheet.cells = std::move(moved);
+    decltype(sheet.hidden) hidden;
+    for (const Position position : sheet.hidden)
+        if (const std::optional<Area> shifted = shift(Area::of(position))) hidden.insert(shifted->first);
+    sheet.hidden = std::move(hidden);
     for (Cell* cell : move_references(sheet, shift))
         calculator.mark_dirty(*cell);
     // Whole columns keep their area while their cells move within it.
@@ -153,6 +157,13 @@ Result<> move_cells(Calculator& calculator, Sheet& sheet, const Area& from, Posi
     }
     calculator.clear(sheet, from);
     calculator.clear(sheet, target);
+    // The marks go with the cells, as their formats do.
+    std::vector<Position> hidden;
+    std::erase_if(sheet.hidden, [&](Position position) {
+        if (from.contains(position)) hidden.push_back(moved(position));
+        return from.contains(position) || target.contains(position);
+    });
+    sheet.hidden.insert(hidden.begin(), hidden.end());
     for (Content& content : contents) {
         if (content.formula)
             calculator.set_formula(sheet, content.position, *std::move(content.formula));
@@ -174,6 +185,8 @@ Result<> move_cells(Calculator& calculator, Sheet& sheet, const Area& from, Posi
 }
 
 void copy_cells(Calculator& calculator, const Sheet& source, Sheet& copy) {
+    copy.is_protected = source.is_protected;
+    copy.hidden = source.hidden;
     for (const auto& [position, cell] : source.cells) {
         if (cell.anchor) continue;
         if (!cell.formula) {

@@ -30,8 +30,8 @@ void delete_band(Calculator& calculator, Sheet& sheet, const Band& band);
 /// lies within it becomes #REF!. Fails when the area would leave the sheet.
 Result<> move_cells(Calculator& calculator, Sheet& sheet, const Area& from, Position to);
 
-/// Fills an empty sheet of the same workbook with the cells of another. References to that one, named or not, are to
-/// the copy; the copy's formulas are to be recalculated.
+/// Fills an empty sheet of the same workbook with the cells of another, their marks and its protection. References to
+/// that one, named or not, are to the copy; the copy's formulas are to be recalculated.
 void copy_cells(Calculator& calculator, const Sheet& source, Sheet& copy);
 
 void rename_sheet(Sheet& sheet, std::string name);

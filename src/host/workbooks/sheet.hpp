@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/formulas/expression.hpp"
@@ -47,6 +48,13 @@ struct Sheet {
     Readers readers;
     /// The cells whose arrays cannot spill, watching the areas they want.
     Readers blocked;
+    /// Every cell is locked, as a new one is in Excel, so a protected sheet takes no edit of its cells.
+    bool is_protected = false;
+    /// The places marked Hidden, with a formula or not. They keep the mark as cells move, and lose it as they go.
+    std::unordered_set<Position, AddressHash> hidden;
+
+    /// What Excel does not show in the formula bar, nor through function 588.
+    bool hides_formula_at(Position position) const { return is_protected && hidden.contains(position); }
 
     Cell* find(Position position);
 

@@ -319,7 +319,7 @@ TEST_F(Following, LeavesNothingBehindWhereInsertedOrDeletedLinesMovedFormulasFro
     calculate();
     EXPECT_EQ(notes(), (Values{1, 2, 3}));
 
-    excel.remove({Axis::Rows, 2, 1});
+    must(excel.remove({Axis::Rows, 2, 1}));
     must(excel.insert({Axis::Columns, 0, 2}));
     calculate();
     EXPECT_EQ(notes(), (Values{2, 3}));

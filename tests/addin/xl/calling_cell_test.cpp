@@ -1,0 +1,47 @@
+#include "addin/xl/calling_cell.hpp"
+
+#include <gtest/gtest.h>
+
+#include "host/excel.hpp"
+#include "host/hosting/violations.hpp"
+#include "tests/support/results.hpp"
+
+namespace dravik::addin {
+namespace {
+
+using host::Callbacks;
+
+// Excel answers #N/A for a formula hidden on a protected sheet as for a cell without one. Only a cell that Excel says
+// holds no formula has none; where it cannot say, the formula is unknown.
+TEST(FormulaIn, TellsAHiddenFormulaFromNone) {
+    struct Case {
+        const char* content;
+        bool is_hidden;
+        bool cell_information_fails;
+        std::optional<std::string> formula;
+    };
+    const std::vector<Case> cases{
+        {"B1*2", false, false, "=B1*2"},
+        {"B1*2", true, false, std::nullopt},
+        {"B1*2", true, true, std::nullopt},
+        {"5", true, false, ""},
+        {"", false, false, ""},
+        {"5", false, true, std::nullopt},
+    };
+    for (const auto& [content, is_hidden, cell_information_fails, formula] : cases) {
+        host::Excel excel;
+        if (*content) must(excel.enter("B2", content));
+        if (is_hidden) must(excel.hide_formulas(excel.sheet(), host::Area::of({1, 1})));
+        excel.protect_sheet(true);
+        excel.callbacks().intercept = [&](int function, Callbacks::Operands) {
+            return function == xlfGetCell && cell_information_fails ? std::optional(xlretFailed) : std::nullopt;
+        };
+        const Callbacks::Scope scope(excel.callbacks(), {Callbacks::Context::Kind::Command});
+        EXPECT_EQ(formula_in({excel.sheet().id, 1, 1}), formula) << content << is_hidden << cell_information_fails;
+        EXPECT_EQ(excel.callbacks().lent_count(), 0);
+    }
+    EXPECT_EQ(host::take_violations(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace dravik::addin
