@@ -33,6 +33,9 @@ constexpr std::array<std::string_view, 8> formula_properties{
     "Formula2R1C1Local", "FormulaR1C1Local", "Formula2R1C1", "FormulaR1C1",
 };
 
+/// Enough for a formula's shape, which is the same in either reference style.
+constexpr std::span<const std::string_view> shape_properties(formula_properties.data(), 4);
+
 /// Whole rows or whole columns, from `first` to before `end`, of a grid with `lines` of them.
 struct Lines {
     bool are_rows;
@@ -70,9 +73,10 @@ using FormulaForms = std::optional<std::vector<std::string>>;
 /// Reads the formulas of a worksheet's cells through automation, each once.
 class FormulaReader {
 public:
-    static PlatformResult<FormulaReader> of(const AutomationObject& worksheet) {
+    static PlatformResult<FormulaReader> of(const AutomationObject& worksheet,
+                                            std::span<const std::string_view> properties = formula_properties) {
         DRAVIK_TRY(AutomationObject grid, worksheet.get_object("Cells"));
-        return FormulaReader(std::move(grid));
+        return FormulaReader(std::move(grid), properties);
     }
 
     PlatformResult<const FormulaForms*> at(const CellId& cell) {
@@ -83,16 +87,18 @@ public:
         FormulaForms forms;
         if (has_formula) {
             forms.emplace();
-            for (const std::string_view property : formula_properties)
+            for (const std::string_view property : properties_)
                 if (auto formula = item.get_text(property)) forms->push_back(*std::move(formula));
         }
         return &read_.emplace(position, std::move(forms)).first->second;
     }
 
 private:
-    explicit FormulaReader(AutomationObject grid) : grid_(std::move(grid)) {}
+    FormulaReader(AutomationObject grid, std::span<const std::string_view> properties)
+        : grid_(std::move(grid)), properties_(properties) {}
 
     AutomationObject grid_;
+    std::span<const std::string_view> properties_;
     std::map<std::pair<std::int32_t, std::int32_t>, FormulaForms> read_;
 };
 
@@ -155,7 +161,7 @@ PlatformResult<> SheetChanges::follow_whole_lines(const SheetKey& sheet, const S
     const auto registry = [&] { return registries_.find(sheet.workbook); };
     const std::vector<CellId> cells =
         registry() ? registry()->cells_in_areas(sheet.sheet, std::array{lines.from_first()}) : std::vector<CellId>();
-    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(change.worksheet));
+    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(change.worksheet, shape_properties));
 
     const std::int32_t count = lines.end - lines.first;
     const auto place_after = [&](const CellId& cell, Shift shift) -> std::optional<CellId> {
