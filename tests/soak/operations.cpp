@@ -124,6 +124,21 @@ std::string move_and_back(Turn& turn) {
                                      corner(beyond_the_desk), block(beyond_the_desk), corner(column));
 }
 
+std::string detach_companion(Turn& turn) {
+    // Excel calculates without the companion, around a reopening, a change of rows or an edit, and the companion
+    // attaches again before the timer's next pass.
+    std::string meanwhile;
+    switch (turn.draw.below(3)) {
+        case 0: meanwhile = "reopen\n"; break;
+        case 1:
+            meanwhile = formatted("sheet {0}\ninsert row {1}\ndelete row {1}\n", turn.book.sheet_name(desk_sheets[0]),
+                                  1 + turn.draw.below(16));
+            break;
+        default: meanwhile = turn.book.set(turn.cell, turn.slot.valid(turn.draw)) + "\ncalc\n"; break;
+    }
+    return turn.switched + "companion off\n" + meanwhile + "companion on\n";
+}
+
 std::string copy_sheet(Turn& turn) {
     return turn.switched + turn.book.copy_or_delete();
 }
@@ -151,6 +166,7 @@ constexpr std::array kinds{
     Kind{"switches of the reference style", 2, switch_style, true},
     Kind{"shifts of the desk", 3, shift_desk, true},
     Kind{"moves of cells and back", 3, move_and_back, true},
+    Kind{"detachings of the companion", 3, detach_companion},
 };
 
 }  // namespace
