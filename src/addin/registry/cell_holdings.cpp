@@ -48,11 +48,6 @@ bool CellHoldings::release_all(ObjectTable& objects, const CellId& cell) {
     return keep_this_round(objects, cell).released;
 }
 
-void CellHoldings::move_products(ObjectTable& objects, const CellId& from, const CellId& to) {
-    for (auto& [slot, holding] : holdings_)
-        if (holding.produced_in != never) objects.move_producer(*slot, from, to);
-}
-
 void CellHoldings::stop_producing(ObjectTable& objects, const CellId& cell) {
     for (auto& [slot, holding] : holdings_)
         if (std::exchange(holding.produced_in, never) != never) objects.stop_producing(*slot, cell);

@@ -37,9 +37,6 @@ public:
     /// Whether it held anything.
     bool release_all(ObjectTable& objects, const CellId& cell);
 
-    /// The cell has moved from one place to the other, and goes on producing what it did.
-    void move_products(ObjectTable& objects, const CellId& from, const CellId& to);
-
     /// Goes on holding what it produces, as something read.
     void stop_producing(ObjectTable& objects, const CellId& cell);
 

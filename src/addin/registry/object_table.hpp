@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,9 +56,6 @@ public:
     /// For a slot that the cell holds; it must stop before it lets go.
     void begin_producing(ObjectSlot& slot, const CellId& cell) { slot.producers_.push_back(cell); }
     void stop_producing(ObjectSlot& slot, const CellId& cell) { std::erase(slot.producers_, cell); }
-    void move_producer(ObjectSlot& slot, const CellId& from, const CellId& to) {
-        std::ranges::replace(slot.producers_, from, to);
-    }
 
     /// In byte order.
     std::vector<std::string> handles_in_group(std::string_view group) const;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -31,8 +30,6 @@ struct TrackedCell {
     bool awaits_sweep = false;
     /// What its present evaluation was refused, since other cells defined it.
     std::vector<Refusal> refusals;
-    /// The number of its last call among the registry's calls.
-    std::uint64_t last_call = 0;
 };
 
 using TrackedCells = std::map<CellId, TrackedCell>;

@@ -103,7 +103,7 @@ void WorkbookRegistry::note_defining_function(std::string_view kind) {
         functions->second.emplace_back(call_->function);
 }
 
-bool WorkbookRegistry::is_settled_no_longer(const Refusal& refusal) const {
+bool WorkbookRegistry::is_outdated(const Refusal& refusal) const {
     const ObjectSlot* slot = objects_.find_slot(refusal.key);
     return !slot || std::ranges::find(slot->producers(), refusal.holder) == slot->producers().end();
 }
@@ -175,7 +175,7 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
         tracked.refusals.clear();
         refused_cells_.erase(cell);
     }
-    tracked.last_call = ++calls_begun_;
+    ++calls_begun_;
     if (rule == CommitRule::Replace)
         cells_run_without_companion_.insert(cell);
     else
@@ -274,7 +274,7 @@ std::vector<CellId> WorkbookRegistry::cells_in_areas(SheetId sheet, std::span<co
 
 bool WorkbookRegistry::is_due(const CellId& cell, const TrackedCell& tracked, bool companion_attached) const {
     return (companion_attached && cells_run_without_companion_.contains(cell)) ||
-           std::ranges::any_of(tracked.refusals, [&](const Refusal& refusal) { return is_settled_no_longer(refusal); });
+           std::ranges::any_of(tracked.refusals, [&](const Refusal& refusal) { return is_outdated(refusal); });
 }
 
 std::vector<CellId> WorkbookRegistry::cells_due_for_recalculation(SheetId sheet, bool companion_attached) const {
@@ -303,7 +303,7 @@ void WorkbookRegistry::note_marked_for_recalculation(std::span<const CellId> cel
         if (found == cells_.end()) continue;
         cells_run_without_companion_.erase(cell);
         std::vector<Refusal>& refusals = found->second.refusals;
-        std::erase_if(refusals, [&](const Refusal& refusal) { return is_settled_no_longer(refusal); });
+        std::erase_if(refusals, [&](const Refusal& refusal) { return is_outdated(refusal); });
         if (refusals.empty()) refused_cells_.erase(cell);
     }
 }
@@ -340,31 +340,36 @@ void WorkbookRegistry::claim_keys(const CellId& cell, std::span<const std::strin
     browser_revision_.bump();
 }
 
-bool WorkbookRegistry::has_called_since(const CellId& cell, std::uint64_t calls) const {
-    const auto found = cells_.find(cell);
-    return found != cells_.end() && found->second.last_call > calls;
-}
-
 void WorkbookRegistry::move_cells(std::span<const CellMove> moves) {
     // All are taken out before any is put back, since one may move to where another was.
-    std::vector<std::pair<CellMove, TrackedCell>> moving;
+    struct Moving {
+        CellMove move;
+        TrackedCell tracked;
+        bool refused;
+        bool ran_without_companion;
+    };
+    std::vector<Moving> moving;
     for (const CellMove& move : moves) {
         if (move.from == move.to) continue;
         auto node = cells_.extract(move.from);
         if (node.empty()) continue;
         observer_.on_cell_forgotten(move.from);
-        moving.emplace_back(move, std::move(node.mapped()));
+        TrackedCell& tracked = node.mapped();
+        for (const ObjectSlot* product : tracked.holdings.products())
+            objects_.stop_producing(objects_.slot_of(product->key()), move.from);
+        if (tracked.awaits_sweep) std::erase(cells_to_sweep_, move.from);
+        moving.push_back({move, std::move(tracked), refused_cells_.erase(move.from) > 0,
+                          cells_run_without_companion_.erase(move.from) > 0});
     }
-    for (auto& [move, tracked] : moving) {
-        if (cells_.contains(move.to)) forget_cell(move.to);
-        tracked.holdings.move_products(objects_, move.from, move.to);
-        const auto move_entry = [&](std::set<CellId>& cells) {
-            if (cells.erase(move.from) > 0) cells.insert(move.to);
-        };
-        move_entry(refused_cells_);
-        move_entry(cells_run_without_companion_);
-        std::ranges::replace(cells_to_sweep_, move.from, move.to);
-        cells_.emplace(move.to, std::move(tracked));
+    for (Moving& cell : moving) {
+        const CellId& to = cell.move.to;
+        if (cells_.contains(to)) forget_cell(to);
+        for (const ObjectSlot* product : cell.tracked.holdings.products())
+            objects_.begin_producing(objects_.slot_of(product->key()), to);
+        if (cell.tracked.awaits_sweep) cells_to_sweep_.push_back(to);
+        if (cell.refused) refused_cells_.insert(to);
+        if (cell.ran_without_companion) cells_run_without_companion_.insert(to);
+        cells_.emplace(to, std::move(cell.tracked));
     }
     if (!moving.empty()) browser_revision_.bump();
 }

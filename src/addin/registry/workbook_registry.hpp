@@ -183,9 +183,6 @@ public:
     /// Counts the calls from cells so far.
     std::uint64_t calls_begun() const { return calls_begun_; }
 
-    /// Whether a call has begun from the cell since `calls_begun` gave `calls`.
-    bool has_called_since(const CellId& cell, std::uint64_t calls) const;
-
     /// Each cell goes where Excel has moved it, with all that it holds, defines and was refused, as one change: a cell
     /// may move to where another was. A tracked cell at a destination that does not move itself has been pasted over,
     /// and is forgotten. The engine forgets what it knew of the cells' old places, and learns the new ones when they
@@ -216,8 +213,8 @@ private:
     WorksheetResult<ObjectSlot*> find_current(std::string_view handle) const;
     WorksheetResult<> check_defined_here(std::string_view key, std::string_view kind, std::string_view name);
     bool still_defines(const CellId& cell, std::string_view kind) const;
-    /// The name has become free, or passed to another cell.
-    bool is_settled_no_longer(const Refusal& refusal) const;
+    /// Its name has become free, or passed to another cell.
+    bool is_outdated(const Refusal& refusal) const;
     bool is_due(const CellId& cell, const TrackedCell& tracked, bool companion_attached) const;
     void note_defining_function(std::string_view kind);
     std::optional<std::string> reuse(std::string_view key, const InputFingerprint& fingerprint);

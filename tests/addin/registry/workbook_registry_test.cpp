@@ -257,15 +257,15 @@ TEST_F(Registry, KeepsANameWhileItsCellCallsAFunctionThatDefinesItsKind) {
 }
 
 TEST_F(Registry, MovesACellWithWhatItHoldsDefinesAndWasRefused) {
-    const std::string context = build(0, "ctx", 1);
-    const std::string reader = build(1, "reader", 1, {context});
-    begin({3, 2, 0});
+    const std::string context = build(1, "ctx", 1);
+    const std::string reader = build(2, "reader", 1, {context});
+    begin({3, 0, 0});
     EXPECT_FALSE(registry.store("ctx", Note{2, witness}, fingerprint_inputs(2)));
     registry.end_call(false);
-    // Rows inserted above all three, so that each moves to where another was.
+    // A row inserted above all three, so that each moves to where another was.
     registry.move_cells(std::vector<CellMove>{{{3, 0, 0}, {3, 1, 0}}, {{3, 1, 0}, {3, 2, 0}}, {{3, 2, 0}, {3, 3, 0}}});
     const auto listed = registry.object_locations();
-    for (const auto& [handle, place] : {std::pair{context, CellId{3, 1, 0}}, std::pair{reader, CellId{3, 2, 0}}}) {
+    for (const auto& [handle, place] : {std::pair{context, CellId{3, 2, 0}}, std::pair{reader, CellId{3, 3, 0}}}) {
         const auto moved = std::ranges::find(listed, handle, &ListedObject::handle);
         ASSERT_NE(moved, listed.end());
         ASSERT_EQ(moved->locations.size(), 1U);
@@ -273,10 +273,12 @@ TEST_F(Registry, MovesACellWithWhatItHoldsDefinesAndWasRefused) {
     }
     EXPECT_TRUE(registry.resolve(reader));
     // The refused cell is due, since the holder that its refusal names has moved, and is refused it again.
-    EXPECT_EQ(registry.cells_due_for_recalculation(3, false), (std::vector<CellId>{{3, 3, 0}}));
-    begin({3, 3, 0});
+    EXPECT_EQ(registry.sheets_due_for_recalculation(false), std::vector<SheetId>{3});
+    EXPECT_EQ(registry.cells_due_for_recalculation(3, false), (std::vector<CellId>{{3, 1, 0}}));
+    EXPECT_EQ(registry.cells_due_for_recalculation(3, true), (std::vector<CellId>{{3, 1, 0}, {3, 2, 0}, {3, 3, 0}}));
+    begin({3, 1, 0});
     EXPECT_EQ(error_of(registry.store("ctx", Note{2, witness}, fingerprint_inputs(2))),
-              "object name 'ctx' is already defined in Sheet3!R2C1; choose another name");
+              "object name 'ctx' is already defined in Sheet3!R3C1; choose another name");
     registry.end_call(false);
     EXPECT_EQ(journal.entries,
               (Texts{"CellId { sheet: 3, row: 0, column: 0 }", "CellId { sheet: 3, row: 1, column: 0 }",
