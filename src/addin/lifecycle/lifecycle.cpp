@@ -61,8 +61,7 @@ void Lifecycle::run_pass() {
     if (!connection_) connect(*application);
     follow_unfollowed_changes();
     changes_.settle();
-    // A sheet that cannot be found has been renamed or deleted without an event that the add-in heard.
-    if (!recalculate_cells_due(*application)) pacing_.workbook_count.reset();
+    recalculate_cells_due(*application);
 
     const auto count = count_of(*application, "Workbooks");
     if (!count) return;
@@ -78,13 +77,14 @@ void Lifecycle::connect(const AutomationObject& application) {
     newly_connected_ = true;
 }
 
-bool Lifecycle::recalculate_cells_due(const AutomationObject& application) {
+void Lifecycle::recalculate_cells_due(const AutomationObject& application) {
     // Without the companion, an engine cell was refused, and a cell that calls one builder twice kept only the last
     // object. A cell refused a name that has passed to another cell or become free would show a refusal that is no
     // longer true. None is mended until the cell is calculated again.
+    // What cannot be marked stays due for the next pass; a sheet that cannot be found goes at the next reconciliation.
     const bool companion_attached = workbooks_.observer().sweeps_registries();
-    return workbooks_.registries().workbooks_due_for_recalculation(companion_attached).empty() ||
-           mark_cells_due_for_recalculation(workbooks_, application, companion_attached).has_value();
+    if (!workbooks_.registries().workbooks_due_for_recalculation(companion_attached).empty())
+        std::ignore = mark_cells_due_for_recalculation(workbooks_, application, companion_attached);
 }
 
 void Lifecycle::reconcile(const AutomationObject& application) {

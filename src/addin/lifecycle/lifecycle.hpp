@@ -52,8 +52,7 @@ private:
     void scan_workbooks();
     void run_pass();
     void connect(const AutomationObject& application);
-    /// False when the cells due could not all be marked.
-    bool recalculate_cells_due(const AutomationObject& application);
+    void recalculate_cells_due(const AutomationObject& application);
     void reconcile(const AutomationObject& application);
     void reconcile();
 
