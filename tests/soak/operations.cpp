@@ -83,17 +83,22 @@ std::string close_and_reenter(Turn& turn) {
     return turn.switched + "close\n" + turn.switched + turn.book.statements();
 }
 
+/// The lines ("row 3", "columns B:C") inserted on the sheet and deleted again, calculated between when asked: every
+/// formula is as it was.
+std::string inserted_and_deleted(std::string_view sheet, const std::string& lines, bool calculated) {
+    return formatted("sheet {0}\ninsert {1}\n{2}delete {1}\n", sheet, lines, calculated ? "calc\n" : "");
+}
+
 std::string insert_rows(Turn& turn) {
-    const std::size_t row = 1 + turn.draw.below(16);
-    return turn.switched + formatted("sheet {0}\ninsert row {1}\ndelete row {1}\n",
-                                     turn.book.sheet_name(desk_sheets[turn.draw.below(desk_sheets.size())]), row);
+    const std::string row = formatted("row {}", 1 + turn.draw.below(16));
+    return turn.switched +
+           inserted_and_deleted(turn.book.sheet_name(desk_sheets[turn.draw.below(desk_sheets.size())]), row, false);
 }
 
 std::string shift_inputs(Turn& turn) {
     // The formulas that read the inputs are written anew, and calculated so.
-    const std::size_t row = 1 + turn.draw.below(8);
-    return turn.switched +
-           formatted("sheet {0}\ninsert row {1}\ncalc\ndelete row {1}\n", turn.book.sheet_name(desk_sheets[1]), row);
+    const std::string row = formatted("row {}", 1 + turn.draw.below(8));
+    return turn.switched + inserted_and_deleted(turn.book.sheet_name(desk_sheets[1]), row, true);
 }
 
 std::string shift_desk(Turn& turn) {
@@ -104,8 +109,8 @@ std::string shift_desk(Turn& turn) {
     const std::string lines =
         rows ? formatted("rows {}:{}", first + 1, first + count)
              : formatted("columns {}:{}", host::column_letters(first), host::column_letters(first + count - 1));
-    return turn.switched + formatted("sheet {0}\ninsert {1}\ncalc\ndelete {1}\n",
-                                     turn.book.sheet_name(desk_sheets[turn.draw.below(desk_sheets.size())]), lines);
+    return turn.switched +
+           inserted_and_deleted(turn.book.sheet_name(desk_sheets[turn.draw.below(desk_sheets.size())]), lines, true);
 }
 
 std::string move_and_back(Turn& turn) {
@@ -131,8 +136,8 @@ std::string detach_companion(Turn& turn) {
     switch (turn.draw.below(3)) {
         case 0: meanwhile = "reopen\n"; break;
         case 1:
-            meanwhile = formatted("sheet {0}\ninsert row {1}\ndelete row {1}\n", turn.book.sheet_name(desk_sheets[0]),
-                                  1 + turn.draw.below(16));
+            meanwhile = inserted_and_deleted(turn.book.sheet_name(desk_sheets[0]),
+                                             formatted("row {}", 1 + turn.draw.below(16)), false);
             break;
         default: meanwhile = turn.book.set(turn.cell, turn.slot.valid(turn.draw)) + "\ncalc\n"; break;
     }

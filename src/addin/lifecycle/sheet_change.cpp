@@ -36,6 +36,9 @@ constexpr std::array<std::string_view, 8> formula_properties{
 /// Enough for a formula's shape, which is the same in either reference style.
 constexpr std::span<const std::string_view> shape_properties(formula_properties.data(), 4);
 
+/// What may have become of the cells after a change of whole lines.
+enum class Shift : std::uint8_t { Stayed, Inserted, Deleted };
+
 /// Whole rows or whole columns, from `first` to before `end`, of a grid with `lines` of them.
 struct Lines {
     bool are_rows;
@@ -43,15 +46,33 @@ struct Lines {
     std::int32_t end;
     std::int32_t lines;
 
-    std::int32_t of(const CellId& cell) const { return are_rows ? cell.row : cell.column; }
-
-    CellId moved(CellId cell, std::int32_t to) const {
-        (are_rows ? cell.row : cell.column) = to;
-        return cell;
-    }
+    /// The cell lies in one of them.
+    bool hold(const CellId& cell) const { return of(cell) >= first && of(cell) < end; }
 
     /// All that lies from the first of them on.
     CellArea from_first() const { return are_rows ? CellArea{.first_row = first} : CellArea{.first_column = first}; }
+
+    /// Where a cell from the first of them on is after the shift; none when it went with deleted lines, or an
+    /// insertion would have pushed it off the grid.
+    std::optional<CellId> after(CellId cell, Shift shift) const {
+        const std::int32_t count = end - first;
+        std::int32_t& at = are_rows ? cell.row : cell.column;
+        switch (shift) {
+            case Shift::Stayed: return cell;
+            case Shift::Inserted:
+                if (at >= lines - count) return std::nullopt;
+                at += count;
+                return cell;
+            case Shift::Deleted:
+                if (at < end) return std::nullopt;
+                at -= count;
+                return cell;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::int32_t of(const CellId& cell) const { return are_rows ? cell.row : cell.column; }
 };
 
 std::optional<Lines> whole_lines_of(const CellArea& area) {
@@ -63,9 +84,6 @@ std::optional<Lines> whole_lines_of(const CellArea& area) {
     }
     return std::nullopt;
 }
-
-/// What may have become of the cells after a change of whole lines.
-enum class Shift : std::uint8_t { Stayed, Inserted, Deleted };
 
 /// The forms in which Excel reports a formula: none for a cell without one, and empty when none can be read.
 using FormulaForms = std::optional<std::vector<std::string>>;
@@ -102,31 +120,76 @@ private:
     std::map<std::pair<std::int32_t, std::int32_t>, FormulaForms> read_;
 };
 
-/// Whether the formula may be the tracked cell's, moved or rewritten; a formula that cannot be read may be.
-bool may_hold(const WorkbookRegistry& registry, const CellId& cell, const FormulaForms& forms) {
-    return forms && (forms->empty() || std::ranges::any_of(*forms, [&](const std::string& formula) {
-                         return registry.may_hold_formula(cell, formula);
-                     }));
+/// The tracked cells of the areas with their formulas, read before any automation call, since an event that arrives
+/// inside one may release the registry.
+std::vector<TrackedFormula> tracked_formulas(const WorkbookRegistry* registry, SheetId sheet,
+                                             std::span<const CellArea> areas) {
+    std::vector<TrackedFormula> tracked;
+    if (registry)
+        for (const CellId& cell : registry->cells_in_areas(sheet, areas))
+            tracked.push_back({cell, registry->last_formula(cell)});
+    return tracked;
+}
+
+/// Whether the formula that Excel reports may be the tracked one, moved or rewritten by Excel: one of the same shape.
+/// A formula that is not known, or cannot be read, may be.
+bool may_hold(const std::optional<std::string>& tracked, const FormulaForms& forms) {
+    return forms && (!tracked || forms->empty() || std::ranges::any_of(*forms, [&](const std::string& formula) {
+               return formula_shape(*tracked) == formula_shape(formula);
+           }));
 }
 
 /// The change names the cell, so a text that Excel reports that is not its own is an edit: Excel announces none of its
-/// own rewrites of a text that way. False when no form of it can be read.
-bool has_another_formula(const WorkbookRegistry& registry, const CellId& cell, std::span<const std::string> forms) {
-    return !forms.empty() && std::ranges::all_of(forms, [&](const std::string& formula) {
-        return registry.cell_formula_differs(cell, formula);
-    });
+/// own rewrites of a text that way. False when either is not known.
+bool has_another_formula(const std::optional<std::string>& tracked, const FormulaForms& forms) {
+    return tracked && forms && !forms->empty() && std::ranges::none_of(*forms, [&](const std::string& formula) {
+               return formula_texts_equal(*tracked, formula);
+           });
 }
 
 /// The cell at the place has called with the formula that Excel has there now.
 bool is_current(const WorkbookRegistry& registry, const CellId& place, const FormulaForms& forms) {
-    return registry.tracks(place) && forms && std::ranges::any_of(*forms, [&](const std::string& formula) {
-               return !registry.cell_formula_differs(place, formula);
-           });
+    return registry.tracks(place) && !has_another_formula(registry.last_formula(place), forms);
 }
 
 bool same_size(const CellArea& a, const CellArea& b) {
     return a.end_row - a.first_row == b.end_row - b.first_row &&
            a.end_column - a.first_column == b.end_column - b.first_column;
+}
+
+/// Where a cell of one area lies in another as large.
+CellId place_against(const CellId& cell, const CellArea& from, const CellArea& to, SheetId to_sheet) {
+    return {to_sheet, to.first_row + (cell.row - from.first_row), to.first_column + (cell.column - from.first_column)};
+}
+
+/// Excel moves every cell after inserted or deleted lines alike, and changes in place only the cells of the lines
+/// themselves. So the shift is the one that leaves the fewest cells without their formula where it puts them: first
+/// those that it cannot explain, then all. A tie goes to the first, and formulas alike in every row mean that the lines
+/// themselves tell.
+PlatformResult<Shift> likeliest_shift(const Lines& lines, std::span<const TrackedFormula> cells,
+                                      FormulaReader& formulas) {
+    struct Tally {
+        std::size_t unexplained = 0;
+        std::size_t mismatched = 0;
+        auto operator<=>(const Tally&) const = default;
+    };
+    std::optional<std::pair<Tally, Shift>> best;
+    for (const Shift shift : {Shift::Stayed, Shift::Inserted, Shift::Deleted}) {
+        Tally tally;
+        for (const auto& [cell, formula] : cells) {
+            const std::optional<CellId> place = lines.after(cell, shift);
+            if (!place) {
+                tally.unexplained += shift == Shift::Inserted;
+                continue;
+            }
+            DRAVIK_TRY(const FormulaForms* forms, formulas.at(*place));
+            if (may_hold(formula, *forms)) continue;
+            ++tally.mismatched;
+            if (shift != Shift::Stayed || !lines.hold(cell)) ++tally.unexplained;
+        }
+        if (!best || tally < best->first) best.emplace(tally, shift);
+    }
+    return best->second;
 }
 
 }  // namespace
@@ -157,168 +220,125 @@ PlatformResult<> SheetChanges::follow_whole_lines(const SheetKey& sheet, const S
                                                   const CellArea& area) {
     settle();
     const Lines lines = *whole_lines_of(area);
-    // Found anew at each use, since an event that arrives inside an automation call may release it.
-    const auto registry = [&] { return registries_.find(sheet.workbook); };
-    const std::vector<CellId> cells =
-        registry() ? registry()->cells_in_areas(sheet.sheet, std::array{lines.from_first()}) : std::vector<CellId>();
+    const std::vector<TrackedFormula> cells =
+        tracked_formulas(registries_.find(sheet.workbook), sheet.sheet, std::array{lines.from_first()});
     DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(change.worksheet, shape_properties));
-
-    const std::int32_t count = lines.end - lines.first;
-    const auto place_after = [&](const CellId& cell, Shift shift) -> std::optional<CellId> {
-        const std::int32_t at = lines.of(cell);
-        switch (shift) {
-            case Shift::Stayed: return cell;
-            case Shift::Inserted:
-                if (at >= lines.lines - count) return std::nullopt;
-                return lines.moved(cell, at + count);
-            case Shift::Deleted:
-                if (at < lines.end) return std::nullopt;
-                return lines.moved(cell, at - count);
-        }
-        return std::nullopt;
-    };
-    // Excel moves every cell after inserted or deleted lines alike, and changes in place only the cells of the lines
-    // themselves. So the shift is the one that leaves the fewest cells without their formula where it puts them: first
-    // those that it cannot explain, then all. A tie goes to the first, and formulas alike in every row mean that the
-    // lines themselves tell.
-    struct Tally {
-        std::size_t unexplained = 0;
-        std::size_t mismatched = 0;
-        auto operator<=>(const Tally&) const = default;
-    };
-    std::optional<std::pair<Tally, Shift>> best;
-    for (const Shift shift : {Shift::Stayed, Shift::Inserted, Shift::Deleted}) {
-        Tally tally;
-        for (const CellId& cell : cells) {
-            const std::optional<CellId> place = place_after(cell, shift);
-            if (!place) {
-                tally.unexplained += shift == Shift::Inserted;
-                continue;
-            }
-            DRAVIK_TRY(const FormulaForms* forms, formulas.at(*place));
-            const WorkbookRegistry* tracking = registry();
-            if (!tracking) return {};
-            if (may_hold(*tracking, cell, *forms)) continue;
-            ++tally.mismatched;
-            if (shift != Shift::Stayed || lines.of(cell) >= lines.end) ++tally.unexplained;
-        }
-        if (!best || tally < best->first) best.emplace(tally, shift);
-    }
+    DRAVIK_TRY(const Shift shift, likeliest_shift(lines, cells, formulas));
 
     std::vector<CellId> gone;
     std::vector<CellMove> moves;
-    for (const CellId& cell : cells) {
-        const std::optional<CellId> place = place_after(cell, best->second);
-        if (!place) {
-            gone.push_back(cell);
-            continue;
+    for (const auto& [cell, formula] : cells) {
+        const std::optional<CellId> place = lines.after(cell, shift);
+        const FormulaForms* forms = nullptr;
+        if (place) {
+            DRAVIK_TRY(forms, formulas.at(*place));
         }
-        DRAVIK_TRY(const FormulaForms* forms, formulas.at(*place));
-        const WorkbookRegistry* tracking = registry();
-        if (!tracking) return {};
-        const bool replaced =
-            best->second == Shift::Stayed && lines.of(cell) < lines.end && !may_hold(*tracking, cell, *forms);
-        if (!*forms || replaced)
+        // Only the changed lines themselves can hold another formula where they stayed.
+        const bool replaced = shift == Shift::Stayed && lines.hold(cell) && !may_hold(formula, *forms);
+        if (!place || !*forms || replaced)
             gone.push_back(cell);
         else if (*place != cell)
             moves.push_back({cell, *place});
     }
-    if (WorkbookRegistry* tracking = registry()) {
+    if (WorkbookRegistry* registry = registries_.find(sheet.workbook)) {
         for (const CellId& cell : gone)
-            tracking->forget_cell(cell);
-        tracking->move_cells(moves);
+            registry->forget_cell(cell);
+        registry->move_cells(moves);
     }
     return mark_sheet_dirty(change.worksheet);
 }
 
 PlatformResult<> SheetChanges::follow_cells(const SheetKey& sheet, const SheetChange& change) {
-    const auto registry = [&] { return registries_.find(sheet.workbook); };
-    const std::vector<CellId> cells =
-        registry() ? registry()->cells_in_areas(sheet.sheet, change.areas) : std::vector<CellId>();
-    std::vector<CellId> left;
-    std::vector<CellId> emptied;
+    const std::vector<TrackedFormula> cells =
+        tracked_formulas(registries_.find(sheet.workbook), sheet.sheet, change.areas);
+    std::vector<TrackedFormula> kept;
+    std::vector<Forgotten> forgotten;
     if (!cells.empty()) {
         DRAVIK_TRY(const automation::Value has_formula, change.range.get("HasFormula"));
         // A range that mixes formulas and constants answers neither true nor false.
-        if (to_bool(has_formula) == false) {
-            left = emptied = cells;
-        } else {
-            DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(change.worksheet));
-            for (const CellId& cell : cells) {
-                DRAVIK_TRY(const FormulaForms* forms, formulas.at(cell));
-                const WorkbookRegistry* tracking = registry();
-                if (!tracking) return {};
-                if (!*forms) emptied.push_back(cell);
-                if (!*forms || has_another_formula(*tracking, cell, **forms)) left.push_back(cell);
+        const bool all_emptied = to_bool(has_formula) == false;
+        std::optional<FormulaReader> formulas;
+        if (!all_emptied) {
+            DRAVIK_TRY(formulas, FormulaReader::of(change.worksheet));
+        }
+        for (const TrackedFormula& tracked : cells) {
+            const FormulaForms* forms = nullptr;
+            if (formulas) {
+                DRAVIK_TRY(forms, formulas->at(tracked.cell));
             }
+            if (all_emptied || !*forms)
+                forgotten.push_back({tracked, {}, true});
+            else if (has_another_formula(tracked.formula, *forms))
+                forgotten.push_back({tracked, {}, false});
+            else
+                kept.push_back(tracked);
         }
     }
 
     // The other half of a cut and paste comes right after the first, before anything is calculated, and is as large.
     const std::optional<LastChange> last = std::exchange(last_, std::nullopt);
-    const WorkbookRegistry* tracking = registry();
-    const bool is_other_half = last && tracking && change.areas.size() == 1 && last->sheet.workbook == sheet.workbook &&
-                               last->calls == tracking->calls_begun() && same_size(last->area, change.areas.front());
+    const WorkbookRegistry* registry = registries_.find(sheet.workbook);
+    const bool is_other_half = last && registry && change.areas.size() == 1 && last->sheet.workbook == sheet.workbook &&
+                               last->calls == registry->calls_begun() && same_size(last->area, change.areas.front());
     if (is_other_half) {
-        // Cut from here and pasted where the last change was: the cells are still tracked, and move.
-        DRAVIK_TRY(const std::vector<CellMove> moves, find_moves(sheet.workbook, cells, change.areas.front(),
-                                                                 last->area, last->sheet.sheet, last->worksheet));
-        const auto is_moved = [&](const CellId& cell) {
-            return std::ranges::any_of(moves, [&](const CellMove& move) { return move.from == cell; });
-        };
-        // A cut leaves the cells that it takes empty, where it does not paste over them.
-        if (std::ranges::any_of(emptied, is_moved)) {
-            std::erase_if(left, is_moved);
-            if (WorkbookRegistry* moving = registry()) moving->move_cells(moves);
-        }
+        DRAVIK_CHECK(move_cut_cells(*last, sheet, change, forgotten));
     }
-
-    std::vector<Forgotten> forgotten;
-    if (WorkbookRegistry* forgetting = registry()) {
-        for (const CellId& cell : left) {
-            forgotten.push_back({cell, forgetting->last_formula(cell), forgetting->keys_defined_by(cell),
-                                 std::ranges::binary_search(emptied, cell)});
-            forgetting->forget_cell(cell);
-        }
-    }
-    // Cut where the last change was and pasted here: the cells there were forgotten, and their names come here.
+    forget(sheet.workbook, forgotten);
     if (is_other_half) {
         DRAVIK_TRY(const bool followed, follow_forgotten(*last, sheet, change));
         if (followed) return {};
     }
     if (change.areas.size() != 1) return {};
-    std::vector<CellId> kept;
-    std::ranges::set_difference(cells, left, std::back_inserter(kept));
-    tracking = registry();
+    registry = registries_.find(sheet.workbook);
     last_ = LastChange{.sheet = sheet,
                        .area = change.areas.front(),
                        .worksheet = change.worksheet,
-                       .calls = tracking ? tracking->calls_begun() : 0,
+                       .calls = registry ? registry->calls_begun() : 0,
                        .kept = std::move(kept),
                        .forgotten = std::move(forgotten)};
     return {};
 }
 
+PlatformResult<> SheetChanges::move_cut_cells(const LastChange& last, const SheetKey& sheet, const SheetChange& change,
+                                              std::vector<Forgotten>& forgotten) {
+    std::vector<TrackedFormula> cells;
+    for (const Forgotten& cell : forgotten)
+        cells.push_back(cell.tracked);
+    DRAVIK_TRY(const std::vector<CellMove> moves,
+               find_moves(sheet.workbook, cells, change.areas.front(), last.area, last.sheet.sheet, last.worksheet));
+    const auto is_moved = [&](const Forgotten& cell) {
+        return std::ranges::any_of(moves, [&](const CellMove& move) { return move.from == cell.tracked.cell; });
+    };
+    // A cut leaves the cells that it takes empty, where it does not paste over them.
+    const bool takes_an_emptied_cell =
+        std::ranges::any_of(forgotten, [&](const Forgotten& cell) { return cell.emptied && is_moved(cell); });
+    if (!takes_an_emptied_cell) return {};
+    std::erase_if(forgotten, is_moved);
+    if (WorkbookRegistry* registry = registries_.find(sheet.workbook)) registry->move_cells(moves);
+    return {};
+}
+
+void SheetChanges::forget(WorkbookId workbook, std::vector<Forgotten>& cells) const {
+    WorkbookRegistry* registry = registries_.find(workbook);
+    if (!registry) return;
+    for (Forgotten& cell : cells) {
+        cell.defines = registry->keys_defined_by(cell.tracked.cell);
+        registry->forget_cell(cell.tracked.cell);
+    }
+}
+
 PlatformResult<bool> SheetChanges::follow_forgotten(const LastChange& last, const SheetKey& sheet,
                                                     const SheetChange& change) {
     const CellArea& to = change.areas.front();
-    const auto place_of = [&](const CellId& cell) {
-        return CellId{sheet.sheet, to.first_row + (cell.row - last.area.first_row),
-                      to.first_column + (cell.column - last.area.first_column)};
-    };
     DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(change.worksheet));
     std::vector<std::pair<CellId, const Forgotten*>> claims;
     bool takes_an_emptied_cell = false;
     for (const Forgotten& cell : last.forgotten) {
-        const CellId place = place_of(cell.cell);
+        const CellId place = place_against(cell.tracked.cell, last.area, to, sheet.sheet);
         DRAVIK_TRY(const FormulaForms* forms, formulas.at(place));
         const WorkbookRegistry* registry = registries_.find(sheet.workbook);
         if (!registry) return false;
-        const bool moved_here = *forms && (!cell.formula || (*forms)->empty() ||
-                                           std::ranges::any_of(**forms, [&](const std::string& formula) {
-                                               return formula_shape(*cell.formula) == formula_shape(formula);
-                                           }));
-        if (!moved_here || is_current(*registry, place, *forms)) continue;
+        if (!may_hold(cell.tracked.formula, *forms) || is_current(*registry, place, *forms)) continue;
         claims.emplace_back(place, &cell);
         takes_an_emptied_cell |= cell.emptied;
     }
@@ -336,21 +356,21 @@ PlatformResult<bool> SheetChanges::follow_forgotten(const LastChange& last, cons
     return true;
 }
 
-PlatformResult<std::vector<CellMove>> SheetChanges::find_moves(WorkbookId workbook, std::span<const CellId> cells,
+PlatformResult<std::vector<CellMove>> SheetChanges::find_moves(WorkbookId workbook,
+                                                               std::span<const TrackedFormula> cells,
                                                                const CellArea& from, const CellArea& to,
                                                                SheetId to_sheet,
                                                                const AutomationObject& to_worksheet) const {
     std::vector<CellMove> moves;
     if (cells.empty()) return moves;
     DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(to_worksheet));
-    for (const CellId& cell : cells) {
-        const CellId place{to_sheet, to.first_row + (cell.row - from.first_row),
-                           to.first_column + (cell.column - from.first_column)};
+    for (const auto& [cell, formula] : cells) {
+        const CellId place = place_against(cell, from, to, to_sheet);
         DRAVIK_TRY(const FormulaForms* forms, formulas.at(place));
         const WorkbookRegistry* registry = registries_.find(workbook);
         if (!registry) return std::vector<CellMove>();
         // Excel may have calculated the pasted formula before it told of the paste: then the cell there is current.
-        if (may_hold(*registry, cell, *forms) && !is_current(*registry, place, *forms)) moves.push_back({cell, place});
+        if (may_hold(formula, *forms) && !is_current(*registry, place, *forms)) moves.push_back({cell, place});
     }
     return moves;
 }

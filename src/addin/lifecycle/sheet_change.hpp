@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct SheetChange {
     std::vector<CellArea> areas;
 
     static PlatformResult<SheetChange> read(const automation::Value& sheet, const automation::Value& range);
+};
+
+/// A tracked cell, and its formula as of its last call: none when that is not known.
+struct TrackedFormula {
+    CellId cell;
+    std::optional<std::string> formula;
 };
 
 /// Keeps the registries' tracked cells where Excel has them as worksheets change. Excel moves cells without an edit of
@@ -46,8 +53,8 @@ public:
 private:
     /// A tracked cell that a change forgot, as it was.
     struct Forgotten {
-        CellId cell;
-        std::optional<std::string> formula;
+        TrackedFormula tracked;
+        /// The keys of what it defined.
         std::vector<std::string> defines;
         /// Rather than given another formula.
         bool emptied;
@@ -61,20 +68,26 @@ private:
         /// The registry's count of calls at the change.
         std::uint64_t calls;
         /// The tracked cells in its area that it left as they were.
-        std::vector<CellId> kept;
+        std::vector<TrackedFormula> kept;
         std::vector<Forgotten> forgotten;
     };
 
     /// The area spans whole rows or columns.
     PlatformResult<> follow_whole_lines(const SheetKey& sheet, const SheetChange& change, const CellArea& area);
     PlatformResult<> follow_cells(const SheetKey& sheet, const SheetChange& change);
+    /// Where this change cut what the last pasted: moves those of the cells that the change would forget that are now
+    /// where the last change was, and takes them out of the list.
+    PlatformResult<> move_cut_cells(const LastChange& last, const SheetKey& sheet, const SheetChange& change,
+                                    std::vector<Forgotten>& forgotten);
+    /// Forgets the cells, noting first what each defined.
+    void forget(WorkbookId workbook, std::vector<Forgotten>& cells) const;
+    /// Where the last change cut what this one pasted: gives the names of the cells that it forgot to the cells where
+    /// their formulas now are. Answers whether it found an emptied one there.
+    PlatformResult<bool> follow_forgotten(const LastChange& last, const SheetKey& sheet, const SheetChange& change);
     /// Of the tracked cells, those whose formulas are now where the one area lies against the other.
-    PlatformResult<std::vector<CellMove>> find_moves(WorkbookId workbook, std::span<const CellId> cells,
+    PlatformResult<std::vector<CellMove>> find_moves(WorkbookId workbook, std::span<const TrackedFormula> cells,
                                                      const CellArea& from, const CellArea& to, SheetId to_sheet,
                                                      const AutomationObject& to_worksheet) const;
-    /// Gives the names of the forgotten cells to the cells where their formulas now are. Answers whether it found an
-    /// emptied one there.
-    PlatformResult<bool> follow_forgotten(const LastChange& last, const SheetKey& sheet, const SheetChange& change);
 
     ObjectRegistry& registries_;
     std::optional<LastChange> last_;

@@ -313,12 +313,6 @@ bool WorkbookRegistry::cell_formula_differs(const CellId& cell, std::string_view
     return found != cells_.end() && found->second.formula && !formula_texts_equal(*found->second.formula, formula);
 }
 
-bool WorkbookRegistry::may_hold_formula(const CellId& cell, std::string_view formula) const {
-    const auto found = cells_.find(cell);
-    if (found == cells_.end()) return false;
-    return !found->second.formula || formula_shape(*found->second.formula) == formula_shape(formula);
-}
-
 std::optional<std::string> WorkbookRegistry::last_formula(const CellId& cell) const {
     const auto found = cells_.find(cell);
     return found == cells_.end() ? std::nullopt : found->second.formula;

@@ -164,10 +164,6 @@ public:
     /// unknown.
     bool cell_formula_differs(const CellId& cell, std::string_view formula) const;
 
-    /// Whether a formula that Excel reports may be the cell's formula as of its last call, moved or rewritten by Excel
-    /// since; true when that formula is unknown. False for a cell that is not tracked.
-    bool may_hold_formula(const CellId& cell, std::string_view formula) const;
-
     bool tracks(const CellId& cell) const { return cells_.contains(cell); }
 
     /// As of its last call; none when that is unknown or the cell is not tracked.
