@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "addin/lifecycle/excel_objects.hpp"
 #include "addin/lifecycle/recalculation.hpp"
 #include "addin/registry/formula_text.hpp"
+#include "addin/xl/shown_formula.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -85,8 +87,8 @@ std::optional<Lines> whole_lines_of(const CellArea& area) {
     return std::nullopt;
 }
 
-/// The forms in which Excel reports a formula: none for a cell without one, and empty when none can be read.
-using FormulaForms = std::optional<std::vector<std::string>>;
+/// Each of the forms in which Excel reports a cell's formula.
+using FormulaForms = Shown<std::vector<std::string>>;
 
 /// Reads the formulas of a worksheet's cells through automation, each once.
 class FormulaReader {
@@ -102,11 +104,12 @@ public:
         if (const auto found = read_.find(position); found != read_.end()) return &found->second;
         DRAVIK_TRY(const AutomationObject item, grid_.get_object("Item", {cell.row + 1, cell.column + 1}));
         DRAVIK_TRY(const bool has_formula, item.get_bool("HasFormula"));
-        FormulaForms forms;
+        FormulaForms forms = NoFormula();
         if (has_formula) {
-            forms.emplace();
+            std::vector<std::string> texts;
             for (const std::string_view property : properties_)
-                if (auto formula = item.get_text(property)) forms->push_back(*std::move(formula));
+                if (auto formula = item.get_text(property)) texts.push_back(*std::move(formula));
+            forms = texts.empty() ? FormulaForms(UnreadableFormula()) : FormulaForms(std::move(texts));
         }
         return &read_.emplace(position, std::move(forms)).first->second;
     }
@@ -134,15 +137,18 @@ std::vector<TrackedFormula> tracked_formulas(const WorkbookRegistry* registry, S
 /// Whether the formula that Excel reports may be the tracked one, moved or rewritten by Excel: one of the same shape.
 /// A formula that is not known, or cannot be read, may be.
 bool may_hold(const std::optional<std::string>& tracked, const FormulaForms& forms) {
-    return forms && (!tracked || forms->empty() || std::ranges::any_of(*forms, [&](const std::string& formula) {
-               return formula_shape(*tracked) == formula_shape(formula);
-           }));
+    if (holds_no_formula(forms)) return false;
+    const std::vector<std::string>* texts = shown_text(forms);
+    return !tracked || !texts || std::ranges::any_of(*texts, [&](const std::string& formula) {
+        return formula_shape(*tracked) == formula_shape(formula);
+    });
 }
 
 /// The change names the cell, so a text that Excel reports that is not its own is an edit: Excel announces none of its
 /// own rewrites of a text that way. False when either is not known.
 bool has_another_formula(const std::optional<std::string>& tracked, const FormulaForms& forms) {
-    return tracked && forms && !forms->empty() && std::ranges::none_of(*forms, [&](const std::string& formula) {
+    const std::vector<std::string>* texts = shown_text(forms);
+    return tracked && texts && std::ranges::none_of(*texts, [&](const std::string& formula) {
                return formula_texts_equal(*tracked, formula);
            });
 }
@@ -235,7 +241,7 @@ PlatformResult<> SheetChanges::follow_whole_lines(const SheetKey& sheet, const S
         }
         // Only the changed lines themselves can hold another formula where they stayed.
         const bool replaced = shift == Shift::Stayed && lines.hold(cell) && !may_hold(formula, *forms);
-        if (!place || !*forms || replaced)
+        if (!place || holds_no_formula(*forms) || replaced)
             gone.push_back(cell);
         else if (*place != cell)
             moves.push_back({cell, *place});
@@ -266,7 +272,7 @@ PlatformResult<> SheetChanges::follow_cells(const SheetKey& sheet, const SheetCh
             if (formulas) {
                 DRAVIK_TRY(forms, formulas->at(tracked.cell));
             }
-            if (all_emptied || !*forms)
+            if (all_emptied || holds_no_formula(*forms))
                 forgotten.push_back({tracked, {}, true});
             else if (has_another_formula(tracked.formula, *forms))
                 forgotten.push_back({tracked, {}, false});

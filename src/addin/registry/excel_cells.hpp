@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "addin/xl/cell_id.hpp"
+#include "addin/xl/shown_formula.hpp"
 
 namespace dravik::addin {
 
@@ -12,8 +12,7 @@ class ExcelCells {
 public:
     virtual ~ExcelCells() = default;
 
-    /// Empty for a cell that holds no formula; none when Excel cannot say.
-    virtual std::optional<std::string> formula(const CellId& cell) const = 0;
+    virtual ShownFormula formula(const CellId& cell) const = 0;
 
     /// False once the sheet, or its workbook, is gone.
     virtual bool has_sheet(SheetId sheet) const = 0;

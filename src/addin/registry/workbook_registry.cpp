@@ -88,9 +88,11 @@ bool WorkbookRegistry::still_defines(const CellId& cell, std::string_view kind) 
     if (!call_->excel) return true;
     // Not the text of its last call: Excel rewrites that for another reference style, a renamed sheet that it reads or
     // rows inserted there, and tells no event. The cell stops defining once its own next call does not produce.
-    if (const std::optional<std::string> shown = call_->excel->formula(cell)) {
+    const ShownFormula shown = call_->excel->formula(cell);
+    if (holds_no_formula(shown)) return false;
+    if (const std::string* formula = shown_text(shown)) {
         const auto functions = defining_functions_.find(kind);
-        return functions != defining_functions_.end() && calls_any_of(*shown, functions->second);
+        return functions != defining_functions_.end() && calls_any_of(*formula, functions->second);
     }
     return call_->excel->has_sheet(cell.sheet);
 }

@@ -40,7 +40,7 @@ void CallScope::exit(bool succeeded) {
     workbooks_.observer().on_call_ended();
 }
 
-std::optional<std::string> CallScope::CellsInExcel::formula(const CellId& cell) const {
+ShownFormula CallScope::CellsInExcel::formula(const CellId& cell) const {
     return formula_in(cell);
 }
 

@@ -30,7 +30,7 @@ private:
     public:
         explicit CellsInExcel(const WorkbookTable& table) : table_(table) {}
 
-        std::optional<std::string> formula(const CellId& cell) const override;
+        ShownFormula formula(const CellId& cell) const override;
         bool has_sheet(SheetId sheet) const override;
         std::string reference(const CellId& cell) const override;
 

@@ -43,20 +43,20 @@ std::optional<CallingCell> calling_cell() {
                        .formula = ExcelCall(xlfFormulatext, {&caller.answer()}).text()};
 }
 
-std::optional<std::string> formula_in(const CellId& cell) {
+ShownFormula formula_in(const CellId& cell) {
     XLMREF12 area;
     XLOPER12 reference;
     const ExcelCall formula(xlfFormulatext, {&reference_to(cell, area, reference)});
-    if (auto text = formula.text()) return text;
+    if (auto text = formula.text()) return *std::move(text);
     // Excel answers #N/A for a cell without a formula, and for one whose formula is hidden on a protected sheet. Any
     // other answer says nothing of the cell.
     const XLOPER12& answer = formula.answer();
-    if (!formula.succeeded() || base_type(answer) != xltypeErr || answer.val.err != xlerrNA) return std::nullopt;
+    if (!formula.succeeded() || base_type(answer) != xltypeErr || answer.val.err != xlerrNA) return UnreadableFormula();
     const XLOPER12 holds_formula{.val = {.num = 48}, .xltype = xltypeNum};
     const ExcelCall information(xlfGetCell, {&holds_formula, &reference});
     const XLOPER12& holds = information.answer();
-    if (!information.succeeded() || base_type(holds) != xltypeBool) return std::nullopt;
-    return holds.val.xbool ? std::nullopt : std::optional<std::string>("");
+    if (!information.succeeded() || base_type(holds) != xltypeBool || holds.val.xbool) return UnreadableFormula();
+    return NoFormula();
 }
 
 std::optional<std::string> qualified_sheet_name(SheetId sheet) {

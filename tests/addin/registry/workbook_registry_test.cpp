@@ -29,7 +29,7 @@ struct Journal : RegistryObserver {
 
 /// Each cell holds the formula of its last call, unless a test says otherwise.
 struct Sheets : ExcelCells {
-    std::optional<std::string> formula(const CellId& cell) const override {
+    ShownFormula formula(const CellId& cell) const override {
         const auto found = shown.find(cell);
         return found == shown.end() ? "=VJ.NOTE(A1)" : found->second;
     }
@@ -40,8 +40,7 @@ struct Sheets : ExcelCells {
         return formatted("Sheet{}!R{}C{}", cell.sheet, cell.row + 1, cell.column + 1);
     }
 
-    /// None where Excel cannot say.
-    std::map<CellId, std::optional<std::string>> shown;
+    std::map<CellId, ShownFormula> shown;
     std::set<SheetId> gone;
 };
 
@@ -165,7 +164,7 @@ TEST_F(Registry, LeavesANameToTheCellThatDefinesIt) {
     const std::string refusal = "object name 'ctx' is already defined in Sheet3!R1C1; choose another name";
 
     // As from a copy of its sheet, with the same inputs or others, and while Excel cannot tell what the cell holds.
-    sheets.shown[{3, 0, 0}] = std::nullopt;
+    sheets.shown[{3, 0, 0}] = UnreadableFormula();
     for (const int value : {2, 1}) {
         begin({4, 0, 0});
         EXPECT_EQ(error_of(registry.reuse_if_unchanged(" ctx ", "Note", fingerprint_inputs(value))), refusal);
@@ -180,7 +179,7 @@ TEST_F(Registry, LeavesANameToTheCellThatDefinesIt) {
     registry.end_call(true);
 
     // Moved: its readers keep the object, which is the new cell's once it is calculated there.
-    sheets.shown[{3, 0, 0}] = "";
+    sheets.shown[{3, 0, 0}] = NoFormula();
     EXPECT_EQ(build(5, "ctx", 1), context);
     EXPECT_EQ(journal.entries, Texts{"CellId { sheet: 3, row: 0, column: 0 }"});
     EXPECT_TRUE(registry.resolve(reader));
@@ -235,7 +234,7 @@ TEST_F(Registry, HasTheCellsRefusedANameCalculatedAgainOnceItIsFree) {
     EXPECT_TRUE(registry.sheets_due_for_recalculation(false).empty());
 
     // A definition whose sheet is gone defines nothing, though Excel can no longer say what the cell held.
-    sheets.shown[{3, 3, 0}] = std::nullopt;
+    sheets.shown[{3, 3, 0}] = UnreadableFormula();
     sheets.gone.insert(3);
     EXPECT_FALSE(refused({4, 0, 0}));
     EXPECT_EQ(journal.entries,

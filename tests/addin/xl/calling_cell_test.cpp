@@ -18,15 +18,12 @@ TEST(FormulaIn, TellsAHiddenFormulaFromNone) {
         const char* content;
         bool is_hidden;
         bool cell_information_fails;
-        std::optional<std::string> formula;
+        ShownFormula formula;
     };
     const std::vector<Case> cases{
-        {"B1*2", false, false, "=B1*2"},
-        {"B1*2", true, false, std::nullopt},
-        {"B1*2", true, true, std::nullopt},
-        {"5", true, false, ""},
-        {"", false, false, ""},
-        {"5", false, true, std::nullopt},
+        {"B1*2", false, false, "=B1*2"},           {"B1*2", true, false, UnreadableFormula()},
+        {"B1*2", true, true, UnreadableFormula()}, {"5", true, false, NoFormula()},
+        {"", false, false, NoFormula()},           {"5", false, true, UnreadableFormula()},
     };
     for (const auto& [content, is_hidden, cell_information_fails, formula] : cases) {
         host::Excel excel;
