@@ -33,9 +33,9 @@ struct OpenWorksheet {
 struct RecordedSheet {
     /// As of its last call, or as Excel last reported it.
     std::string name;
-    /// Unknown until a reconciliation has found the sheet by its name. It outlasts a rename. It is held, so that a sheet
-    /// made after this one was deleted unheard cannot take its records by taking its address; the deleted sheet is
-    /// still found gone, since Excel lists it no more.
+    /// Unknown until a reconciliation has found the sheet by its name. It outlasts a rename. It is held, so that a
+    /// sheet made after this one was deleted unheard cannot take its records by taking its address; the deleted sheet
+    /// is still found gone, since Excel lists it no more.
     std::optional<HeldIdentity> identity;
 };
 
