@@ -62,16 +62,17 @@ PlatformResult<SheetName> name_of_sheet(const AutomationObject& worksheet) {
 }
 
 PlatformResult<OpenWorksheet> identify_worksheet(const AutomationObject& worksheet) {
-    DRAVIK_TRY(const automation::Identity identity, worksheet.identity());
+    DRAVIK_TRY(HeldIdentity identity, HeldIdentity::of(worksheet));
     DRAVIK_TRY(std::string name, worksheet.get_text("Name"));
-    return OpenWorksheet{identity, std::move(name)};
+    return OpenWorksheet{std::move(identity), std::move(name)};
 }
 
 PlatformResult<std::vector<OpenWorksheet>> worksheets_of(const AutomationObject& workbook) {
     DRAVIK_TRY(const auto items, items_of(workbook, "Worksheets"));
     std::vector<OpenWorksheet> sheets;
     for (const auto& item : items) {
-        DRAVIK_TRY(sheets.emplace_back(), item.and_then(identify_worksheet));
+        DRAVIK_TRY(OpenWorksheet sheet, item.and_then(identify_worksheet));
+        sheets.push_back(std::move(sheet));
     }
     return sheets;
 }

@@ -28,14 +28,14 @@ constexpr std::array grid_sizes{
     GridSize{1'048'576, 16'384}, GridSize{65'536, 256},  // A workbook in compatibility mode
 };
 
-/// The formula that a call was told may be any one of these: Excel reports it as the formula bar shows it, and in a
-/// workbook of the R1C1 reference style that is R1C1 text.
+/// A call is told its formula in any one of these forms: Excel gives it as the formula bar shows it, which in a
+/// workbook of the R1C1 reference style is R1C1 text.
 constexpr std::array<std::string_view, 8> formula_properties{
     "Formula2Local",     "FormulaLocal",     "Formula2",     "Formula",
     "Formula2R1C1Local", "FormulaR1C1Local", "Formula2R1C1", "FormulaR1C1",
 };
 
-/// Enough for a formula's shape, which is the same in either reference style.
+/// These are enough for a formula's shape, which is the same in either reference style.
 constexpr std::span<const std::string_view> shape_properties(formula_properties.data(), 4);
 
 /// What may have become of the cells after a change of whole lines.

@@ -18,7 +18,7 @@ struct SheetChange {
     AutomationObject worksheet;
     AutomationObject range;
     SheetName name;
-    /// Of the worksheet; none when Excel cannot say.
+    /// The worksheet's identity, which is none when Excel cannot say it.
     std::optional<automation::Identity> identity;
     std::vector<CellArea> areas;
 
@@ -56,7 +56,7 @@ private:
         TrackedFormula tracked;
         /// The keys of what it defined.
         std::vector<std::string> defines;
-        /// Rather than given another formula.
+        /// The change emptied the cell, rather than giving it another formula.
         bool emptied;
     };
 
@@ -84,7 +84,7 @@ private:
     /// Where the last change cut what this one pasted: gives the names of the cells that it forgot to the cells where
     /// their formulas now are. Answers whether it found an emptied one there.
     PlatformResult<bool> follow_forgotten(const LastChange& last, const SheetKey& sheet, const SheetChange& change);
-    /// Of the tracked cells, those whose formulas are now where the one area lies against the other.
+    /// Finds those of the tracked cells whose formulas are now where the one area lies against the other.
     PlatformResult<std::vector<CellMove>> find_moves(WorkbookId workbook, std::span<const TrackedFormula> cells,
                                                      const CellArea& from, const CellArea& to, SheetId to_sheet,
                                                      const AutomationObject& to_worksheet) const;

@@ -96,6 +96,11 @@ PlatformResult<std::unique_ptr<automation::Connection>> AutomationObject::advise
     return object_->advise(std::move(shielded)).map_error(PlatformError::of);
 }
 
+PlatformResult<HeldIdentity> HeldIdentity::of(const AutomationObject& object) {
+    DRAVIK_TRY(const automation::Identity identity, object.identity());
+    return HeldIdentity(object, identity);
+}
+
 std::optional<bool> to_bool(const Value& value) {
     if (const auto* truth = std::get_if<bool>(&value)) return *truth;
     if (const std::optional<double> number = to_number(value)) return *number != 0;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "addin/platform/platform_error.hpp"
 #include "api/automation.hpp"
@@ -45,6 +46,24 @@ private:
     explicit AutomationObject(std::shared_ptr<automation::Object> object);
 
     std::shared_ptr<automation::Object> object_;
+};
+
+/// An object's identity, with a reference to the object. While the reference lasts the object does, so its identity
+/// cannot be given to another: an identity alone may pass to an object made after the first is gone.
+class HeldIdentity {
+public:
+    static PlatformResult<HeldIdentity> of(const AutomationObject& object);
+
+    automation::Identity value() const { return value_; }
+
+    friend bool operator==(const HeldIdentity& held, automation::Identity identity) { return held.value_ == identity; }
+    friend bool operator==(const HeldIdentity& one, const HeldIdentity& other) { return one.value_ == other.value_; }
+
+private:
+    HeldIdentity(AutomationObject object, automation::Identity value) : object_(std::move(object)), value_(value) {}
+
+    AutomationObject object_;
+    automation::Identity value_;
 };
 
 /// A boolean, or a number other than zero. `Null` and `Empty` are neither true nor false.

@@ -22,9 +22,9 @@ std::string_view take_quoted(std::string_view& rest) {
     return quoted;
 }
 
-/// Of a reference, a name, a number or a function's name. The brackets of R1C1 text and of a table's columns are
-/// part of it, and so are the sign of an offset, the "!" and ":" between the parts of a reference, and the "#" of
-/// #REF! or of a spill.
+/// The character may be part of a reference, a name, a number or a function's name. The brackets of R1C1 text and of a
+/// table's columns may be, and so may the sign of an offset, the "!" and ":" between the parts of a reference, and the
+/// "#" of #REF! or of a spill.
 bool is_name_part(char c) {
     return is_digit(c) || (to_upper(c) >= 'A' && to_upper(c) <= 'Z') || static_cast<unsigned char>(c) >= 0x80 ||
            std::string_view("_.$!:#?@[\\").find(c) != std::string_view::npos;

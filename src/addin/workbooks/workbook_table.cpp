@@ -121,7 +121,7 @@ std::vector<SheetKey> WorkbookTable::retain_sheets(WorkbookId workbook, std::spa
     const auto entry = std::ranges::find(entries_, workbook, &WorkbookEntry::id);
     if (entry == entries_.end()) return lost;
     const std::set<std::string_view> shared = shared_sheet_names(*entry);
-    const auto is_claimed = [&](automation::Identity identity) {
+    const auto is_claimed = [&](const HeldIdentity& identity) {
         return std::ranges::any_of(entry->sheets, [&](const auto& sheet) { return sheet.second.identity == identity; });
     };
     for (auto& [id, sheet] : entry->sheets) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "addin/platform/automation_object.hpp"
 #include "addin/registry/browser_revision.hpp"
 #include "addin/registry/workbook_id.hpp"
 #include "addin/workbooks/sheet_name.hpp"
@@ -25,15 +26,17 @@ struct OpenWorkbook {
 
 /// A worksheet as Excel's object model shows it.
 struct OpenWorksheet {
-    automation::Identity identity;
+    HeldIdentity identity;
     std::string name;
 };
 
 struct RecordedSheet {
     /// As of its last call, or as Excel last reported it.
     std::string name;
-    /// Unknown until a reconciliation has found the sheet by its name. It outlasts a rename.
-    std::optional<automation::Identity> identity;
+    /// Unknown until a reconciliation has found the sheet by its name. It outlasts a rename. It is held, so that a
+    /// sheet made after this one was deleted unheard cannot take its records by taking its address; the deleted sheet
+    /// is still found gone, since Excel lists it no more.
+    std::optional<HeldIdentity> identity;
 };
 
 struct WorkbookEntry {
@@ -92,10 +95,10 @@ public:
 
     void remove_sheet(const SheetKey& key);
 
-    /// The numbering goes on.
+    /// The numbering goes on. Lets go of every worksheet.
     void clear();
 
-    /// The next workbook is number 1 again.
+    /// The next workbook is number 1 again. Lets go of every worksheet, as the add-in must before it is closed.
     void reset();
 
 private:

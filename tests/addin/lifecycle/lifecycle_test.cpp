@@ -361,6 +361,26 @@ TEST_F(Following, ForgetsADeletedSheetWhetherOrNotItWasRenamed) {
     EXPECT_EQ(notes(1), Values{9});
 }
 
+TEST_F(Following, ForgetsASheetDeletedUnheardThoughItStillHoldsTheSheet) {
+    enter_inputs({1});
+    must(excel.activate_sheet("Doomed"));
+    enter_inputs({2});
+    excel.tick();
+    ASSERT_FALSE(workbooks.table().needs_reconciling());
+
+    const auto handlers = std::exchange(excel.objects().state().handlers, {});
+    must(excel.delete_sheet());
+    excel.objects().state().handlers = handlers;
+    EXPECT_EQ(notes(), (Values{1, 2}));
+
+    // The new sheet has no identity yet, which has the table reconciled.
+    must(excel.activate_sheet("Added"));
+    enter_inputs({3});
+    excel.tick();
+    EXPECT_EQ(notes(), (Values{1, 3}));
+    EXPECT_EQ(workbooks.table().sheet_keys({"Book1", "Doomed"}), std::vector<SheetKey>{});
+}
+
 TEST_F(Following, TellsARenamedSheetFromOneThatHasCalledUnderItsOldName) {
     enter_inputs({1});
     must(excel.activate_sheet("Sheet2"));

@@ -1,5 +1,9 @@
 #include "addin/workbooks/workbook_table.hpp"
 
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -7,11 +11,48 @@
 namespace dravik::addin {
 namespace {
 
+using automation::Identity;
 using Ids = std::vector<WorkbookId>;
 using Open = std::vector<OpenWorkbook>;
+using Sheets = std::vector<OpenWorksheet>;
+
+/// The addresses of the worksheet objects that are alive, once for each. A new sheet's object gets the lowest free from
+/// 1000, as an allocator may give a new object the address of one just freed; the same sheet's is the same address.
+using Addresses = std::multiset<Identity>;
+
+class Worksheet final : public automation::Object {
+public:
+    Worksheet(std::shared_ptr<Addresses> taken, Identity address) : taken_(std::move(taken)), address_(address) {
+        taken_->insert(address_);
+    }
+    ~Worksheet() override { taken_->erase(taken_->find(address_)); }
+
+    automation::Outcome<automation::Value> invoke(std::string_view, automation::CallKind,
+                                                  std::span<const automation::Value>) override {
+        return Failure<automation::Status>(automation::Status::UnknownName);
+    }
+    automation::Outcome<Identity> identity() override { return address_; }
+    automation::Outcome<std::unique_ptr<automation::Connection>> advise(automation::EventHandler) override {
+        return Failure<automation::Status>(automation::Status::UnknownName);
+    }
+
+private:
+    std::shared_ptr<Addresses> taken_;
+    Identity address_;
+};
 
 class Table : public testing::Test {
 protected:
+    /// An object of the sheet at that address, or of a new sheet.
+    OpenWorksheet worksheet(std::string name, std::optional<Identity> address = std::nullopt) {
+        Identity at = address.value_or(1000);
+        while (!address && taken->contains(at))
+            ++at;
+        const auto object = AutomationObject::from(std::make_shared<Worksheet>(taken, at)).value();
+        return {HeldIdentity::of(object).value(), std::move(name)};
+    }
+
+    std::shared_ptr<Addresses> taken = std::make_shared<Addresses>();
     BrowserRevision revision;
     WorkbookTable table{revision};
 };
@@ -40,7 +81,7 @@ TEST_F(Table, BindsByNameAndThenFollowsTheIdentity) {
     EXPECT_TRUE(table.needs_reconciling());
     EXPECT_EQ(table.retain_open(Open{{100, "A"}}), Ids{2});
     EXPECT_TRUE(table.needs_reconciling());
-    EXPECT_TRUE(table.retain_sheets(1, std::vector<OpenWorksheet>{{1000, "S"}}).empty());
+    EXPECT_TRUE(table.retain_sheets(1, Sheets{worksheet("S", 1000)}).empty());
     EXPECT_FALSE(table.needs_reconciling());
 
     EXPECT_EQ(table.retain_open(Open{{200, "A"}, {100, "Saved"}}), Ids{});
@@ -54,10 +95,11 @@ TEST_F(Table, FollowsARenamedSheetByItsIdentity) {
     table.workbook_for_caller({"A", "T"}, 11);
     table.workbook_for_caller({"A", "U"}, 12);
     EXPECT_EQ(table.retain_open(Open{{100, "A"}}), Ids{});
-    EXPECT_TRUE(table.retain_sheets(1, std::vector<OpenWorksheet>{{1000, "S"}, {1001, "T"}, {1002, "U"}}).empty());
+    EXPECT_TRUE(
+        table.retain_sheets(1, Sheets{worksheet("S", 1000), worksheet("T", 1001), worksheet("U", 1002)}).empty());
 
     // S renamed R, T renamed S, and U deleted without an event that was heard.
-    const std::vector<OpenWorksheet> now{{1000, "R"}, {1001, "S"}};
+    const Sheets now{worksheet("R", 1000), worksheet("S", 1001)};
     EXPECT_EQ(table.sheet_keys({"A", "S"}, 1001), (std::vector<SheetKey>{{1, 11}}));
     const std::vector<SheetKey> lost = table.retain_sheets(1, now);
     EXPECT_EQ(lost, (std::vector<SheetKey>{{1, 12}}));
@@ -69,8 +111,25 @@ TEST_F(Table, FollowsARenamedSheetByItsIdentity) {
     table.workbook_for_caller({"A", "R"}, 13);
     EXPECT_EQ(table.sheet_keys({"A", "R"}, 1003), (std::vector<SheetKey>{{1, 13}}));
     EXPECT_EQ(table.sheet_keys({"A", "R"}, 1000), (std::vector<SheetKey>{{1, 10}}));
-    EXPECT_EQ(table.retain_sheets(1, std::vector<OpenWorksheet>{{1000, "R"}, {1001, "S"}}),
-              (std::vector<SheetKey>{{1, 13}}));
+    EXPECT_EQ(table.retain_sheets(1, now), (std::vector<SheetKey>{{1, 13}}));
+}
+
+TEST_F(Table, GivesADeletedSheetsRecordsToNoSheetMadeAfterIt) {
+    table.workbook_for_caller({"A", "S"}, 10);
+    table.workbook_for_caller({"A", "T"}, 11);
+    EXPECT_EQ(table.retain_open(Open{{100, "A"}}), Ids{});
+    EXPECT_TRUE(table.retain_sheets(1, Sheets{worksheet("S"), worksheet("T")}).empty());
+
+    // T is deleted without an event that was heard, and a sheet added: Excel holds no reference to T any more.
+    const Sheets now{worksheet("S", 1000), worksheet("Added")};
+    EXPECT_EQ(table.sheet_keys({"A", "Added"}, now[1].identity.value()), (std::vector<SheetKey>{}));
+    EXPECT_EQ(table.retain_sheets(1, now), (std::vector<SheetKey>{{1, 11}}));
+    EXPECT_EQ(table.sheet_keys({"A", "Added"}), (std::vector<SheetKey>{}));
+
+    // The table let go of T with its record, and of S when it is emptied: only the objects listed now are left.
+    EXPECT_EQ(worksheet("Another").identity.value(), 1001U);
+    table.reset();
+    EXPECT_EQ(*taken, (Addresses{1000, 1002}));
 }
 
 TEST_F(Table, DropsAClosingWorkbookWhenAnotherTakesItsNameOrItsAddress) {
