@@ -165,6 +165,7 @@ ObjectModel::ObjectModel(Workbooks& workbooks) : application_(std::make_shared<A
 ObjectModel::~ObjectModel() {
     application_->workbooks = nullptr;
     application_->recalculate = nullptr;
+    application_->in_worksheet_call = nullptr;
     application_->calculate_cells = nullptr;
 }
 

@@ -35,6 +35,8 @@ public:
         std::function<void()> recalculate;
         /// What a range's Calculate does in manual mode: these cells alone, with what they read that is dirty.
         std::function<void(std::vector<Cell*>)> calculate_cells;
+        /// Whether a worksheet function's call is running, in which no automation call may be made.
+        std::function<bool()> in_worksheet_call;
         /// Sees each member before it is called. A status makes the call fail so. Connecting to the events is "Advise".
         std::function<std::optional<automation::Status>(std::string_view member)> intercept;
         std::map<int, automation::EventHandler> handlers;
