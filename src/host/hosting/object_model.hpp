@@ -30,6 +30,8 @@ public:
         bool is_ready = true;
         bool is_calculating = false;
         Calculation calculation = Calculation::Automatic;
+        /// Application.EnableEvents: while false, no event is raised.
+        bool enables_events = true;
         /// What Excel does for a range's Dirty and Calculate outside manual mode: it calculates what is dirty before
         /// the call returns.
         std::function<void()> recalculate;
@@ -64,6 +66,7 @@ public:
     static std::vector<automation::Identity> identities_of(const Workbook& workbook);
     static automation::Identity identity_of(const Sheet& sheet);
 
+    /// To every connection, unless events are off.
     void raise(automation::Event event, const std::vector<automation::Value>& arguments) const;
 
     /// The objects and event connections that are held.
