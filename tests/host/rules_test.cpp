@@ -78,6 +78,15 @@ DRAVIK_HOST_EXPORT XLOPER12* callback_code(const XLOPER12* function) {
     return new XLOPER12{{.num = static_cast<double>(code)}, xltypeNum | xlbitDLLFree};
 }
 
+/// Answers the type of what xlfCaller answers.
+DRAVIK_HOST_EXPORT XLOPER12* caller_type(const XLOPER12*) {
+    XLOPER12 caller{{}, xltypeNil};
+    MdCallBack12(xlfCaller, 0, nullptr, &caller);
+    const auto type = static_cast<double>(base_type(caller));
+    give_back(caller);
+    return new XLOPER12{{.num = type}, xltypeNum | xlbitDLLFree};
+}
+
 namespace {
 
 TEST(Rules, EveryBreachIsNoticed) {
@@ -180,6 +189,26 @@ TEST(Rules, RefusesWhatExcelRefusesAFunctionsCall) {
         const BookRun run = run_book(excel, formatted("B1 = CODE({0})\nB2 = SAFECODE({0})\nexpect B1:B2 = {{0; {1}}}",
                                                       unsafe, xlretNotThreadSafe));
         EXPECT_EQ(run.errors, "") << unsafe;
+    }
+}
+
+// Excel's pages differ on what xlfCaller answers for a cell on a sheet other than the active one; on the active one it
+// is an internal reference either way.
+TEST(Rules, AnswersTheCallerEitherWayOffTheActiveSheet) {
+    on_open = [] {
+        EXPECT_EQ(
+            call_back(xlfRegister, {Library::this_program().path(), "caller_type", "QQ", "CALLER.TYPE", "x"}).xltype,
+            xltypeNum);
+    };
+    for (const auto& [kind, elsewhere] : {std::pair{Callbacks::CallerReference::External, xltypeRef},
+                                          std::pair{Callbacks::CallerReference::Internal, xltypeSRef}}) {
+        Excel excel;
+        must(excel.load(Library::this_program()));
+        excel.callbacks().caller_reference = kind;
+        const BookRun run = run_book(excel, formatted("A1 = CALLER.TYPE()\nsheet Other\nA1 = CALLER.TYPE()\n"
+                                                      "expect Sheet1!A1 = {}\nexpect A1 = {}",
+                                                      elsewhere, xltypeSRef));
+        EXPECT_EQ(run.errors, "");
     }
 }
 
