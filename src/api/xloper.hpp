@@ -78,14 +78,37 @@ inline constexpr std::int32_t xlerrNA = 42;
 inline constexpr int xlfSetName = 88;
 inline constexpr int xlfCaller = 89;
 inline constexpr int xlfRegister = 149;
-inline constexpr int xlfGetCell = 185;
 inline constexpr int xlfUnregister = 201;
 inline constexpr int xlUDF = 255;
 inline constexpr int xlfFormulatext = 588;
+inline constexpr int xlfIsformula = 589;
+
+// The XLM functions that tell about a workbook, its sheets and cells, and Excel itself.
+inline constexpr int xlfGetFormula = 106;
+inline constexpr int xlfGetName = 107;
+inline constexpr int xlfGetDef = 145;
+inline constexpr int xlfGetChartItem = 160;
+inline constexpr int xlfGetBar = 182;
+inline constexpr int xlfGetCell = 185;
+inline constexpr int xlfGetWorkspace = 186;
+inline constexpr int xlfGetWindow = 187;
+inline constexpr int xlfGetDocument = 188;
+inline constexpr int xlfGetObject = 190;
+inline constexpr int xlfGetNote = 191;
+inline constexpr int xlfGetLinkInfo = 247;
+inline constexpr int xlfGetTool = 259;
+inline constexpr int xlfGetWorkbook = 268;
+
 inline constexpr int xlFree = 0x4000;
+inline constexpr int xlCoerce = 0x4002;
 inline constexpr int xlSheetId = 0x4004;
 inline constexpr int xlSheetNm = 0x4005;
+inline constexpr int xlAbort = 0x4006;
+inline constexpr int xlGetInst = 0x4007;
+inline constexpr int xlGetHwnd = 0x4008;
 inline constexpr int xlGetName = 0x4009;
+inline constexpr int xlDefineBinaryName = 0x400C;
+inline constexpr int xlGetBinaryName = 0x400D;
 
 inline constexpr int xlretSuccess = 0;
 inline constexpr int xlretAbort = 1;

@@ -22,6 +22,7 @@ Excel::Excel() {
     objects_.state().calculate_cells = [this](std::vector<Cell*> cells) {
         calculate_at_once([&] { return calculate_cells(std::move(cells)); });
     };
+    objects_.state().in_worksheet_call = [this] { return callbacks_.in_worksheet_call(); };
 }
 
 Excel::~Excel() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,8 +48,12 @@ public:
     Result<> insert(const Band& band);
     Result<> remove(const Band& band);
 
-    /// Cut and paste within a sheet, with a change event for where the cells were and one for where they went.
-    Result<> move(Sheet& sheet, const Area& from, Position to);
+    /// The order of a cut and paste's two change events, which Excel does not document.
+    enum class MoveOrder { CutFirst, PasteFirst };
+
+    /// Cut and paste within a sheet, with a change event for where the cells were and one for where they went, in the
+    /// order given or else in `move_order`.
+    Result<> move(Sheet& sheet, const Area& from, Position to, std::optional<MoveOrder> order = std::nullopt);
 
     /// Format Cells, Protection, Hidden: once the sheet is protected, Excel shows none of their formulas. No event.
     Result<> hide_formulas(Sheet& sheet, const Area& area);
@@ -76,6 +81,9 @@ public:
     /// so does leaving manual mode. In any mode an edit by itself waits for the next calculation.
     void set_calculation(Calculation mode);
     Calculation calculation() { return objects_.state().calculation; }
+
+    /// Application.EnableEvents, as a macro sets it: while off, the add-in hears of no edit, calculation or workbook.
+    void enable_events(bool enabled) { objects_.state().enables_events = enabled; }
 
     /// How many times Excel has calculated without waiting for a statement to ask: for a range's Dirty or Calculate
     /// outside manual mode, a range's Calculate in manual mode, or leaving manual mode.
@@ -118,6 +126,8 @@ public:
     const companion::Exports& exports() const { return exports_; }
 
     std::chrono::duration<double> timeout = std::chrono::seconds(60);
+
+    MoveOrder move_order = MoveOrder::CutFirst;
 
     /// Called every so often during a calculation, with the time that it has taken.
     std::function<void(std::chrono::duration<double>)> on_progress;

@@ -89,11 +89,13 @@ Result<> Excel::remove(const Band& band) {
     return {};
 }
 
-Result<> Excel::move(Sheet& target, const Area& from, Position to) {
+Result<> Excel::move(Sheet& target, const Area& from, Position to, std::optional<MoveOrder> order) {
     DRAVIK_CHECK(check_unprotected(target));
     DRAVIK_CHECK(move_cells(workbooks_.calculator, target, from, to));
-    raise_change(target, from);
-    raise_change(target, Area::of(to, from.rows(), from.columns()));
+    const Area pasted = Area::of(to, from.rows(), from.columns());
+    const bool cut_first = order.value_or(move_order) == MoveOrder::CutFirst;
+    raise_change(target, cut_first ? from : pasted);
+    raise_change(target, cut_first ? pasted : from);
     return {};
 }
 

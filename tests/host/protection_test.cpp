@@ -37,7 +37,7 @@ bool protects_contents(Excel& excel, const Sheet& sheet) {
 }
 
 // Excel shows no formula of a cell marked Hidden while its sheet is protected; function 588 then answers #N/A, as for a
-// cell without one, and GET.CELL still tells the two apart.
+// cell without one, and ISFORMULA and GET.CELL still tell the two apart.
 TEST(Protection, HidesAFormulaOnlyWhereMarkedAndWhileProtected) {
     struct Case {
         const char* book;
@@ -63,6 +63,7 @@ TEST(Protection, HidesAFormulaOnlyWhereMarkedAndWhileProtected) {
         ASSERT_EQ(run_book(excel, book).errors, "") << book;
         const Callbacks::Scope scope(excel.callbacks(), {Callbacks::Context::Kind::Command});
         EXPECT_EQ(ask(xlfFormulatext, excel.sheet(), "B2"), shown) << book;
+        EXPECT_EQ(ask(xlfIsformula, excel.sheet(), "B2"), Value(holds_formula)) << book;
         EXPECT_EQ(ask(xlfGetCell, excel.sheet(), "B2", {Value(formula_type)}), Value(holds_formula)) << book;
         EXPECT_EQ(ask(xlfGetCell, excel.sheet(), "B2", {Value(hidden_type)}), Value(is_hidden)) << book;
         EXPECT_EQ(protects_contents(excel, excel.sheet()), is_protected) << book;

@@ -64,6 +64,29 @@ DRAVIK_HOST_EXPORT XLOPER12* empty_pair(const XLOPER12*) {
     return new XLOPER12{{.array = {cells, 1, 2}}, xltypeMulti | xlbitDLLFree};
 }
 
+/// Answers the return code of the callback whose number is its argument, asked about A1: GET.CELL whether it holds a
+/// formula, any other what it takes of the reference.
+DRAVIK_HOST_EXPORT XLOPER12* callback_code(const XLOPER12* function) {
+    const auto number = static_cast<int>(function->val.num);
+    XLOPER12 formula_type{{.num = 48}, xltypeNum};
+    XLOPER12 cell{{.sref = {1, {0, 0, 0, 0}}}, xltypeSRef};
+    XLOPER12* operands[]{&formula_type, &cell};
+    XLOPER12 result{{}, xltypeNil};
+    const bool asks_type = number == xlfGetCell;
+    const int code = MdCallBack12(number, asks_type ? 2 : 1, operands + (asks_type ? 0 : 1), &result);
+    if (code == xlretSuccess) give_back(result);
+    return new XLOPER12{{.num = static_cast<double>(code)}, xltypeNum | xlbitDLLFree};
+}
+
+/// Answers the type of what xlfCaller answers.
+DRAVIK_HOST_EXPORT XLOPER12* caller_type(const XLOPER12*) {
+    XLOPER12 caller{{}, xltypeNil};
+    MdCallBack12(xlfCaller, 0, nullptr, &caller);
+    const auto type = static_cast<double>(base_type(caller));
+    give_back(caller);
+    return new XLOPER12{{.num = type}, xltypeNum | xlbitDLLFree};
+}
+
 namespace {
 
 TEST(Rules, EveryBreachIsNoticed) {
@@ -122,6 +145,73 @@ TEST(Rules, ACallbackOutOfPlaceEndsTheRun) {
     EXPECT_EQ(run_book(excel, "A1 = 1").status, ExitStatus::RulesBroken);
 }
 
+// A worksheet function may make no automation call: Excel is calculating, and a call that changes a sheet fails there.
+TEST(Rules, AWorksheetFunctionMakesNoAutomationCall) {
+    Excel excel;
+    excel.define("READY", [&](auto) {
+        const auto ready = excel.objects().application()->invoke("Ready", automation::CallKind::PropertyGet, {});
+        return Value(ready.has_value());
+    });
+    EXPECT_EQ(run_book(excel, "expect READY() = TRUE").errors, "");
+    const BookRun from_cell = run_book(excel, "A1 = READY()\ncalc");
+    EXPECT_EQ(from_cell.status, ExitStatus::RulesBroken);
+    EXPECT_EQ(from_cell.errors,
+              "test.book:2: the add-in broke the host's rules: automation call of Ready from a worksheet function\n");
+}
+
+// Excel refuses these without breach of its rules: the XLM functions that tell about cells, sheets and Excel to a
+// function registered without `#`, as all of the add-in's are, and to one registered thread-safe every callback that it
+// does not count as thread-safe.
+TEST(Rules, RefusesWhatExcelRefusesAFunctionsCall) {
+    on_open = [] {
+        for (const auto& [name, type_text] : {std::pair{"CODE", "QQ"}, std::pair{"SAFECODE", "QQ$"}})
+            EXPECT_EQ(
+                call_back(xlfRegister, {Library::this_program().path(), "callback_code", type_text, name, "f"}).xltype,
+                xltypeNum);
+    };
+    Excel excel;
+    must(excel.load(Library::this_program()));
+    EXPECT_FALSE(excel.functions().registrations().front().is_thread_safe);
+    EXPECT_TRUE(excel.functions().registrations().back().is_thread_safe);
+    for (const int information : {106, 107, 145, 160, 182, 185, 186, 187, 188, 190, 191, 247, 259, 268}) {
+        const BookRun run =
+            run_book(excel, formatted("A1 = 1\nB1 = CODE({0})\nexpect B1 = {1}\nexpect SAFECODE({0}) = {2}",
+                                      information, xlretInvXlfn, xlretNotThreadSafe));
+        EXPECT_EQ(run.errors, "") << information;
+    }
+    // A command keeps GET.CELL, and a thread-safe function what is thread-safe, the cell's own formula among it.
+    EXPECT_EQ(run_book(excel, formatted("expect CODE({}) = 0", xlfGetCell)).errors, "");
+    for (const int thread_safe : {xlfFormulatext, xlfIsformula, xlSheetNm}) {
+        const BookRun run = run_book(excel, formatted("B1 = SAFECODE({})\nexpect B1 = 0", thread_safe));
+        EXPECT_EQ(run.errors, "") << thread_safe;
+    }
+    for (const int unsafe : {xlfCaller, xlGetName}) {
+        const BookRun run = run_book(excel, formatted("B1 = CODE({0})\nB2 = SAFECODE({0})\nexpect B1:B2 = {{0; {1}}}",
+                                                      unsafe, xlretNotThreadSafe));
+        EXPECT_EQ(run.errors, "") << unsafe;
+    }
+}
+
+// Excel's pages differ on what xlfCaller answers for a cell on a sheet other than the active one; on the active one it
+// is an internal reference either way.
+TEST(Rules, AnswersTheCallerEitherWayOffTheActiveSheet) {
+    on_open = [] {
+        EXPECT_EQ(
+            call_back(xlfRegister, {Library::this_program().path(), "caller_type", "QQ", "CALLER.TYPE", "x"}).xltype,
+            xltypeNum);
+    };
+    for (const auto& [kind, elsewhere] : {std::pair{Callbacks::CallerReference::External, xltypeRef},
+                                          std::pair{Callbacks::CallerReference::Internal, xltypeSRef}}) {
+        Excel excel;
+        must(excel.load(Library::this_program()));
+        excel.callbacks().caller_reference = kind;
+        const BookRun run = run_book(excel, formatted("A1 = CALLER.TYPE()\nsheet Other\nA1 = CALLER.TYPE()\n"
+                                                      "expect Sheet1!A1 = {}\nexpect A1 = {}",
+                                                      elsewhere, xltypeSRef));
+        EXPECT_EQ(run.errors, "");
+    }
+}
+
 TEST(Rules, RegistersOnlyWhatExcelWouldAndFreesEveryAnswer) {
     on_open = [] {
         EXPECT_FALSE(registers("not_exported"));
@@ -130,10 +220,11 @@ TEST(Rules, RegistersOnlyWhatExcelWouldAndFreesEveryAnswer) {
     };
     Excel excel;
     must(excel.load(Library::this_program()));
+    const int freed_before = freed_answers;
     EXPECT_EQ(run_book(excel, formatted("expect ECHO({}) = 0", xltypeInt)).errors, "");
     for (const std::uint32_t without_content : {xltypeStr, xltypeMulti, xltypeRef})
         EXPECT_EQ(run_book(excel, formatted("print ECHO({})", without_content)).status, ExitStatus::RulesBroken);
-    EXPECT_EQ(freed_answers, 4);
+    EXPECT_EQ(freed_answers - freed_before, 4);
 }
 
 TEST(Rules, ShowsAnEmptyAnswerAsZeroAsExcelDoes) {

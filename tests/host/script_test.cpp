@@ -70,12 +70,69 @@ TEST(Script, NamesTheLineThatItCannotRead) {
         {"calculation by hand", "expected 'automatic', 'manual' or 'semiautomatic', found 'by hand'"},
         {"delete sheet", "a workbook's only sheet cannot be deleted"},
         {"request reset", "the add-in does not export what this request needs"},
+        {"Book!C1 = 2", "no sheet is named Book"},
+        {"Sheet!C1 = 2", "no sheet is named Sheet"},
+        {"events!", "no sheet is named events"},
+        {"events maybe", "expected 'on' or 'off', found 'maybe'"},
+        {"move A1 to C1 paste last", "expected 'first', found 'last'"},
     };
     for (const auto& [statement, reason] : cases) {
         const BookRun run = run_book("A1 = {1;\n2}\n" + statement);
         EXPECT_EQ(run.status, ExitStatus::Unreadable) << reason;
         EXPECT_EQ(run.errors, "test.book:3: " + reason + "\n");
     }
+}
+
+// A statement's word is one only when a blank or the end follows it, so a sheet may be named after any.
+TEST(Script, EditsASheetNamedAfterAStatement) {
+    for (const std::string word :
+         {"clear",  "book",  "sheet",     "rename", "save",  "copy",     "protect",     "unprotect",
+          "hide",   "move",  "insert",    "delete", "close", "reopen",   "calculation", "calc",
+          "events", "timer", "companion", "style",  "print", "remember", "request",     "expect"}) {
+        std::string capitalised = word;
+        capitalised.front() = static_cast<char>(capitalised.front() - 'a' + 'A');
+        Excel excel;
+        const BookRun run = run_book(excel, formatted("sheet {0}\nsheet Sheet1\n{1}!C1 = 2\n{0}!C2 = {1}!C1 + 1\n"
+                                                      "clear {1}!C1\nexpect {1}!C2 = 1",
+                                                      word, capitalised));
+        EXPECT_EQ(run.errors, "") << word;
+        ASSERT_EQ(excel.workbooks().all().size(), 1) << word;
+        ASSERT_EQ(excel.workbook().sheets.size(), 2) << word;
+        EXPECT_EQ(excel.sheet().name, "Sheet1") << word;
+        EXPECT_EQ(excel.workbook().find_sheet(word)->find({1, 2})->formula_text(), formatted("={}!C1 + 1", capitalised))
+            << word;
+    }
+}
+
+// Application.EnableEvents off silences every event; a cut and paste announces the cut first unless told otherwise.
+TEST(Script, AnnouncesWhatEventsAreOnFor) {
+    Excel excel;
+    std::vector<std::string> heard;
+    const auto connection = excel.objects().application()->advise([&](automation::Event event, auto arguments) {
+        if (event == automation::Event::AfterCalculate) heard.emplace_back("calculated");
+        if (event != automation::Event::SheetChange) return;
+        auto& range = std::get<std::shared_ptr<automation::Object>>(arguments[1]);
+        const auto row = range->invoke("Row", automation::CallKind::PropertyGet, {}).value();
+        const auto column = range->invoke("Column", automation::CallKind::PropertyGet, {}).value();
+        heard.push_back(formatted("R{}C{}", std::get<std::int32_t>(row), std::get<std::int32_t>(column)));
+    });
+    EXPECT_EQ(run_book(excel, R"(A1 = 1 + 1
+                                 events off
+                                 A2 = 2
+                                 clear B1
+                                 move A1:A2 to C1
+                                 calc
+                                 events on
+                                 move C1:C2 to E1
+                                 move E1:E2 to G1 paste first
+                                 calc full)")
+                  .errors,
+              "");
+    EXPECT_EQ(heard, (std::vector<std::string>{"R1C1", "R1C3", "R1C5", "R1C7", "R1C5", "calculated"}));
+    heard.clear();
+    excel.move_order = Excel::MoveOrder::PasteFirst;
+    EXPECT_EQ(run_book(excel, "move G1:G2 to A1").errors, "");
+    EXPECT_EQ(heard, (std::vector<std::string>{"R1C1", "R1C7"}));
 }
 
 TEST(Script, PrintsForPeopleAndForPrograms) {
@@ -120,6 +177,8 @@ TEST(CommandLine, TellsItsFailuresApart) {
     EXPECT_EQ(run_program({}, "expect 1 = 2").status, ExitStatus::ExpectationFailed);
     EXPECT_EQ(run_program({}, "A1 = VJ.VERSION(1)").status, ExitStatus::Unreadable);
     EXPECT_EQ(run_program({"--timeout", "soon"}, "").status, ExitStatus::Unreadable);
+    EXPECT_EQ(run_program({"--caller-reference", "sideways"}, "").status, ExitStatus::Unreadable);
+    EXPECT_EQ(run_program({"--caller-reference", "internal", "--paste-first"}, "").status, ExitStatus::Success);
     EXPECT_EQ(run_program({"--timeout", "1e-12"}, "A1 = 1 + 1\ncalc").status, ExitStatus::Restless);
     BookRun run;
     EXPECT_EQ(run_command_line(std::vector<std::string>{"no such file"}, run.console(), false), ExitStatus::Unreadable);

@@ -49,13 +49,13 @@ ShownFormula formula_in(const CellId& cell) {
     const ExcelCall formula(xlfFormulatext, {&reference_to(cell, area, reference)});
     if (auto text = formula.text()) return *std::move(text);
     // Excel answers #N/A for a cell without a formula, and for one whose formula is hidden on a protected sheet. Any
-    // other answer says nothing of the cell.
+    // other answer says nothing of the cell. ISFORMULA tells the two apart, for it shows a hidden formula as one;
+    // GET.CELL would too, but a cell's call may not ask it.
     const XLOPER12& answer = formula.answer();
     if (!formula.succeeded() || base_type(answer) != xltypeErr || answer.val.err != xlerrNA) return UnreadableFormula();
-    const XLOPER12 holds_formula{.val = {.num = 48}, .xltype = xltypeNum};
-    const ExcelCall information(xlfGetCell, {&holds_formula, &reference});
-    const XLOPER12& holds = information.answer();
-    if (!information.succeeded() || base_type(holds) != xltypeBool || holds.val.xbool) return UnreadableFormula();
+    const ExcelCall holds(xlfIsformula, {&reference});
+    if (!holds.succeeded() || base_type(holds.answer()) != xltypeBool || holds.answer().val.xbool)
+        return UnreadableFormula();
     return NoFormula();
 }
 

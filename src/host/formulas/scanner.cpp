@@ -12,10 +12,16 @@ bool is_word_character(char c) {
     return is_digit(c) || to_lower(c) != to_upper(c) || c == '.' || c == '_' || c == '$' || beyond_ascii;
 }
 
+constexpr std::string_view blanks = " \t\r\n";
+
+bool is_blank(char c) {
+    return blanks.find(c) != std::string_view::npos;
+}
+
 }  // namespace
 
 std::size_t Scanner::offset() {
-    offset_ = std::min(text_.find_first_not_of(" \t\r\n", offset_), text_.size());
+    offset_ = std::min(text_.find_first_not_of(blanks, offset_), text_.size());
     return offset_;
 }
 
@@ -40,6 +46,14 @@ bool Scanner::take(std::string_view symbol) {
 bool Scanner::take_word(std::string_view wanted) {
     Scanner ahead = *this;
     if (!equal_ignoring_case(ahead.word(), wanted)) return false;
+    *this = ahead;
+    return true;
+}
+
+bool Scanner::take_keyword(std::string_view wanted) {
+    Scanner ahead = *this;
+    if (!ahead.take_word(wanted)) return false;
+    if (ahead.offset_ < text_.size() && !is_blank(text_[ahead.offset_])) return false;
     *this = ahead;
     return true;
 }

@@ -25,6 +25,10 @@ public:
     /// A whole word, ignoring case.
     bool take_word(std::string_view word);
 
+    /// A whole word, ignoring case, that a blank or the end follows: so a statement's word is told from a sheet's name
+    /// at the start of a reference, as in `Book!C1`.
+    bool take_keyword(std::string_view word);
+
     /// Letters, digits, dots, underscores and dollar signs; empty when there are none.
     std::string_view word();
 

@@ -1,6 +1,7 @@
 #include "host/hosting/callbacks.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -18,6 +19,21 @@ using Kind = Callbacks::Context::Kind;
 constexpr int most_operands = 255;
 
 std::atomic<Callbacks*> current = nullptr;
+
+/// The XLM functions that tell about a workbook, its sheets and cells, or Excel: a function registered without `#` in
+/// its type text may call none of them but xlfCaller.
+constexpr std::array information_functions{
+    xlfGetFormula, xlfGetName,     xlfGetDef,    xlfGetChartItem, xlfGetBar,      xlfGetCell, xlfGetWorkspace,
+    xlfGetWindow,  xlfGetDocument, xlfGetObject, xlfGetNote,      xlfGetLinkInfo, xlfGetTool, xlfGetWorkbook,
+};
+
+/// What Excel's page on multithreaded recalculation counts as thread-safe: these of the C API's own, and the worksheet
+/// functions that are. It names neither xlfCaller nor any other XLM function, xlUDF or a command, and the stricter
+/// reading is taken where it is unclear.
+constexpr std::array thread_safe_functions{
+    xlFree,    xlCoerce,        xlSheetId,          xlSheetNm,      xlAbort,      xlGetInst,
+    xlGetHwnd, xlGetBinaryName, xlDefineBinaryName, xlfFormulatext, xlfIsformula,
+};
 
 std::optional<Position> position_of(const XLOPER12& reference) {
     if (base_type(reference) == xltypeSRef)
@@ -47,8 +63,11 @@ DRAVIK_HOST_EXPORT int MdCallBack12(int function, int operand_count, XLOPER12** 
 
 Callbacks::Scope::Scope(Callbacks& callbacks, Context context) : context_(callbacks.context_, context) {}
 
-Callbacks::Entry::Entry() {
-    if (Callbacks* callbacks = current) aborted_.emplace(callbacks->aborted_, false);
+Callbacks::Entry::Entry(bool is_thread_safe) {
+    if (Callbacks* callbacks = current) {
+        aborted_.emplace(callbacks->aborted_, false);
+        thread_safe_.emplace(callbacks->thread_safe_, is_thread_safe);
+    }
 }
 
 Callbacks::Callbacks(Workbooks& workbooks, Functions& functions) : workbooks_(workbooks), functions_(functions) {
@@ -68,6 +87,7 @@ int Callbacks::answer(int function, Operands operands, XLOPER12* result) {
         return xlretSuccess;
     }
     if (result) *result = {{.err = xlerrValue}, xltypeErr};
+    if (const auto code = refusal(function)) return *code;
     if (const auto code = intercept ? intercept(function, operands) : std::nullopt) {
         aborted_ = aborted_ || *code == xlretAbort;
         return *code;
@@ -92,6 +112,16 @@ bool Callbacks::is_allowed(int function) const {
     return true;
 }
 
+// These are Excel's answers, not breaches of its rules: an add-in may try them and must take the refusal.
+std::optional<int> Callbacks::refusal(int function) const {
+    if (thread_safe_ && std::ranges::find(thread_safe_functions, function) == thread_safe_functions.end())
+        return xlretNotThreadSafe;
+    if (context_.kind == Kind::Worksheet &&
+        std::ranges::find(information_functions, function) != information_functions.end())
+        return xlretInvXlfn;
+    return std::nullopt;
+}
+
 Callbacks::Answer Callbacks::dispatch(int function, Operands operands) {
     if (function == xlfCaller) return caller();
     if (function == xlGetName) return library ? Answer(Value(library->path())) : std::nullopt;
@@ -101,6 +131,7 @@ Callbacks::Answer Callbacks::dispatch(int function, Operands operands) {
         case xlSheetNm: return sheet_of(first) ? Answer(Value(sheet_of(first)->qualified_name())) : std::nullopt;
         case xlSheetId: return sheet_id(first);
         case xlfFormulatext: return formula_text(first);
+        case xlfIsformula: return holds_formula(first);
         case xlfGetCell: return operands.size() == 2 ? cell_information(first, *operands[1]) : std::nullopt;
         case xlUDF: return call_function(operands);
         case xlfRegister: return library ? Answer(functions_.register_procedure(*library, operands)) : std::nullopt;
@@ -110,11 +141,11 @@ Callbacks::Answer Callbacks::dispatch(int function, Operands operands) {
     }
 }
 
-// Like Excel, it leaves out the sheet of a cell on the active one.
+// Like Excel, it leaves out the sheet of a cell on the active one, and elsewhere as it is told.
 Callbacks::Answer Callbacks::caller() const {
     if (!context_.cell) return Answer(Value(CellError::Reference));
     const auto [row, column] = context_.cell->position;
-    if (context_.cell->sheet != workbooks_.active->active_sheet)
+    if (context_.cell->sheet != workbooks_.active->active_sheet && caller_reference == CallerReference::External)
         return OwnedXloper(context_.cell->sheet->id, context_.cell->position);
     OwnedXloper reference{Value()};
     reference.get() = {{.sref = {1, {row, row, column, column}}}, xltypeSRef};
@@ -160,6 +191,15 @@ Callbacks::Answer Callbacks::cell_information(const XLOPER12& type, const XLOPER
     const double number = base_type(type) == xltypeInt ? type.val.w : base_type(type) == xltypeNum ? type.val.num : 0;
     if (number == is_hidden) return Answer(Value(sheet->hidden.contains(*position)));
     if (number != has_formula) return std::nullopt;
+    const Cell* cell = sheet->find(*position);
+    return Answer(Value(cell && cell->formula));
+}
+
+// ISFORMULA. Its help names no exception, so a formula hidden on a protected sheet is one too.
+Callbacks::Answer Callbacks::holds_formula(const XLOPER12& reference) const {
+    Sheet* sheet = sheet_of(reference);
+    const std::optional<Position> position = position_of(reference);
+    if (!sheet || !position) return std::nullopt;
     const Cell* cell = sheet->find(*position);
     return Answer(Value(cell && cell->formula));
 }

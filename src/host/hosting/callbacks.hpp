@@ -44,13 +44,25 @@ public:
     };
 
     /// While one lives, the add-in runs one of its entry points or procedures for Excel. Once a callback of it has
-    /// answered xlretAbort, it must return at once, and may call nothing but `xlFree` until it does.
+    /// answered xlretAbort, it must return at once, and may call nothing but `xlFree` until it does. A procedure
+    /// registered thread-safe may make only the callbacks that Excel counts as thread-safe; the others answer
+    /// xlretNotThreadSafe.
     class Entry {
     public:
-        Entry();
+        explicit Entry(bool is_thread_safe = false);
 
     private:
         std::optional<ScopedValue<bool>> aborted_;
+        std::optional<ScopedValue<bool>> thread_safe_;
+    };
+
+    /// What xlfCaller answers for a cell on a sheet other than the active one. Excel's pages differ on it; on the
+    /// active sheet it is always an internal reference (xltypeSRef).
+    enum class CallerReference {
+        /// An xltypeRef, with the sheet's id.
+        External,
+        /// An xltypeSRef, as on the active sheet.
+        Internal,
     };
 
     Callbacks(Workbooks& workbooks, Functions& functions);
@@ -64,25 +76,34 @@ public:
     /// Null outside a cell's formula.
     Cell* calling_cell() const { return context_.cell; }
 
+    /// A worksheet function's call is running, in which Excel refuses much.
+    bool in_worksheet_call() const { return context_.kind == Context::Kind::Worksheet; }
+
     /// The answers that have not come back through `xlFree`.
     std::size_t lent_count() const { return lent_.size(); }
 
     /// The add-in that is calling.
     std::optional<Library> library;
 
-    /// Sees each callback that is allowed, `xlFree` aside, before it is answered. A return code makes it fail so.
+    /// Sees each callback that is allowed and that Excel would not refuse, `xlFree` aside, before it is answered. A
+    /// return code makes it fail so.
     std::function<std::optional<int>(int function, Operands)> intercept;
+
+    CallerReference caller_reference = CallerReference::External;
 
 private:
     /// None when the callback fails.
     using Answer = std::optional<OwnedXloper>;
 
     bool is_allowed(int function) const;
+    /// The code with which Excel refuses a callback that the add-in may make but not here, if it does.
+    std::optional<int> refusal(int function) const;
     Answer dispatch(int function, Operands operands);
     Answer caller() const;
     Answer sheet_id(const XLOPER12& name) const;
     Answer formula_text(const XLOPER12& reference) const;
     Answer cell_information(const XLOPER12& type, const XLOPER12& reference) const;
+    Answer holds_formula(const XLOPER12& reference) const;
     Answer call_function(Operands operands) const;
     Sheet* sheet_of(const XLOPER12& reference) const;
     void lend(OwnedXloper value, XLOPER12& result);
@@ -93,6 +114,7 @@ private:
     const std::thread::id main_thread_ = std::this_thread::get_id();
     Context context_;
     bool aborted_ = false;
+    bool thread_safe_ = false;
     std::unordered_map<const void*, OwnedXloper> lent_;
 };
 

@@ -31,6 +31,10 @@ Outcome<void> ExcelObject::admit(std::string_view member) const {
         report_violation(formatted("automation call of {} from a thread other than the main one", member));
         return failure(Status::WrongThread);
     }
+    if (application_->in_worksheet_call && application_->in_worksheet_call()) {
+        report_violation(formatted("automation call of {} from a worksheet function", member));
+        return failure(Status::Failed);
+    }
     if (!application_->workbooks) return failure(Status::Disconnected);
     if (const auto status = application_->intercept ? application_->intercept(member) : std::nullopt)
         return failure(*status);

@@ -38,6 +38,7 @@ struct RegisteredProcedure {
     Library::AnyFunction procedure;
     void (*auto_free)(XLOPER12*);
     std::size_t argument_count;
+    bool is_thread_safe;
     std::shared_ptr<const Functions::AnswerWatcher> watcher;
 
     Operand operator()(std::span<const Operand> given) const {
@@ -51,7 +52,7 @@ struct RegisteredProcedure {
             arguments.emplace_back(Value(Missing()));
 
         XLOPER12* const answer = [&] {
-            const Callbacks::Entry entry;
+            const Callbacks::Entry entry(is_thread_safe);
             const AllocationsOf addin(Allocator::Addin);
             return callers[argument_count](procedure, arguments.data());
         }();
@@ -114,11 +115,14 @@ Value Functions::register_procedure(const Library& library, std::span<XLOPER12* 
     if (!argument_helps.empty() && argument_helps.back().empty()) argument_helps.pop_back();
 
     const auto auto_free = reinterpret_cast<void (*)(XLOPER12*)>(library.find("xlAutoFree12"));
-    functions_[name] = {RegisteredProcedure{name, procedure, auto_free, *argument_count, watcher_}, argument_count};
+    const bool is_thread_safe = texts[TypeText].ends_with('$');
+    functions_[name] = {RegisteredProcedure{name, procedure, auto_free, *argument_count, is_thread_safe, watcher_},
+                        argument_count};
     names_.insert(name);
     registrations_.push_back({.id = ++last_id_,
                               .procedure = texts[Procedure],
                               .type_text = texts[TypeText],
+                              .is_thread_safe = is_thread_safe,
                               .name = name,
                               .argument_names = texts[ArgumentNames],
                               .category = texts[Category],

@@ -19,6 +19,8 @@ struct Registration {
     double id = 0;
     std::string procedure;
     std::string type_text;
+    /// Its type text ends in `$`: Excel may calculate it on any of its threads.
+    bool is_thread_safe = false;
     std::string name;
     std::string argument_names;
     std::string category;

@@ -165,6 +165,7 @@ ObjectModel::ObjectModel(Workbooks& workbooks) : application_(std::make_shared<A
 ObjectModel::~ObjectModel() {
     application_->workbooks = nullptr;
     application_->recalculate = nullptr;
+    application_->in_worksheet_call = nullptr;
     application_->calculate_cells = nullptr;
 }
 
@@ -200,6 +201,7 @@ automation::Identity ObjectModel::identity_of(const Sheet& sheet) {
 }
 
 void ObjectModel::raise(automation::Event event, const std::vector<automation::Value>& arguments) const {
+    if (!application_->enables_events) return;
     // A handler may connect or disconnect.
     const auto handlers = application_->handlers;
     for (const auto& [cookie, handler] : handlers)

@@ -30,11 +30,15 @@ public:
         bool is_ready = true;
         bool is_calculating = false;
         Calculation calculation = Calculation::Automatic;
+        /// Application.EnableEvents: while false, no event is raised.
+        bool enables_events = true;
         /// What Excel does for a range's Dirty and Calculate outside manual mode: it calculates what is dirty before
         /// the call returns.
         std::function<void()> recalculate;
         /// What a range's Calculate does in manual mode: these cells alone, with what they read that is dirty.
         std::function<void(std::vector<Cell*>)> calculate_cells;
+        /// Whether a worksheet function's call is running, in which no automation call may be made.
+        std::function<bool()> in_worksheet_call;
         /// Sees each member before it is called. A status makes the call fail so. Connecting to the events is "Advise".
         std::function<std::optional<automation::Status>(std::string_view member)> intercept;
         std::map<int, automation::EventHandler> handlers;
@@ -62,6 +66,7 @@ public:
     static std::vector<automation::Identity> identities_of(const Workbook& workbook);
     static automation::Identity identity_of(const Sheet& sheet);
 
+    /// To every connection, unless events are off.
     void raise(automation::Event event, const std::vector<automation::Value>& arguments) const;
 
     /// The objects and event connections that are held.

@@ -18,6 +18,8 @@ struct Options {
     bool is_json = false;
     bool with_companion = true;
     std::optional<Seconds> timeout;
+    Callbacks::CallerReference caller_reference = Callbacks::CallerReference::External;
+    Excel::MoveOrder move_order = Excel::MoveOrder::CutFirst;
 
     static std::optional<Options> parse(std::span<const std::string> arguments) {
         Options options;
@@ -26,6 +28,13 @@ struct Options {
                 options.is_json = true;
             } else if (*argument == "--no-companion") {
                 options.with_companion = false;
+            } else if (*argument == "--paste-first") {
+                options.move_order = Excel::MoveOrder::PasteFirst;
+            } else if (*argument == "--caller-reference" && argument + 1 != arguments.end()) {
+                const std::string& kind = *++argument;
+                if (kind != "internal" && kind != "external") return std::nullopt;
+                options.caller_reference =
+                    kind == "internal" ? Callbacks::CallerReference::Internal : Callbacks::CallerReference::External;
             } else if (*argument == "--timeout" && argument + 1 != arguments.end()) {
                 const double seconds = parse_double(*++argument).value_or(0);
                 if (!(seconds > 0)) return std::nullopt;
@@ -103,7 +112,9 @@ ExitStatus run_file(Excel& excel, const Options& options, std::string_view text,
 ExitStatus run_command_line(std::span<const std::string> arguments, Console console, bool shows_progress) {
     const std::optional<Options> options = Options::parse(arguments);
     if (!options) {
-        console.errors("usage: dravik-host [--json] [--timeout SECONDS] [--no-companion] FILE\n");
+        console.errors(
+            "usage: dravik-host [--json] [--timeout SECONDS] [--no-companion] [--caller-reference internal|external]\n"
+            "                   [--paste-first] FILE\n");
         return ExitStatus::Unreadable;
     }
     const std::optional<std::string> text = read_file(options->file);
@@ -115,6 +126,8 @@ ExitStatus run_command_line(std::span<const std::string> arguments, Console cons
     ProgressLine progress(std::move(console));
     Excel excel;
     excel.timeout = options->timeout.value_or(excel.timeout);
+    excel.callbacks().caller_reference = options->caller_reference;
+    excel.move_order = options->move_order;
     if (shows_progress)
         excel.on_progress = [&](Seconds taken) { progress.show(taken, excel.workbooks().calculator.dirty_count()); };
     return run_file(excel, *options, *text, progress.console());

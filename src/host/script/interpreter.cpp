@@ -31,8 +31,8 @@ Result<std::string> parse_name(Scanner& scanner) {
 
 /// "rows 3:5", "column B".
 Result<Band> parse_band(Scanner& scanner) {
-    const bool rows = scanner.take_word("rows") || scanner.take_word("row");
-    if (!rows && !scanner.take_word("columns") && !scanner.take_word("column"))
+    const bool rows = scanner.take_keyword("rows") || scanner.take_keyword("row");
+    if (!rows && !scanner.take_keyword("columns") && !scanner.take_keyword("column"))
         return scanner.expected("'rows' or 'columns'");
     const auto parse_line = rows ? parse_row : parse_column;
     const auto first = parse_line(scanner.word());
@@ -48,8 +48,8 @@ Result<Relation> parse_relation(Scanner& scanner) {
     if (scanner.take("<>")) return Relation::Unequal;
     if (scanner.take("<")) return Relation::Less;
     if (scanner.take(">")) return Relation::Greater;
-    if (scanner.take_word("starts")) return Relation::StartsWith;
-    if (scanner.take_word("contains")) return Relation::Contains;
+    if (scanner.take_keyword("starts")) return Relation::StartsWith;
+    if (scanner.take_keyword("contains")) return Relation::Contains;
     return scanner.expected("'=', '<>', '<', '>', 'starts', 'contains', 'empty' or 'fails'");
 }
 
@@ -57,7 +57,7 @@ Result<Relation> parse_relation(Scanner& scanner) {
 
 Result<std::optional<std::string>> Interpreter::run(std::string_view statement) {
     Scanner scanner(statement);
-    if (scanner.take_word("expect")) return expect(scanner);
+    if (scanner.take_keyword("expect")) return expect(scanner);
     DRAVIK_CHECK(command(scanner));
     DRAVIK_CHECK(scanner.require_end());
     return std::nullopt;
@@ -67,30 +67,32 @@ Result<> Interpreter::command(Scanner& scanner) {
     const auto with_name = [&](Result<> (Excel::*action)(std::string_view)) {
         return parse_name(scanner).and_then([&](const std::string& name) { return (excel_.*action)(name); });
     };
-    if (scanner.take_word("clear")) return clear(scanner);
-    if (scanner.take_word("book")) return with_name(&Excel::activate_workbook);
-    if (scanner.take_word("sheet")) return with_name(&Excel::activate_sheet);
-    if (scanner.take_word("rename"))
+    if (scanner.take_keyword("clear")) return clear(scanner);
+    if (scanner.take_keyword("book")) return with_name(&Excel::activate_workbook);
+    if (scanner.take_keyword("sheet")) return with_name(&Excel::activate_sheet);
+    if (scanner.take_keyword("rename"))
         return scanner.require("sheet ").and_then([&] { return with_name(&Excel::rename_sheet); });
-    if (scanner.take_word("save")) return scanner.require("as ").and_then([&] { return with_name(&Excel::save_as); });
-    if (scanner.take_word("copy"))
+    if (scanner.take_keyword("save"))
+        return scanner.require("as ").and_then([&] { return with_name(&Excel::save_as); });
+    if (scanner.take_keyword("copy"))
         return scanner.require("sheet ").and_then([&] { return with_name(&Excel::copy_sheet); });
-    if (scanner.take_word("protect")) return protect(scanner, true);
-    if (scanner.take_word("unprotect")) return protect(scanner, false);
-    if (scanner.take_word("hide")) return hide(scanner);
-    if (scanner.take_word("move")) return move(scanner);
-    if (scanner.take_word("insert")) return insert(scanner);
-    if (scanner.take_word("delete")) return remove(scanner);
-    if (scanner.take_word("close")) return close(scanner);
-    if (scanner.take_word("reopen")) return scanner.require_end().map([&] { excel_.reopen_workbook(); });
-    if (scanner.take_word("calculation")) return calculation(scanner);
-    if (scanner.take_word("calc")) return calc(scanner);
-    if (scanner.take_word("timer")) return timer(scanner);
-    if (scanner.take_word("companion")) return companion(scanner);
-    if (scanner.take_word("style")) return style(scanner);
-    if (scanner.take_word("print")) return print(scanner);
-    if (scanner.take_word("remember")) return remember(scanner);
-    if (scanner.take_word("request")) return request(scanner);
+    if (scanner.take_keyword("protect")) return protect(scanner, true);
+    if (scanner.take_keyword("unprotect")) return protect(scanner, false);
+    if (scanner.take_keyword("hide")) return hide(scanner);
+    if (scanner.take_keyword("move")) return move(scanner);
+    if (scanner.take_keyword("insert")) return insert(scanner);
+    if (scanner.take_keyword("delete")) return remove(scanner);
+    if (scanner.take_keyword("close")) return close(scanner);
+    if (scanner.take_keyword("reopen")) return scanner.require_end().map([&] { excel_.reopen_workbook(); });
+    if (scanner.take_keyword("calculation")) return calculation(scanner);
+    if (scanner.take_keyword("events")) return events(scanner);
+    if (scanner.take_keyword("calc")) return calc(scanner);
+    if (scanner.take_keyword("timer")) return timer(scanner);
+    if (scanner.take_keyword("companion")) return companion(scanner);
+    if (scanner.take_keyword("style")) return style(scanner);
+    if (scanner.take_keyword("print")) return print(scanner);
+    if (scanner.take_keyword("remember")) return remember(scanner);
+    if (scanner.take_keyword("request")) return request(scanner);
     return edit(scanner);
 }
 
@@ -116,14 +118,14 @@ Result<> Interpreter::clear(Scanner& scanner) {
 }
 
 Result<> Interpreter::protect(Scanner& scanner, bool is_protected) {
-    if (!scanner.take_word("sheet")) return scanner.expected("'sheet'");
+    if (!scanner.take_keyword("sheet")) return scanner.expected("'sheet'");
     DRAVIK_CHECK(scanner.require_end());
     excel_.protect_sheet(is_protected);
     return {};
 }
 
 Result<> Interpreter::hide(Scanner& scanner) {
-    if (!scanner.take_word("formulas")) return scanner.expected("'formulas'");
+    if (!scanner.take_keyword("formulas")) return scanner.expected("'formulas'");
     do {
         DRAVIK_TRY(const Reference target, parse_reference(scanner, names()));
         DRAVIK_CHECK(excel_.hide_formulas(*target.sheet, area_of(target).value_or(target.area)));
@@ -133,10 +135,16 @@ Result<> Interpreter::hide(Scanner& scanner) {
 
 Result<> Interpreter::move(Scanner& scanner) {
     DRAVIK_TRY(const Reference from, parse_reference(scanner, names()));
-    if (!scanner.take_word("to")) return scanner.expected("'to'");
+    if (!scanner.take_keyword("to")) return scanner.expected("'to'");
     DRAVIK_TRY(const Reference to, parse_reference(scanner, {from.sheet, names().find_sheet}));
     if (to.sheet != from.sheet || to.area.size() > 1) return fail::parsing("cells move to one cell of their sheet");
-    return excel_.move(*from.sheet, area_of(from).value_or(from.area), to.area.first);
+    std::optional<Excel::MoveOrder> order;
+    if (scanner.take_keyword("paste")) {
+        if (!scanner.take_keyword("first")) return scanner.expected("'first'");
+        order = Excel::MoveOrder::PasteFirst;
+    }
+    DRAVIK_CHECK(scanner.require_end());
+    return excel_.move(*from.sheet, area_of(from).value_or(from.area), to.area.first, order);
 }
 
 Result<> Interpreter::insert(Scanner& scanner) {
@@ -145,12 +153,12 @@ Result<> Interpreter::insert(Scanner& scanner) {
 }
 
 Result<> Interpreter::remove(Scanner& scanner) {
-    if (scanner.take_word("sheet")) return scanner.require_end().and_then([&] { return excel_.delete_sheet(); });
+    if (scanner.take_keyword("sheet")) return scanner.require_end().and_then([&] { return excel_.delete_sheet(); });
     return parse_band(scanner).and_then([&](const Band& band) { return excel_.remove(band); });
 }
 
 Result<> Interpreter::close(Scanner& scanner) {
-    if (scanner.take_word("cancelled"))
+    if (scanner.take_keyword("cancelled"))
         excel_.cancel_close();
     else
         excel_.close_workbook();
@@ -159,8 +167,8 @@ Result<> Interpreter::close(Scanner& scanner) {
 
 Result<> Interpreter::calc(Scanner& scanner) {
     const auto start = std::chrono::steady_clock::now();
-    if (scanner.take_word("full")) excel_.mark_all_dirty();
-    const bool waits = !scanner.take_word("start");
+    if (scanner.take_keyword("full")) excel_.mark_all_dirty();
+    const bool waits = !scanner.take_keyword("start");
     DRAVIK_CHECK(scanner.require_end());
     DRAVIK_CHECK(waits ? excel_.calculate() : excel_.start_calculation());
     const std::chrono::duration<double, std::milli> taken = std::chrono::steady_clock::now() - start;
@@ -172,11 +180,18 @@ Result<> Interpreter::calculation(Scanner& scanner) {
     constexpr std::array modes{std::pair{"automatic", Calculation::Automatic}, std::pair{"manual", Calculation::Manual},
                                std::pair{"semiautomatic", Calculation::Semiautomatic}};
     for (const auto& [word, mode] : modes) {
-        if (!scanner.take_word(word)) continue;
+        if (!scanner.take_keyword(word)) continue;
         excel_.set_calculation(mode);
         return {};
     }
     return scanner.expected("'automatic', 'manual' or 'semiautomatic'");
+}
+
+Result<> Interpreter::events(Scanner& scanner) {
+    const bool enabled = scanner.take_keyword("on");
+    if (!enabled && !scanner.take_keyword("off")) return scanner.expected("'on' or 'off'");
+    excel_.enable_events(enabled);
+    return {};
 }
 
 Result<> Interpreter::timer(Scanner& scanner) {
@@ -188,15 +203,15 @@ Result<> Interpreter::timer(Scanner& scanner) {
 }
 
 Result<> Interpreter::companion(Scanner& scanner) {
-    const bool attached = scanner.take_word("on");
-    if (!attached && !scanner.take_word("off")) return scanner.expected("'on' or 'off'");
+    const bool attached = scanner.take_keyword("on");
+    if (!attached && !scanner.take_keyword("off")) return scanner.expected("'on' or 'off'");
     excel_.set_companion(attached);
     return {};
 }
 
 Result<> Interpreter::style(Scanner& scanner) {
-    const bool is_r1c1 = scanner.take_word("R1C1");
-    if (!is_r1c1 && !scanner.take_word("A1")) return scanner.expected("'A1' or 'R1C1'");
+    const bool is_r1c1 = scanner.take_keyword("R1C1");
+    if (!is_r1c1 && !scanner.take_keyword("A1")) return scanner.expected("'A1' or 'R1C1'");
     excel_.workbooks().reference_style = is_r1c1 ? ReferenceStyle::R1C1 : ReferenceStyle::A1;
     return {};
 }
@@ -273,7 +288,7 @@ Result<std::optional<std::string>> Interpreter::expect(Scanner& scanner) {
     const std::string message = is_error ? message_of(subject) : "";
 
     std::optional<std::string> failure;
-    if (scanner.take_word("fails")) {
+    if (scanner.take_keyword("fails")) {
         DRAVIK_TRY(const std::string part, scanner.quoted('"'));
         if (!is_error || message.find(part) == std::string::npos)
             failure = formatted("found {}", literal_text(actual.values.front()));
@@ -288,11 +303,11 @@ Result<std::optional<std::string>> Interpreter::expect(Scanner& scanner) {
 }
 
 Result<Comparison> Interpreter::comparison(Scanner& scanner) {
-    if (scanner.take_word("empty")) return Comparison{Relation::Equal, to_grid(Value())};
+    if (scanner.take_keyword("empty")) return Comparison{Relation::Equal, to_grid(Value())};
     DRAVIK_TRY(const Relation relation, parse_relation(scanner));
     DRAVIK_TRY(Operand expected, evaluate(scanner));
     Comparison wanted{relation, to_grid(std::move(expected))};
-    if ((relation == Relation::Equal || relation == Relation::Unequal) && scanner.take_word("within")) {
+    if ((relation == Relation::Equal || relation == Relation::Unequal) && scanner.take_keyword("within")) {
         DRAVIK_TRY(const Operand tolerance, evaluate(scanner));
         const auto* number = std::get_if<double>(&first_value(tolerance));
         if (!number || *number < 0) return fail::parsing("a tolerance is a number that is not negative");

@@ -35,6 +35,7 @@ private:
     Result<> close(Scanner& scanner);
     Result<> calc(Scanner& scanner);
     Result<> calculation(Scanner& scanner);
+    Result<> events(Scanner& scanner);
     Result<> timer(Scanner& scanner);
     Result<> companion(Scanner& scanner);
     Result<> style(Scanner& scanner);
