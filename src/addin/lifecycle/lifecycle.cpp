@@ -100,8 +100,12 @@ void Lifecycle::reconcile() {
 
 void Lifecycle::on_event(Event event, EventArguments arguments) {
     switch (event) {
-        case Event::SheetCalculate: workbooks_.observer().on_calculated(); break;
+        case Event::SheetCalculate:
+            workbooks_.note_calculated();
+            workbooks_.observer().on_calculated();
+            break;
         case Event::AfterCalculate:
+            workbooks_.note_calculated();
             workbooks_.observer().on_calculated();
             // A workbook that is saved under another name before it has an identity would pass for closed.
             if (workbooks_.table().needs_reconciling()) reconcile();

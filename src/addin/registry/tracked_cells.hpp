@@ -22,7 +22,7 @@ struct Refusal {
 /// A cell is tracked from its first call until it is forgotten, even while it holds nothing: the engine may have jobs
 /// for it, which must go when its formula does.
 struct TrackedCell {
-    /// As of its last call.
+    /// As of its last call that could read it, or as read outside a call since; none when not known.
     std::optional<std::string> formula;
     std::optional<std::string> message;
     CallNumbering numbering;
