@@ -9,6 +9,7 @@
 #include "addin/lifecycle/recalculation.hpp"
 #include "addin/lifecycle/reconciliation.hpp"
 #include "addin/lifecycle/sheet_change.hpp"
+#include "addin/lifecycle/unknown_formulas.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -61,6 +62,7 @@ void Lifecycle::run_pass() {
     if (!connection_) connect(*application);
     follow_unfollowed_changes();
     changes_.settle();
+    std::ignore = learn_unknown_formulas(workbooks_, *application);
     recalculate_cells_due(*application);
 
     const auto count = count_of(*application, "Workbooks");
