@@ -19,6 +19,12 @@ WorksheetResult<> check_revision(std::string_view text, const ObjectHandle& hand
     return refuse("stale object handle '{}'; current handle is '{}'", text, slot.handle());
 }
 
+/// A formula read outside a call is written in the A1 style, where a call reads it in the workbook's own style. It is
+/// the same formula where the shape is the same: an edit would have had the cell forgotten.
+bool is_learned_form_of(const TrackedCell& tracked, std::string_view formula) {
+    return tracked.formula_learned && tracked.formula && formula_shape(*tracked.formula) == formula_shape(formula);
+}
+
 }  // namespace
 
 WorkbookRegistry::WorkbookRegistry(WorkbookId workbook, BrowserRevision& browser_revision, RegistryObserver& observer)
@@ -178,11 +184,15 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
                                   CommitRule rule, const ExcelCells* excel, bool follows_own_call) {
     TrackedCell& tracked = cells_[cell];
     // A formula that Excel will not show has not changed: the event of an edit, which reads it, would have said so.
-    if (formula && tracked.formula != formula) {
+    if (formula) {
+        const bool replaced = tracked.formula != formula && !is_learned_form_of(tracked, *formula);
         tracked.formula = std::move(formula);
-        // What the old formula defined is free for other cells, and the new one defines only what it produces.
-        tracked.holdings.stop_producing(objects_, cell);
-        browser_revision_.bump();
+        tracked.formula_learned = false;
+        if (replaced) {
+            // What the old formula defined is free for other cells, and the new one defines only what it produces.
+            tracked.holdings.stop_producing(objects_, cell);
+            browser_revision_.bump();
+        }
     }
     const CallNumber number = tracked.numbering.next(function, tracked.formula, sweeps_, follows_own_call);
     if (number.begins_evaluation) {
@@ -325,7 +335,8 @@ void WorkbookRegistry::note_marked_for_recalculation(std::span<const CellId> cel
 
 bool WorkbookRegistry::cell_formula_differs(const CellId& cell, std::string_view formula) const {
     const auto found = cells_.find(cell);
-    return found != cells_.end() && found->second.formula && !formula_texts_equal(*found->second.formula, formula);
+    return found != cells_.end() && found->second.formula && !formula_texts_equal(*found->second.formula, formula) &&
+           !is_learned_form_of(found->second, formula);
 }
 
 std::optional<std::string> WorkbookRegistry::last_formula(const CellId& cell) const {
@@ -341,8 +352,10 @@ std::vector<CellId> WorkbookRegistry::cells_of_unknown_formula() const {
 }
 
 void WorkbookRegistry::learn_formula(const CellId& cell, std::string formula) {
-    if (const auto found = cells_.find(cell); found != cells_.end() && !found->second.formula)
-        found->second.formula = std::move(formula);
+    const auto found = cells_.find(cell);
+    if (found == cells_.end() || found->second.formula) return;
+    found->second.formula = std::move(formula);
+    found->second.formula_learned = true;
 }
 
 std::vector<std::string> WorkbookRegistry::keys_defined_by(const CellId& cell) const {

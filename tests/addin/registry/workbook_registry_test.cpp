@@ -304,6 +304,21 @@ TEST_F(Registry, TakesAFormulaThatExcelWillNotShowForTheOneLastKnown) {
     registry.end_call(false);
 }
 
+TEST_F(Registry, TakesAFormulaReadOutsideACallForTheOneThatACallReadsInAnotherStyle) {
+    const CellId cell{3, 1, 1};
+    registry.begin_call(cell, std::nullopt, {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets);
+    store("a", 1);
+    registry.end_call(true);
+    EXPECT_EQ(registry.cells_of_unknown_formula(), std::vector<CellId>{cell});
+    registry.learn_formula(cell, "=VJ.NOTE(A1)");
+    EXPECT_EQ(registry.cells_of_unknown_formula(), std::vector<CellId>{});
+    EXPECT_FALSE(registry.cell_formula_differs(cell, "=VJ.NOTE(R[-1]C[-1])"));
+    EXPECT_TRUE(registry.cell_formula_differs(cell, "=VJ.NOTE(R[-1]C[-1])+1"));
+    registry.begin_call(cell, "=VJ.NOTE(R[-1]C[-1])", {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets);
+    EXPECT_EQ(registry.keys_defined_by(cell).size(), 1U);
+    registry.end_call(true);
+}
+
 TEST_F(Registry, LeavesANameOfTheAddInsMakingToTheCellAtItsPlace) {
     const auto contribute = [&](const CellId& cell) {
         registry.begin_call(cell, "=VJ.NOTE(A1)", {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets, false);
