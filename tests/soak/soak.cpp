@@ -242,6 +242,7 @@ int main(int argc, char** argv) try {
     // is logged.
     std::vector<std::uint64_t> protected_rests;
     for (const bool twin : {false, true}) {
+        if (twin) std::printf("and once more, without the statements that protect sheets and hide formulas:\n");
         host::Excel excel;
         excel.timeout = soak::most_restless;
         must(excel.load(must(host::Library::beside_program())));
