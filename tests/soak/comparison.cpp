@@ -73,6 +73,24 @@ Sight sight_of(host::Excel& excel, const std::string& workbook, const Book& book
     return sight;
 }
 
+std::string text_of(const Book& book, const Sight& sight) {
+    std::string text = book.name() + "\n";
+    for (const host::Grid& area : sight.areas) {
+        for (const host::Value& value : area.values)
+            text += host::literal_text(value) + ";";
+        text += "\n";
+    }
+    for (const std::string& message : sight.messages)
+        text += message + "\n";
+    for (const auto& [name, cells] : sight.holders) {
+        text += name + ":";
+        for (const std::string& cell : cells)
+            text += " " + cell;
+        text += "\n";
+    }
+    return text;
+}
+
 /// The holder's cell, in the browser's form Sheet1!R2C3, of a refusal "object name 'usd' is already defined in
 /// Sheet1!C2; choose another name", with the name; none for another message.
 std::optional<std::pair<std::string, std::string>> refused_name_and_holder(const std::string& message) {
@@ -175,7 +193,7 @@ std::map<std::string, std::vector<std::string>> name_holders(host::Excel& excel,
     return holders;
 }
 
-void compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, Compared& compared) {
+std::string compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, Compared& compared) {
     host::Excel& excel = performer.excel();
     const auto start = Clock::now();
     performer.come_to_rest(draw.chance(0.1) ? "calc full\n" : "calc\n");
@@ -229,12 +247,16 @@ void compare_with_fresh(Performer& performer, std::span<const Book> books, Draw&
         throw SoakFault(formatted("closing the fresh copies left {} where there were {}", describe(counts(excel)),
                                   describe(edited_counts)));
     ++compared.comparisons;
+    std::string seen;
+    for (std::size_t at = 0; at < books.size(); ++at)
+        seen += text_of(books[at], edited[at]);
     std::string state;
     for (const Book& book : books)
         state += formatted("book {}\n{}", book.name(), book.statements());
     performer.hold(std::move(state));
     compared.most_jobs = std::max(compared.most_jobs, edited_counts.jobs);
     compared.most_definitions = std::max(compared.most_definitions, edited_counts.definitions);
+    return seen;
 }
 
 }  // namespace dravik::soak

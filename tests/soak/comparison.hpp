@@ -35,7 +35,8 @@ std::map<std::string, std::vector<std::string>> name_holders(host::Excel& excel,
 /// cell shows another value, message or name than its fresh copy, handle numbers aside, unless the book has rivals for
 /// a name and the two differ only as a rival's holding it explains; where the engine holds more jobs or definitions
 /// than the fresh workbooks need; and where closing the copies leaves any behind. Once it holds, the performer's
-/// repetition starts from these formulas.
-void compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, Compared& compared);
+/// repetition starts from these formulas. Answers what the books show at rest, as text: their values, handle numbers
+/// aside, their messages and the holders of their names.
+std::string compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, Compared& compared);
 
 }  // namespace dravik::soak

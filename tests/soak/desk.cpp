@@ -1,10 +1,12 @@
 #include "tests/soak/desk.hpp"
 
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 #include <utility>
 
 #include "dravik/core/format.hpp"
+#include "host/formulas/address.hpp"
 
 namespace dravik::soak {
 namespace {
@@ -247,8 +249,11 @@ std::string Book::copy_or_delete() {
         std::erase_if(formulas_, [&](const auto& entry) { return on_copy(entry.first); });
         std::erase_if(earlier_, [&](const auto& entry) { return on_copy(entry.first); });
         std::erase_if(failing_, on_copy);
+        protected_.erase(std::string(copy));
         return formatted("sheet {}\ndelete sheet\n", copy);
     }
+    // The copy is protected as its sheet is.
+    if (protected_.contains(desk_sheets[0])) protected_.emplace(copy);
     std::vector<std::pair<std::string, std::string>> copied;
     for (const auto& [cell, formula] : formulas_)
         if (const auto [sheet, address] = split(cell); sheet == desk_sheets[0])
@@ -327,6 +332,49 @@ std::string Book::statements() const {
         if (sheet != current) statements += formatted("sheet {}\n", sheet_name(current = sheet));
         statements += formatted("{} = {}\n", address, written(formula));
     }
+    return statements;
+}
+
+std::vector<std::string_view> Book::sheets() const {
+    std::vector<std::string_view> sheets(desk_sheets.begin(), desk_sheets.end());
+    if (has_copy_) sheets.push_back(copy);
+    return sheets;
+}
+
+std::string Book::protect_or_unprotect(Draw& draw) {
+    const std::vector<std::string_view> all = sheets();
+    const std::string_view sheet = all[draw.below(all.size())];
+    const bool was_protected = protected_.erase(std::string(sheet)) > 0;
+    if (!was_protected) protected_.emplace(sheet);
+    return formatted("sheet {}\n{} sheet\n", sheet_name(sheet), was_protected ? "unprotect" : "protect");
+}
+
+std::string Book::hide_formulas(Draw& draw) {
+    const std::vector<std::string_view> all = sheets();
+    const std::string_view sheet = all[draw.below(all.size())];
+    const bool quotes = sheet == desk_sheets[1];
+    const auto row = static_cast<std::int32_t>(draw.below(quotes ? 8 : 48));
+    const auto column = static_cast<std::int32_t>(draw.below(quotes ? 6 : 23));
+    const auto rows = static_cast<std::int32_t>(1 + draw.below(quotes ? 4 : 24));
+    const auto columns = static_cast<std::int32_t>(1 + draw.below(quotes ? 3 : 12));
+    const std::string block = formatted("{}{}:{}{}", host::column_letters(column), row + 1,
+                                        host::column_letters(column + columns - 1), row + rows);
+    const bool is_protected = protected_.contains(sheet);
+    return formatted("sheet {}\n{}hide formulas {}\n{}", sheet_name(sheet), is_protected ? "unprotect sheet\n" : "",
+                     block, is_protected ? "protect sheet\n" : "");
+}
+
+std::string Book::unprotected() const {
+    std::string statements;
+    for (const std::string& sheet : protected_)
+        statements += formatted("sheet {}\nunprotect sheet\n", sheet_name(sheet));
+    return statements;
+}
+
+std::string Book::protected_again() const {
+    std::string statements;
+    for (const std::string& sheet : protected_)
+        statements += formatted("sheet {}\nprotect sheet\n", sheet_name(sheet));
     return statements;
 }
 

@@ -61,6 +61,7 @@ public:
     const std::map<std::string, std::string>& formulas() const { return formulas_; }
     bool has_failures() const { return !failing_.empty(); }
     bool has_copy() const { return has_copy_; }
+    bool has_protection() const { return !protected_.empty(); }
 
     /// Whether two cells may define one name: the copy's cells those of the first sheet, or the third context one of
     /// the others'.
@@ -93,6 +94,19 @@ public:
     /// Every cell as a fresh workbook would be given it.
     std::string statements() const;
 
+    /// The statements that protect one of the sheets, or lift its protection.
+    std::string protect_or_unprotect(Draw& draw);
+
+    /// The statements that mark a block of one of the sheets Hidden, unprotecting it meanwhile where it is protected.
+    std::string hide_formulas(Draw& draw);
+
+    /// The statements that lift every protection of the book for an edit, and those that put it back afterwards.
+    std::string unprotected() const;
+    std::string protected_again() const;
+
+    /// A workbook that was closed and entered again is protected nowhere.
+    void forget_protection() { protected_.clear(); }
+
 private:
     struct Entry {
         std::string formula;
@@ -102,6 +116,8 @@ private:
     std::string apply(const std::string& cell, const Entry& entry);
     /// With the present names of the sheets.
     std::string written(std::string_view text) const;
+    /// Those that the book has now, as the slots name them.
+    std::vector<std::string_view> sheets() const;
 
     std::string name_;
     bool has_copy_ = false;
@@ -109,6 +125,8 @@ private:
     std::map<std::string, std::string> formulas_;
     std::map<std::string, std::vector<Entry>> earlier_;
     std::set<std::string> failing_;
+    /// As the slots name the sheets.
+    std::set<std::string, std::less<>> protected_;
 };
 
 }  // namespace dravik::soak

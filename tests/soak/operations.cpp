@@ -31,6 +31,8 @@ struct Kind {
     std::string (*statements)(Turn&);
     /// It leaves every formula as it was, so every cell that defines a name must go on defining it.
     bool keeps_formulas = false;
+    /// It changes cells, lines or sheets, which a protected sheet refuses: the book's protection is lifted meanwhile.
+    bool changes_sheets = true;
 };
 
 /// Of a cell of the desk or of the copy of its sheet.
@@ -80,7 +82,16 @@ std::string reopen(Turn& turn) {
 }
 
 std::string close_and_reenter(Turn& turn) {
+    turn.book.forget_protection();
     return turn.switched + "close\n" + turn.switched + turn.book.statements();
+}
+
+std::string protect_or_unprotect(Turn& turn) {
+    return turn.switched + turn.book.protect_or_unprotect(turn.draw);
+}
+
+std::string hide_formulas(Turn& turn) {
+    return turn.switched + turn.book.hide_formulas(turn.draw);
 }
 
 /// The lines ("row 3", "columns B:C") inserted on the sheet and deleted again, calculated between when asked: every
@@ -132,14 +143,20 @@ std::string move_and_back(Turn& turn) {
 std::string detach_companion(Turn& turn) {
     // Excel calculates without the companion, around a reopening, a change of rows or an edit, and the companion
     // attaches again before the timer's next pass.
+    // A reopening keeps the protection; the others lift it for their change, and put it back before calculating.
     std::string meanwhile;
     switch (turn.draw.below(3)) {
         case 0: meanwhile = "reopen\n"; break;
         case 1:
-            meanwhile = inserted_and_deleted(turn.book.sheet_name(desk_sheets[0]),
-                                             formatted("row {}", 1 + turn.draw.below(16)), false);
+            meanwhile = turn.book.unprotected() +
+                        inserted_and_deleted(turn.book.sheet_name(desk_sheets[0]),
+                                             formatted("row {}", 1 + turn.draw.below(16)), false) +
+                        turn.book.protected_again();
             break;
-        default: meanwhile = turn.book.set(turn.cell, turn.slot.valid(turn.draw)) + "\ncalc\n"; break;
+        default:
+            meanwhile = turn.book.unprotected() + turn.book.set(turn.cell, turn.slot.valid(turn.draw)) + "\n" +
+                        turn.book.protected_again() + "calc\n";
+            break;
     }
     return turn.switched + "companion off\n" + meanwhile + "companion on\n";
 }
@@ -162,16 +179,18 @@ constexpr std::array kinds{
     Kind{"deletions", 5, clear},
     Kind{"failing inputs", 8, fail_input},
     Kind{"mended inputs", 10, mend},
-    Kind{"reopenings", 4, reopen},
-    Kind{"closings", 2, close_and_reenter},
+    Kind{"reopenings", 4, reopen, false, false},
+    Kind{"closings", 2, close_and_reenter, false, false},
     Kind{"row insertions", 4, insert_rows, true},
     Kind{"calculations with inputs shifted", 3, shift_inputs, true},
     Kind{"copies and deletions of sheets", 2, copy_sheet},
     Kind{"renamings of sheets", 2, rename_sheet},
-    Kind{"switches of the reference style", 2, switch_style, true},
+    Kind{"switches of the reference style", 2, switch_style, true, false},
     Kind{"shifts of the desk", 3, shift_desk, true},
     Kind{"moves of cells and back", 3, move_and_back, true},
-    Kind{"detachings of the companion", 3, detach_companion},
+    Kind{"detachings of the companion", 3, detach_companion, false, false},
+    Kind{"protections of sheets", 4, protect_or_unprotect, false, false},
+    Kind{"hidings of formulas", 4, hide_formulas, false, false},
 };
 
 }  // namespace
@@ -190,8 +209,12 @@ Operation Operations::next(std::span<Book> books) {
     std::string cell = book.has_copy() && slot.cell.starts_with(desk_sheets[0]) && draw_.chance(0.3)
                            ? formatted("{}{}", Book::copy, slot.cell.substr(slot.cell.find('!')))
                            : slot.cell;
-    Turn turn{book, slot, std::move(cell), draw_, r1c1_, formatted("book {}\n", book.name())};
-    return {chosen->statements(turn), chosen->keeps_formulas};
+    const std::string switched = formatted("book {}\n", book.name());
+    const bool lifts_protection = chosen->changes_sheets && book.has_protection();
+    Turn turn{book, slot, std::move(cell), draw_, r1c1_, switched + (lifts_protection ? book.unprotected() : "")};
+    std::string statements = chosen->statements(turn);
+    if (lifts_protection) statements += switched + book.protected_again();
+    return {std::move(statements), chosen->keeps_formulas};
 }
 
 std::uint64_t Operations::performed() const {

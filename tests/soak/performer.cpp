@@ -1,7 +1,9 @@
 #include "tests/soak/performer.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/script/script.hpp"
@@ -12,9 +14,23 @@ namespace {
 /// How many of the timer's passes may each have more cells calculated before a workbook counts as restless.
 constexpr int most_passes_to_rest = 8;
 
+/// The lines that a history without protection or hidden formulas leaves out.
+std::string without_protection(const std::string& statements) {
+    std::string kept;
+    for (std::size_t at = 0; at < statements.size();) {
+        const std::size_t end = std::min(statements.find('\n', at), statements.size());
+        const std::string_view line = std::string_view(statements).substr(at, end - at);
+        if (line != "protect sheet" && line != "unprotect sheet" && !line.starts_with("hide formulas "))
+            kept.append(line).append("\n");
+        at = end + 1;
+    }
+    return kept;
+}
+
 }  // namespace
 
-void Performer::perform(const std::string& statements) {
+void Performer::perform(const std::string& given) {
+    const std::string statements = without_protection_ ? without_protection(given) : given;
     recent_ += statements;
     if (log_) std::fwrite(statements.data(), 1, statements.size(), log_);
     std::string errors;

@@ -26,6 +26,9 @@ public:
 
     host::Excel& excel() const { return excel_; }
 
+    /// From now on, the statements that protect a sheet, lift its protection or hide formulas are left out.
+    void leave_out_protection() { without_protection_ = true; }
+
     /// Throws SoakFault when a statement fails or no rest comes.
     void perform(const std::string& statements);
 
@@ -56,6 +59,7 @@ private:
     std::string last_state_;
     std::string recent_;
     Seconds longest_batch_{};
+    bool without_protection_ = false;
 };
 
 }  // namespace dravik::soak

@@ -1,9 +1,11 @@
-// Random edits, undos, deletions, failing inputs, closings, copies and renamings of sheets, switches of the reference
-// style and rows inserted over two workbooks on the built add-in. At rest every cell must show what a fresh workbook
-// of the same formulas shows, handle numbers aside; rest must come in bounded time; and the engine must hold no more
-// jobs or definitions than the fresh workbooks need. Where two cells define one name, the first to define it keeps it,
-// and a fresh workbook gives it to the first in Excel's order: then a cell may fail in one and not in the other, but
-// no cell may show another value than its fresh one.
+// Random edits, undos, deletions, failing inputs, closings, copies and renamings of sheets, protections, switches of
+// the reference style and rows inserted over two workbooks on the built add-in. At rest every cell must show what a
+// fresh workbook of the same formulas shows, handle numbers aside; rest must come in bounded time; and the engine must
+// hold no more jobs or definitions than the fresh workbooks need. Where two cells define one name, the first to define
+// it keeps it, and a fresh workbook gives it to the first in Excel's order: then a cell may fail in one and not in the
+// other, but no cell may show another value than its fresh one. Sheets are protected and formulas hidden too, and the
+// same history is then performed again without those statements: at every rest it must show the same values, messages
+// and holders.
 //
 //     dravik-soak [--operations N] [--seed S] [--log FILE]
 //
@@ -83,10 +85,26 @@ std::optional<double> resident_mib() {
     return std::nullopt;
 }
 
+/// What the books show at one rest, short enough to keep for every rest of a long run.
+std::uint64_t digest(const std::string& seen) {
+    // FNV-1a, which is the same on every platform and run.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char character : seen)
+        hash = (hash ^ static_cast<unsigned char>(character)) * 1099511628211ULL;
+    return hash;
+}
+
 class Soak {
 public:
-    Soak(host::Excel& excel, const Options& options, std::FILE* log)
-        : options_(options), draw_(options.seed), performer_(excel, log) {}
+    /// With `protected_rests`, the run is the twin of one that recorded them: the same history without its lines that
+    /// protect sheets and hide formulas, which must show the same values, messages and holders at every rest.
+    Soak(host::Excel& excel, const Options& options, std::FILE* log,
+         const std::vector<std::uint64_t>* protected_rests = nullptr)
+        : options_(options), draw_(options.seed), performer_(excel, log), protected_rests_(protected_rests) {
+        if (protected_rests_) performer_.leave_out_protection();
+    }
+
+    const std::vector<std::uint64_t>& rests() const { return rests_; }
 
     void run() {
         const auto start = Clock::now();
@@ -139,7 +157,14 @@ private:
     }
 
     void compare() {
-        compare_with_fresh(performer_, books_, draw_, compared_);
+        const std::string seen = compare_with_fresh(performer_, books_, draw_, compared_);
+        rests_.push_back(digest(seen));
+        if (protected_rests_ &&
+            (rests_.size() > protected_rests_->size() || (*protected_rests_)[rests_.size() - 1] != rests_.back()))
+            throw SoakFault(
+                formatted("at rest {}, the history shows, without its protection and hidden formulas:\n{}"
+                          "and something else with them",
+                          rests_.size(), seen));
         record_memory();
     }
 
@@ -188,6 +213,8 @@ private:
     Operations operations_{draw_};
     std::array<Book, 2> books_{Book("Desk"), Book("Risk")};
     Compared compared_;
+    const std::vector<std::uint64_t>* protected_rests_;
+    std::vector<std::uint64_t> rests_;
 
     std::optional<double> first_resident_;
     std::optional<double> settled_resident_;
@@ -206,23 +233,38 @@ int main(int argc, char** argv) try {
         std::fprintf(stderr, "usage: dravik-soak [--operations N] [--seed S] [--log FILE]\n");
         return 2;
     }
-    host::Excel excel;
-    excel.timeout = soak::most_restless;
-    must(excel.load(must(host::Library::beside_program())));
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(
         options->log.empty() ? nullptr : std::fopen(options->log.c_str(), "wb"), std::fclose);
     if (!options->log.empty() && !log) throw std::runtime_error("the log cannot be written: " + options->log);
-    soak::Soak soak(excel, *options, log.get());
-    try {
-        soak.run();
-    } catch (const soak::SoakFault& fault) {
-        std::fprintf(stderr, "%s\nafter the statements of this file:\n%s", fault.what(), soak.reproduction().c_str());
-        return 1;
-    }
-    excel.unload();
     const host::Console console{[](std::string_view) {},
                                 [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }};
-    return host::report_violations("soak", console) ? 1 : 0;
+    // The history, and then its twin without protection or hidden formulas, each on an Excel of its own. Only the first
+    // is logged.
+    std::vector<std::uint64_t> protected_rests;
+    for (const bool twin : {false, true}) {
+        if (twin) std::printf("and once more, without the statements that protect sheets and hide formulas:\n");
+        host::Excel excel;
+        excel.timeout = soak::most_restless;
+        must(excel.load(must(host::Library::beside_program())));
+        soak::Soak soak(excel, *options, twin ? nullptr : log.get(), twin ? &protected_rests : nullptr);
+        try {
+            soak.run();
+        } catch (const soak::SoakFault& fault) {
+            std::fprintf(stderr, "%s\nafter the statements of this file:\n%s", fault.what(),
+                         soak.reproduction().c_str());
+            return 1;
+        }
+        excel.unload();
+        if (host::report_violations("soak", console)) return 1;
+        if (twin) {
+            std::printf(
+                "the same history without protection or hidden formulas showed the same at each of its %zu rests\n",
+                soak.rests().size());
+            break;
+        }
+        protected_rests = soak.rests();
+    }
+    return 0;
 } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

@@ -9,6 +9,7 @@
 #include "addin/lifecycle/recalculation.hpp"
 #include "addin/lifecycle/reconciliation.hpp"
 #include "addin/lifecycle/sheet_change.hpp"
+#include "addin/lifecycle/unknown_formulas.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -61,6 +62,7 @@ void Lifecycle::run_pass() {
     if (!connection_) connect(*application);
     follow_unfollowed_changes();
     changes_.settle();
+    std::ignore = learn_unknown_formulas(workbooks_, *application);
     recalculate_cells_due(*application);
 
     const auto count = count_of(*application, "Workbooks");
@@ -100,8 +102,12 @@ void Lifecycle::reconcile() {
 
 void Lifecycle::on_event(Event event, EventArguments arguments) {
     switch (event) {
-        case Event::SheetCalculate: workbooks_.observer().on_calculated(); break;
+        case Event::SheetCalculate:
+            workbooks_.note_calculated();
+            workbooks_.observer().on_calculated();
+            break;
         case Event::AfterCalculate:
+            workbooks_.note_calculated();
             workbooks_.observer().on_calculated();
             // A workbook that is saved under another name before it has an identity would pass for closed.
             if (workbooks_.table().needs_reconciling()) reconcile();

@@ -8,8 +8,8 @@
 namespace dravik::addin {
 
 CallNumber CallNumbering::next(const FunctionNames& function, const std::optional<std::string>& formula,
-                               std::uint64_t sweeps) {
-    if (std::exchange(sweeps_at_last_call_, sweeps) != sweeps) counters_.clear();
+                               std::uint64_t sweeps, bool follows_own_call) {
+    if (std::exchange(sweeps_at_last_call_, sweeps) != sweeps || !follows_own_call) counters_.clear();
 
     if (const auto counter = std::ranges::find(counters_, function.internal, &Counter::function);
         counter != counters_.end()) {

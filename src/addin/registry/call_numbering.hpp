@@ -22,12 +22,16 @@ struct CallNumber {
     bool begins_evaluation;
 };
 
-/// Numbers the calls of one cell. Excel never says that it has started on a formula, so an evaluation is taken to
-/// begin after a sweep, and whenever a function is called more often than the formula names it.
+/// Numbers the calls of one cell. Excel never says that it has started on a formula, but it makes all the calls of one
+/// evaluation of a cell one after another. So an evaluation is taken to begin with a call that does not follow one of
+/// the same cell's, or that follows a sweep; and, where the formula can be read, whenever a function is called more
+/// often than the formula names it.
 class CallNumbering {
 public:
-    /// `sweeps` is the number of sweeps so far.
-    CallNumber next(const FunctionNames& function, const std::optional<std::string>& formula, std::uint64_t sweeps);
+    /// `sweeps` is the number of sweeps so far. `follows_own_call` tells that the last call from any cell was this
+    /// cell's, and that no calculation has ended since. `formula` is none when it is not known.
+    CallNumber next(const FunctionNames& function, const std::optional<std::string>& formula, std::uint64_t sweeps,
+                    bool follows_own_call = true);
 
 private:
     struct Counter {

@@ -1,5 +1,6 @@
 #include "addin/registry/cell_holdings.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace dravik::addin {
@@ -51,6 +52,12 @@ bool CellHoldings::release_all(ObjectTable& objects, const CellId& cell) {
 void CellHoldings::stop_producing(ObjectTable& objects, const CellId& cell) {
     for (auto& [slot, holding] : holdings_)
         if (std::exchange(holding.produced_in, never) != never) objects.stop_producing(*slot, cell);
+}
+
+void CellHoldings::stop_producing(ObjectTable& objects, const CellId& cell, std::string_view key) {
+    const auto found = std::ranges::find(holdings_, key, [](const auto& entry) { return entry.first->key(); });
+    if (found != holdings_.end() && std::exchange(found->second.produced_in, never) != never)
+        objects.stop_producing(*found->first, cell);
 }
 
 }  // namespace dravik::addin

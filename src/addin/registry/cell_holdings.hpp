@@ -40,6 +40,9 @@ public:
     /// Goes on holding what it produces, as something read.
     void stop_producing(ObjectTable& objects, const CellId& cell);
 
+    /// The same for one key, which the cell need not hold.
+    void stop_producing(ObjectTable& objects, const CellId& cell, std::string_view key);
+
 private:
     static constexpr std::uint64_t never = 0;
 

@@ -22,8 +22,10 @@ struct Refusal {
 /// A cell is tracked from its first call until it is forgotten, even while it holds nothing: the engine may have jobs
 /// for it, which must go when its formula does.
 struct TrackedCell {
-    /// As of its last call.
+    /// As of its last call that could read it, or as read outside a call since; none when not known.
     std::optional<std::string> formula;
+    /// The formula was read outside a call, in the A1 style, and no call has read it since.
+    bool formula_learned = false;
     std::optional<std::string> message;
     CallNumbering numbering;
     CellHoldings holdings;

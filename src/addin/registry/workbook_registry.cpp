@@ -19,6 +19,12 @@ WorksheetResult<> check_revision(std::string_view text, const ObjectHandle& hand
     return refuse("stale object handle '{}'; current handle is '{}'", text, slot.handle());
 }
 
+/// A formula read outside a call is written in the A1 style, where a call reads it in the workbook's own style. It is
+/// the same formula where the shape is the same: an edit would have had the cell forgotten.
+bool is_learned_form_of(const TrackedCell& tracked, std::string_view formula) {
+    return tracked.formula_learned && tracked.formula && formula_shape(*tracked.formula) == formula_shape(formula);
+}
+
 }  // namespace
 
 WorkbookRegistry::WorkbookRegistry(WorkbookId workbook, BrowserRevision& browser_revision, RegistryObserver& observer)
@@ -66,8 +72,20 @@ WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std
     if (!slot) return {};
     // A copy, as forgetting a cell changes the list and may take the slot away.
     const std::vector<CellId> producers(slot->producers().begin(), slot->producers().end());
+    const WorksheetResult<std::string> own_name = contribution_name();
+    const bool is_own_contribution = own_name && *own_name == name;
     for (const CellId& producer : producers) {
         if (producer == call_->identity.cell) continue;
+        if (is_own_contribution) {
+            // The add-in makes this name for the caller's place, so a cell that holds it has moved away from there
+            // since, and makes the name of its new place when it is calculated again.
+            if (const auto moved = cells_.find(producer); moved != cells_.end())
+                moved->second.holdings.stop_producing(objects_, producer, key);
+            else
+                objects_.stop_producing(objects_.slot_of(key), producer);
+            browser_revision_.bump();
+            continue;
+        }
         if (still_defines(producer, kind)) {
             const CellId& caller = call_->identity.cell;
             std::vector<Refusal>& refusals = cells_[caller].refusals;
@@ -163,15 +181,20 @@ WorksheetResult<bool> WorkbookRegistry::remove(std::string_view handle) {
 }
 
 bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string> formula, const FunctionNames& function,
-                                  CommitRule rule, const ExcelCells* excel) {
+                                  CommitRule rule, const ExcelCells* excel, bool follows_own_call) {
     TrackedCell& tracked = cells_[cell];
-    if (tracked.formula != formula) {
+    // A formula that Excel will not show has not changed: the event of an edit, which reads it, would have said so.
+    if (formula) {
+        const bool replaced = tracked.formula != formula && !is_learned_form_of(tracked, *formula);
         tracked.formula = std::move(formula);
-        // What the old formula defined is free for other cells, and the new one defines only what it produces.
-        tracked.holdings.stop_producing(objects_, cell);
-        browser_revision_.bump();
+        tracked.formula_learned = false;
+        if (replaced) {
+            // What the old formula defined is free for other cells, and the new one defines only what it produces.
+            tracked.holdings.stop_producing(objects_, cell);
+            browser_revision_.bump();
+        }
     }
-    const CallNumber number = tracked.numbering.next(function, tracked.formula, sweeps_);
+    const CallNumber number = tracked.numbering.next(function, tracked.formula, sweeps_, follows_own_call);
     if (number.begins_evaluation) {
         tracked.holdings.begin_round();
         tracked.refusals.clear();
@@ -312,12 +335,27 @@ void WorkbookRegistry::note_marked_for_recalculation(std::span<const CellId> cel
 
 bool WorkbookRegistry::cell_formula_differs(const CellId& cell, std::string_view formula) const {
     const auto found = cells_.find(cell);
-    return found != cells_.end() && found->second.formula && !formula_texts_equal(*found->second.formula, formula);
+    return found != cells_.end() && found->second.formula && !formula_texts_equal(*found->second.formula, formula) &&
+           !is_learned_form_of(found->second, formula);
 }
 
 std::optional<std::string> WorkbookRegistry::last_formula(const CellId& cell) const {
     const auto found = cells_.find(cell);
     return found == cells_.end() ? std::nullopt : found->second.formula;
+}
+
+std::vector<CellId> WorkbookRegistry::cells_of_unknown_formula() const {
+    std::vector<CellId> cells;
+    for (const auto& [id, cell] : cells_)
+        if (!cell.formula) cells.push_back(id);
+    return cells;
+}
+
+void WorkbookRegistry::learn_formula(const CellId& cell, std::string formula) {
+    const auto found = cells_.find(cell);
+    if (found == cells_.end() || found->second.formula) return;
+    found->second.formula = std::move(formula);
+    found->second.formula_learned = true;
 }
 
 std::vector<std::string> WorkbookRegistry::keys_defined_by(const CellId& cell) const {

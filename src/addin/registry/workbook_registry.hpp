@@ -118,10 +118,13 @@ public:
         return *static_cast<Cache*>(held.get());
     }
 
-    /// Starts a call from a cell, and answers whether it begins a new evaluation of that cell. Without `excel`, every
-    /// cell counts as still holding the formula of its last call. It must outlast the call.
+    /// Starts a call from a cell, and answers whether it begins a new evaluation of that cell. `formula` is none when
+    /// Excel will not show it, as for one hidden on a protected sheet: the cell then still holds the formula that it
+    /// was last known to hold. `follows_own_call` tells that the last call from any cell was this one's, and that no
+    /// calculation has ended since. Without `excel`, every cell counts as still holding the formula of its last call.
+    /// It must outlast the call.
     bool begin_call(const CellId& cell, std::optional<std::string> formula, const FunctionNames& function,
-                    CommitRule rule, const ExcelCells* excel = nullptr);
+                    CommitRule rule, const ExcelCells* excel = nullptr, bool follows_own_call = true);
 
     /// Starts a call that a worker makes on a cell's behalf. No cell is tracked: what it stores stays until replaced
     /// or removed, and a failure takes away only what this very call built.
@@ -166,8 +169,16 @@ public:
 
     bool tracks(const CellId& cell) const { return cells_.contains(cell); }
 
-    /// As of its last call; none when that is unknown or the cell is not tracked.
+    /// As of its last call that could read it, or as learned since; none when that is unknown or the cell is not
+    /// tracked.
     std::optional<std::string> last_formula(const CellId& cell) const;
+
+    /// In order, the tracked cells whose formula is not known: each has called only while its formula was hidden.
+    std::vector<CellId> cells_of_unknown_formula() const;
+
+    /// What Excel holds in a tracked cell whose formula is not known, as read outside any call. It counts as the
+    /// formula of its last call, and so does not end what the cell defines.
+    void learn_formula(const CellId& cell, std::string formula);
 
     /// The keys of what the cell defines.
     std::vector<std::string> keys_defined_by(const CellId& cell) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "addin/registry/object_registry.hpp"
 #include "addin/workbooks/workbook_table.hpp"
 #include "addin/workbooks/worksheet_observer.hpp"
@@ -23,13 +25,24 @@ public:
 
     bool in_call() const { return calling_registry_ != nullptr; }
 
+    /// Excel has calculated a sheet, or has finished calculating: the next call from a cell begins its evaluation.
+    void note_calculated() { last_caller_.reset(); }
+
 private:
     friend class CallScope;
+
+    struct Caller {
+        WorkbookId workbook;
+        CellId cell;
+        bool operator==(const Caller&) const = default;
+    };
 
     WorksheetObserver& observer_;
     ObjectRegistry registries_;
     WorkbookTable table_;
     WorkbookRegistry* calling_registry_ = nullptr;
+    /// Excel makes all the calls of one evaluation of a cell one after another, whichever workbook calls between.
+    std::optional<Caller> last_caller_;
 };
 
 }  // namespace dravik::addin

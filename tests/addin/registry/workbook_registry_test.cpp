@@ -284,6 +284,63 @@ TEST_F(Registry, MovesACellWithWhatItHoldsDefinesAndWasRefused) {
                      "CellId { sheet: 3, row: 2, column: 0 }"}));
 }
 
+TEST_F(Registry, TakesAFormulaThatExcelWillNotShowForTheOneLastKnown) {
+    const auto call = [&](std::optional<std::string> formula, std::string_view name) {
+        registry.begin_call({3, 0, 0}, std::move(formula), {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets,
+                            false);
+        auto handle = registry.store(name, Note{1, witness}, fingerprint_inputs(1));
+        registry.end_call(handle.has_value());
+        return handle;
+    };
+    const std::string formula = "=VJ.NOTE(\"a\")&VJ.NOTE(\"b\")";
+    must(call(formula, "a"));
+    sheets.shown[{3, 0, 0}] = UnreadableFormula();
+    must(call(std::nullopt, "a"));
+    EXPECT_EQ(registry.last_formula({3, 0, 0}), formula);
+    EXPECT_EQ(registry.keys_defined_by({3, 0, 0}).size(), 1U);
+    begin({3, 1, 0});
+    EXPECT_EQ(error_of(registry.store("a", Note{2, witness}, fingerprint_inputs(2))),
+              "object name 'a' is already defined in Sheet3!R1C1; choose another name");
+    registry.end_call(false);
+}
+
+TEST_F(Registry, TakesAFormulaReadOutsideACallForTheOneThatACallReadsInAnotherStyle) {
+    const CellId cell{3, 1, 1};
+    registry.begin_call(cell, std::nullopt, {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets);
+    store("a", 1);
+    registry.end_call(true);
+    EXPECT_EQ(registry.cells_of_unknown_formula(), std::vector<CellId>{cell});
+    registry.learn_formula(cell, "=VJ.NOTE(A1)");
+    EXPECT_EQ(registry.cells_of_unknown_formula(), std::vector<CellId>{});
+    EXPECT_FALSE(registry.cell_formula_differs(cell, "=VJ.NOTE(R[-1]C[-1])"));
+    EXPECT_TRUE(registry.cell_formula_differs(cell, "=VJ.NOTE(R[-1]C[-1])+1"));
+    registry.begin_call(cell, "=VJ.NOTE(R[-1]C[-1])", {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets);
+    EXPECT_EQ(registry.keys_defined_by(cell).size(), 1U);
+    registry.end_call(true);
+}
+
+TEST_F(Registry, LeavesANameOfTheAddInsMakingToTheCellAtItsPlace) {
+    const auto contribute = [&](const CellId& cell) {
+        registry.begin_call(cell, "=VJ.NOTE(A1)", {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets, false);
+        const std::string name = must(registry.contribution_name());
+        auto handle = registry.store(name, Note{cell.column, witness}, fingerprint_inputs(cell.column));
+        registry.end_call(handle.has_value());
+        return handle;
+    };
+    const std::string left = must(contribute({3, 0, 1}));
+    must(contribute({3, 0, 2}));
+    // A column inserted before both, and the sheet protected: the one that stands where the other stood is calculated
+    // first, while the other is still taken to define what it made there.
+    sheets.shown[{3, 0, 3}] = UnreadableFormula();
+    registry.move_cells(std::vector<CellMove>{{{3, 0, 1}, {3, 0, 2}}, {{3, 0, 2}, {3, 0, 3}}});
+    const std::string taken = must(contribute({3, 0, 2}));
+    EXPECT_NE(taken, left);
+    EXPECT_EQ(registry.keys_defined_by({3, 0, 3}), Texts{});
+    EXPECT_EQ(registry.cells_due_for_recalculation(3, false), std::vector<CellId>{});
+    must(contribute({3, 0, 3}));
+    EXPECT_EQ(registry.keys_defined_by({3, 0, 3}).size(), 1U);
+}
+
 TEST_F(Registry, FreesTheNamesOfAReplacedFormulaBeforeTheSweep) {
     const auto call = [&](int row, std::string_view formula, std::string_view name) {
         registry.begin_call({3, row, 0}, std::string(formula), {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "addin/platform/automation_object.hpp"
+#include "addin/workbooks/workbooks.hpp"
+
+namespace dravik::addin {
+
+/// Reads through the object model, which shows a formula hidden on a protected sheet as any other, the formulas of the
+/// tracked cells that have called only while theirs was hidden: a workbook reopened on a protected sheet. Each is then
+/// known as if its call had read it, so that an edit of it, once the sheet is unprotected, ends what it defines. A cell
+/// that cannot be read is left for the next pass. Outside any call.
+PlatformResult<> learn_unknown_formulas(Workbooks& workbooks, const AutomationObject& application);
+
+}  // namespace dravik::addin
