@@ -104,7 +104,8 @@ TEST(Script, EditsASheetNamedAfterAStatement) {
     }
 }
 
-// Application.EnableEvents off silences every event; a cut and paste announces the cut first unless told otherwise.
+// Application.EnableEvents off silences every event; a cut and paste announces the cut first unless told otherwise, by
+// the host or by the statement.
 TEST(Script, AnnouncesWhatEventsAreOnFor) {
     Excel excel;
     std::vector<std::string> heard;
@@ -131,8 +132,8 @@ TEST(Script, AnnouncesWhatEventsAreOnFor) {
     EXPECT_EQ(heard, (std::vector<std::string>{"R1C1", "R1C3", "R1C5", "R1C7", "R1C5", "calculated"}));
     heard.clear();
     excel.move_order = Excel::MoveOrder::PasteFirst;
-    EXPECT_EQ(run_book(excel, "move G1:G2 to A1").errors, "");
-    EXPECT_EQ(heard, (std::vector<std::string>{"R1C1", "R1C7"}));
+    EXPECT_EQ(run_book(excel, "move G1:G2 to A1\nmove A1:A2 to G1 cut first").errors, "");
+    EXPECT_EQ(heard, (std::vector<std::string>{"R1C1", "R1C7", "R1C1", "R1C7"}));
 }
 
 TEST(Script, PrintsForPeopleAndForPrograms) {

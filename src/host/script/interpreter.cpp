@@ -142,6 +142,9 @@ Result<> Interpreter::move(Scanner& scanner) {
     if (scanner.take_keyword("paste")) {
         if (!scanner.take_keyword("first")) return scanner.expected("'first'");
         order = Excel::MoveOrder::PasteFirst;
+    } else if (scanner.take_keyword("cut")) {
+        if (!scanner.take_keyword("first")) return scanner.expected("'first'");
+        order = Excel::MoveOrder::CutFirst;
     }
     DRAVIK_CHECK(scanner.require_end());
     return excel_.move(*from.sheet, area_of(from).value_or(from.area), to.area.first, order);
