@@ -17,6 +17,8 @@ namespace dravik::addin {
 struct Refusal {
     std::string key;
     CellId holder;
+    /// The holder's sheet has been renamed since, so that the refusal names a place that is no longer the holder's.
+    bool holder_renamed = false;
 };
 
 /// A cell is tracked from its first call until it is forgotten, even while it holds nothing: the engine may have jobs

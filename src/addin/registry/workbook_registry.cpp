@@ -106,6 +106,7 @@ void WorkbookRegistry::note_defining_function(std::string_view kind) {
 }
 
 bool WorkbookRegistry::is_outdated(const Refusal& refusal) const {
+    if (refusal.holder_renamed) return true;
     const ObjectSlot* slot = objects_.find_slot(refusal.key);
     return !slot || std::ranges::find(slot->producers(), refusal.holder) == slot->producers().end();
 }
@@ -297,6 +298,12 @@ std::vector<SheetId> WorkbookRegistry::sheets_due_for_recalculation(bool compani
     std::ranges::sort(sheets);
     sheets.erase(std::ranges::unique(sheets).begin(), sheets.end());
     return sheets;
+}
+
+void WorkbookRegistry::note_sheet_renamed(SheetId sheet) {
+    for (const CellId& cell : refused_cells_)
+        for (Refusal& refusal : cells_.at(cell).refusals)
+            if (refusal.holder.sheet == sheet) refusal.holder_renamed = true;
 }
 
 void WorkbookRegistry::note_marked_for_recalculation(std::span<const CellId> cells) {
