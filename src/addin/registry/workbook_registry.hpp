@@ -160,9 +160,10 @@ public:
     /// The sheet has a new name: the refusals that name a cell of it are due, on every sheet.
     void note_sheet_renamed(SheetId sheet);
 
-    /// These cells have been marked for Excel to calculate: what made them due is settled. A cell that was refused
-    /// again meanwhile keeps its new refusal.
-    void note_marked_for_recalculation(std::span<const CellId> cells);
+    /// These cells have been marked for Excel to calculate: what made them due is settled. Excel may have calculated
+    /// them before the marking returned, and the refusals made since `calls_before`, the count of calls begun before
+    /// the marking, are their new ones: they stay, and so does a cell's being due for one that is outdated already.
+    void note_marked_for_recalculation(std::span<const CellId> cells, std::uint64_t calls_before);
 
     /// Whether Excel's report of a cell's formula differs from the formula of its last call; false when that is
     /// unknown.
