@@ -31,11 +31,11 @@ struct Compared {
 std::map<std::string, std::vector<std::string>> name_holders(host::Excel& excel, std::span<const Book> books);
 
 /// Calculates the books to rest, a full calculation one time in ten, copies their formulas into fresh workbooks beside
-/// them, and closes those again. Throws SoakFault where a refusal names a cell that does not hold the name; where a
-/// cell shows another value, message or name than its fresh copy, handle numbers aside, unless the book has rivals for
-/// a name and the two differ only as a rival's holding it explains; where the engine holds more jobs or definitions
-/// than the fresh workbooks need; and where closing the copies leaves any behind. Once it holds, the performer's
-/// repetition starts from these formulas.
+/// them, and closes those again. Throws SoakFault where a refusal names a cell that does not hold the name as an object
+/// of the kind that the refused cell defines; where a cell shows another value, message or name than its fresh copy,
+/// handle numbers aside, unless the book has rivals for a name and the two differ only as a rival's holding it
+/// explains; where the engine holds more jobs or definitions than the fresh workbooks need; and where closing the
+/// copies leaves any behind. Once it holds, the performer's repetition starts from these formulas.
 void compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, Compared& compared);
 
 }  // namespace dravik::soak
