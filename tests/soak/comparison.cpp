@@ -210,6 +210,19 @@ std::map<std::string, std::vector<std::string>> name_holders(host::Excel& excel,
     return holders;
 }
 
+std::map<std::string, std::string> cell_messages(host::Excel& excel, std::span<const Book> books) {
+    std::map<std::string, std::string> messages;
+    for (const Book& book : books) {
+        const auto snapshot = nlohmann::json::parse(
+            excel.exports().take(companion::send(excel.exports().vj_browser_snapshot, book.name())));
+        for (const auto& diagnostic : snapshot.value("diagnostics", nlohmann::json::array()))
+            messages.emplace(formatted("{}:{}!R{}C{}", book.name(), diagnostic.at("sheet").get<std::string>(),
+                                       diagnostic.at("row").get<int>(), diagnostic.at("column").get<int>()),
+                             diagnostic.at("message").get<std::string>());
+    }
+    return messages;
+}
+
 void compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, Compared& compared) {
     host::Excel& excel = performer.excel();
     const auto start = Clock::now();

@@ -30,6 +30,9 @@ struct Compared {
 /// them.
 std::map<std::string, std::vector<std::string>> name_holders(host::Excel& excel, std::span<const Book> books);
 
+/// By the book and the cell, in the browser's form Desk:Trades!R2C3, the message of each cell that failed.
+std::map<std::string, std::string> cell_messages(host::Excel& excel, std::span<const Book> books);
+
 /// Calculates the books to rest, a full calculation one time in ten, copies their formulas into fresh workbooks beside
 /// them, and closes those again. Throws SoakFault where a refusal names a cell that does not hold the name as an object
 /// of the kind that the refused cell defines; where a cell shows another value, message or name than its fresh copy,
