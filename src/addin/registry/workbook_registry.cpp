@@ -337,9 +337,11 @@ std::vector<std::string> WorkbookRegistry::keys_defined_by(const CellId& cell) c
     return keys;
 }
 
-void WorkbookRegistry::claim_keys(const CellId& cell, std::span<const std::string> keys) {
+void WorkbookRegistry::claim_keys(const CellId& cell, std::span<const std::string> keys,
+                                  std::optional<std::string> formula) {
     if (keys.empty()) return;
     TrackedCell& tracked = cells_[cell];
+    if (!tracked.formula) tracked.formula = std::move(formula);
     for (const std::string& key : keys)
         tracked.holdings.add(objects_, cell, key, Use::Produced);
     browser_revision_.bump();

@@ -178,8 +178,9 @@ public:
     std::vector<std::string> keys_defined_by(const CellId& cell) const;
 
     /// The cell defines these keys, as the forgotten cell whose formula Excel has moved there did, until its own next
-    /// call says what it defines.
-    void claim_keys(const CellId& cell, std::span<const std::string> keys);
+    /// call says what it defines. The formula is that cell's where Excel shows it there as it was, so that an edit of
+    /// the cell is seen as one; none where Excel has written it anew.
+    void claim_keys(const CellId& cell, std::span<const std::string> keys, std::optional<std::string> formula);
 
     /// Counts the calls from cells so far.
     std::uint64_t calls_begun() const { return calls_begun_; }
