@@ -5,7 +5,9 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -104,17 +106,50 @@ std::optional<std::pair<std::string, std::string>> refused_name_and_holder(const
     return std::pair(parts[1].str(), formatted("{}!R{}C{}", sheet, parts[5].str(), *column + 1));
 }
 
-/// Every refusal names a cell that holds the name now.
+/// The worksheet function that a formula of the desk calls first, as VJ.CONTEXT.CREATE.
+std::string_view first_function(std::string_view formula) {
+    return formula.substr(0, formula.find('('));
+}
+
+/// Each formula of the book, by its cell in the browser's form.
+std::map<std::string, std::string> formulas_by_place(const Book& book) {
+    std::map<std::string, std::string> formulas;
+    for (const auto& [cell, formula] : book.formulas()) {
+        const std::size_t bang = cell.find('!');
+        const auto position = host::Position::parse(std::string_view(cell).substr(bang + 1));
+        if (!position) throw SoakFault("the desk has a cell that cannot be read: " + cell);
+        formulas.emplace(formatted("{}!R{}C{}", book.sheet_name(std::string_view(cell).substr(0, bang)),
+                                   position->row + 1, position->column + 1),
+                         formula);
+    }
+    return formulas;
+}
+
+/// Every refusal names a cell that holds the name now, as an object of a kind that the refused cell's function
+/// defines: one that a cell calling that function holds.
 void check_refusals(const Book& book, const Sight& sight) {
+    const std::map<std::string, std::string> formulas = formulas_by_place(book);
+    std::map<std::string_view, std::set<std::string>> kinds_by_function;
+    for (const auto& [kind_and_name, cells] : sight.holders)
+        for (const std::string& cell : cells)
+            if (const auto formula = formulas.find(cell); formula != formulas.end())
+                kinds_by_function[first_function(formula->second)].insert(
+                    kind_and_name.substr(0, kind_and_name.find(':')));
     for (const std::string& message : sight.messages) {
         const auto refused = refused_name_and_holder(message);
         if (!refused) continue;
         const auto& [name, holder] = *refused;
-        const bool holds = std::ranges::any_of(sight.holders, [&](const auto& entry) {
-            return entry.first.ends_with(":" + name) && std::ranges::find(entry.second, holder) != entry.second.end();
-        });
+        const auto formula = formulas.find(message.substr(0, message.find(": ")));
+        const auto kinds = formula == formulas.end() ? kinds_by_function.end()
+                                                     : kinds_by_function.find(first_function(formula->second));
+        const bool holds =
+            kinds != kinds_by_function.end() && std::ranges::any_of(kinds->second, [&](const auto& kind) {
+                const auto cells = sight.holders.find(kind + ":" + name);
+                return cells != sight.holders.end() && std::ranges::find(cells->second, holder) != cells->second.end();
+            });
         if (!holds)
-            throw SoakFault(formatted("in {}, {} names a cell that does not hold the name", book.name(), message));
+            throw SoakFault(formatted("in {}, {} names a cell that does not hold the name as the kind that it defines",
+                                      book.name(), message));
     }
 }
 
@@ -191,6 +226,19 @@ std::map<std::string, std::vector<std::string>> name_holders(host::Excel& excel,
         add_name_holders(snapshot, book.name() + ":", holders);
     }
     return holders;
+}
+
+std::map<std::string, std::string> cell_messages(host::Excel& excel, std::span<const Book> books) {
+    std::map<std::string, std::string> messages;
+    for (const Book& book : books) {
+        const auto snapshot = nlohmann::json::parse(
+            excel.exports().take(companion::send(excel.exports().vj_browser_snapshot, book.name())));
+        for (const auto& diagnostic : snapshot.value("diagnostics", nlohmann::json::array()))
+            messages.emplace(formatted("{}:{}!R{}C{}", book.name(), diagnostic.at("sheet").get<std::string>(),
+                                       diagnostic.at("row").get<int>(), diagnostic.at("column").get<int>()),
+                             diagnostic.at("message").get<std::string>());
+    }
+    return messages;
 }
 
 std::string compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, Compared& compared) {

@@ -30,13 +30,16 @@ struct Compared {
 /// them.
 std::map<std::string, std::vector<std::string>> name_holders(host::Excel& excel, std::span<const Book> books);
 
+/// By the book and the cell, in the browser's form Desk:Trades!R2C3, the message of each cell that failed.
+std::map<std::string, std::string> cell_messages(host::Excel& excel, std::span<const Book> books);
+
 /// Calculates the books to rest, a full calculation one time in ten, copies their formulas into fresh workbooks beside
-/// them, and closes those again. Throws SoakFault where a refusal names a cell that does not hold the name; where a
-/// cell shows another value, message or name than its fresh copy, handle numbers aside, unless the book has rivals for
-/// a name and the two differ only as a rival's holding it explains; where the engine holds more jobs or definitions
-/// than the fresh workbooks need; and where closing the copies leaves any behind. Once it holds, the performer's
-/// repetition starts from these formulas. Answers what the books show at rest, as text: their values, handle numbers
-/// aside, their messages and the holders of their names.
+/// them, and closes those again. Throws SoakFault where a refusal names a cell that does not hold the name as an object
+/// of the kind that the refused cell defines; where a cell shows another value, message or name than its fresh copy,
+/// handle numbers aside, unless the book has rivals for a name and the two differ only as a rival's holding it
+/// explains; where the engine holds more jobs or definitions than the fresh workbooks need; and where closing the
+/// copies leaves any behind. Once it holds, the performer's repetition starts from these formulas. Answers what the
+/// books show at rest, as text: their values, handle numbers aside, their messages and the holders of their names.
 std::string compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, Compared& compared);
 
 }  // namespace dravik::soak

@@ -116,14 +116,16 @@ public:
         }
         compare();
         // Between rests the next operation may meet the last one's jobs in flight. Every rest is compared.
+        bool at_rest = true;
         for (std::uint64_t done = 1; done <= options_.operations; ++done) {
             const std::size_t after = done == options_.operations ? 2 : draw_.below(3);
             const Operation operation = operations_.next(books_);
             if (operation.keeps_formulas)
-                perform_keeping_names(operation.statements);
+                perform_keeping_names(operation.statements, !at_rest && draw_.chance(0.5));
             else
                 performer_.perform(operation.statements + std::array{"", "calc start\n", ""}[after]);
             if (after == 2) compare();
+            at_rest = operation.keeps_formulas || after == 2;
             if (done % 1000 == 0)
                 std::fprintf(stderr, "%llu operations, %llu comparisons, %.0f s, %.1f MiB\n", count(done),
                              count(compared_.comparisons), Seconds(Clock::now() - start).count(), last_resident_);
@@ -135,25 +137,56 @@ public:
     std::string reproduction() const { return performer_.reproduction(); }
 
 private:
-    /// Nothing but a reopening may take a name from a cell whose formula is unchanged.
-    void perform_keeping_names(const std::string& statements) {
-        performer_.come_to_rest("calc\n");
+    /// Nothing but a reopening may take a name from a cell whose formula is unchanged. The operation starts at rest, or
+    /// else where the last one left off, with its edits calculated and its jobs in flight. Then a cell may yet take a
+    /// name that no cell holds, as a rival does once a name is free, and a cell may lose one for its inputs, as a
+    /// portfolio does when the trades that it waits for fail; but none may lose a name and show a handle, or be refused
+    /// it. The holders are compared once all is at rest.
+    void perform_keeping_names(const std::string& statements, bool in_flight) {
+        if (in_flight)
+            performer_.perform("calc start\n");
+        else
+            performer_.come_to_rest("calc\n");
+        ++kept_formulas_;
+        met_jobs_in_flight_ += unanswered_jobs() > 0 ? 1 : 0;
         const auto before = name_holders(performer_.excel(), books_);
         performer_.come_to_rest(statements + "calc\n");
         const auto after = name_holders(performer_.excel(), books_);
-        if (after == before) return;
-        const auto listed = [](const std::vector<std::string>& cells) {
-            std::string list;
-            for (const std::string& cell : cells)
-                list += (list.empty() ? "" : ", ") + cell;
-            return list.empty() ? std::string("none") : list;
+        const auto held_by = [&](const std::string& name) {
+            const auto now = after.find(name);
+            return now == after.end() ? std::vector<std::string>() : now->second;
         };
+        const auto messages =
+            in_flight ? cell_messages(performer_.excel(), books_) : std::map<std::string, std::string>();
+        const auto lost_for_its_inputs = [&](const std::string& name, const std::string& cell) {
+            const auto message = messages.find(formatted("{}:{}", name.substr(0, name.find(':')), cell));
+            return message != messages.end() && message->second.find("is already defined in") == std::string::npos;
+        };
+        const auto keeps_its_cells = [&](const auto& entry) {
+            const std::vector<std::string> now = held_by(entry.first);
+            return std::ranges::all_of(entry.second, [&](const std::string& cell) {
+                return std::ranges::find(now, cell) != now.end() || lost_for_its_inputs(entry.first, cell);
+            });
+        };
+        if (in_flight ? std::ranges::all_of(before, keeps_its_cells) : after == before) return;
         std::string moved;
         for (const auto& [name, cells] : before)
-            if (const auto now = after.find(name); now == after.end() || now->second != cells)
-                moved += formatted("  {} was held by {}, and is now by {}\n", name, listed(cells),
-                                   listed(now == after.end() ? std::vector<std::string>() : now->second));
+            if (held_by(name) != cells)
+                moved +=
+                    formatted("  {} was held by {}, and is now by {}\n", name, listed(cells), listed(held_by(name)));
         throw SoakFault("a name left a cell whose formula had not changed\n" + moved);
+    }
+
+    std::uint64_t unanswered_jobs() const {
+        const companion::Exports& exports = performer_.excel().exports();
+        return nlohmann::json::parse(exports.take(exports.vj_engine_metrics())).at("pending").get<std::uint64_t>();
+    }
+
+    static std::string listed(const std::vector<std::string>& cells) {
+        std::string list;
+        for (const std::string& cell : cells)
+            list += (list.empty() ? "" : ", ") + cell;
+        return list.empty() ? std::string("none") : list;
     }
 
     void compare() {
@@ -191,6 +224,8 @@ private:
             taken.count(), compared_.longest_rest.count(), performer_.longest_batch().count());
         std::printf("in %llu of the workbooks compared a name was held by another cell than in the fresh one\n",
                     count(compared_.held_elsewhere));
+        std::printf("%llu operations kept every formula, and %llu of them began with the engine's jobs in flight\n",
+                    count(kept_formulas_), count(met_jobs_in_flight_));
         std::printf("at rest at most %llu jobs and %llu definitions, and as many again for the fresh copies\n",
                     count(compared_.most_jobs), count(compared_.most_definitions));
         const companion::Exports& exports = performer_.excel().exports();
@@ -215,6 +250,8 @@ private:
     Compared compared_;
     const std::vector<std::uint64_t>* protected_rests_;
     std::vector<std::uint64_t> rests_;
+    std::uint64_t kept_formulas_ = 0;
+    std::uint64_t met_jobs_in_flight_ = 0;
 
     std::optional<double> first_resident_;
     std::optional<double> settled_resident_;

@@ -136,9 +136,10 @@ PlatformResult<> mark_sheet_due(Workbooks& workbooks, const AutomationObject& ap
     const WorkbookRegistry* registry = workbooks.registries().find(key.workbook);
     if (!registry) return {};
     const std::vector<CellId> cells = registry->cells_due_for_recalculation(key.sheet, companion_attached);
+    const std::uint64_t calls_before = registry->calls_begun();
     DRAVIK_CHECK(mark_cells_dirty(worksheet, cells));
     if (WorkbookRegistry* marked = workbooks.registries().find(key.workbook))
-        marked->note_marked_for_recalculation(cells);
+        marked->note_marked_for_recalculation(cells, calls_before);
     return {};
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -10,6 +12,24 @@
 
 namespace dravik::addin {
 namespace {
+
+std::map<SheetId, std::string> recorded_sheet_names(const WorkbookTable& table, WorkbookId id) {
+    std::map<SheetId, std::string> names;
+    const auto entries = table.entries();
+    if (const auto entry = std::ranges::find(entries, id, &WorkbookEntry::id); entry != entries.end())
+        for (const auto& [sheet, recorded] : entry->sheets)
+            names.emplace(sheet, recorded.name);
+    return names;
+}
+
+/// A rename moves every cell of the sheet, and with them the places that refusals name.
+void note_renamed_sheets(Workbooks& workbooks, WorkbookId id, const std::map<SheetId, std::string>& names_before) {
+    WorkbookRegistry* registry = workbooks.registries().find(id);
+    if (!registry) return;
+    for (const auto& [sheet, name] : recorded_sheet_names(workbooks.table(), id))
+        if (const auto before = names_before.find(sheet); before != names_before.end() && before->second != name)
+            registry->note_sheet_renamed(sheet);
+}
 
 PlatformResult<> reconcile_sheets(Workbooks& workbooks, const AutomationObject& workbook,
                                   automation::Identity identity) {
@@ -20,7 +40,9 @@ PlatformResult<> reconcile_sheets(Workbooks& workbooks, const AutomationObject& 
     const WorkbookId id = entry->id;
 
     DRAVIK_TRY(const auto sheets, worksheets_of(workbook));
+    const std::map<SheetId, std::string> names_before = recorded_sheet_names(workbooks.table(), id);
     const std::vector<SheetKey> lost = workbooks.table().retain_sheets(id, sheets);
+    note_renamed_sheets(workbooks, id, names_before);
     if (lost.empty()) return {};
     for (const SheetKey& key : lost)
         workbooks.registries().workbook(id).forget_sheet(key.sheet);

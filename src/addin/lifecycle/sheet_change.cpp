@@ -153,6 +153,16 @@ bool has_another_formula(const std::optional<std::string>& tracked, const Formul
            });
 }
 
+/// The tracked formula, where Excel reports its text unchanged; none where it does not, or where either is not known.
+std::optional<std::string> shown_unchanged(const std::optional<std::string>& tracked, const FormulaForms& forms) {
+    const std::vector<std::string>* texts = shown_text(forms);
+    if (!tracked || !texts || std::ranges::none_of(*texts, [&](const std::string& formula) {
+            return formula_texts_equal(*tracked, formula);
+        }))
+        return std::nullopt;
+    return tracked;
+}
+
 /// The cell at the place has called with the formula that Excel has there now.
 bool is_current(const WorkbookRegistry& registry, const CellId& place, const FormulaForms& forms) {
     return registry.tracks(place) && !has_another_formula(registry.last_formula(place), forms);
@@ -337,7 +347,12 @@ PlatformResult<bool> SheetChanges::follow_forgotten(const LastChange& last, cons
                                                     const SheetChange& change) {
     const CellArea& to = change.areas.front();
     DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(change.worksheet));
-    std::vector<std::pair<CellId, const Forgotten*>> claims;
+    struct Claim {
+        CellId place;
+        const Forgotten* cell;
+        std::optional<std::string> formula;
+    };
+    std::vector<Claim> claims;
     bool takes_an_emptied_cell = false;
     for (const Forgotten& cell : last.forgotten) {
         const CellId place = place_against(cell.tracked.cell, last.area, to, sheet.sheet);
@@ -345,7 +360,7 @@ PlatformResult<bool> SheetChanges::follow_forgotten(const LastChange& last, cons
         const WorkbookRegistry* registry = registries_.find(sheet.workbook);
         if (!registry) return false;
         if (!may_hold(cell.tracked.formula, *forms) || is_current(*registry, place, *forms)) continue;
-        claims.emplace_back(place, &cell);
+        claims.push_back({place, &cell, shown_unchanged(cell.tracked.formula, *forms)});
         takes_an_emptied_cell |= cell.emptied;
     }
     if (!takes_an_emptied_cell) return false;
@@ -355,9 +370,9 @@ PlatformResult<bool> SheetChanges::follow_forgotten(const LastChange& last, cons
     WorkbookRegistry* registry = registries_.find(sheet.workbook);
     if (!registry) return false;
     registry->move_cells(moves);
-    for (const auto& [place, cell] : claims) {
-        if (registry->tracks(place)) registry->forget_cell(place);
-        registry->claim_keys(place, cell->defines);
+    for (Claim& claim : claims) {
+        if (registry->tracks(claim.place)) registry->forget_cell(claim.place);
+        registry->claim_keys(claim.place, claim.cell->defines, std::move(claim.formula));
     }
     return true;
 }

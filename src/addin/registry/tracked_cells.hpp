@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -17,6 +18,10 @@ namespace dravik::addin {
 struct Refusal {
     std::string key;
     CellId holder;
+    /// The registry's count of calls begun when the refusal was made.
+    std::uint64_t made_in_call = 0;
+    /// The holder's sheet has been renamed since, so that the refusal names a place that is no longer the holder's.
+    bool holder_renamed = false;
 };
 
 /// A cell is tracked from its first call until it is forgotten, even while it holds nothing: the engine may have jobs

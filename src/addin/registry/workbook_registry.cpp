@@ -90,7 +90,7 @@ WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std
             const CellId& caller = call_->identity.cell;
             std::vector<Refusal>& refusals = cells_[caller].refusals;
             std::erase_if(refusals, [&](const Refusal& refusal) { return refusal.key == key; });
-            refusals.push_back({std::string(key), producer});
+            refusals.push_back({.key = std::string(key), .holder = producer, .made_in_call = calls_begun_});
             refused_cells_.insert(caller);
             return refuse("object name '{}' is already defined in {}; choose another name", name,
                           call_->excel ? call_->excel->reference(producer) : diagnostic_text(producer));
@@ -124,6 +124,7 @@ void WorkbookRegistry::note_defining_function(std::string_view kind) {
 }
 
 bool WorkbookRegistry::is_outdated(const Refusal& refusal) const {
+    if (refusal.holder_renamed) return true;
     const ObjectSlot* slot = objects_.find_slot(refusal.key);
     return !slot || std::ranges::find(slot->producers(), refusal.holder) == slot->producers().end();
 }
@@ -322,13 +323,21 @@ std::vector<SheetId> WorkbookRegistry::sheets_due_for_recalculation(bool compani
     return sheets;
 }
 
-void WorkbookRegistry::note_marked_for_recalculation(std::span<const CellId> cells) {
+void WorkbookRegistry::note_sheet_renamed(SheetId sheet) {
+    for (const CellId& cell : refused_cells_)
+        for (Refusal& refusal : cells_.at(cell).refusals)
+            if (refusal.holder.sheet == sheet) refusal.holder_renamed = true;
+}
+
+void WorkbookRegistry::note_marked_for_recalculation(std::span<const CellId> cells, std::uint64_t calls_before) {
     for (const CellId& cell : cells) {
         const auto found = cells_.find(cell);
         if (found == cells_.end()) continue;
         cells_run_without_companion_.erase(cell);
         std::vector<Refusal>& refusals = found->second.refusals;
-        std::erase_if(refusals, [&](const Refusal& refusal) { return is_outdated(refusal); });
+        std::erase_if(refusals, [&](const Refusal& refusal) {
+            return refusal.made_in_call <= calls_before && is_outdated(refusal);
+        });
         if (refusals.empty()) refused_cells_.erase(cell);
     }
 }
@@ -366,9 +375,11 @@ std::vector<std::string> WorkbookRegistry::keys_defined_by(const CellId& cell) c
     return keys;
 }
 
-void WorkbookRegistry::claim_keys(const CellId& cell, std::span<const std::string> keys) {
+void WorkbookRegistry::claim_keys(const CellId& cell, std::span<const std::string> keys,
+                                  std::optional<std::string> formula) {
     if (keys.empty()) return;
     TrackedCell& tracked = cells_[cell];
+    if (!tracked.formula) tracked.formula = std::move(formula);
     for (const std::string& key : keys)
         tracked.holdings.add(objects_, cell, key, Use::Produced);
     browser_revision_.bump();

@@ -59,8 +59,8 @@ struct CallInProgress {
 /// is refused once any of that has been rebuilt or removed. A cell that defines an object keeps its name to itself: the
 /// same kind and name from another cell would replace what that cell's readers price on. It keeps it wherever Excel
 /// moves it, until its formula is gone or calls no function that defines that kind, its own call no longer produces
-/// the name, or its sheet is gone. Whenever a name passes to another cell or becomes free, the cells refused it are
-/// due to be calculated again. Every failure is #VALUE! with a message.
+/// the name, or its sheet is gone. Whenever a name passes to another cell or becomes free, or its holder's sheet is
+/// renamed, the cells refused it are due to be calculated again. Every failure is #VALUE! with a message.
 class WorkbookRegistry {
 public:
     WorkbookRegistry(WorkbookId workbook, BrowserRevision& browser_revision, RegistryObserver& observer);
@@ -153,15 +153,20 @@ public:
     std::vector<CellId> cells_in_areas(SheetId sheet, std::span<const CellArea> areas) const;
 
     /// In order, the cells of the sheet that are due to be calculated again: those refused a name that has since passed
-    /// to another cell or become free, and, once the companion is attached, those whose last call ran without it.
+    /// to another cell or become free, or whose holder's sheet has been renamed, and, once the companion is attached,
+    /// those whose last call ran without it.
     std::vector<CellId> cells_due_for_recalculation(SheetId sheet, bool companion_attached) const;
 
     /// In order, each once, the sheets that have cells due for recalculation.
     std::vector<SheetId> sheets_due_for_recalculation(bool companion_attached) const;
 
-    /// These cells have been marked for Excel to calculate: what made them due is settled. A cell that was refused
-    /// again meanwhile keeps its new refusal.
-    void note_marked_for_recalculation(std::span<const CellId> cells);
+    /// The sheet has a new name: the refusals that name a cell of it are due, on every sheet.
+    void note_sheet_renamed(SheetId sheet);
+
+    /// These cells have been marked for Excel to calculate: what made them due is settled. Excel may have calculated
+    /// them before the marking returned, and the refusals made since `calls_before`, the count of calls begun before
+    /// the marking, are their new ones: they stay, and so does a cell's being due for one that is outdated already.
+    void note_marked_for_recalculation(std::span<const CellId> cells, std::uint64_t calls_before);
 
     /// Whether Excel's report of a cell's formula differs from the formula of its last call; false when that is
     /// unknown.
@@ -184,8 +189,9 @@ public:
     std::vector<std::string> keys_defined_by(const CellId& cell) const;
 
     /// The cell defines these keys, as the forgotten cell whose formula Excel has moved there did, until its own next
-    /// call says what it defines.
-    void claim_keys(const CellId& cell, std::span<const std::string> keys);
+    /// call says what it defines. The formula is that cell's where Excel shows it there as it was, so that an edit of
+    /// the cell is seen as one; none where Excel has written it anew.
+    void claim_keys(const CellId& cell, std::span<const std::string> keys, std::optional<std::string> formula);
 
     /// Counts the calls from cells so far.
     std::uint64_t calls_begun() const { return calls_begun_; }
@@ -220,7 +226,7 @@ private:
     WorksheetResult<ObjectSlot*> find_current(std::string_view handle) const;
     WorksheetResult<> check_defined_here(std::string_view key, std::string_view kind, std::string_view name);
     bool still_defines(const CellId& cell, std::string_view kind) const;
-    /// Its name has become free, or passed to another cell.
+    /// Its name has become free, or passed to another cell, or its holder's sheet has been renamed.
     bool is_outdated(const Refusal& refusal) const;
     bool is_due(const CellId& cell, const TrackedCell& tracked, bool companion_attached) const;
     void note_defining_function(std::string_view kind);

@@ -1,11 +1,22 @@
 #include "addin/workbooks/call_scope.hpp"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "addin/workbooks/sheet_name.hpp"
 #include "addin/xl/calling_cell.hpp"
 
 namespace dravik::addin {
+namespace {
+
+std::optional<std::string> recorded_sheet_name(const WorkbookTable& table, SheetId sheet) {
+    for (const WorkbookEntry& entry : table.entries())
+        if (const auto found = entry.sheets.find(sheet); found != entry.sheets.end()) return found->second.name;
+    return std::nullopt;
+}
+
+}  // namespace
 
 CallScope::CallScope(Workbooks& workbooks, const FunctionNames& function) : workbooks_(workbooks) {
     if (workbooks.in_call()) return;
@@ -15,8 +26,11 @@ CallScope::CallScope(Workbooks& workbooks, const FunctionNames& function) : work
     if (!name) return;
 
     WorksheetObserver& observer = workbooks.observer();
+    const std::optional<std::string> recorded = recorded_sheet_name(workbooks.table(), caller->cell.sheet);
     const WorkbookId workbook = workbooks.table().workbook_for_caller(*name, caller->cell.sheet);
     WorkbookRegistry& registry = workbooks.registries().workbook(workbook);
+    // Excel announces no rename, and a call from the sheet may be the first that tells of one.
+    if (recorded && *recorded != name->sheet) registry.note_sheet_renamed(caller->cell.sheet);
     const CommitRule rule = observer.sweeps_registries() ? CommitRule::Accumulate : CommitRule::Replace;
     if (caller->formula && registry.cell_formula_differs(caller->cell, *caller->formula))
         observer.on_formula_replaced(caller->cell);

@@ -328,6 +328,21 @@ TEST_F(Following, LeavesNothingBehindWhereInsertedOrDeletedLinesMovedFormulasFro
     EXPECT_EQ(notes(), Values{3});
 }
 
+TEST_F(Following, FreesWhatACutAndPastedCellDefinedOnceItIsGivenAnotherFormula) {
+    must(excel.enter({{"B2", R"(VJ.NOTE("spare", 1))"}, {"B3", R"(VJ.NOTE("kept", 2 + B4))"}, {"B4", "0"}}));
+    calculate();
+    // Excel shows the first's text as it was, and writes the second's anew, for the cell that it reads moved with it.
+    must(excel.move(excel.sheet(), host::Area::of({1, 1}, 3, 1), {1, 5}));
+    const WorkbookRegistry& registry = *workbooks.registries().find(1);
+    const CellId f2{excel.sheet().id, 1, 5};
+    const CellId f3{excel.sheet().id, 2, 5};
+    EXPECT_EQ(registry.keys_defined_by(f2).size(), 1U);
+    EXPECT_EQ(registry.keys_defined_by(f3).size(), 1U);
+    must(excel.enter({{"F2", R"(VJ.NOTE("usd", 3))"}, {"F3", R"(VJ.NOTE("kept", 2 + F4))"}}));
+    EXPECT_TRUE(registry.keys_defined_by(f2).empty());
+    EXPECT_EQ(registry.keys_defined_by(f3).size(), 1U);
+}
+
 TEST_F(Following, NoticesAClearedCellAfterARenameOrSaveAs) {
     enter_inputs({1, 2, 3});
     must(excel.save_as("Saved.xlsx"));

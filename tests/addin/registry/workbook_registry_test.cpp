@@ -215,10 +215,10 @@ TEST_F(Registry, HasTheCellsRefusedANameCalculatedAgainOnceItIsFree) {
     EXPECT_EQ(registry.sheets_due_for_recalculation(false), (std::vector<SheetId>{3, 4}));
     for (int pass = 0; pass < 2; ++pass)
         EXPECT_EQ(registry.cells_due_for_recalculation(3, false), (std::vector<CellId>{{3, 1, 0}, {3, 2, 0}}));
-    registry.note_marked_for_recalculation(std::vector<CellId>{{3, 1, 0}, {3, 2, 0}});
+    registry.note_marked_for_recalculation(std::vector<CellId>{{3, 1, 0}, {3, 2, 0}}, registry.calls_begun());
     EXPECT_TRUE(registry.cells_due_for_recalculation(3, false).empty());
     EXPECT_EQ(registry.cells_due_for_recalculation(4, false), (std::vector<CellId>{{4, 0, 0}}));
-    registry.note_marked_for_recalculation(std::vector<CellId>{{4, 0, 0}});
+    registry.note_marked_for_recalculation(std::vector<CellId>{{4, 0, 0}}, registry.calls_begun());
     EXPECT_TRUE(registry.sheets_due_for_recalculation(false).empty());
 
     // Due again whenever the name passes to another cell, or its cell moves, so that the refusal names where it is.
