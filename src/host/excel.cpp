@@ -114,6 +114,9 @@ Result<> Excel::calculate() {
     if (!companion_) return calculate_without_pulse();
     const ScopedValue calculating(calculation_asked_, true);
     begin_calculation();
+    DRAVIK_CHECK(companion_->come_to_rest());
+    // Excel's timer goes on ticking once the calculation is done: a pass that found it busy before has its turn.
+    tick();
     return companion_->come_to_rest();
 }
 

@@ -89,7 +89,8 @@ public:
     /// outside manual mode, a range's Calculate in manual mode, or leaving manual mode.
     std::size_t calculations_at_once() const { return calculations_at_once_; }
 
-    /// A tick, then calculation and delivery until all is at rest. Fails when that does not happen within `timeout`.
+    /// A tick, then calculation and delivery until all is at rest, and once more after a further tick. Fails when that
+    /// does not happen within `timeout`.
     Result<> calculate();
 
     /// A tick, one recalculation and one pulse, which leaves the engine's jobs running.
