@@ -45,6 +45,10 @@ if(DRAVIK_FUZZER)
 endif()
 
 if(WIN32)
+    # MinGW's GCC lets a caller keep values in registers that the callee, as compiled beside it, leaves alone, even
+    # where the callee is an inline function that the linker may take from another object. The tests, built without
+    # optimisation, give it such copies of the library's templates, which then clobber what the library kept.
+    add_compile_options(-fno-ipa-ra)
     add_compile_options(-Wa,-mbig-obj)
     add_compile_definitions(UNICODE NOMINMAX)
     add_link_options(-static)
