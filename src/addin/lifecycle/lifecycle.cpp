@@ -100,22 +100,24 @@ void Lifecycle::reconcile() {
     if (connection_) reconcile(AutomationObject(connection_->application));
 }
 
+void Lifecycle::after_calculation() {
+    workbooks_.note_calculated();
+    workbooks_.observer().on_calculated();
+    // A workbook that is saved under another name before it has an identity would pass for closed.
+    if (workbooks_.table().needs_reconciling()) reconcile();
+    // Not only at the next pass, which waits for Excel to be idle: an edit may come first, and only a known formula
+    // tells it from the one that the cell's calls could not read.
+    if (connection_ && !workbooks_.in_call())
+        std::ignore = learn_unknown_formulas(workbooks_, AutomationObject(connection_->application));
+}
+
 void Lifecycle::on_event(Event event, EventArguments arguments) {
     switch (event) {
         case Event::SheetCalculate:
             workbooks_.note_calculated();
             workbooks_.observer().on_calculated();
             break;
-        case Event::AfterCalculate:
-            workbooks_.note_calculated();
-            workbooks_.observer().on_calculated();
-            // A workbook that is saved under another name before it has an identity would pass for closed.
-            if (workbooks_.table().needs_reconciling()) reconcile();
-            // Not only at the next pass, which waits for Excel to be idle: an edit may come first, and only a known
-            // formula tells it from the one that the cell's calls could not read.
-            if (connection_ && !workbooks_.in_call())
-                std::ignore = learn_unknown_formulas(workbooks_, AutomationObject(connection_->application));
-            break;
+        case Event::AfterCalculate: after_calculation(); break;
         case Event::SheetChange:
             workbooks_.observer().on_worksheet_edited();
             follow_sheet_change(arguments, 1);

@@ -55,6 +55,8 @@ private:
     void recalculate_cells_due(const AutomationObject& application);
     void reconcile(const AutomationObject& application);
     void reconcile();
+    /// Excel has finished calculating.
+    void after_calculation();
 
     /// A change of a sheet that could not be followed, as its event gave it.
     struct UnfollowedChange {

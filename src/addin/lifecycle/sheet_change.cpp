@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "addin/lifecycle/excel_objects.hpp"
+#include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/recalculation.hpp"
 #include "addin/registry/formula_text.hpp"
 #include "addin/xl/shown_formula.hpp"
@@ -27,16 +28,6 @@ struct GridSize {
 constexpr std::array grid_sizes{
     GridSize{1'048'576, 16'384}, GridSize{65'536, 256},  // A workbook in compatibility mode
 };
-
-/// A call is told its formula in any one of these forms: Excel gives it as the formula bar shows it, which in a
-/// workbook of the R1C1 reference style is R1C1 text.
-constexpr std::array<std::string_view, 8> formula_properties{
-    "Formula2Local",     "FormulaLocal",     "Formula2",     "Formula",
-    "Formula2R1C1Local", "FormulaR1C1Local", "Formula2R1C1", "FormulaR1C1",
-};
-
-/// These are enough for a formula's shape, which is the same in either reference style.
-constexpr std::span<const std::string_view> shape_properties(formula_properties.data(), 4);
 
 /// What may have become of the cells after a change of whole lines.
 enum class Shift : std::uint8_t { Stayed, Inserted, Deleted };
@@ -87,42 +78,6 @@ std::optional<Lines> whole_lines_of(const CellArea& area) {
     return std::nullopt;
 }
 
-/// Each of the forms in which Excel reports a cell's formula.
-using FormulaForms = Shown<std::vector<std::string>>;
-
-/// Reads the formulas of a worksheet's cells through automation, each once.
-class FormulaReader {
-public:
-    static PlatformResult<FormulaReader> of(const AutomationObject& worksheet,
-                                            std::span<const std::string_view> properties = formula_properties) {
-        DRAVIK_TRY(AutomationObject grid, worksheet.get_object("Cells"));
-        return FormulaReader(std::move(grid), properties);
-    }
-
-    PlatformResult<const FormulaForms*> at(const CellId& cell) {
-        const std::pair position(cell.row, cell.column);
-        if (const auto found = read_.find(position); found != read_.end()) return &found->second;
-        DRAVIK_TRY(const AutomationObject item, grid_.get_object("Item", {cell.row + 1, cell.column + 1}));
-        DRAVIK_TRY(const bool has_formula, item.get_bool("HasFormula"));
-        FormulaForms forms = NoFormula();
-        if (has_formula) {
-            std::vector<std::string> texts;
-            for (const std::string_view property : properties_)
-                if (auto formula = item.get_text(property)) texts.push_back(*std::move(formula));
-            forms = texts.empty() ? FormulaForms(UnreadableFormula()) : FormulaForms(std::move(texts));
-        }
-        return &read_.emplace(position, std::move(forms)).first->second;
-    }
-
-private:
-    FormulaReader(AutomationObject grid, std::span<const std::string_view> properties)
-        : grid_(std::move(grid)), properties_(properties) {}
-
-    AutomationObject grid_;
-    std::span<const std::string_view> properties_;
-    std::map<std::pair<std::int32_t, std::int32_t>, FormulaForms> read_;
-};
-
 /// The tracked cells of the areas with their formulas, read before any automation call, since an event that arrives
 /// inside one may release the registry.
 std::vector<TrackedFormula> tracked_formulas(const WorkbookRegistry* registry, SheetId sheet,
@@ -155,11 +110,7 @@ bool has_another_formula(const std::optional<std::string>& tracked, const Formul
 
 /// The tracked formula, where Excel reports its text unchanged; none where it does not, or where either is not known.
 std::optional<std::string> shown_unchanged(const std::optional<std::string>& tracked, const FormulaForms& forms) {
-    const std::vector<std::string>* texts = shown_text(forms);
-    if (!tracked || !texts || std::ranges::none_of(*texts, [&](const std::string& formula) {
-            return formula_texts_equal(*tracked, formula);
-        }))
-        return std::nullopt;
+    if (!shown_text(forms) || has_another_formula(tracked, forms)) return std::nullopt;
     return tracked;
 }
 

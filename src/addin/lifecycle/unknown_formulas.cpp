@@ -1,36 +1,28 @@
 #include "addin/lifecycle/unknown_formulas.hpp"
 
 #include <algorithm>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "addin/lifecycle/excel_objects.hpp"
+#include "addin/lifecycle/formula_reader.hpp"
 
 namespace dravik::addin {
 namespace {
-
-/// The formula bar's text in the A1 style, as a cell's call reads its own.
-PlatformResult<std::optional<std::string>> formula_of(const AutomationObject& grid, const CellId& cell) {
-    DRAVIK_TRY(const AutomationObject item, grid.get_object("Item", {cell.row + 1, cell.column + 1}));
-    DRAVIK_TRY(const bool has_formula, item.get_bool("HasFormula"));
-    if (!has_formula) return std::nullopt;
-    DRAVIK_TRY(std::string formula, item.get_text("Formula2Local"));
-    return formula;
-}
 
 /// Everything looked up anew after each automation call, since Excel may release a registry inside any of them.
 PlatformResult<> learn_on_sheet(Workbooks& workbooks, const AutomationObject& application, const WorkbookEntry& entry,
                                 SheetId sheet, const std::vector<CellId>& cells) {
     DRAVIK_TRY(const AutomationObject worksheet, find_worksheet(application, entry, sheet));
-    DRAVIK_TRY(const AutomationObject grid, worksheet.get_object("Cells"));
+    // In the formula bar's A1 text, as a cell's call reads its own.
+    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(worksheet, bar_property));
     for (const CellId& cell : cells) {
-        DRAVIK_TRY(std::optional<std::string> formula, formula_of(grid, cell));
+        DRAVIK_TRY(const FormulaForms* forms, formulas.at(cell));
         // A cell without a formula awaits the event of its edit, which forgets it.
-        if (!formula) continue;
+        const std::vector<std::string>* texts = shown_text(*forms);
+        if (!texts) continue;
         if (WorkbookRegistry* registry = workbooks.registries().find(entry.id))
-            registry->learn_formula(cell, *std::move(formula));
+            registry->learn_formula(cell, texts->front());
     }
     return {};
 }

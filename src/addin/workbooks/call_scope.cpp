@@ -8,15 +8,6 @@
 #include "addin/xl/calling_cell.hpp"
 
 namespace dravik::addin {
-namespace {
-
-std::optional<std::string> recorded_sheet_name(const WorkbookTable& table, SheetId sheet) {
-    for (const WorkbookEntry& entry : table.entries())
-        if (const auto found = entry.sheets.find(sheet); found != entry.sheets.end()) return found->second.name;
-    return std::nullopt;
-}
-
-}  // namespace
 
 CallScope::CallScope(Workbooks& workbooks, const FunctionNames& function) : workbooks_(workbooks) {
     if (workbooks.in_call()) return;
@@ -25,12 +16,9 @@ CallScope::CallScope(Workbooks& workbooks, const FunctionNames& function) : work
     const auto name = SheetName::parse(caller->qualified_sheet_name);
     if (!name) return;
 
-    WorksheetObserver& observer = workbooks.observer();
-    const std::optional<std::string> recorded = recorded_sheet_name(workbooks.table(), caller->cell.sheet);
-    const WorkbookId workbook = workbooks.table().workbook_for_caller(*name, caller->cell.sheet);
+    const WorkbookId workbook = record_caller_sheet(*name, caller->cell.sheet);
     WorkbookRegistry& registry = workbooks.registries().workbook(workbook);
-    // Excel announces no rename, and a call from the sheet may be the first that tells of one.
-    if (recorded && *recorded != name->sheet) registry.note_sheet_renamed(caller->cell.sheet);
+    WorksheetObserver& observer = workbooks.observer();
     const CommitRule rule = observer.sweeps_registries() ? CommitRule::Accumulate : CommitRule::Replace;
     if (caller->formula && registry.cell_formula_differs(caller->cell, *caller->formula))
         observer.on_formula_replaced(caller->cell);
@@ -40,6 +28,14 @@ CallScope::CallScope(Workbooks& workbooks, const FunctionNames& function) : work
         observer.on_evaluation_begun(caller->cell);
     workbooks.calling_registry_ = &registry;
     entered_ = true;
+}
+
+WorkbookId CallScope::record_caller_sheet(const SheetName& name, SheetId sheet) {
+    const std::optional<std::string> recorded = workbooks_.table().sheet_name(sheet);
+    const WorkbookId workbook = workbooks_.table().workbook_for_caller(name, sheet);
+    // Excel announces no rename, and a call from the sheet may be the first that tells of one.
+    if (recorded && *recorded != name.sheet) workbooks_.registries().workbook(workbook).note_sheet_renamed(sheet);
+    return workbook;
 }
 
 CallScope::~CallScope() {
@@ -68,10 +64,7 @@ std::string CallScope::CellsInExcel::reference(const CellId& cell) const {
     // Excel's present name of the sheet, or else the one under which it last called.
     if (const auto qualified = qualified_sheet_name(cell.sheet))
         if (const auto name = SheetName::parse(*qualified)) return cell_reference(name->sheet, cell);
-    for (const WorkbookEntry& entry : table_.entries())
-        if (const auto sheet = entry.sheets.find(cell.sheet); sheet != entry.sheets.end())
-            return cell_reference(sheet->second.name, cell);
-    return cell_reference("", cell);
+    return cell_reference(table_.sheet_name(cell.sheet).value_or(""), cell);
 }
 
 }  // namespace dravik::addin

@@ -25,6 +25,10 @@ public:
     void exit(bool succeeded);
 
 private:
+    /// The caller's workbook, with the sheet's present name recorded. A new name makes due the refusals that name the
+    /// sheet's cells.
+    WorkbookId record_caller_sheet(const SheetName& name, SheetId sheet);
+
     /// What the registry may ask Excel about the calling workbook's cells during the call.
     class CellsInExcel final : public ExcelCells {
     public:

@@ -61,6 +61,12 @@ const WorkbookEntry* WorkbookTable::find(std::string_view name) const {
     return found == entries_.end() ? nullptr : &*found;
 }
 
+std::optional<std::string> WorkbookTable::sheet_name(SheetId sheet) const {
+    for (const WorkbookEntry& entry : entries_)
+        if (const auto found = entry.sheets.find(sheet); found != entry.sheets.end()) return found->second.name;
+    return std::nullopt;
+}
+
 std::vector<SheetKey> WorkbookTable::sheet_keys(const SheetName& name) const {
     std::vector<SheetKey> keys;
     for (const WorkbookEntry& entry : entries_) {

@@ -71,6 +71,9 @@ public:
     /// Null when no such workbook has called.
     const WorkbookEntry* find(std::string_view name) const;
 
+    /// The name under which the sheet last called, or as Excel last reported it; none for a sheet not recorded.
+    std::optional<std::string> sheet_name(SheetId sheet) const;
+
     std::span<const WorkbookEntry> entries() const { return entries_; }
     std::vector<SheetKey> sheet_keys(const SheetName& name) const;
 

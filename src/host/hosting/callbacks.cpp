@@ -191,8 +191,7 @@ Callbacks::Answer Callbacks::cell_information(const XLOPER12& type, const XLOPER
     const double number = base_type(type) == xltypeInt ? type.val.w : base_type(type) == xltypeNum ? type.val.num : 0;
     if (number == is_hidden) return Answer(Value(sheet->hidden.contains(*position)));
     if (number != has_formula) return std::nullopt;
-    const Cell* cell = sheet->find(*position);
-    return Answer(Value(cell && cell->formula));
+    return holds_formula(reference);
 }
 
 // ISFORMULA. Its help names no exception, so a formula hidden on a protected sheet is one too.
