@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "dravik/core/result.hpp"
 
@@ -24,8 +26,24 @@ struct Null {};
 /// An optional argument that is left out.
 struct Omitted {};
 
-/// An object that is null stands for "nothing".
-using Value = std::variant<Empty, Null, Omitted, bool, std::int32_t, double, std::string, std::shared_ptr<Object>>;
+struct Grid;
+
+/// An object that is null stands for "nothing". A grid is what a property of a range of several cells answers.
+using Value = std::variant<Empty, Null, Omitted, bool, std::int32_t, double, std::string, std::shared_ptr<Object>,
+                           std::shared_ptr<const Grid>>;
+
+/// A two-dimensional array, as a range's "Formula" or "Value" answers for a block: row by row.
+struct Grid {
+    std::int32_t rows = 0;
+    std::int32_t columns = 0;
+    std::vector<Value> cells;
+
+    /// From 0, as long as both are within the grid.
+    const Value& at(std::int32_t row, std::int32_t column) const {
+        return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                     static_cast<std::size_t>(column)];
+    }
+};
 
 /// An HRESULT.
 enum class Status : std::uint32_t {

@@ -61,9 +61,58 @@ struct Variant : VARIANT {
     ~Variant() { VariantClear(this); }
 };
 
+inline void write_variant(VARIANT& target, const Value& value, const ObjectMapping& mapping);
+
+/// A SAFEARRAY of VARIANTs counted from 1, as Excel gives a block: its first dimension is the rows. Whose rightmost
+/// dimension comes first among an element's indices.
+inline SAFEARRAY* write_grid(const Grid& grid, const ObjectMapping& mapping) {
+    SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(grid.rows), 1}, {static_cast<ULONG>(grid.columns), 1}};
+    SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 2, bounds);
+    if (!array) throw std::bad_alloc();
+    for (LONG row = 0; row < grid.rows; ++row) {
+        for (LONG column = 0; column < grid.columns; ++column) {
+            Variant element;
+            write_variant(element, grid.at(row, column), mapping);
+            LONG indices[2] = {column + 1, row + 1};
+            if (FAILED(SafeArrayPutElement(array, indices, &element))) {
+                SafeArrayDestroy(array);
+                throw std::bad_alloc();
+            }
+        }
+    }
+    return array;
+}
+
+inline Value read_variant(const VARIANT& source, const ObjectMapping& mapping);
+
+/// Null for an array that is not a block of VARIANTs.
+inline Value read_grid(SAFEARRAY& array, const ObjectMapping& mapping) {
+    LONG first_row = 0, last_row = -1, first_column = 0, last_column = -1;
+    if (SafeArrayGetDim(&array) != 2 || FAILED(SafeArrayGetLBound(&array, 1, &first_row)) ||
+        FAILED(SafeArrayGetUBound(&array, 1, &last_row)) || FAILED(SafeArrayGetLBound(&array, 2, &first_column)) ||
+        FAILED(SafeArrayGetUBound(&array, 2, &last_column)))
+        return Null();
+    auto grid = std::make_shared<Grid>();
+    grid->rows = static_cast<std::int32_t>(last_row - first_row + 1);
+    grid->columns = static_cast<std::int32_t>(last_column - first_column + 1);
+    grid->cells.reserve(static_cast<std::size_t>(grid->rows) * static_cast<std::size_t>(grid->columns));
+    for (LONG row = first_row; row <= last_row; ++row) {
+        for (LONG column = first_column; column <= last_column; ++column) {
+            Variant element;
+            LONG indices[2] = {column, row};
+            if (FAILED(SafeArrayGetElement(&array, indices, &element))) return Null();
+            grid->cells.push_back(read_variant(element, mapping));
+        }
+    }
+    return std::shared_ptr<const Grid>(std::move(grid));
+}
+
 /// Into an empty VARIANT, which then owns what it refers to.
 inline void write_variant(VARIANT& target, const Value& value, const ObjectMapping& mapping) {
-    if (const auto* truth = std::get_if<bool>(&value)) {
+    if (const auto* grid = std::get_if<std::shared_ptr<const Grid>>(&value)) {
+        target.parray = write_grid(**grid, mapping);
+        target.vt = VT_ARRAY | VT_VARIANT;
+    } else if (const auto* truth = std::get_if<bool>(&value)) {
         target.boolVal = *truth ? VARIANT_TRUE : VARIANT_FALSE;
         target.vt = VT_BOOL;
     } else if (const auto* integer = std::get_if<std::int32_t>(&value)) {
@@ -88,10 +137,11 @@ inline void write_variant(VARIANT& target, const Value& value, const ObjectMappi
     }
 }
 
-/// What has no counterpart (an array, a cell's error) reads as `Null`.
+/// What has no counterpart (an array of another kind, a cell's error) reads as `Null`.
 inline Value read_variant(const VARIANT& source, const ObjectMapping& mapping) {
     Variant plain;
     if (FAILED(VariantCopyInd(&plain, const_cast<VARIANT*>(&source)))) return Null();
+    if (plain.vt == (VT_ARRAY | VT_VARIANT)) return plain.parray ? read_grid(*plain.parray, mapping) : Value(Null());
     switch (plain.vt) {
         case VT_EMPTY: return Empty();
         case VT_NULL: return Null();

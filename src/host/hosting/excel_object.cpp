@@ -11,6 +11,7 @@ using automation::Status;
 ExcelObject::Answer ExcelObject::invoke(std::string_view member, automation::CallKind kind, Arguments arguments) {
     const AllocationsOf host(Allocator::Host);
     DRAVIK_CHECK(admit(member));
+    ++application_->automation_calls;
     return kind == automation::CallKind::Method ? call(member, arguments) : get(member, arguments);
 }
 

@@ -146,9 +146,12 @@ private:
 
 ExcelObject::Answer ApplicationObject::get(std::string_view property, Arguments) {
     enum CalculationState : std::int32_t { xlDone, xlCalculating, xlPending };
+    enum XlReferenceStyle : std::int32_t { xlR1C1 = -4150, xlA1 = 1 };
     if (property == "Ready") return application()->is_ready;
     if (property == "Workbooks") return make<WorkbooksObject>();
     if (property == "Calculation") return static_cast<std::int32_t>(application()->calculation);
+    if (property == "ReferenceStyle")
+        return std::int32_t{workbooks().reference_style == ReferenceStyle::R1C1 ? xlR1C1 : xlA1};
     if (property != "CalculationState") return failure(Status::UnknownName);
     if (application()->is_calculating) return std::int32_t{xlCalculating};
     return std::int32_t{workbooks().calculator.dirty_count() > 0 ? xlPending : xlDone};

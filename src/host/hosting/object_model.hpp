@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +44,10 @@ public:
         std::function<std::optional<automation::Status>(std::string_view member)> intercept;
         std::map<int, automation::EventHandler> handlers;
         int last_cookie = 0;
+        /// What the add-in has asked of the model, for measuring what its passes cost Excel.
+        std::uint64_t automation_calls = 0;
+        /// The cells whose formulas a range's answers have held.
+        std::uint64_t formulas_read = 0;
     };
 
     explicit ObjectModel(Workbooks& workbooks);

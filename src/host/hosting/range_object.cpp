@@ -18,6 +18,8 @@ constexpr std::int32_t xlPart = 2;
 
 /// The most characters that Excel reads in a range's address.
 constexpr std::size_t longest_address = 255;
+/// The most cells whose formulas one answer holds.
+constexpr std::size_t most_cells_answered = 1 << 24;
 /// Application.Union takes this many ranges at most.
 constexpr std::size_t most_united = 30;
 
@@ -129,10 +131,25 @@ private:
         return automation::Null();
     }
 
-    automation::Value formula(Sheet& sheet, ReferenceStyle style) const {
-        if (size() > 1) return automation::Null();
-        const Cell* cell = sheet.find(first().first);
-        return cell ? cell->formula_text(style) : std::string();
+    /// Of the first area: a text for one cell, and a grid of them for a block, as Excel answers. A cell without a
+    /// formula shows its value as text, and an empty one the empty text.
+    Answer formula(Sheet& sheet, ReferenceStyle style) const {
+        // Where Excel would run out of memory.
+        if (first().size() > most_cells_answered) return failure(Status::Failed);
+        const auto text_at = [&](Position position) {
+            const Cell* cell = sheet.find(position);
+            application()->formulas_read += cell && cell->formula;
+            return cell ? cell->formula_text(style) : std::string();
+        };
+        if (first().size() == 1) return text_at(first().first);
+        auto grid = std::make_shared<automation::Grid>();
+        grid->rows = first().rows();
+        grid->columns = first().columns();
+        grid->cells.reserve(first().size());
+        for (std::int32_t row = 0; row < grid->rows; ++row)
+            for (std::int32_t column = 0; column < grid->columns; ++column)
+                grid->cells.emplace_back(text_at({first().first.row + row, first().first.column + column}));
+        return std::shared_ptr<const automation::Grid>(std::move(grid));
     }
 
     /// Find(What, After, LookIn, LookAt, ...), for a part of a cell's text in any case.
