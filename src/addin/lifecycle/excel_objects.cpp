@@ -1,8 +1,11 @@
 #include "addin/lifecycle/excel_objects.hpp"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <utility>
 
+#include "addin/workbooks/sheet_name.hpp"
 #include "dravik/core/text.hpp"
 
 namespace dravik::addin {
@@ -77,27 +80,53 @@ PlatformResult<std::vector<OpenWorksheet>> worksheets_of(const AutomationObject&
     return sheets;
 }
 
+namespace {
+
+/// The open workbook that the entry records, by its identity or else by its name.
+PlatformResult<AutomationObject> find_workbook(const AutomationObject& application, const WorkbookEntry& workbook) {
+    DRAVIK_TRY(const auto books, items_of(application, "Workbooks"));
+    for (const auto& book : books) {
+        if (!book) continue;
+        const auto open = identify_workbook(*book);
+        if (open &&
+            (workbook.identity ? open->identity == *workbook.identity : equal_ignoring_case(open->name, workbook.name)))
+            return *book;
+    }
+    return Failure<PlatformError>(PlatformError::of(automation::Status::Disconnected));
+}
+
+bool is_recorded_as(const OpenWorksheet& open, const RecordedSheet& recorded) {
+    return recorded.identity ? open.identity == *recorded.identity : open.name == recorded.name;
+}
+
+}  // namespace
+
 PlatformResult<AutomationObject> find_worksheet(const AutomationObject& application, const WorkbookEntry& workbook,
                                                 SheetId sheet) {
     const auto recorded = workbook.sheets.find(sheet);
     if (recorded == workbook.sheets.end())
         return Failure<PlatformError>(PlatformError::of(automation::Status::Disconnected));
-    DRAVIK_TRY(const auto books, items_of(application, "Workbooks"));
-    for (const auto& book : books) {
-        if (!book) continue;
-        const auto open = identify_workbook(*book);
-        if (!open || (workbook.identity ? open->identity != *workbook.identity
-                                        : !equal_ignoring_case(open->name, workbook.name)))
-            continue;
-        DRAVIK_TRY(const auto worksheets, items_of(*book, "Worksheets"));
-        for (const auto& worksheet : worksheets) {
-            const auto found = worksheet.and_then(identify_worksheet);
-            if (found && (recorded->second.identity ? found->identity == *recorded->second.identity
-                                                    : found->name == recorded->second.name))
-                return *worksheet;
-        }
+    DRAVIK_TRY(const AutomationObject book, find_workbook(application, workbook));
+    DRAVIK_TRY(const auto worksheets, items_of(book, "Worksheets"));
+    for (const auto& worksheet : worksheets) {
+        const auto found = worksheet.and_then(identify_worksheet);
+        if (found && is_recorded_as(*found, recorded->second)) return *worksheet;
     }
     return Failure<PlatformError>(PlatformError::of(automation::Status::Disconnected));
+}
+
+PlatformResult<std::map<SheetId, AutomationObject>> recorded_worksheets(const AutomationObject& application,
+                                                                        const WorkbookEntry& workbook) {
+    DRAVIK_TRY(const AutomationObject book, find_workbook(application, workbook));
+    DRAVIK_TRY(const auto worksheets, items_of(book, "Worksheets"));
+    std::map<SheetId, AutomationObject> found;
+    for (const auto& worksheet : worksheets) {
+        const auto open = worksheet.and_then(identify_worksheet);
+        if (!open) continue;
+        for (const auto& [sheet, recorded] : workbook.sheets)
+            if (is_recorded_as(*open, recorded)) found.emplace(sheet, *worksheet);
+    }
+    return found;
 }
 
 PlatformResult<std::vector<CellArea>> areas_of(const AutomationObject& range) {
@@ -108,6 +137,12 @@ PlatformResult<std::vector<CellArea>> areas_of(const AutomationObject& range) {
         DRAVIK_TRY(areas.emplace_back(), rectangle_of(area));
     }
     return areas;
+}
+
+std::string address_of(const CellArea& area) {
+    const std::string first = cell_reference("", {.row = area.first_row, .column = area.first_column});
+    if (area.end_row - area.first_row == 1 && area.end_column - area.first_column == 1) return first;
+    return first + ':' + cell_reference("", {.row = area.end_row - 1, .column = area.end_column - 1});
 }
 
 }  // namespace dravik::addin

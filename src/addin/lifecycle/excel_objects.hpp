@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,6 +33,14 @@ PlatformResult<std::vector<OpenWorksheet>> worksheets_of(const AutomationObject&
 /// The worksheet of a sheet that the table records, by its identity or else by its name.
 PlatformResult<AutomationObject> find_worksheet(const AutomationObject& application, const WorkbookEntry& workbook,
                                                 SheetId sheet);
+/// The worksheets of the sheets that the table records for the workbook, each found by its identity or else by its
+/// name; a sheet that is not found is left out.
+PlatformResult<std::map<SheetId, AutomationObject>> recorded_worksheets(const AutomationObject& application,
+                                                                        const WorkbookEntry& workbook);
+
 PlatformResult<std::vector<CellArea>> areas_of(const AutomationObject& range);
+
+/// "B2" or "B2:C5", as a worksheet's Range reads it in either reference style.
+std::string address_of(const CellArea& area);
 
 }  // namespace dravik::addin

@@ -62,14 +62,16 @@ void Lifecycle::run_pass() {
     if (!connection_) connect(*application);
     follow_unfollowed_changes();
     changes_.settle();
+
+    if (const auto count = count_of(*application, "Workbooks")) {
+        const bool due = pacing_.passes_until_due == 0;
+        pacing_.passes_until_due = due ? passes_between_reconciliations : pacing_.passes_until_due - 1;
+        if (due || pacing_.workbook_count != *count || workbooks_.table().needs_reconciling()) reconcile(*application);
+    }
+    // Excel may have told nothing of what was done to the cells, as while a macro turns its events off.
+    std::ignore = unheard_changes_.follow(*application);
     std::ignore = learn_unknown_formulas(workbooks_, *application);
     recalculate_cells_due(*application);
-
-    const auto count = count_of(*application, "Workbooks");
-    if (!count) return;
-    const bool due = pacing_.passes_until_due == 0;
-    pacing_.passes_until_due = due ? passes_between_reconciliations : pacing_.passes_until_due - 1;
-    if (due || pacing_.workbook_count != *count || workbooks_.table().needs_reconciling()) reconcile(*application);
 }
 
 void Lifecycle::connect(const AutomationObject& application) {

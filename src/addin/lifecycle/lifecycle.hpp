@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "addin/lifecycle/sheet_change.hpp"
+#include "addin/lifecycle/unheard_changes.hpp"
 #include "addin/platform/automation_object.hpp"
 #include "addin/platform/timer_window.hpp"
 #include "addin/workbooks/workbooks.hpp"
@@ -75,6 +76,7 @@ private:
 
     Workbooks& workbooks_;
     SheetChanges changes_{workbooks_.registries()};
+    UnheardChanges unheard_changes_{workbooks_};
     std::string error_;
     Pacing pacing_;
     std::vector<UnfollowedChange> unfollowed_changes_;

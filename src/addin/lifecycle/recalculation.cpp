@@ -76,13 +76,6 @@ std::vector<CellArea> areas_of_cells(std::vector<CellId> cells) {
     return areas;
 }
 
-/// "B2" or "B2:C5", as a worksheet's Range reads it in either reference style.
-std::string address_of(const CellArea& area) {
-    const std::string first = cell_reference("", {.row = area.first_row, .column = area.first_column});
-    if (area.end_row - area.first_row == 1 && area.end_column - area.first_column == 1) return first;
-    return first + ':' + cell_reference("", {.row = area.end_row - 1, .column = area.end_column - 1});
-}
-
 /// The areas as the ranges of a few addresses, each as long as Excel takes.
 PlatformResult<std::vector<AutomationObject>> ranges_of(const AutomationObject& worksheet,
                                                         const std::vector<CellArea>& areas) {

@@ -305,12 +305,13 @@ TEST_F(Following, TriesAChangeThatItCouldNotFollowAgainAtEachPassForAWhile) {
     EXPECT_EQ(notes(), (Values{2, 3}));
     EXPECT_EQ(lifecycle.error(), "");
 
+    // The change is given up in time, and the pass finds the cell empty in the workbook itself.
     fail_member("HasFormula", 100);
     must(excel.clear("B3"));
     for (int pass = 0; pass < 20; ++pass)
         excel.tick();
     EXPECT_EQ(calls_of("HasFormula", [&] { excel.tick(); }), 0);
-    EXPECT_EQ(notes(), (Values{2, 3}));
+    EXPECT_EQ(notes(), Values{3});
 }
 
 TEST_F(Following, LeavesNothingBehindWhereInsertedOrDeletedLinesMovedFormulasFrom) {
