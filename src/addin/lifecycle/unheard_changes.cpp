@@ -54,11 +54,10 @@ bool may_call_ours(std::string_view formula) {
 }
 
 /// From the one text that a block read gives.
-Standing standing_of(const std::optional<std::string>& tracked, const std::optional<std::string>& shown) {
-    if (!shown) return Standing::Same;
-    if (!is_formula(*shown)) return Standing::Gone;
-    if (!tracked || formula_texts_equal(*tracked, *shown)) return Standing::Same;
-    return formula_shape(*tracked) == formula_shape(*shown) ? Standing::Rewritten : Standing::Gone;
+Standing standing_of(const std::optional<std::string>& tracked, std::string_view shown) {
+    if (!is_formula(shown)) return Standing::Gone;
+    if (!tracked || formula_texts_equal(*tracked, shown)) return Standing::Same;
+    return formula_shape(*tracked) == formula_shape(shown) ? Standing::Rewritten : Standing::Gone;
 }
 
 /// From every form in which Excel reports the cell's formula.
@@ -74,20 +73,24 @@ Standing standing_of(const std::optional<std::string>& tracked, const FormulaFor
                : Standing::Gone;
 }
 
+std::size_t digest_of(std::string_view formula) {
+    return std::hash<std::string_view>()(formula);
+}
+
 /// A block of a sheet and the tracked cells in it.
 struct Block {
     CellArea area;
-    std::vector<TrackedFormula> cells;
+    std::vector<Glance> cells;
 };
 
 std::int64_t size_of(const CellArea& area) {
     return std::int64_t{area.end_row - area.first_row} * (area.end_column - area.first_column);
 }
 
-CellArea bounds_of(std::span<const TrackedFormula> cells) {
+CellArea bounds_of(std::span<const Glance> cells) {
     CellArea bounds{cells.front().cell.row, cells.front().cell.column, cells.front().cell.row + 1,
                     cells.front().cell.column + 1};
-    for (const TrackedFormula& tracked : cells) {
+    for (const Glance& tracked : cells) {
         bounds.first_column = std::min(bounds.first_column, tracked.cell.column);
         bounds.end_column = std::max(bounds.end_column, tracked.cell.column + 1);
         bounds.end_row = std::max(bounds.end_row, tracked.cell.row + 1);
@@ -101,9 +104,9 @@ bool is_compact(const CellArea& area, std::size_t cells) {
 
 /// Few blocks, none of them much larger than the cells that it holds: runs of rows close together, and where such a run
 /// is sparse, the runs down each of its columns. The cells are of one sheet, in order.
-std::vector<Block> blocks_of(std::span<const TrackedFormula> cells) {
+std::vector<Block> blocks_of(std::span<const Glance> cells) {
     std::vector<Block> blocks;
-    const auto add_runs = [&](std::span<const TrackedFormula> run, auto&& split) {
+    const auto add_runs = [&](std::span<const Glance> run, auto&& split) {
         const CellArea bounds = bounds_of(run);
         if (is_compact(bounds, run.size())) {
             blocks.push_back({bounds, {run.begin(), run.end()}});
@@ -111,15 +114,16 @@ std::vector<Block> blocks_of(std::span<const TrackedFormula> cells) {
         }
         split(run);
     };
-    const auto by_columns = [&](std::span<const TrackedFormula> run) {
-        std::vector<TrackedFormula> sorted(run.begin(), run.end());
-        std::ranges::sort(sorted, {}, [](const TrackedFormula& t) { return std::pair(t.cell.column, t.cell.row); });
+    const auto by_columns = [&](std::span<const Glance> run) {
+        std::vector<Glance> sorted(run.begin(), run.end());
+        std::ranges::sort(sorted, {},
+                          [](const Glance& glance) { return std::pair(glance.cell.column, glance.cell.row); });
         for (auto first = sorted.begin(); first != sorted.end();) {
             auto last = first;
             while (std::next(last) != sorted.end() && std::next(last)->cell.column == first->cell.column &&
                    std::next(last)->cell.row <= last->cell.row + 2)
                 ++last;
-            const std::span<const TrackedFormula> column(first, std::next(last));
+            const std::span<const Glance> column(first, std::next(last));
             blocks.push_back({bounds_of(column), {column.begin(), column.end()}});
             first = std::next(last);
         }
@@ -134,32 +138,38 @@ std::vector<Block> blocks_of(std::span<const TrackedFormula> cells) {
     return blocks;
 }
 
-/// The texts that a range's property gives for a block, row by row: none for a value that is no text.
-PlatformResult<std::vector<std::optional<std::string>>> texts_of(const automation::Value& value, const CellArea& area) {
-    std::vector<std::optional<std::string>> texts;
-    const auto add = [&](const automation::Value& element) {
-        const auto* text = std::get_if<std::string>(&element);
-        texts.push_back(text ? std::optional(*text) : std::nullopt);
-    };
-    if (const auto* grid = std::get_if<std::shared_ptr<const automation::Grid>>(&value); grid && *grid) {
-        if ((*grid)->rows != area.end_row - area.first_row || (*grid)->columns != area.end_column - area.first_column)
-            return Failure<PlatformError>(PlatformError::of(automation::Status::TypeMismatch));
-        for (const automation::Value& element : (*grid)->cells)
-            add(element);
-    } else if (size_of(area) == 1) {
-        add(value);
-    } else {
+/// The texts that a range's property gives for a block, row by row, kept in the answer itself: null for a value that is
+/// no text.
+class BlockTexts {
+public:
+    static PlatformResult<BlockTexts> of(automation::Value value, const CellArea& area) {
+        BlockTexts texts(std::move(value), area);
+        if (const auto* grid = std::get_if<std::shared_ptr<const automation::Grid>>(&texts.value_); grid && *grid) {
+            if ((*grid)->rows == area.end_row - area.first_row &&
+                (*grid)->columns == area.end_column - area.first_column) {
+                texts.grid_ = grid->get();
+                return texts;
+            }
+        } else if (size_of(area) == 1) {
+            return texts;
+        }
         return Failure<PlatformError>(PlatformError::of(automation::Status::TypeMismatch));
     }
-    return texts;
-}
 
-std::optional<std::string>& text_at(std::vector<std::optional<std::string>>& texts, const CellArea& area,
-                                    const CellId& cell) {
-    const auto row = static_cast<std::size_t>(cell.row - area.first_row);
-    const auto column = static_cast<std::size_t>(cell.column - area.first_column);
-    return texts[row * static_cast<std::size_t>(area.end_column - area.first_column) + column];
-}
+    /// The cell lies in the block.
+    const std::string* at(const CellId& cell) const {
+        const automation::Value& element =
+            grid_ ? grid_->at(cell.row - area_.first_row, cell.column - area_.first_column) : value_;
+        return std::get_if<std::string>(&element);
+    }
+
+private:
+    BlockTexts(automation::Value value, const CellArea& area) : value_(std::move(value)), area_(area) {}
+
+    automation::Value value_;
+    CellArea area_;
+    const automation::Grid* grid_ = nullptr;
+};
 
 /// A place where a gone cell's formula may now be.
 struct Candidate {
@@ -257,14 +267,99 @@ std::string_view formula_bar_property(bool r1c1, bool dynamic_arrays) {
 
 }  // namespace
 
-CellCheck UnheardChanges::follow(const AutomationObject& application) {
-    CellCheck check;
+CheckFigures UnheardChanges::follow(const AutomationObject& application) {
+    CheckFigures check;
     const bool r1c1 = application.get_int("ReferenceStyle").value_or(0) == xl_r1c1;
     // A copy, since Excel may change the table inside any automation call.
     const std::vector<WorkbookEntry> entries(workbooks_.table().entries().begin(), workbooks_.table().entries().end());
-    for (const WorkbookEntry& entry : entries)
-        std::ignore = follow_workbook(application, entry, r1c1, check);
+    std::map<WorkbookId, CellId> resume_at;
+    for (const WorkbookEntry& entry : entries) {
+        const auto resumed = resume_at_.find(entry.id);
+        auto glanced = glance(entry, resumed == resume_at_.end() ? CellId() : resumed->second);
+        if (!glanced) continue;
+        auto& [glances, next] = *glanced;
+        // Only what a change has unsettled calls for a look at every cell.
+        const auto worksheets = recorded_worksheets(application, entry);
+        if (!worksheets) continue;
+        const auto settled =
+            read_places(*worksheets, glances, r1c1, check,
+                        [&](const Glance& glance, const std::string* shown) { return is_as_it_was(glance, shown); });
+        if (settled && !*settled) {
+            if (auto whole = glance(entry, CellId(), false)) {
+                std::ignore = follow_workbook(application, entry, whole->first, r1c1, check);
+                next = CellId();
+            }
+        }
+        if (next != CellId()) resume_at.emplace(entry.id, next);
+    }
+    resume_at_ = std::move(resume_at);
     return check;
+}
+
+std::optional<std::pair<std::vector<Glance>, CellId>> UnheardChanges::glance(const WorkbookEntry& entry,
+                                                                             const CellId& from, bool bounded) const {
+    const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+    if (!registry) return std::nullopt;
+    std::vector<Glance> glances;
+    CellId next;
+    const auto visit = [&](const CellId& cell, const std::optional<std::string>& formula) {
+        if (bounded && glances.size() == most_cells_checked_at_rest) {
+            next = cell;
+            return false;
+        }
+        if (entry.sheets.contains(cell.sheet))
+            glances.push_back({cell, formula ? std::optional(digest_of(*formula)) : std::nullopt});
+        return true;
+    };
+    registry->visit_formulas_from(from, visit);
+    // The rest of a slice from the start, so that each pass checks as many.
+    if (bounded && from != CellId() && next == CellId() && glances.size() < most_cells_checked_at_rest) {
+        registry->visit_formulas_from(CellId(), [&](const CellId& cell, const std::optional<std::string>& formula) {
+            return cell < from && visit(cell, formula);
+        });
+    }
+    std::ranges::sort(glances, {}, &Glance::cell);
+    return std::pair(std::move(glances), next);
+}
+
+template <class Visit>
+PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, AutomationObject>& worksheets,
+                                                 std::span<const Glance> glances, bool r1c1, CheckFigures& figures,
+                                                 const Visit& visit) {
+    for (auto first = glances.begin(); first != glances.end();) {
+        const auto end = std::find_if(first, glances.end(),
+                                      [&](const Glance& glance) { return glance.cell.sheet != first->cell.sheet; });
+        const auto worksheet = worksheets.find(first->cell.sheet);
+        const std::span<const Glance> sheet_cells(first, end);
+        first = end;
+        // A sheet that is gone is the reconciliation's to follow.
+        if (worksheet == worksheets.end()) continue;
+        for (const Block& block : blocks_of(sheet_cells)) {
+            DRAVIK_TRY(const AutomationObject range, worksheet->second.get_object("Range", {address_of(block.area)}));
+            DRAVIK_TRY(automation::Value value, read_formulas(range, r1c1));
+            DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(value), block.area));
+            for (const Glance& glance : block.cells) {
+                ++figures.cells_checked;
+                if (!visit(glance, texts.at(glance.cell))) return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool UnheardChanges::is_as_it_was(const Glance& glance, const std::string* shown) const {
+    if (!shown) return true;
+    if (!glance.digest) return is_formula(*shown);
+    const std::size_t digest = digest_of(*shown);
+    if (digest == *glance.digest) return true;
+    const auto accepted = accepted_.find(glance.cell);
+    return accepted != accepted_.end() && accepted->second == digest;
+}
+
+void UnheardChanges::accept(const CellId& cell, std::string_view shown, std::size_t tracked_cells) {
+    // Those of cells that have gone since go now and then.
+    if (accepted_.size() >= 2 * tracked_cells + 64) accepted_.clear();
+    accepted_[cell] = digest_of(shown);
 }
 
 PlatformResult<automation::Value> UnheardChanges::read_formulas(const AutomationObject& range, bool r1c1) {
@@ -277,60 +372,66 @@ PlatformResult<automation::Value> UnheardChanges::read_formulas(const Automation
 }
 
 PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& application, const WorkbookEntry& entry,
-                                                 bool r1c1, CellCheck& check) {
-    // Read before any automation call, since an event that arrives inside one may release the registry.
-    std::map<SheetId, std::vector<TrackedFormula>> tracked;
-    {
-        const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-        if (!registry) return {};
-        for (const auto& [sheet, recorded] : entry.sheets) {
-            std::vector<TrackedFormula> cells;
-            for (const CellId& cell : registry->cells_in_areas(sheet, std::array{CellArea{}}))
-                cells.push_back({cell, registry->last_formula(cell)});
-            if (!cells.empty()) tracked.emplace(sheet, std::move(cells));
-        }
-    }
-    if (tracked.empty()) return {};
+                                                 std::span<const Glance> glances, bool r1c1, CheckFigures& check) {
     DRAVIK_TRY(const auto worksheets, recorded_worksheets(application, entry));
+    // Each cell's formula is looked up anew after the automation calls, since an event that arrives inside one may
+    // release the registry.
+    const auto formula_of = [&](const CellId& cell) -> std::optional<std::optional<std::string>> {
+        const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+        if (!registry || !registry->tracks(cell)) return std::nullopt;
+        return registry->last_formula(cell);
+    };
 
     std::vector<Mover> movers;
     std::set<CellId> unsettled;
-    for (const auto& [sheet, cells] : tracked) {
-        const auto worksheet = worksheets.find(sheet);
-        // A sheet that is gone is the reconciliation's to follow.
-        if (worksheet == worksheets.end()) continue;
-        std::vector<TrackedFormula> doubtful;
-        for (const Block& block : blocks_of(cells)) {
-            DRAVIK_TRY(const AutomationObject range, worksheet->second.get_object("Range", {address_of(block.area)}));
-            DRAVIK_TRY(const automation::Value value, read_formulas(range, r1c1));
-            DRAVIK_TRY(auto texts, texts_of(value, block.area));
-            for (const TrackedFormula& cell : block.cells) {
-                ++check.cells_checked;
-                const std::optional<std::string>& shown = text_at(texts, block.area, cell.cell);
-                const Standing standing = standing_of(cell.formula, shown);
-                // A cell that shows no formula in one form shows none in any.
-                if (standing == Standing::Gone && !is_formula(*shown)) {
-                    unsettled.insert(cell.cell);
-                    movers.push_back({cell, standing, cell.formula ? formula_shape(*cell.formula) : std::string()});
-                } else if (standing != Standing::Same) {
-                    doubtful.push_back(cell);
-                }
-            }
-        }
-        if (doubtful.empty()) continue;
+    const auto unsettle = [&](TrackedFormula cell, Standing standing) {
+        unsettled.insert(cell.cell);
+        std::string shape = cell.formula ? formula_shape(*cell.formula) : std::string();
+        movers.push_back({std::move(cell), standing, std::move(shape)});
+    };
+    struct Doubt {
+        TrackedFormula cell;
+        std::string shown;
+    };
+    std::map<SheetId, std::vector<Doubt>> doubtful;
+    std::vector<Doubt> rewritten;
+    const std::size_t tracked_cells = glances.size();
+    DRAVIK_CHECK(read_places(worksheets, glances, r1c1, check, [&](const Glance& glance, const std::string* shown) {
+        if (is_as_it_was(glance, shown)) return true;
+        const auto formula = formula_of(glance.cell);
+        if (!formula) return true;
+        TrackedFormula cell{glance.cell, *formula};
+        const Standing standing = standing_of(cell.formula, *shown);
+        // A cell that shows no formula in one form shows none in any.
+        if (standing == Standing::Gone && !is_formula(*shown))
+            unsettle(std::move(cell), standing);
+        else if (standing == Standing::Same)
+            accept(cell.cell, *shown, tracked_cells);
+        else
+            doubtful[cell.cell.sheet].push_back({std::move(cell), *shown});
+        return true;
+    }));
+    for (auto& [sheet, cells] : doubtful) {
         // A second look in every form in which Excel reports a formula, since a call may read its own in another
         // language or reference style.
-        DRAVIK_TRY(FormulaReader reader, FormulaReader::of(worksheet->second));
-        for (const TrackedFormula& cell : doubtful) {
-            DRAVIK_TRY(const FormulaForms* forms, reader.at(cell.cell));
-            const Standing standing = standing_of(cell.formula, *forms);
-            if (standing == Standing::Same) continue;
-            unsettled.insert(cell.cell);
-            movers.push_back({cell, standing, cell.formula ? formula_shape(*cell.formula) : std::string()});
+        DRAVIK_TRY(FormulaReader reader, FormulaReader::of(worksheets.at(sheet)));
+        for (Doubt& doubt : cells) {
+            DRAVIK_TRY(const FormulaForms* forms, reader.at(doubt.cell.cell));
+            const Standing standing = standing_of(doubt.cell.formula, *forms);
+            if (standing == Standing::Same) {
+                accept(doubt.cell.cell, doubt.shown, tracked_cells);
+                continue;
+            }
+            if (standing == Standing::Rewritten) rewritten.push_back(doubt);
+            unsettle(std::move(doubt.cell), standing);
         }
     }
     // What Excel rewrote alone is as it was.
-    if (std::ranges::none_of(movers, [](const Mover& mover) { return mover.standing == Standing::Gone; })) return {};
+    if (std::ranges::none_of(movers, [](const Mover& mover) { return mover.standing == Standing::Gone; })) {
+        for (const Doubt& doubt : rewritten)
+            accept(doubt.cell.cell, doubt.shown, tracked_cells);
+        return {};
+    }
 
     std::vector<Candidate> candidates;
     for (const auto& [sheet, worksheet] : worksheets) {
@@ -338,22 +439,18 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
         DRAVIK_TRY(const std::vector<CellArea> areas, areas_of(used));
         if (areas.empty() || size_of(areas.front()) > most_cells_searched) continue;
         const CellArea& area = areas.front();
-        DRAVIK_TRY(const automation::Value value, read_formulas(used, r1c1));
-        DRAVIK_TRY(auto texts, texts_of(value, area));
-        const auto sheet_cells = tracked.find(sheet);
+        DRAVIK_TRY(automation::Value value, read_formulas(used, r1c1));
+        DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(value), area));
         for (std::int32_t row = area.first_row; row < area.end_row; ++row) {
             for (std::int32_t column = area.first_column; column < area.end_column; ++column) {
                 const CellId place{sheet, row, column};
-                std::optional<std::string>& text = text_at(texts, area, place);
+                const std::string* text = texts.at(place);
                 if (!text || !is_formula(*text) || !may_call_ours(*text)) continue;
-                const bool is_tracked =
-                    sheet_cells != tracked.end() &&
-                    std::ranges::binary_search(sheet_cells->second, place, {}, &TrackedFormula::cell);
-                candidates.push_back({place, *std::move(text), is_tracked && !unsettled.contains(place)});
+                const bool is_tracked = std::ranges::binary_search(glances, place, {}, &Glance::cell);
+                candidates.push_back({place, *text, is_tracked && !unsettled.contains(place)});
             }
         }
     }
-
     std::vector<Mover> known;
     std::vector<CellId> forgotten;
     for (Mover& mover : movers) {

@@ -1,14 +1,35 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "addin/platform/automation_object.hpp"
 #include "addin/workbooks/workbooks.hpp"
+#include "addin/xl/cell_id.hpp"
 
 namespace dravik::addin {
 
+/// At most this many tracked cells of a workbook are checked at a pass that finds them as they were; the next pass goes
+/// on from there.
+inline constexpr std::size_t most_cells_checked_at_rest = 10'000;
+
+/// A tracked cell as a pass finds it in the registry: a digest of its formula, where that is known, is enough to find
+/// it unchanged, which at rest all are.
+struct Glance {
+    CellId cell;
+    std::optional<std::size_t> digest;
+};
+
 /// What a pass found of the tracked cells, for the figures of a pass's cost.
-struct CellCheck {
+struct CheckFigures {
     std::uint64_t cells_checked = 0;
     std::uint64_t cells_moved = 0;
     std::uint64_t cells_forgotten = 0;
@@ -26,17 +47,36 @@ public:
     /// The workbooks must outlive this.
     explicit UnheardChanges(Workbooks& workbooks) : workbooks_(workbooks) {}
 
-    CellCheck follow(const AutomationObject& application);
+    CheckFigures follow(const AutomationObject& application);
 
 private:
-    PlatformResult<> follow_workbook(const AutomationObject& application, const WorkbookEntry& entry, bool r1c1,
-                                     CellCheck& check);
+    /// The tracked cells of the workbook's recorded sheets, in order, from that cell on and as many as a pass at rest
+    /// checks, unless unbounded; and the cell where the next pass goes on, which is the first when it starts again.
+    std::optional<std::pair<std::vector<Glance>, CellId>> glance(const WorkbookEntry& entry, const CellId& from,
+                                                                 bool bounded = true) const;
+    /// Reads the formulas at the cells' places, a block at a time, and calls `visit` (glance, the text shown there, or
+    /// null for no text) with each, until it answers false: the answer is whether it never did.
+    template <class Visit>
+    PlatformResult<bool> read_places(const std::map<SheetId, AutomationObject>& worksheets,
+                                     std::span<const Glance> glances, bool r1c1, CheckFigures& figures,
+                                     const Visit& visit);
+    /// Whether the cell's place shows its formula, as it was or as a pass found it written there.
+    bool is_as_it_was(const Glance& glance, const std::string* shown) const;
+    /// The text that the place shows is the cell's formula, written in another form or as Excel rewrites references.
+    void accept(const CellId& cell, std::string_view shown, std::size_t tracked_cells);
+    PlatformResult<> follow_workbook(const AutomationObject& application, const WorkbookEntry& entry,
+                                     std::span<const Glance> glances, bool r1c1, CheckFigures& check);
     /// As the formula bar shows them: a text for one cell, a grid for a block.
     PlatformResult<automation::Value> read_formulas(const AutomationObject& range, bool r1c1);
 
     Workbooks& workbooks_;
     /// Excel before dynamic arrays knows no "Formula2" properties.
     bool has_dynamic_arrays_ = true;
+    /// Where the next pass goes on checking a workbook that it could not check whole.
+    std::map<WorkbookId, CellId> resume_at_;
+    /// By cell, the digest of a text that its place shows and that a pass has found to be its formula, though not as
+    /// its last call read it.
+    std::unordered_map<CellId, std::size_t> accepted_;
 };
 
 }  // namespace dravik::addin

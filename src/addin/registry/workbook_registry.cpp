@@ -183,7 +183,9 @@ WorksheetResult<bool> WorkbookRegistry::remove(std::string_view handle) {
 
 bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string> formula, const FunctionNames& function,
                                   CommitRule rule, const ExcelCells* excel, bool follows_own_call) {
-    TrackedCell& tracked = cells_[cell];
+    auto [entry, is_new] = cells_.try_emplace(cell);
+    TrackedCell& tracked = entry->second;
+    const bool was_counted = !is_new && !tracked.formula;
     // A formula that Excel will not show has not changed: the event of an edit, which reads it, would have said so.
     if (formula) {
         const bool replaced = tracked.formula != formula && !is_learned_form_of(tracked, *formula);
@@ -195,6 +197,7 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
             browser_revision_.bump();
         }
     }
+    count_unknown_formula(was_counted, tracked);
     const CallNumber number = tracked.numbering.next(function, tracked.formula, sweeps_, follows_own_call);
     if (number.begins_evaluation) {
         tracked.holdings.begin_round();
@@ -353,8 +356,15 @@ std::optional<std::string> WorkbookRegistry::last_formula(const CellId& cell) co
     return found == cells_.end() ? std::nullopt : found->second.formula;
 }
 
+void WorkbookRegistry::count_unknown_formula(bool was_counted, const TrackedCell& tracked) {
+    unknown_formulas_ -= was_counted;
+    unknown_formulas_ += !tracked.formula;
+}
+
 std::vector<CellId> WorkbookRegistry::cells_of_unknown_formula() const {
     std::vector<CellId> cells;
+    // Every pass asks, and almost always there is none.
+    if (unknown_formulas_ == 0) return cells;
     for (const auto& [id, cell] : cells_)
         if (!cell.formula) cells.push_back(id);
     return cells;
@@ -365,6 +375,7 @@ void WorkbookRegistry::learn_formula(const CellId& cell, std::string formula) {
     if (found == cells_.end() || found->second.formula) return;
     found->second.formula = std::move(formula);
     found->second.formula_learned = true;
+    count_unknown_formula(true, found->second);
 }
 
 std::vector<std::string> WorkbookRegistry::keys_defined_by(const CellId& cell) const {
@@ -378,8 +389,11 @@ std::vector<std::string> WorkbookRegistry::keys_defined_by(const CellId& cell) c
 void WorkbookRegistry::claim_keys(const CellId& cell, std::span<const std::string> keys,
                                   std::optional<std::string> formula) {
     if (keys.empty()) return;
-    TrackedCell& tracked = cells_[cell];
+    auto [entry, is_new] = cells_.try_emplace(cell);
+    TrackedCell& tracked = entry->second;
+    const bool was_counted = !is_new && !tracked.formula;
     if (!tracked.formula) tracked.formula = std::move(formula);
+    count_unknown_formula(was_counted, tracked);
     for (const std::string& key : keys)
         tracked.holdings.add(objects_, cell, key, Use::Produced);
     browser_revision_.bump();
@@ -426,6 +440,7 @@ void WorkbookRegistry::forget_cell(const CellId& cell) {
     found->second.holdings.release_all(objects_, cell);
     refused_cells_.erase(cell);
     cells_run_without_companion_.erase(cell);
+    unknown_formulas_ -= !found->second.formula;
     cells_.erase(found);
     browser_revision_.bump();
 }

@@ -178,6 +178,14 @@ public:
     /// tracked.
     std::optional<std::string> last_formula(const CellId& cell) const;
 
+    /// Calls `visit` (cell, formula) for each tracked cell from `first` on, in order, with its formula as
+    /// `last_formula` gives it but without a copy, until `visit` answers false.
+    template <class Visit>
+    void visit_formulas_from(const CellId& first, Visit visit) const {
+        for (auto entry = cells_.lower_bound(first); entry != cells_.end(); ++entry)
+            if (!visit(entry->first, entry->second.formula)) return;
+    }
+
     /// In order, the tracked cells whose formula is not known: each has called only while its formula was hidden.
     std::vector<CellId> cells_of_unknown_formula() const;
 
@@ -235,6 +243,8 @@ private:
     void commit(const Call& call);
     void roll_back(const Call& call);
     void roll_back_on_worker(const Call& call);
+    /// After a change of one cell's formula, which counted as unknown before or not.
+    void count_unknown_formula(bool was_counted, const TrackedCell& tracked);
 
     WorkbookId workbook_;
     BrowserRevision& browser_revision_;
@@ -256,6 +266,8 @@ private:
     std::map<std::string, std::vector<std::string>, std::less<>> defining_functions_;
     std::uint64_t sweeps_ = 0;
     std::uint64_t calls_begun_ = 0;
+    /// The tracked cells whose formula is not known.
+    std::size_t unknown_formulas_ = 0;
 };
 
 }  // namespace dravik::addin
