@@ -117,6 +117,13 @@ PlatformResult<AutomationObject> find_worksheet(const AutomationObject& applicat
 
 PlatformResult<std::map<SheetId, AutomationObject>> recorded_worksheets(const AutomationObject& application,
                                                                         const WorkbookEntry& workbook) {
+    // The worksheet that the table holds, without a look, where every recorded sheet has one.
+    if (std::ranges::all_of(workbook.sheets, [](const auto& sheet) { return sheet.second.identity.has_value(); })) {
+        std::map<SheetId, AutomationObject> held;
+        for (const auto& [sheet, recorded] : workbook.sheets)
+            held.emplace(sheet, recorded.identity->object());
+        return held;
+    }
     DRAVIK_TRY(const AutomationObject book, find_workbook(application, workbook));
     DRAVIK_TRY(const auto worksheets, items_of(book, "Worksheets"));
     std::map<SheetId, AutomationObject> found;

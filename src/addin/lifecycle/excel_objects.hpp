@@ -33,8 +33,9 @@ PlatformResult<std::vector<OpenWorksheet>> worksheets_of(const AutomationObject&
 /// The worksheet of a sheet that the table records, by its identity or else by its name.
 PlatformResult<AutomationObject> find_worksheet(const AutomationObject& application, const WorkbookEntry& workbook,
                                                 SheetId sheet);
-/// The worksheets of the sheets that the table records for the workbook, each found by its identity or else by its
-/// name; a sheet that is not found is left out.
+/// The worksheets of the sheets that the table records for the workbook: those that it holds, where it holds each, or
+/// else each found by its identity or by its name; a sheet that is not found is left out. A held worksheet whose sheet
+/// is gone fails every call.
 PlatformResult<std::map<SheetId, AutomationObject>> recorded_worksheets(const AutomationObject& application,
                                                                         const WorkbookEntry& workbook);
 

@@ -18,7 +18,6 @@ using automation::Event;
 
 constexpr std::string_view window_class = "Dravik.ObjectLifetime";
 constexpr std::chrono::milliseconds pass_interval{1000};
-constexpr int passes_between_reconciliations = 30;
 // A change that still cannot be followed after this many passes concerns a range that is gone, or an Excel that is.
 constexpr int most_attempts_to_follow = 10;
 constexpr std::size_t most_unfollowed_changes = 64;
@@ -38,7 +37,7 @@ void Lifecycle::stop() {
     changes_.settle();
     connection_.reset();
     newly_connected_ = false;
-    pacing_ = {};
+    open_workbooks_.reset();
     workbooks_.table().reset();
     workbooks_.registries().reset();
 }
@@ -49,7 +48,7 @@ void Lifecycle::scan_workbooks() {
     try {
         run_pass();
     } catch (...) {
-        pacing_.workbook_count.reset();
+        // The next pass begins again.
     }
     scanning_ = false;
 }
@@ -62,13 +61,10 @@ void Lifecycle::run_pass() {
     if (!connection_) connect(*application);
     follow_unfollowed_changes();
     changes_.settle();
-
-    if (const auto count = count_of(*application, "Workbooks")) {
-        const bool due = pacing_.passes_until_due == 0;
-        pacing_.passes_until_due = due ? passes_between_reconciliations : pacing_.passes_until_due - 1;
-        if (due || pacing_.workbook_count != *count || workbooks_.table().needs_reconciling()) reconcile(*application);
-    }
-    // Excel may have told nothing of what was done to the cells, as while a macro turns its events off.
+    // At every pass, and before the cells are looked at: a macro may have turned Excel's events off, and no event tells
+    // of a rename. It costs a few names when nothing has changed.
+    reconcile(*application);
+    // Nor of what was done to the cells then.
     std::ignore = unheard_changes_.follow(*application);
     std::ignore = learn_unknown_formulas(workbooks_, *application);
     recalculate_cells_due(*application);
@@ -92,9 +88,20 @@ void Lifecycle::recalculate_cells_due(const AutomationObject& application) {
 }
 
 void Lifecycle::reconcile(const AutomationObject& application) {
-    pacing_.workbook_count.reset();
     if (workbooks_.in_call()) return;
-    if (const auto count = reconcile_workbooks(workbooks_, application)) pacing_.workbook_count = *count;
+    const std::vector<automation::Identity> none;
+    auto found = reconcile_workbooks(workbooks_, application, open_workbooks_ ? *open_workbooks_ : none);
+    if (!found) return;
+    const bool knew_open = open_workbooks_.has_value();
+    open_workbooks_ = std::move(found->open);
+    if (!knew_open) return;
+    // As the event of its opening would have: its cells show handles of objects that do not exist. One that cannot be
+    // marked counts as opened again at the next reconciliation.
+    for (const AutomationObject& workbook : found->opened) {
+        if (mark_workbook_dirty(workbook)) continue;
+        if (const auto identity = workbook.identity(); identity && open_workbooks_)
+            std::erase(*open_workbooks_, *identity);
+    }
 }
 
 void Lifecycle::reconcile() {
@@ -131,7 +138,6 @@ void Lifecycle::on_event(Event event, EventArguments arguments) {
             break;
         case Event::WorkbookBeforeClose:
             // The close may yet be cancelled: the next pass finds out.
-            pacing_.workbook_count.reset();
             if (arguments.size() == 2) std::ignore = on_workbook_closing(arguments[0]);
             break;
         case Event::SheetBeforeDelete:
@@ -170,8 +176,9 @@ PlatformResult<> Lifecycle::on_workbook_shown(Event event, const automation::Val
             for (const WorkbookId stale : workbooks_.table().remove_stale(*opened))
                 workbooks_.registries().release_workbook(stale);
     }
+    // Which marks an opened workbook dirty, as a new one among those open.
     if (const auto application = workbook.get_object("Application")) reconcile(*application);
-    return event == Event::WorkbookOpen ? mark_workbook_dirty(workbook) : PlatformResult<>();
+    return {};
 }
 
 PlatformResult<> Lifecycle::on_workbook_closing(const automation::Value& argument) {
@@ -188,8 +195,6 @@ PlatformResult<> Lifecycle::on_sheet_deleted(const automation::Value& argument) 
         workbooks_.table().remove_sheet(key);
         workbooks_.registries().workbook(key.workbook).forget_sheet(key.sheet);
     }
-    // The sheet is still there, and its cells may call once more before it goes.
-    pacing_.workbook_count.reset();
     return {};
 }
 

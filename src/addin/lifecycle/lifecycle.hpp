@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -43,13 +42,6 @@ private:
         std::unique_ptr<automation::Connection> events;
     };
 
-    /// When a pass next compares the table with Excel's workbooks, should nothing else call for it.
-    struct Pacing {
-        int passes_until_due = 0;
-        /// At the last reconciliation; none when it is in doubt.
-        std::optional<std::int32_t> workbook_count;
-    };
-
     void scan_workbooks();
     void run_pass();
     void connect(const AutomationObject& application);
@@ -78,7 +70,9 @@ private:
     SheetChanges changes_{workbooks_.registries()};
     UnheardChanges unheard_changes_{workbooks_};
     std::string error_;
-    Pacing pacing_;
+    /// Every workbook open at the last reconciliation; none before the first, which finds none newly opened, since the
+    /// first pass after connecting has every workbook marked dirty.
+    std::optional<std::vector<automation::Identity>> open_workbooks_;
     std::vector<UnfollowedChange> unfollowed_changes_;
     bool scanning_ = false;
     bool newly_connected_ = false;

@@ -1,15 +1,29 @@
 #pragma once
 
-#include <cstdint>
+#include <span>
+#include <vector>
 
 #include "addin/platform/automation_object.hpp"
 #include "addin/workbooks/workbooks.hpp"
 
 namespace dravik::addin {
 
-/// Brings the table in step with what Excel has open, and answers the number of open workbooks. Closed workbooks are
-/// released. The cells of a sheet that has lost its recorded name are forgotten and their workbook is marked dirty,
-/// which brings back those of a sheet that was only renamed. Nothing changes unless every workbook can be listed.
-PlatformResult<std::int32_t> reconcile_workbooks(Workbooks& workbooks, const AutomationObject& application);
+/// What a reconciliation found open.
+struct Reconciliation {
+    /// Every open workbook's, whether or not it has called.
+    std::vector<automation::Identity> open;
+    /// The workbooks open now that were not open before, a workbook reopened under a new identity among them.
+    std::vector<AutomationObject> opened;
+};
+
+/// Brings the table in step with what Excel has open, whether or not an event told of the change: a macro may have
+/// turned Excel's events off, and no event tells of a rename or of Save As. Closed workbooks are released, and so is
+/// one reopened, whose new identity is another workbook's. The cells of a sheet that has lost its recorded name are
+/// forgotten and their workbook is marked dirty, which brings back those of a sheet that was only renamed. A recorded
+/// sheet whose worksheet still answers to its name is taken to be as it was, so that when nothing has changed this
+/// reads one name for each open workbook and for each recorded sheet, and lists no sheets. Nothing changes unless
+/// every workbook can be listed.
+PlatformResult<Reconciliation> reconcile_workbooks(Workbooks& workbooks, const AutomationObject& application,
+                                                   std::span<const automation::Identity> open_before);
 
 }  // namespace dravik::addin

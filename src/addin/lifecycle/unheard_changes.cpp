@@ -269,7 +269,11 @@ std::string_view formula_bar_property(bool r1c1, bool dynamic_arrays) {
 
 CheckFigures UnheardChanges::follow(const AutomationObject& application) {
     CheckFigures check;
-    const bool r1c1 = application.get_int("ReferenceStyle").value_or(0) == xl_r1c1;
+    std::optional<bool> r1c1_style;
+    const auto r1c1 = [&] {
+        if (!r1c1_style) r1c1_style = application.get_int("ReferenceStyle").value_or(0) == xl_r1c1;
+        return *r1c1_style;
+    };
     // A copy, since Excel may change the table inside any automation call.
     const std::vector<WorkbookEntry> entries(workbooks_.table().entries().begin(), workbooks_.table().entries().end());
     std::map<WorkbookId, CellId> resume_at;
@@ -278,15 +282,16 @@ CheckFigures UnheardChanges::follow(const AutomationObject& application) {
         auto glanced = glance(entry, resumed == resume_at_.end() ? CellId() : resumed->second);
         if (!glanced) continue;
         auto& [glances, next] = *glanced;
+        if (glances.empty()) continue;
         // Only what a change has unsettled calls for a look at every cell.
         const auto worksheets = recorded_worksheets(application, entry);
         if (!worksheets) continue;
         const auto settled =
-            read_places(*worksheets, glances, r1c1, check,
+            read_places(*worksheets, glances, r1c1(), check,
                         [&](const Glance& glance, const std::string* shown) { return is_as_it_was(glance, shown); });
         if (settled && !*settled) {
             if (auto whole = glance(entry, CellId(), false)) {
-                std::ignore = follow_workbook(application, entry, whole->first, r1c1, check);
+                std::ignore = follow_workbook(application, entry, whole->first, r1c1(), check);
                 next = CellId();
             }
         }

@@ -56,6 +56,9 @@ public:
 
     automation::Identity value() const { return value_; }
 
+    /// Fails once the object is gone from Excel, as a deleted sheet is.
+    const AutomationObject& object() const { return object_; }
+
     friend bool operator==(const HeldIdentity& held, automation::Identity identity) { return held.value_ == identity; }
     friend bool operator==(const HeldIdentity& one, const HeldIdentity& other) { return one.value_ == other.value_; }
 

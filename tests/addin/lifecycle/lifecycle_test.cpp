@@ -218,22 +218,75 @@ TEST_F(Following, HasEachSheetCalculatedOnceWhenExcelCalculatesInsideTheMarking)
     EXPECT_EQ(calls_of("Dirty", [&] { excel.tick(); }), 0);
 }
 
-TEST_F(Following, ReconcilesOnEveryThirtyFirstPassThatFindsExcelIdle) {
-    const auto reconciliations = [&](int passes) {
-        return calls_of("Name", [&] {
-            for (int i = 0; i < passes; ++i)
-                excel.tick();
-        });
+TEST_F(Following, ReadsANameForEachWorkbookAndCalledSheetAndEachBlockOfCellsAtAPassThatFindsNothingChanged) {
+    const auto pass = [&] {
+        std::map<std::string, int, std::less<>> calls;
+        excel.objects().state().intercept = [&](std::string_view member) {
+            ++calls[std::string(member)];
+            return std::optional<Status>();
+        };
+        excel.tick();
+        excel.objects().state().intercept = nullptr;
+        return calls;
     };
-    EXPECT_EQ(reconciliations(29), 0);
+    EXPECT_EQ(pass(),
+              (std::map<std::string, int, std::less<>>{
+                  {"Ready", 1}, {"CalculationState", 1}, {"Workbooks", 1}, {"Count", 1}, {"Item", 1}, {"Name", 1}}));
+
+    for (const std::string workbook : {"Book1", "Other", "Third"}) {
+        must(excel.activate_workbook(workbook));
+        for (int sheet = 1; sheet <= 10; ++sheet) {
+            must(excel.activate_sheet(formatted("Sheet{}", sheet)));
+            enter_inputs({sheet});
+        }
+    }
+    excel.tick();
+    // And the formulas of each sheet's one block of tracked cells, in the reference style that Excel shows.
+    EXPECT_EQ(pass(), (std::map<std::string, int, std::less<>>{{"Ready", 1},
+                                                               {"CalculationState", 1},
+                                                               {"Workbooks", 1},
+                                                               {"Count", 1},
+                                                               {"Item", 3},
+                                                               {"Name", 3 + 30},
+                                                               {"ReferenceStyle", 1},
+                                                               {"Range", 30},
+                                                               {"Formula2Local", 30}}));
     excel.objects().state().is_ready = false;
-    EXPECT_EQ(reconciliations(1), 0);
-    excel.objects().state().is_ready = excel.objects().state().is_calculating = true;
-    EXPECT_EQ(reconciliations(1), 0);
-    excel.objects().state().is_calculating = false;
-    EXPECT_EQ(reconciliations(1), 1);
-    EXPECT_EQ(reconciliations(30), 0);
-    EXPECT_EQ(reconciliations(1), 1);
+    EXPECT_EQ(pass(), (std::map<std::string, int, std::less<>>{{"Ready", 1}}));
+}
+
+TEST_F(Following, FollowsAtItsFirstPassWhatWasDoneToWorkbooksAndSheetsUnheard) {
+    must(excel.activate_sheet("Renamed"));
+    enter_inputs({1});
+    must(excel.activate_sheet("Doomed"));
+    enter_inputs({2});
+    must(excel.activate_workbook("Closed"));
+    enter_inputs({3});
+    must(excel.activate_workbook("Reopened"));
+    enter_inputs({4});
+    excel.tick();
+    ASSERT_FALSE(workbooks.table().needs_reconciling());
+
+    excel.enable_events(false);
+    excel.reopen_workbook();
+    must(excel.activate_workbook("Closed"));
+    excel.close_workbook();
+    must(excel.activate_workbook("Book1"));
+    must(excel.activate_sheet("Doomed"));
+    must(excel.delete_sheet());
+    must(excel.activate_sheet("Renamed"));
+    must(excel.rename_sheet("Desk"));
+    must(excel.save_as("Saved.xlsx"));
+    excel.enable_events(true);
+    excel.tick();
+
+    EXPECT_EQ(engine.released, (std::vector<WorkbookId>{2, 3}));
+    EXPECT_EQ(notes(1), Values{1});
+    ASSERT_NE(workbooks.table().find("Saved.xlsx"), nullptr);
+    EXPECT_EQ(workbooks.table().find("Saved.xlsx")->id, 1U);
+    EXPECT_EQ(workbooks.table().sheet_keys({"Saved.xlsx", "Desk"}).size(), 1U);
+    // The reopened workbook was calculated again, as its opening has it.
+    EXPECT_EQ(notes(4), Values{4});
 }
 
 TEST_F(Following, MakesNoPassInsideAPassOrAWorksheetCall) {
