@@ -63,8 +63,8 @@ struct Variant : VARIANT {
 
 inline void write_variant(VARIANT& target, const Value& value, const ObjectMapping& mapping);
 
-/// A SAFEARRAY of VARIANTs counted from 1, as Excel gives a block: its first dimension is the rows. Whose rightmost
-/// dimension comes first among an element's indices.
+/// A SAFEARRAY of VARIANTs counted from 1, as Excel gives a block: its first dimension is the rows, and an element's
+/// indices come in the order of the dimensions, whatever the documentation of SafeArrayPutElement says.
 inline SAFEARRAY* write_grid(const Grid& grid, const ObjectMapping& mapping) {
     SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(grid.rows), 1}, {static_cast<ULONG>(grid.columns), 1}};
     SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 2, bounds);
@@ -73,7 +73,7 @@ inline SAFEARRAY* write_grid(const Grid& grid, const ObjectMapping& mapping) {
         for (LONG column = 0; column < grid.columns; ++column) {
             Variant element;
             write_variant(element, grid.at(row, column), mapping);
-            LONG indices[2] = {column + 1, row + 1};
+            LONG indices[2] = {row + 1, column + 1};
             if (FAILED(SafeArrayPutElement(array, indices, &element))) {
                 SafeArrayDestroy(array);
                 throw std::bad_alloc();
@@ -99,7 +99,7 @@ inline Value read_grid(SAFEARRAY& array, const ObjectMapping& mapping) {
     for (LONG row = first_row; row <= last_row; ++row) {
         for (LONG column = first_column; column <= last_column; ++column) {
             Variant element;
-            LONG indices[2] = {column, row};
+            LONG indices[2] = {row, column};
             if (FAILED(SafeArrayGetElement(&array, indices, &element))) return Null();
             grid->cells.push_back(read_variant(element, mapping));
         }
