@@ -240,6 +240,10 @@ PlatformResult<> SheetChanges::follow_cells(const SheetKey& sheet, const SheetCh
             else
                 kept.push_back(tracked);
         }
+        // Where a kept cell's formula is not known, the change may have been its edit.
+        if (WorkbookRegistry* registry = registries_.find(sheet.workbook))
+            for (const TrackedFormula& tracked : kept)
+                registry->note_named_by_change(tracked.cell);
     }
 
     // The other half of a cut and paste comes right after the first, before anything is calculated, and is as large.

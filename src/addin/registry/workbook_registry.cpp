@@ -189,6 +189,7 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
         const bool replaced = tracked.formula != formula && !is_learned_form_of(tracked, *formula);
         tracked.formula = std::move(formula);
         tracked.formula_learned = false;
+        tracked.named_by_change = false;
         if (replaced) {
             // What the old formula defined is free for other cells, and the new one defines only what it produces.
             tracked.holdings.stop_producing(objects_, cell);
@@ -356,13 +357,18 @@ std::optional<std::string> WorkbookRegistry::last_formula(const CellId& cell) co
 std::vector<CellId> WorkbookRegistry::cells_of_unknown_formula() const {
     std::vector<CellId> cells;
     for (const auto& [id, cell] : cells_)
-        if (!cell.formula) cells.push_back(id);
+        if (!cell.formula && !cell.named_by_change) cells.push_back(id);
     return cells;
+}
+
+void WorkbookRegistry::note_named_by_change(const CellId& cell) {
+    if (const auto found = cells_.find(cell); found != cells_.end() && !found->second.formula)
+        found->second.named_by_change = true;
 }
 
 void WorkbookRegistry::learn_formula(const CellId& cell, std::string formula) {
     const auto found = cells_.find(cell);
-    if (found == cells_.end() || found->second.formula) return;
+    if (found == cells_.end() || found->second.formula || found->second.named_by_change) return;
     found->second.formula = std::move(formula);
     found->second.formula_learned = true;
 }
