@@ -19,7 +19,7 @@ struct Refusal {
     std::string key;
     CellId holder;
     /// The registry's count of calls begun when the refusal was made.
-    std::uint64_t made_in_call = 0;
+    std::uint64_t calls_when_made = 0;
     /// The holder's sheet has been renamed since, so that the refusal names a place that is no longer the holder's.
     bool holder_renamed = false;
 };

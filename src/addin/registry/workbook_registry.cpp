@@ -90,7 +90,7 @@ WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std
             const CellId& caller = call_->identity.cell;
             std::vector<Refusal>& refusals = cells_[caller].refusals;
             std::erase_if(refusals, [&](const Refusal& refusal) { return refusal.key == key; });
-            refusals.push_back({.key = std::string(key), .holder = producer, .made_in_call = calls_begun_});
+            refusals.push_back({.key = std::string(key), .holder = producer, .calls_when_made = calls_begun_});
             refused_cells_.insert(caller);
             return refuse("object name '{}' is already defined in {}; choose another name", name,
                           call_->excel ? call_->excel->reference(producer) : diagnostic_text(producer));
@@ -337,7 +337,7 @@ void WorkbookRegistry::note_marked_for_recalculation(std::span<const CellId> cel
         cells_run_without_companion_.erase(cell);
         std::vector<Refusal>& refusals = found->second.refusals;
         std::erase_if(refusals, [&](const Refusal& refusal) {
-            return refusal.made_in_call <= calls_before && is_outdated(refusal);
+            return refusal.calls_when_made <= calls_before && is_outdated(refusal);
         });
         if (refusals.empty()) refused_cells_.erase(cell);
     }
