@@ -179,7 +179,8 @@ public:
     std::optional<std::string> last_formula(const CellId& cell) const;
 
     /// In order, the tracked cells whose formula is not known and may be learned: each has called only while its
-    /// formula was hidden, and no change has named it since.
+    /// formula was hidden, or has claimed a cut cell's names where Excel wrote the moved text anew, and no change has
+    /// named it since.
     std::vector<CellId> cells_of_unknown_formula() const;
 
     /// A change has named the cell, and may have given it another formula. Where its formula is not known, what Excel
