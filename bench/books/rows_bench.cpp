@@ -3,7 +3,8 @@
 namespace dravik::bench {
 namespace {
 
-/// Of inserting a row above the formulas and deleting it again, the change event and what it does included.
+/// The time taken to insert a row above the formulas and to delete it again, each with its change event and all that
+/// the event sets off.
 struct Cost {
     double inserted_seconds;
     double deleted_seconds;

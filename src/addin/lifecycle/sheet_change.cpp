@@ -109,7 +109,8 @@ bool has_another_formula(const std::optional<std::string>& tracked, const Formul
 }
 
 /// The tracked formula, where Excel reports its text unchanged; none where it does not, or where either is not known.
-std::optional<std::string> shown_unchanged(const std::optional<std::string>& tracked, const FormulaForms& forms) {
+std::optional<std::string> formula_if_shown_unchanged(const std::optional<std::string>& tracked,
+                                                      const FormulaForms& forms) {
     if (!shown_text(forms) || has_another_formula(tracked, forms)) return std::nullopt;
     return tracked;
 }
@@ -240,6 +241,10 @@ PlatformResult<> SheetChanges::follow_cells(const SheetKey& sheet, const SheetCh
             else
                 kept.push_back(tracked);
         }
+        // Where a kept cell's formula is not known, the change may have been its edit.
+        if (WorkbookRegistry* registry = registries_.find(sheet.workbook))
+            for (const TrackedFormula& tracked : kept)
+                registry->note_named_by_change(tracked.cell);
     }
 
     // The other half of a cut and paste comes right after the first, before anything is calculated, and is as large.
@@ -311,7 +316,7 @@ PlatformResult<bool> SheetChanges::follow_forgotten(const LastChange& last, cons
         const WorkbookRegistry* registry = registries_.find(sheet.workbook);
         if (!registry) return false;
         if (!may_hold(cell.tracked.formula, *forms) || is_current(*registry, place, *forms)) continue;
-        claims.push_back({place, &cell, shown_unchanged(cell.tracked.formula, *forms)});
+        claims.push_back({place, &cell, formula_if_shown_unchanged(cell.tracked.formula, *forms)});
         takes_an_emptied_cell |= cell.emptied;
     }
     if (!takes_an_emptied_cell) return false;

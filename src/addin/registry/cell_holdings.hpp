@@ -12,8 +12,8 @@ namespace dravik::addin {
 enum class Use : std::uint8_t { Read, Produced };
 
 /// The keys that one cell keeps alive, each counted once in the table, and those of them that it produces, which the
-/// table knows by the cell. They are used in rounds, so that what an
-/// earlier evaluation needed can be kept until it is certain that the present one does not.
+/// table knows by the cell. They are used in rounds, so that what an earlier evaluation needed can be kept until it is
+/// certain that the present one does not.
 class CellHoldings {
 public:
     struct Change {
@@ -40,7 +40,7 @@ public:
     /// Goes on holding what it produces, as something read.
     void stop_producing(ObjectTable& objects, const CellId& cell);
 
-    /// The same for one key, which the cell need not hold.
+    /// Goes on holding this one key as something read, where it produces it. The cell need not hold the key at all.
     void stop_producing(ObjectTable& objects, const CellId& cell, std::string_view key);
 
 private:

@@ -19,7 +19,7 @@ struct Refusal {
     std::string key;
     CellId holder;
     /// The registry's count of calls begun when the refusal was made.
-    std::uint64_t made_in_call = 0;
+    std::uint64_t calls_when_made = 0;
     /// The holder's sheet has been renamed since, so that the refusal names a place that is no longer the holder's.
     bool holder_renamed = false;
 };
@@ -31,6 +31,9 @@ struct TrackedCell {
     std::optional<std::string> formula;
     /// The formula was read outside a call, in the A1 style, and no call has read it since.
     bool formula_learned = false;
+    /// A change has named the cell while its formula was not known, so that what Excel holds there may be an edit's
+    /// rather than the formula of its calls: none is learned until a call reads it.
+    bool named_by_change = false;
     std::optional<std::string> message;
     CallNumbering numbering;
     CellHoldings holdings;

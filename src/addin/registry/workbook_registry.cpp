@@ -90,7 +90,7 @@ WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std
             const CellId& caller = call_->identity.cell;
             std::vector<Refusal>& refusals = cells_[caller].refusals;
             std::erase_if(refusals, [&](const Refusal& refusal) { return refusal.key == key; });
-            refusals.push_back({.key = std::string(key), .holder = producer, .made_in_call = calls_begun_});
+            refusals.push_back({.key = std::string(key), .holder = producer, .calls_when_made = calls_begun_});
             refused_cells_.insert(caller);
             return refuse("object name '{}' is already defined in {}; choose another name", name,
                           call_->excel ? call_->excel->reference(producer) : diagnostic_text(producer));
@@ -191,6 +191,7 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
         const bool replaced = tracked.formula != formula && !is_learned_form_of(tracked, *formula);
         tracked.formula = std::move(formula);
         tracked.formula_learned = false;
+        tracked.named_by_change = false;
         if (replaced) {
             // What the old formula defined is free for other cells, and the new one defines only what it produces.
             tracked.holdings.stop_producing(objects_, cell);
@@ -339,7 +340,7 @@ void WorkbookRegistry::note_marked_for_recalculation(std::span<const CellId> cel
         cells_run_without_companion_.erase(cell);
         std::vector<Refusal>& refusals = found->second.refusals;
         std::erase_if(refusals, [&](const Refusal& refusal) {
-            return refusal.made_in_call <= calls_before && is_outdated(refusal);
+            return refusal.calls_when_made <= calls_before && is_outdated(refusal);
         });
         if (refusals.empty()) refused_cells_.erase(cell);
     }
@@ -366,13 +367,18 @@ std::vector<CellId> WorkbookRegistry::cells_of_unknown_formula() const {
     // Every pass asks, and almost always there is none.
     if (unknown_formulas_ == 0) return cells;
     for (const auto& [id, cell] : cells_)
-        if (!cell.formula) cells.push_back(id);
+        if (!cell.formula && !cell.named_by_change) cells.push_back(id);
     return cells;
+}
+
+void WorkbookRegistry::note_named_by_change(const CellId& cell) {
+    if (const auto found = cells_.find(cell); found != cells_.end() && !found->second.formula)
+        found->second.named_by_change = true;
 }
 
 void WorkbookRegistry::learn_formula(const CellId& cell, std::string formula) {
     const auto found = cells_.find(cell);
-    if (found == cells_.end() || found->second.formula) return;
+    if (found == cells_.end() || found->second.formula || found->second.named_by_change) return;
     found->second.formula = std::move(formula);
     found->second.formula_learned = true;
     count_unknown_formula(true, found->second);

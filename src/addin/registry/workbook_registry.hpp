@@ -186,11 +186,18 @@ public:
             if (!visit(entry->first, entry->second.formula)) return;
     }
 
-    /// In order, the tracked cells whose formula is not known: each has called only while its formula was hidden.
+    /// In order, the tracked cells whose formula is not known and may be learned: each has called only while its
+    /// formula was hidden, or has claimed a cut cell's names where Excel wrote the moved text anew, and no change has
+    /// named it since.
     std::vector<CellId> cells_of_unknown_formula() const;
 
+    /// A change has named the cell, and may have given it another formula. Where its formula is not known, what Excel
+    /// holds there is then not learned: the cell's next call that reads it tells whether it is another.
+    void note_named_by_change(const CellId& cell);
+
     /// What Excel holds in a tracked cell whose formula is not known, as read outside any call. It counts as the
-    /// formula of its last call, and so does not end what the cell defines.
+    /// formula of its last call, and so does not end what the cell defines. Ignored for a cell that a change has named
+    /// since that call.
     void learn_formula(const CellId& cell, std::string formula);
 
     /// The keys of what the cell defines.

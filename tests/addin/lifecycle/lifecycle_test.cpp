@@ -397,6 +397,21 @@ TEST_F(Following, FreesWhatACutAndPastedCellDefinedOnceItIsGivenAnotherFormula) 
     EXPECT_EQ(registry.keys_defined_by(f3).size(), 1U);
 }
 
+TEST_F(Following, GivesAPastedHoldersNameToARivalCalculatedBeforeItOnceAnEditHasFreedIt) {
+    must(excel.enter("B2", R"(VJ.NOTE("spare", 1))"));
+    calculate();
+    must(excel.enter("D2", R"(VJ.NOTE("spare", 2))"));
+    calculate();
+    EXPECT_EQ(notes(), Values{1});
+    // Calculated by hand, a rival that the calculation refused the name would wait for the next one: the event of the
+    // edit frees it, before the rival is calculated.
+    excel.set_calculation(host::Calculation::Manual);
+    must(excel.move(excel.sheet(), host::Area::of({1, 1}), {1, 5}));
+    must(excel.enter("F2", R"(VJ.NOTE("usd", 3))"));
+    calculate();
+    EXPECT_EQ(notes(), (Values{2, 3}));
+}
+
 TEST_F(Following, NoticesAClearedCellAfterARenameOrSaveAs) {
     enter_inputs({1, 2, 3});
     must(excel.save_as("Saved.xlsx"));

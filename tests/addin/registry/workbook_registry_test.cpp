@@ -319,6 +319,21 @@ TEST_F(Registry, TakesAFormulaReadOutsideACallForTheOneThatACallReadsInAnotherSt
     registry.end_call(true);
 }
 
+TEST_F(Registry, LearnsNoFormulaOfACellThatAChangeHasNamedSinceItsLastCall) {
+    const CellId cell{3, 1, 1};
+    registry.begin_call(cell, std::nullopt, {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets);
+    store("a", 1);
+    registry.end_call(true);
+    // The change may have been an edit, whose formula is not the one that the name came from.
+    registry.note_named_by_change(cell);
+    EXPECT_EQ(registry.cells_of_unknown_formula(), std::vector<CellId>{});
+    registry.learn_formula(cell, "=VJ.NOTE(A1)");
+    EXPECT_EQ(registry.last_formula(cell), std::nullopt);
+    registry.begin_call(cell, "=VJ.NOTE(R[-1]C[-1])", {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets);
+    EXPECT_TRUE(registry.keys_defined_by(cell).empty());
+    registry.end_call(true);
+}
+
 TEST_F(Registry, LeavesANameOfTheAddInsMakingToTheCellAtItsPlace) {
     const auto contribute = [&](const CellId& cell) {
         registry.begin_call(cell, "=VJ.NOTE(A1)", {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets, false);
