@@ -364,17 +364,10 @@ std::string Book::hide_formulas(Draw& draw) {
                      block, is_protected ? "protect sheet\n" : "");
 }
 
-std::string Book::unprotected() const {
+std::string Book::on_protected_sheets(std::string_view statement) const {
     std::string statements;
     for (const std::string& sheet : protected_)
-        statements += formatted("sheet {}\nunprotect sheet\n", sheet_name(sheet));
-    return statements;
-}
-
-std::string Book::protected_again() const {
-    std::string statements;
-    for (const std::string& sheet : protected_)
-        statements += formatted("sheet {}\nprotect sheet\n", sheet_name(sheet));
+        statements += formatted("sheet {}\n{}\n", sheet_name(sheet), statement);
     return statements;
 }
 

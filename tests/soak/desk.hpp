@@ -100,9 +100,9 @@ public:
     /// The statements that mark a block of one of the sheets Hidden, unprotecting it meanwhile where it is protected.
     std::string hide_formulas(Draw& draw);
 
-    /// The statements that lift every protection of the book for an edit, and those that put it back afterwards.
-    std::string unprotected() const;
-    std::string protected_again() const;
+    /// The statement on each sheet that the book protects: `unprotect sheet` lifts every protection for an edit, and
+    /// `protect sheet` puts it back afterwards.
+    std::string on_protected_sheets(std::string_view statement) const;
 
     /// A workbook that was closed and entered again is protected nowhere.
     void forget_protection() { protected_.clear(); }

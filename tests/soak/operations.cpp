@@ -148,14 +148,15 @@ std::string detach_companion(Turn& turn) {
     switch (turn.draw.below(3)) {
         case 0: meanwhile = "reopen\n"; break;
         case 1:
-            meanwhile = turn.book.unprotected() +
+            meanwhile = turn.book.on_protected_sheets("unprotect sheet") +
                         inserted_and_deleted(turn.book.sheet_name(desk_sheets[0]),
                                              formatted("row {}", 1 + turn.draw.below(16)), false) +
-                        turn.book.protected_again();
+                        turn.book.on_protected_sheets("protect sheet");
             break;
         default:
-            meanwhile = turn.book.unprotected() + turn.book.set(turn.cell, turn.slot.valid(turn.draw)) + "\n" +
-                        turn.book.protected_again() + "calc\n";
+            meanwhile = turn.book.on_protected_sheets("unprotect sheet") +
+                        turn.book.set(turn.cell, turn.slot.valid(turn.draw)) + "\n" +
+                        turn.book.on_protected_sheets("protect sheet") + "calc\n";
             break;
     }
     return turn.switched + "companion off\n" + meanwhile + "companion on\n";
@@ -211,9 +212,10 @@ Operation Operations::next(std::span<Book> books) {
                            : slot.cell;
     const std::string switched = formatted("book {}\n", book.name());
     const bool lifts_protection = chosen->changes_sheets && book.has_protection();
-    Turn turn{book, slot, std::move(cell), draw_, r1c1_, switched + (lifts_protection ? book.unprotected() : "")};
+    Turn turn{book,  slot,  std::move(cell),
+              draw_, r1c1_, switched + (lifts_protection ? book.on_protected_sheets("unprotect sheet") : "")};
     std::string statements = chosen->statements(turn);
-    if (lifts_protection) statements += switched + book.protected_again();
+    if (lifts_protection) statements += switched + book.on_protected_sheets("protect sheet");
     return {std::move(statements), chosen->keeps_formulas};
 }
 
