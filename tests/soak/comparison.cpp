@@ -202,8 +202,8 @@ std::string differences(const Book& book, const Sight& edited, const Sight& fres
     for (const auto& [name, cells] : edited.holders) {
         const auto other = fresh.holders.find(name);
         if (other == fresh.holders.end() || other->second != cells)
-            text += formatted("  {} is held by {} cells, and in the fresh one by {}\n", name, cells.size(),
-                              other == fresh.holders.end() ? 0 : other->second.size());
+            text += formatted("  {} is held by {}, and in the fresh one by {}\n", name, listed(cells),
+                              listed(other == fresh.holders.end() ? std::vector<std::string>() : other->second));
     }
     if (edited.messages != fresh.messages) {
         text += "  messages of the edited workbook:\n";
@@ -217,6 +217,13 @@ std::string differences(const Book& book, const Sight& edited, const Sight& fres
 }
 
 }  // namespace
+
+std::string listed(const std::vector<std::string>& cells) {
+    std::string list;
+    for (const std::string& cell : cells)
+        list += (list.empty() ? "" : ", ") + cell;
+    return list.empty() ? std::string("none") : list;
+}
 
 std::map<std::string, std::vector<std::string>> name_holders(host::Excel& excel, std::span<const Book> books) {
     std::map<std::string, std::vector<std::string>> holders;

@@ -26,6 +26,9 @@ struct Compared {
     Seconds longest_rest{};
 };
 
+/// The cells as "Trades!R1C2, Copy!R1C2", or "none".
+std::string listed(const std::vector<std::string>& cells);
+
 /// By the book, the kind and the name of each object that a cell defines, the cells that hold it, as the browser shows
 /// them.
 std::map<std::string, std::vector<std::string>> name_holders(host::Excel& excel, std::span<const Book> books);

@@ -136,8 +136,9 @@ std::string move_and_back(Turn& turn) {
                          row + rows);
     };
     const auto corner = [&](std::int32_t left) { return formatted("{}{}", host::column_letters(left), row + 1); };
-    return turn.switched + formatted("sheet {}\nmove {} to {}\ncalc\nmove {} to {}\n", desk_sheets[0], block(column),
-                                     corner(beyond_the_desk), block(beyond_the_desk), corner(column));
+    return turn.switched + formatted("sheet {}\nmove {} to {}\ncalc\nmove {} to {}\n",
+                                     turn.book.sheet_name(desk_sheets[0]), block(column), corner(beyond_the_desk),
+                                     block(beyond_the_desk), corner(column));
 }
 
 std::string detach_companion(Turn& turn) {
@@ -167,7 +168,7 @@ std::string copy_sheet(Turn& turn) {
 }
 
 std::string rename_sheet(Turn& turn) {
-    return turn.switched + turn.book.rename();
+    return turn.switched + turn.book.rename(turn.draw);
 }
 
 std::string switch_style(Turn& turn) {

@@ -182,13 +182,6 @@ private:
         return nlohmann::json::parse(exports.take(exports.vj_engine_metrics())).at("pending").get<std::uint64_t>();
     }
 
-    static std::string listed(const std::vector<std::string>& cells) {
-        std::string list;
-        for (const std::string& cell : cells)
-            list += (list.empty() ? "" : ", ") + cell;
-        return list.empty() ? std::string("none") : list;
-    }
-
     void compare() {
         const std::string seen = compare_with_fresh(performer_, books_, draw_, compared_);
         rests_.push_back(digest(seen));
