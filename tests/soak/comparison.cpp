@@ -153,6 +153,13 @@ void check_refusals(const Book& book, const Sight& sight) {
     }
 }
 
+/// A name is held by one cell at most, for a rival is refused while the name is held.
+void check_one_holder(std::string_view workbook, const Sight& sight) {
+    for (const auto& [name, cells] : sight.holders)
+        if (cells.size() > 1)
+            throw SoakFault(formatted("in {}, {} has two holders: {}", workbook, name, listed(cells)));
+}
+
 struct Counts {
     std::uint64_t jobs = 0;
     std::uint64_t definitions = 0;
@@ -261,6 +268,7 @@ std::string compare_with_fresh(Performer& performer, std::span<const Book> books
     std::string fresh;
     for (const Book& book : books) {
         edited.push_back(sight_of(excel, book.name(), book));
+        check_one_holder(book.name(), edited.back());
         check_refusals(book, edited.back());
         fresh += formatted("book Fresh{}\n{}", book.name(), book.statements());
     }
@@ -269,6 +277,7 @@ std::string compare_with_fresh(Performer& performer, std::span<const Book> books
     bool all_agree = true;
     for (std::size_t at = 0; at < books.size(); ++at) {
         const Sight copy = sight_of(excel, "Fresh" + books[at].name(), books[at]);
+        check_one_holder("the fresh copy of " + books[at].name(), copy);
         if (copy == edited[at]) continue;
         all_agree = false;
         // A cell refused a name may fail for another reason first when the name is still free, as in Excel's

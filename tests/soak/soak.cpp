@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -114,18 +115,20 @@ public:
                 statements += book.set(slot.cell, slot.valid(draw_)) + "\n";
             performer_.perform(statements);
         }
-        compare();
+        at_operation(0, [&] { compare(); });
         // Between rests the next operation may meet the last one's jobs in flight. Every rest is compared.
         bool at_rest = true;
         for (std::uint64_t done = 1; done <= options_.operations; ++done) {
-            const std::size_t after = done == options_.operations ? 2 : draw_.below(3);
-            const Operation operation = operations_.next(books_);
-            if (operation.keeps_formulas)
-                perform_keeping_names(operation.statements, !at_rest && draw_.chance(0.5));
-            else
-                performer_.perform(operation.statements + std::array{"", "calc start\n", ""}[after]);
-            if (after == 2) compare();
-            at_rest = operation.keeps_formulas || after == 2;
+            at_operation(done, [&] {
+                const std::size_t after = done == options_.operations ? 2 : draw_.below(3);
+                const Operation operation = operations_.next(books_);
+                if (operation.keeps_formulas)
+                    perform_keeping_names(operation.statements, !at_rest && draw_.chance(0.5));
+                else
+                    performer_.perform(operation.statements + std::array{"", "calc start\n", ""}[after]);
+                if (after == 2) compare();
+                at_rest = operation.keeps_formulas || after == 2;
+            });
             if (done % 1000 == 0)
                 std::fprintf(stderr, "%llu operations, %llu comparisons, %.0f s, %.1f MiB\n", count(done),
                              count(compared_.comparisons), Seconds(Clock::now() - start).count(), last_resident_);
@@ -137,6 +140,15 @@ public:
     std::string reproduction() const { return performer_.reproduction(); }
 
 private:
+    /// Says in a fault which operation it came at.
+    void at_operation(std::uint64_t done, const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const SoakFault& fault) {
+            throw SoakFault(formatted("at operation {}, after {} rests: {}", done, rests_.size(), fault.what()));
+        }
+    }
+
     /// Nothing but a reopening may take a name from a cell whose formula is unchanged. The operation starts at rest, or
     /// else where the last one left off, with its edits calculated and its jobs in flight. Then a cell may yet take a
     /// name that no cell holds, as a rival does once a name is free, and a cell may lose one for its inputs, as a
