@@ -255,10 +255,14 @@ std::map<std::string, std::string> cell_messages(host::Excel& excel, std::span<c
     return messages;
 }
 
-std::string compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, Compared& compared) {
+std::string compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, const Events& events,
+                               Compared& compared) {
     host::Excel& excel = performer.excel();
     const auto start = Clock::now();
-    performer.come_to_rest(draw.chance(0.1) ? "calc full\n" : "calc\n");
+    const std::string calculation = draw.chance(0.1) ? "calc full\n" : "calc\n";
+    // The add-in heard of no change made while events were off, and is to follow the workbooks at the timer's first
+    // pass once Excel is idle.
+    performer.come_to_rest(events.were_off ? calculation + "timer\ncalc\n" : calculation);
     // The fresh copies are no part of a repetition.
     const std::size_t since_last = performer.mark();
     compared.longest_rest = std::max(compared.longest_rest, Seconds(Clock::now() - start));
@@ -272,7 +276,8 @@ std::string compare_with_fresh(Performer& performer, std::span<const Book> books
         check_refusals(book, edited.back());
         fresh += formatted("book Fresh{}\n{}", book.name(), book.statements());
     }
-    performer.come_to_rest(fresh + "calc\n");
+    // The truth is what a workbook shows whose every change the add-in heard.
+    performer.come_to_rest((events.off ? "events on\n" : "") + fresh + "calc\n");
     performer.forget_since(since_last);
     bool all_agree = true;
     for (std::size_t at = 0; at < books.size(); ++at) {
@@ -305,7 +310,7 @@ std::string compare_with_fresh(Performer& performer, std::span<const Book> books
     std::string closing;
     for (const Book& book : books)
         closing += formatted("book Fresh{}\nclose\n", book.name());
-    performer.perform(closing + "calc\n");
+    performer.perform(closing + "calc\n" + (events.off ? "events off\n" : ""));
     performer.forget_since(since_last);
     if (counts(excel) != edited_counts)
         throw SoakFault(formatted("closing the fresh copies left {} where there were {}", describe(counts(excel)),
@@ -317,7 +322,7 @@ std::string compare_with_fresh(Performer& performer, std::span<const Book> books
     std::string state;
     for (const Book& book : books)
         state += formatted("book {}\n{}", book.name(), book.statements());
-    performer.hold(std::move(state));
+    performer.hold(std::move(state), events.off ? "events off\n" : "");
     compared.most_jobs = std::max(compared.most_jobs, edited_counts.jobs);
     compared.most_definitions = std::max(compared.most_definitions, edited_counts.definitions);
     return seen;
