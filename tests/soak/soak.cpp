@@ -3,9 +3,10 @@
 // fresh workbook of the same formulas shows, handle numbers aside; rest must come in bounded time; and the engine must
 // hold no more jobs or definitions than the fresh workbooks need. Where two cells define one name, the first to define
 // it keeps it, and a fresh workbook gives it to the first in Excel's order: then a cell may fail in one and not in the
-// other, but no cell may show another value than its fresh one. Sheets are protected and formulas hidden too, and the
-// same history is then performed again without those statements: at every rest it must show the same values, messages
-// and holders.
+// other, but no cell may show another value than its fresh one, and no name may have two holders. Macros run some of
+// the operations with events off, and now and then leave them off: the add-in hears nothing then, and is compared once
+// the timer has had a pass. Sheets are protected and formulas hidden too, and the same history is then performed again
+// without those statements: at every rest it must show the same values, messages and holders.
 //
 //     dravik-soak [--operations N] [--seed S] [--log FILE]
 //
