@@ -315,7 +315,8 @@ int main(int argc, char** argv) try {
         try {
             soak.run();
         } catch (const soak::SoakFault& fault) {
-            std::fprintf(stderr, "%s\nafter the statements of this file:\n%s", fault.what(),
+            std::fprintf(stderr, "%s%s\nafter the statements of this file:\n%s",
+                         twin ? "in the history without protection or hidden formulas, " : "", fault.what(),
                          soak.reproduction().c_str());
             return 1;
         }
