@@ -153,6 +153,13 @@ void check_refusals(const Book& book, const Sight& sight) {
     }
 }
 
+/// A name is held by one cell at most, for a rival is refused while the name is held.
+void check_one_holder(std::string_view workbook, const Sight& sight) {
+    for (const auto& [name, cells] : sight.holders)
+        if (cells.size() > 1)
+            throw SoakFault(formatted("in {}, {} has two holders: {}", workbook, name, listed(cells)));
+}
+
 struct Counts {
     std::uint64_t jobs = 0;
     std::uint64_t definitions = 0;
@@ -202,8 +209,8 @@ std::string differences(const Book& book, const Sight& edited, const Sight& fres
     for (const auto& [name, cells] : edited.holders) {
         const auto other = fresh.holders.find(name);
         if (other == fresh.holders.end() || other->second != cells)
-            text += formatted("  {} is held by {} cells, and in the fresh one by {}\n", name, cells.size(),
-                              other == fresh.holders.end() ? 0 : other->second.size());
+            text += formatted("  {} is held by {}, and in the fresh one by {}\n", name, listed(cells),
+                              listed(other == fresh.holders.end() ? std::vector<std::string>() : other->second));
     }
     if (edited.messages != fresh.messages) {
         text += "  messages of the edited workbook:\n";
@@ -217,6 +224,13 @@ std::string differences(const Book& book, const Sight& edited, const Sight& fres
 }
 
 }  // namespace
+
+std::string listed(const std::vector<std::string>& cells) {
+    std::string list;
+    for (const std::string& cell : cells)
+        list += (list.empty() ? "" : ", ") + cell;
+    return list.empty() ? std::string("none") : list;
+}
 
 std::map<std::string, std::vector<std::string>> name_holders(host::Excel& excel, std::span<const Book> books) {
     std::map<std::string, std::vector<std::string>> holders;
@@ -241,10 +255,14 @@ std::map<std::string, std::string> cell_messages(host::Excel& excel, std::span<c
     return messages;
 }
 
-std::string compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, Compared& compared) {
+std::string compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, const Events& events,
+                               Compared& compared) {
     host::Excel& excel = performer.excel();
     const auto start = Clock::now();
-    performer.come_to_rest(draw.chance(0.1) ? "calc full\n" : "calc\n");
+    const std::string calculation = draw.chance(0.1) ? "calc full\n" : "calc\n";
+    // The add-in heard of no change made while events were off, and is to follow the workbooks at the timer's first
+    // pass once Excel is idle.
+    performer.come_to_rest(events.were_off ? calculation + "timer\ncalc\n" : calculation);
     // The fresh copies are no part of a repetition.
     const std::size_t since_last = performer.mark();
     compared.longest_rest = std::max(compared.longest_rest, Seconds(Clock::now() - start));
@@ -254,14 +272,17 @@ std::string compare_with_fresh(Performer& performer, std::span<const Book> books
     std::string fresh;
     for (const Book& book : books) {
         edited.push_back(sight_of(excel, book.name(), book));
+        check_one_holder(book.name(), edited.back());
         check_refusals(book, edited.back());
         fresh += formatted("book Fresh{}\n{}", book.name(), book.statements());
     }
-    performer.come_to_rest(fresh + "calc\n");
+    // The truth is what a workbook shows whose every change the add-in heard.
+    performer.come_to_rest((events.off ? "events on\n" : "") + fresh + "calc\n");
     performer.forget_since(since_last);
     bool all_agree = true;
     for (std::size_t at = 0; at < books.size(); ++at) {
         const Sight copy = sight_of(excel, "Fresh" + books[at].name(), books[at]);
+        check_one_holder("the fresh copy of " + books[at].name(), copy);
         if (copy == edited[at]) continue;
         all_agree = false;
         // A cell refused a name may fail for another reason first when the name is still free, as in Excel's
@@ -289,7 +310,7 @@ std::string compare_with_fresh(Performer& performer, std::span<const Book> books
     std::string closing;
     for (const Book& book : books)
         closing += formatted("book Fresh{}\nclose\n", book.name());
-    performer.perform(closing + "calc\n");
+    performer.perform(closing + "calc\n" + (events.off ? "events off\n" : ""));
     performer.forget_since(since_last);
     if (counts(excel) != edited_counts)
         throw SoakFault(formatted("closing the fresh copies left {} where there were {}", describe(counts(excel)),
@@ -301,7 +322,7 @@ std::string compare_with_fresh(Performer& performer, std::span<const Book> books
     std::string state;
     for (const Book& book : books)
         state += formatted("book {}\n{}", book.name(), book.statements());
-    performer.hold(std::move(state));
+    performer.hold(std::move(state), events.off ? "events off\n" : "");
     compared.most_jobs = std::max(compared.most_jobs, edited_counts.jobs);
     compared.most_definitions = std::max(compared.most_definitions, edited_counts.definitions);
     return seen;

@@ -221,7 +221,17 @@ const std::vector<Slot>& desk_slots() {
     return all;
 }
 
-constexpr std::string_view renamed_quotes = "Market";
+namespace {
+
+/// What a sheet is renamed to. The first is quoted where a message names it, and only the second's name is written
+/// in formulas.
+std::string_view other_name(std::string_view sheet) {
+    if (sheet == desk_sheets[0]) return "Live trades";
+    if (sheet == desk_sheets[1]) return "Market";
+    return "Spare trades";
+}
+
+}  // namespace
 
 bool Book::has_rivals() const {
     const auto third = formulas_.find(formatted("{}!B5", desk_sheets[0]));
@@ -230,16 +240,15 @@ bool Book::has_rivals() const {
 
 std::string Book::sheets_statements() const {
     std::string statements;
-    for (const char* sheet : desk_sheets)
+    for (const std::string_view sheet : sheets())
         statements += formatted("sheet {}\n", sheet_name(sheet));
-    if (has_copy_) statements += formatted("sheet {}\n", copy);
     return statements;
 }
 
 std::vector<std::string> Book::areas() const {
-    std::vector<std::string> areas{formatted("{}!A1:W48", desk_sheets[0]),
-                                   formatted("{}!A1:F8", sheet_name(desk_sheets[1]))};
-    if (has_copy_) areas.push_back(formatted("{}!A1:W48", copy));
+    std::vector<std::string> areas{formatted("'{}'!A1:W48", sheet_name(desk_sheets[0])),
+                                   formatted("'{}'!A1:F8", sheet_name(desk_sheets[1]))};
+    if (has_copy_) areas.push_back(formatted("'{}'!A1:W48", sheet_name(copy)));
     return areas;
 }
 
@@ -250,7 +259,10 @@ std::string Book::copy_or_delete() {
         std::erase_if(earlier_, [&](const auto& entry) { return on_copy(entry.first); });
         std::erase_if(failing_, on_copy);
         protected_.erase(std::string(copy));
-        return formatted("sheet {}\ndelete sheet\n", copy);
+        const std::string deleted = formatted("sheet {}\ndelete sheet\n", sheet_name(copy));
+        // The next copy takes its name again.
+        renamed_.erase(std::string(copy));
+        return deleted;
     }
     // The copy is protected as its sheet is.
     if (protected_.contains(desk_sheets[0])) protected_.emplace(copy);
@@ -262,17 +274,19 @@ std::string Book::copy_or_delete() {
         if (failing_.contains(formatted("{}!{}", desk_sheets[0], split(cell).second))) failing_.insert(cell);
         formulas_.insert_or_assign(std::move(cell), std::move(formula));
     }
-    return formatted("sheet {}\ncopy sheet {}\n", desk_sheets[0], copy);
+    return formatted("sheet {}\ncopy sheet {}\n", sheet_name(desk_sheets[0]), copy);
 }
 
-std::string Book::rename() {
-    const std::string_view before = sheet_name(desk_sheets[1]);
-    renamed_ = !renamed_;
-    return formatted("sheet {}\nrename sheet {}\n", before, sheet_name(desk_sheets[1]));
+std::string Book::rename(Draw& draw) {
+    const std::vector<std::string_view> all = sheets();
+    const std::string_view sheet = all[draw.below(all.size())];
+    const std::string_view before = sheet_name(sheet);
+    if (renamed_.erase(std::string(sheet)) == 0) renamed_.emplace(sheet);
+    return formatted("sheet {}\nrename sheet {}\n", before, sheet_name(sheet));
 }
 
 std::string_view Book::sheet_name(std::string_view sheet) const {
-    return renamed_ && sheet == desk_sheets[1] ? renamed_quotes : sheet;
+    return renamed_.contains(sheet) ? other_name(sheet) : sheet;
 }
 
 std::string Book::written(std::string_view text) const {
@@ -364,17 +378,10 @@ std::string Book::hide_formulas(Draw& draw) {
                      block, is_protected ? "protect sheet\n" : "");
 }
 
-std::string Book::unprotected() const {
+std::string Book::on_protected_sheets(std::string_view statement) const {
     std::string statements;
     for (const std::string& sheet : protected_)
-        statements += formatted("sheet {}\nunprotect sheet\n", sheet_name(sheet));
-    return statements;
-}
-
-std::string Book::protected_again() const {
-    std::string statements;
-    for (const std::string& sheet : protected_)
-        statements += formatted("sheet {}\nprotect sheet\n", sheet_name(sheet));
+        statements += formatted("sheet {}\n{}\n", sheet_name(sheet), statement);
     return statements;
 }
 

@@ -45,7 +45,7 @@ struct Slot {
 /// the readers of results. Every other object is named after its cell, and no context input is computed from a price.
 const std::vector<Slot>& desk_slots();
 
-/// The sheets as the slots name them. The second may be renamed, and the first copied.
+/// The sheets as the slots name them. Either may be renamed, and the first copied.
 inline constexpr std::array<const char*, 2> desk_sheets{"Trades", "Quotes"};
 
 /// The formulas of one workbook, and what each cell held before, for undoing. Cells and formulas are kept as the slots
@@ -76,8 +76,8 @@ public:
     /// The statements that copy the first sheet, or delete its copy.
     std::string copy_or_delete();
 
-    /// The statements that rename the second sheet, to another name or back.
-    std::string rename();
+    /// The statements that rename one of the sheets, the copy too, to another name or back.
+    std::string rename(Draw& draw);
 
     /// The present name of a sheet.
     std::string_view sheet_name(std::string_view sheet) const;
@@ -100,9 +100,9 @@ public:
     /// The statements that mark a block of one of the sheets Hidden, unprotecting it meanwhile where it is protected.
     std::string hide_formulas(Draw& draw);
 
-    /// The statements that lift every protection of the book for an edit, and those that put it back afterwards.
-    std::string unprotected() const;
-    std::string protected_again() const;
+    /// The statement on each sheet that the book protects: `unprotect sheet` lifts every protection for an edit, and
+    /// `protect sheet` puts it back afterwards.
+    std::string on_protected_sheets(std::string_view statement) const;
 
     /// A workbook that was closed and entered again is protected nowhere.
     void forget_protection() { protected_.clear(); }
@@ -121,7 +121,8 @@ private:
 
     std::string name_;
     bool has_copy_ = false;
-    bool renamed_ = false;
+    /// As the slots name the sheets.
+    std::set<std::string, std::less<>> renamed_;
     std::map<std::string, std::string> formulas_;
     std::map<std::string, std::vector<Entry>> earlier_;
     std::set<std::string> failing_;

@@ -136,8 +136,9 @@ std::string move_and_back(Turn& turn) {
                          row + rows);
     };
     const auto corner = [&](std::int32_t left) { return formatted("{}{}", host::column_letters(left), row + 1); };
-    return turn.switched + formatted("sheet {}\nmove {} to {}\ncalc\nmove {} to {}\n", desk_sheets[0], block(column),
-                                     corner(beyond_the_desk), block(beyond_the_desk), corner(column));
+    return turn.switched + formatted("sheet {}\nmove {} to {}\ncalc\nmove {} to {}\n",
+                                     turn.book.sheet_name(desk_sheets[0]), block(column), corner(beyond_the_desk),
+                                     block(beyond_the_desk), corner(column));
 }
 
 std::string detach_companion(Turn& turn) {
@@ -148,14 +149,15 @@ std::string detach_companion(Turn& turn) {
     switch (turn.draw.below(3)) {
         case 0: meanwhile = "reopen\n"; break;
         case 1:
-            meanwhile = turn.book.unprotected() +
+            meanwhile = turn.book.on_protected_sheets("unprotect sheet") +
                         inserted_and_deleted(turn.book.sheet_name(desk_sheets[0]),
                                              formatted("row {}", 1 + turn.draw.below(16)), false) +
-                        turn.book.protected_again();
+                        turn.book.on_protected_sheets("protect sheet");
             break;
         default:
-            meanwhile = turn.book.unprotected() + turn.book.set(turn.cell, turn.slot.valid(turn.draw)) + "\n" +
-                        turn.book.protected_again() + "calc\n";
+            meanwhile = turn.book.on_protected_sheets("unprotect sheet") +
+                        turn.book.set(turn.cell, turn.slot.valid(turn.draw)) + "\n" +
+                        turn.book.on_protected_sheets("protect sheet") + "calc\n";
             break;
     }
     return turn.switched + "companion off\n" + meanwhile + "companion on\n";
@@ -166,7 +168,7 @@ std::string copy_sheet(Turn& turn) {
 }
 
 std::string rename_sheet(Turn& turn) {
-    return turn.switched + turn.book.rename();
+    return turn.switched + turn.book.rename(turn.draw);
 }
 
 std::string switch_style(Turn& turn) {
@@ -193,17 +195,51 @@ constexpr std::array kinds{
     Kind{"hidings of formulas", 4, hide_formulas, false, false},
 };
 
-}  // namespace
+/// Against the kinds' weights, one operation in seventeen or so.
+constexpr std::size_t macro_weight = 8;
+/// Of the macros, those that fail half-way and leave events off.
+constexpr double macro_failing = 0.15;
+/// In operations of the other kinds.
+constexpr std::size_t longest_macro = 4;
 
-Operation Operations::next(std::span<Book> books) {
-    Book& book = books[draw_.below(books.size())];
+std::size_t total_weight() {
     std::size_t total = 0;
     for (const Kind& kind : kinds)
         total += kind.weight;
+    return total;
+}
+
+}  // namespace
+
+Operation Operations::next(std::span<Book> books) {
+    if (draw_.below(total_weight() + macro_weight) < macro_weight) return macro(books, draw_.chance(macro_failing));
+    ++performed_;
+    return ordinary(books);
+}
+
+Operation Operations::macro(std::span<Book> books, bool fails) {
+    ++performed_;
+    ++macros_;
+    Operation macro{.statements = "events off\n", .keeps_formulas = true, .unheard = true};
+    for (std::size_t length = 1 + draw_.below(longest_macro); length > 0; --length) {
+        const Operation step = ordinary(books);
+        macro.statements += step.statements;
+        macro.keeps_formulas = macro.keeps_formulas && step.keeps_formulas;
+    }
+    events_off_ = fails;
+    if (fails)
+        ++failed_macros_;
+    else
+        macro.statements += "events on\n";
+    return macro;
+}
+
+Operation Operations::ordinary(std::span<Book> books) {
+    Book& book = books[draw_.below(books.size())];
     const Kind* chosen = kinds.data();
-    for (std::size_t drawn = draw_.below(total); drawn >= chosen->weight; ++chosen)
+    for (std::size_t drawn = draw_.below(total_weight()); drawn >= chosen->weight; ++chosen)
         drawn -= chosen->weight;
-    ++performed_[chosen->name];
+    ++performed_by_kind_[chosen->name];
     const Slot& slot = desk_slots()[draw_.below(desk_slots().size())];
     // The copy of a sheet has edits of its own.
     std::string cell = book.has_copy() && slot.cell.starts_with(desk_sheets[0]) && draw_.chance(0.3)
@@ -211,27 +247,21 @@ Operation Operations::next(std::span<Book> books) {
                            : slot.cell;
     const std::string switched = formatted("book {}\n", book.name());
     const bool lifts_protection = chosen->changes_sheets && book.has_protection();
-    Turn turn{book, slot, std::move(cell), draw_, r1c1_, switched + (lifts_protection ? book.unprotected() : "")};
+    Turn turn{book,  slot,  std::move(cell),
+              draw_, r1c1_, switched + (lifts_protection ? book.on_protected_sheets("unprotect sheet") : "")};
     std::string statements = chosen->statements(turn);
-    if (lifts_protection) statements += switched + book.protected_again();
-    return {std::move(statements), chosen->keeps_formulas};
-}
-
-std::uint64_t Operations::performed() const {
-    std::uint64_t total = 0;
-    for (const auto& [name, count] : performed_)
-        total += count;
-    return total;
+    if (lifts_protection) statements += switched + book.on_protected_sheets("protect sheet");
+    return {std::move(statements), chosen->keeps_formulas, events_off_};
 }
 
 std::string Operations::tally() const {
     std::string text;
     for (const Kind& kind : kinds) {
-        const auto found = performed_.find(kind.name);
-        text +=
-            formatted("{}{} {}", text.empty() ? "" : ", ", found == performed_.end() ? 0 : found->second, kind.name);
+        const auto found = performed_by_kind_.find(kind.name);
+        text += formatted("{}{} {}", text.empty() ? "" : ", ", found == performed_by_kind_.end() ? 0 : found->second,
+                          kind.name);
     }
-    return text;
+    return text + formatted("; {} macros, of which {} failed and left events off", macros_, failed_macros_);
 }
 
 }  // namespace dravik::soak

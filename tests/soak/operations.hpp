@@ -14,6 +14,8 @@ struct Operation {
     std::string statements;
     /// It leaves every formula as it was, as a move that goes back, or rows inserted and deleted again, do.
     bool keeps_formulas = false;
+    /// Excel's events were off for some of it, so that the add-in heard nothing of that part.
+    bool unheard = false;
 };
 
 /// What a user does to the workbooks, drawn at random by the weights of its kinds, which are listed in operations.cpp
@@ -24,17 +26,33 @@ public:
 
     /// The statements of one operation, on one of the books at random, which takes the change. They start with
     /// switching to the book, but for a switch of the reference style, which is the host's.
+    /// Now and then a macro's.
     Operation next(std::span<Book> books);
 
-    std::uint64_t performed() const;
+    /// A macro's: a run of operations between `events off` and `events on`, as a desk's macros keep the workbook's own
+    /// event code from running while they write. One that fails half-way leaves events off, until a later macro runs
+    /// to its end.
+    Operation macro(std::span<Book> books, bool fails);
 
-    /// The counts in the order of the kinds, as "904 edits, 288 undos, ...".
+    /// As the last operation left Application.EnableEvents, which is the host's.
+    bool events_off() const { return events_off_; }
+
+    /// Of the history, a macro counting as one.
+    std::uint64_t performed() const { return performed_; }
+
+    /// The counts in the order of the kinds, those within macros too, as "904 edits, 288 undos, ...", and the macros'.
     std::string tally() const;
 
 private:
+    Operation ordinary(std::span<Book> books);
+
     Draw& draw_;
-    std::map<std::string_view, std::uint64_t> performed_;
+    std::uint64_t performed_ = 0;
+    std::map<std::string_view, std::uint64_t> performed_by_kind_;
+    std::uint64_t macros_ = 0;
+    std::uint64_t failed_macros_ = 0;
     bool r1c1_ = false;
+    bool events_off_ = false;
 };
 
 }  // namespace dravik::soak

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "host/excel.hpp"
 
@@ -42,10 +43,11 @@ public:
     /// Drops the statements performed since the mark: they led to no fault, and a repetition does not need them.
     void forget_since(std::size_t mark) { recent_.resize(mark); }
 
-    /// Starts the repetition anew from the statements of these formulas, which were just shown to hold.
-    void hold(std::string state) {
+    /// Starts the repetition anew from the statements of these formulas, which were just shown to hold, calculated,
+    /// and then from those that bring the host to where it is, such as `events off`.
+    void hold(std::string state, std::string_view then = {}) {
         last_state_ = std::move(state);
-        recent_.clear();
+        recent_ = then;
     }
 
     /// A workbook file that leads to the fault: the formulas that last held, and what came after.

@@ -3,9 +3,10 @@
 // fresh workbook of the same formulas shows, handle numbers aside; rest must come in bounded time; and the engine must
 // hold no more jobs or definitions than the fresh workbooks need. Where two cells define one name, the first to define
 // it keeps it, and a fresh workbook gives it to the first in Excel's order: then a cell may fail in one and not in the
-// other, but no cell may show another value than its fresh one. Sheets are protected and formulas hidden too, and the
-// same history is then performed again without those statements: at every rest it must show the same values, messages
-// and holders.
+// other, but no cell may show another value than its fresh one, and no name may have two holders. Macros run some of
+// the operations with events off, and now and then leave them off: the add-in hears nothing then, and is compared once
+// the timer has had a pass. Sheets are protected and formulas hidden too, and the same history is then performed again
+// without those statements: at every rest it must show the same values, messages and holders.
 //
 //     dravik-soak [--operations N] [--seed S] [--log FILE]
 //
@@ -18,10 +19,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -114,18 +117,27 @@ public:
                 statements += book.set(slot.cell, slot.valid(draw_)) + "\n";
             performer_.perform(statements);
         }
-        compare();
+        at_operation(0, [&] { compare(); });
         // Between rests the next operation may meet the last one's jobs in flight. Every rest is compared.
         bool at_rest = true;
         for (std::uint64_t done = 1; done <= options_.operations; ++done) {
-            const std::size_t after = done == options_.operations ? 2 : draw_.below(3);
-            const Operation operation = operations_.next(books_);
-            if (operation.keeps_formulas)
-                perform_keeping_names(operation.statements, !at_rest && draw_.chance(0.5));
-            else
-                performer_.perform(operation.statements + std::array{"", "calc start\n", ""}[after]);
-            if (after == 2) compare();
-            at_rest = operation.keeps_formulas || after == 2;
+            at_operation(done, [&] {
+                const bool last = done == options_.operations;
+                const std::size_t after = last ? 2 : draw_.below(3);
+                // Half the histories, those of odd seeds, end as a macro that failed half-way leaves them, with events
+                // off, and their last rest must come all the same.
+                const Operation operation =
+                    last && options_.seed % 2 == 1 ? operations_.macro(books_, true) : operations_.next(books_);
+                // What the add-in keeps of changes that it did not hear of is only to be compared after a rest.
+                const bool in_flight = !at_rest && !unheard_since_rest_ && draw_.chance(0.5);
+                unheard_since_rest_ = unheard_since_rest_ || operation.unheard;
+                if (operation.keeps_formulas)
+                    perform_keeping_names(operation, in_flight);
+                else
+                    performer_.perform(operation.statements + std::array{"", "calc start\n", ""}[after]);
+                if (after == 2) compare();
+                at_rest = operation.keeps_formulas || after == 2;
+            });
             if (done % 1000 == 0)
                 std::fprintf(stderr, "%llu operations, %llu comparisons, %.0f s, %.1f MiB\n", count(done),
                              count(compared_.comparisons), Seconds(Clock::now() - start).count(), last_resident_);
@@ -137,20 +149,30 @@ public:
     std::string reproduction() const { return performer_.reproduction(); }
 
 private:
+    /// Says in a fault which operation it came at.
+    void at_operation(std::uint64_t done, const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const SoakFault& fault) {
+            throw SoakFault(formatted("at operation {}, after {} rests{}: {}", done, rests_.size(),
+                                      operations_.events_off() ? ", with events off" : "", fault.what()));
+        }
+    }
+
     /// Nothing but a reopening may take a name from a cell whose formula is unchanged. The operation starts at rest, or
     /// else where the last one left off, with its edits calculated and its jobs in flight. Then a cell may yet take a
     /// name that no cell holds, as a rival does once a name is free, and a cell may lose one for its inputs, as a
     /// portfolio does when the trades that it waits for fail; but none may lose a name and show a handle, or be refused
     /// it. The holders are compared once all is at rest.
-    void perform_keeping_names(const std::string& statements, bool in_flight) {
+    void perform_keeping_names(const Operation& operation, bool in_flight) {
         if (in_flight)
             performer_.perform("calc start\n");
         else
-            performer_.come_to_rest("calc\n");
+            performer_.come_to_rest(calculated(unheard_since_rest_));
         ++kept_formulas_;
         met_jobs_in_flight_ += unanswered_jobs() > 0 ? 1 : 0;
         const auto before = name_holders(performer_.excel(), books_);
-        performer_.come_to_rest(statements + "calc\n");
+        performer_.come_to_rest(operation.statements + calculated(unheard_since_rest_));
         const auto after = name_holders(performer_.excel(), books_);
         const auto held_by = [&](const std::string& name) {
             const auto now = after.find(name);
@@ -177,20 +199,20 @@ private:
         throw SoakFault("a name left a cell whose formula had not changed\n" + moved);
     }
 
+    /// The statements that calculate to rest. Where events were off the add-in heard of no change, and is to follow
+    /// the workbooks at the timer's first pass once Excel is idle: only what comes after that pass counts.
+    static std::string calculated(bool unheard) { return unheard ? "calc\ntimer\ncalc\n" : "calc\n"; }
+
     std::uint64_t unanswered_jobs() const {
         const companion::Exports& exports = performer_.excel().exports();
         return nlohmann::json::parse(exports.take(exports.vj_engine_metrics())).at("pending").get<std::uint64_t>();
     }
 
-    static std::string listed(const std::vector<std::string>& cells) {
-        std::string list;
-        for (const std::string& cell : cells)
-            list += (list.empty() ? "" : ", ") + cell;
-        return list.empty() ? std::string("none") : list;
-    }
-
     void compare() {
-        const std::string seen = compare_with_fresh(performer_, books_, draw_, compared_);
+        const Events events{std::exchange(unheard_since_rest_, operations_.events_off()), operations_.events_off()};
+        rests_unheard_ += events.were_off ? 1 : 0;
+        rests_with_events_off_ += events.off ? 1 : 0;
+        const std::string seen = compare_with_fresh(performer_, books_, draw_, events, compared_);
         rests_.push_back(digest(seen));
         if (protected_rests_ &&
             (rests_.size() > protected_rests_->size() || (*protected_rests_)[rests_.size() - 1] != rests_.back()))
@@ -226,6 +248,8 @@ private:
                     count(compared_.held_elsewhere));
         std::printf("%llu operations kept every formula, and %llu of them began with the engine's jobs in flight\n",
                     count(kept_formulas_), count(met_jobs_in_flight_));
+        std::printf("%llu rests came after operations with events off, and at %llu of them events were still off\n",
+                    count(rests_unheard_), count(rests_with_events_off_));
         std::printf("at rest at most %llu jobs and %llu definitions, and as many again for the fresh copies\n",
                     count(compared_.most_jobs), count(compared_.most_definitions));
         const companion::Exports& exports = performer_.excel().exports();
@@ -250,6 +274,10 @@ private:
     Compared compared_;
     const std::vector<std::uint64_t>* protected_rests_;
     std::vector<std::uint64_t> rests_;
+    /// Since the last comparison, for some of an operation at least.
+    bool unheard_since_rest_ = false;
+    std::uint64_t rests_unheard_ = 0;
+    std::uint64_t rests_with_events_off_ = 0;
     std::uint64_t kept_formulas_ = 0;
     std::uint64_t met_jobs_in_flight_ = 0;
 
@@ -287,7 +315,8 @@ int main(int argc, char** argv) try {
         try {
             soak.run();
         } catch (const soak::SoakFault& fault) {
-            std::fprintf(stderr, "%s\nafter the statements of this file:\n%s", fault.what(),
+            std::fprintf(stderr, "%s%s\nafter the statements of this file:\n%s",
+                         twin ? "in the history without protection or hidden formulas, " : "", fault.what(),
                          soak.reproduction().c_str());
             return 1;
         }
