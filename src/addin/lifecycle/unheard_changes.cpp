@@ -171,12 +171,11 @@ private:
     const automation::Grid* grid_ = nullptr;
 };
 
-/// A place where a gone cell's formula may now be.
+/// A place where a gone cell's formula may now be: one where no tracked cell has its own.
 struct Candidate {
     CellId place;
     std::string text;
-    /// A tracked cell is there with its own formula, which Excel may have calculated after it pasted the cell there.
-    bool is_current;
+    std::string shape;
 };
 
 /// How a cell moved: from one sheet to another, by so many rows and columns.
@@ -197,20 +196,16 @@ struct Mover {
 
 /// The cells move together, as rows inserted or a cut and paste move them, so the way that the most gone cells'
 /// formulas can have gone is tried first, and so on: a formula found as it was counts twice, one of the same shape
-/// once, and a tie goes to the shorter way. Each cell moves to a place of its formula's shape where no other has gone.
+/// once, and a tie goes to the shorter way. Ways within a sheet come before those to another, where a copy of the
+/// sheet may hold the same formulas at the same places. Each cell moves to a place of its formula's shape where no
+/// other has gone.
 std::vector<CellMove> find_moves(std::span<const Mover> movers, std::span<const Candidate> candidates) {
-    std::unordered_map<std::string, std::vector<const Candidate*>> by_shape;
+    std::unordered_map<std::string_view, std::vector<const Candidate*>> by_shape;
     std::map<CellId, const Candidate*> by_place;
     for (const Candidate& candidate : candidates) {
-        by_shape[formula_shape(candidate.text)].push_back(&candidate);
+        by_shape[candidate.shape].push_back(&candidate);
         by_place.emplace(candidate.place, &candidate);
     }
-    const auto may_take = [](const Mover& mover, const Candidate& candidate) {
-        if (candidate.place == mover.tracked.cell) return false;
-        // A current cell is taken only by a formula that Excel shows there as it was: a paste.
-        return !candidate.is_current ||
-               (mover.standing == Standing::Gone && formula_texts_equal(*mover.tracked.formula, candidate.text));
-    };
 
     std::map<Shift, std::size_t> votes;
     std::unordered_map<std::string, std::size_t> pairs_of_shape;
@@ -222,7 +217,7 @@ std::vector<CellMove> find_moves(std::span<const Mover> movers, std::span<const 
         if (pairs > most_pairs_compared) continue;
         pairs += found->second.size();
         for (const Candidate* candidate : found->second) {
-            if (!may_take(mover, *candidate)) continue;
+            if (candidate->place == mover.tracked.cell) continue;
             const Shift shift{mover.tracked.cell.sheet, candidate->place.sheet,
                               candidate->place.row - mover.tracked.cell.row,
                               candidate->place.column - mover.tracked.cell.column};
@@ -234,7 +229,11 @@ std::vector<CellMove> find_moves(std::span<const Mover> movers, std::span<const 
         return (shift.from != shift.to) + std::abs(std::int64_t{shift.rows}) + std::abs(std::int64_t{shift.columns});
     };
     std::ranges::sort(ranked, [&](const auto& a, const auto& b) {
-        return std::tuple(b.second, length(a.first), a.first) < std::tuple(a.second, length(b.first), b.first);
+        const auto rank = [&](const std::pair<Shift, std::size_t>& way) {
+            return std::tuple(way.first.from != way.first.to, -static_cast<std::int64_t>(way.second), length(way.first),
+                              way.first);
+        };
+        return rank(a) < rank(b);
     });
     if (ranked.size() > most_shifts_tried) ranked.resize(most_shifts_tried);
 
@@ -248,8 +247,7 @@ std::vector<CellMove> find_moves(std::span<const Mover> movers, std::span<const 
             const CellId place{shift.to, mover.tracked.cell.row + shift.rows,
                                mover.tracked.cell.column + shift.columns};
             const auto candidate = by_place.find(place);
-            if (candidate == by_place.end() || taken.contains(place) ||
-                formula_shape(candidate->second->text) != mover.shape || !may_take(mover, *candidate->second))
+            if (candidate == by_place.end() || taken.contains(place) || candidate->second->shape != mover.shape)
                 continue;
             moved[i] = true;
             taken.insert(place);
@@ -358,13 +356,14 @@ bool UnheardChanges::is_as_it_was(const Glance& glance, const std::string* shown
     const std::size_t digest = digest_of(*shown);
     if (digest == *glance.digest) return true;
     const auto accepted = accepted_.find(glance.cell);
-    return accepted != accepted_.end() && accepted->second == digest;
+    return accepted != accepted_.end() && accepted->second == std::pair(*glance.digest, digest);
 }
 
-void UnheardChanges::accept(const CellId& cell, std::string_view shown, std::size_t tracked_cells) {
+void UnheardChanges::accept(const TrackedFormula& cell, std::string_view shown, std::size_t tracked_cells) {
+    if (!cell.formula) return;
     // Those of cells that have gone since go now and then.
     if (accepted_.size() >= 2 * tracked_cells + 64) accepted_.clear();
-    accepted_[cell] = digest_of(shown);
+    accepted_[cell.cell] = {digest_of(*cell.formula), digest_of(shown)};
 }
 
 PlatformResult<automation::Value> UnheardChanges::read_formulas(const AutomationObject& range, bool r1c1) {
@@ -411,7 +410,7 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
         if (standing == Standing::Gone && !is_formula(*shown))
             unsettle(std::move(cell), standing);
         else if (standing == Standing::Same)
-            accept(cell.cell, *shown, tracked_cells);
+            accept(cell, *shown, tracked_cells);
         else
             doubtful[cell.cell.sheet].push_back({std::move(cell), *shown});
         return true;
@@ -424,7 +423,7 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
             DRAVIK_TRY(const FormulaForms* forms, reader.at(doubt.cell.cell));
             const Standing standing = standing_of(doubt.cell.formula, *forms);
             if (standing == Standing::Same) {
-                accept(doubt.cell.cell, doubt.shown, tracked_cells);
+                accept(doubt.cell, doubt.shown, tracked_cells);
                 continue;
             }
             if (standing == Standing::Rewritten) rewritten.push_back(doubt);
@@ -434,7 +433,7 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
     // What Excel rewrote alone is as it was.
     if (std::ranges::none_of(movers, [](const Mover& mover) { return mover.standing == Standing::Gone; })) {
         for (const Doubt& doubt : rewritten)
-            accept(doubt.cell.cell, doubt.shown, tracked_cells);
+            accept(doubt.cell, doubt.shown, tracked_cells);
         return {};
     }
 
@@ -451,8 +450,12 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
                 const CellId place{sheet, row, column};
                 const std::string* text = texts.at(place);
                 if (!text || !is_formula(*text) || !may_call_ours(*text)) continue;
-                const bool is_tracked = std::ranges::binary_search(glances, place, {}, &Glance::cell);
-                candidates.push_back({place, *text, is_tracked && !unsettled.contains(place)});
+                // Excel may have calculated a pasted cell before this pass, and then it is tracked there with its
+                // own formula: it is taken as a new one, whose names are free once the cell that it came from is
+                // forgotten, for a copy of the sheet, or a rival, holds the same text.
+                if (std::ranges::binary_search(glances, place, {}, &Glance::cell) && !unsettled.contains(place))
+                    continue;
+                candidates.push_back({place, *text, formula_shape(*text)});
             }
         }
     }

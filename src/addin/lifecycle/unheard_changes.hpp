@@ -13,6 +13,7 @@
 
 #include "addin/platform/automation_object.hpp"
 #include "addin/workbooks/workbooks.hpp"
+#include "addin/lifecycle/sheet_change.hpp"
 #include "addin/xl/cell_id.hpp"
 
 namespace dravik::addin {
@@ -63,7 +64,7 @@ private:
     /// Whether the cell's place shows its formula, as it was or as a pass found it written there.
     bool is_as_it_was(const Glance& glance, const std::string* shown) const;
     /// The text that the place shows is the cell's formula, written in another form or as Excel rewrites references.
-    void accept(const CellId& cell, std::string_view shown, std::size_t tracked_cells);
+    void accept(const TrackedFormula& cell, std::string_view shown, std::size_t tracked_cells);
     PlatformResult<> follow_workbook(const AutomationObject& application, const WorkbookEntry& entry,
                                      std::span<const Glance> glances, bool r1c1, CheckFigures& check);
     /// As the formula bar shows them: a text for one cell, a grid for a block.
@@ -74,9 +75,9 @@ private:
     bool has_dynamic_arrays_ = true;
     /// Where the next pass goes on checking a workbook that it could not check whole.
     std::map<WorkbookId, CellId> resume_at_;
-    /// By cell, the digest of a text that its place shows and that a pass has found to be its formula, though not as
-    /// its last call read it.
-    std::unordered_map<CellId, std::size_t> accepted_;
+    /// By cell, the digests of its formula and of a text that its place shows and that a pass has found to be that
+    /// formula, though not as its last call read it. Another cell moved to the place has its own formula.
+    std::unordered_map<CellId, std::pair<std::size_t, std::size_t>> accepted_;
 };
 
 }  // namespace dravik::addin
