@@ -173,11 +173,18 @@ TEST(Rules, RefusesWhatExcelRefusesAFunctionsCall) {
     must(excel.load(Library::this_program()));
     EXPECT_FALSE(excel.functions().registrations().front().is_thread_safe);
     EXPECT_TRUE(excel.functions().registrations().back().is_thread_safe);
-    for (const int information : {106, 107, 145, 160, 182, 185, 186, 187, 188, 190, 191, 247, 259, 268}) {
+    for (const int information :
+         {106, 107, 145, 160, 182, 185, 186, 187, 188, 191, 242, 246, 258, 259, 268, 335, 339, 340, 341}) {
         const BookRun run =
             run_book(excel, formatted("A1 = 1\nB1 = CODE({0})\nexpect B1 = {1}\nexpect SAFECODE({0}) = {2}",
                                       information, xlretInvXlfn, xlretNotThreadSafe));
         EXPECT_EQ(run.errors, "") << information;
+    }
+    // ISNONTEXT and DB tell nothing of cells or Excel, and the stand-in, which has no worksheet functions of its own,
+    // fails them as any other that it lacks.
+    for (const int ordinary : {190, 247}) {
+        const BookRun run = run_book(excel, formatted("B1 = CODE({})\nexpect B1 = {}", ordinary, xlretFailed));
+        EXPECT_EQ(run.errors, "") << ordinary;
     }
     // A command keeps GET.CELL, and a thread-safe function what is thread-safe, the cell's own formula among it.
     EXPECT_EQ(run_book(excel, formatted("expect CODE({}) = 0", xlfGetCell)).errors, "");

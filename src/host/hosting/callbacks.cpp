@@ -23,8 +23,9 @@ std::atomic<Callbacks*> current = nullptr;
 /// The XLM functions that tell about a workbook, its sheets and cells, or Excel: a function registered without `#` in
 /// its type text may call none of them but xlfCaller.
 constexpr std::array information_functions{
-    xlfGetFormula, xlfGetName,     xlfGetDef,    xlfGetChartItem, xlfGetBar,      xlfGetCell, xlfGetWorkspace,
-    xlfGetWindow,  xlfGetDocument, xlfGetObject, xlfGetNote,      xlfGetLinkInfo, xlfGetTool, xlfGetWorkbook,
+    xlfGetFormula,  xlfGetName,     xlfGetDef,        xlfGetChartItem,  xlfGetBar,       xlfGetCell,    xlfGetWorkspace,
+    xlfGetWindow,   xlfGetDocument, xlfGetNote,       xlfGetLinkInfo,   xlfGetObject,    xlfGetToolbar, xlfGetTool,
+    xlfGetWorkbook, xlfGetMovie,    xlfGetPivotTable, xlfGetPivotField, xlfGetPivotItem,
 };
 
 /// What Excel's page on multithreaded recalculation counts as thread-safe: these of the C API's own, and the worksheet
