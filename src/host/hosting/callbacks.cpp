@@ -21,7 +21,7 @@ constexpr int most_operands = 255;
 std::atomic<Callbacks*> current = nullptr;
 
 /// The XLM functions that tell about a workbook, its sheets and cells, or Excel: a function registered without `#` in
-/// its type text may call none of them but xlfCaller.
+/// its type text, as all of the add-in's are, may call none of them, whereas xlfCaller is not one of them.
 constexpr std::array information_functions{
     xlfGetFormula,  xlfGetName,     xlfGetDef,        xlfGetChartItem,  xlfGetBar,       xlfGetCell,    xlfGetWorkspace,
     xlfGetWindow,   xlfGetDocument, xlfGetNote,       xlfGetLinkInfo,   xlfGetObject,    xlfGetToolbar, xlfGetTool,
@@ -109,7 +109,8 @@ bool Callbacks::is_allowed(int function) const {
     if (aborted_) return refuse("an add-in that Excel has answered xlretAbort");
     if (context_.kind == Kind::Message) return refuse("a timer, an event or a call of the companion");
     const bool is_command = function == xlfRegister || function == xlfUnregister || function == xlfSetName;
-    if (is_command && context_.kind == Kind::Worksheet) return refuse("a worksheet function");
+    const bool informs = std::ranges::find(information_functions, function) != information_functions.end();
+    if ((is_command || informs) && context_.kind == Kind::Worksheet) return refuse("a worksheet function");
     return true;
 }
 
@@ -117,9 +118,6 @@ bool Callbacks::is_allowed(int function) const {
 std::optional<int> Callbacks::refusal(int function) const {
     if (thread_safe_ && std::ranges::find(thread_safe_functions, function) == thread_safe_functions.end())
         return xlretNotThreadSafe;
-    if (context_.kind == Kind::Worksheet &&
-        std::ranges::find(information_functions, function) != information_functions.end())
-        return xlretInvXlfn;
     return std::nullopt;
 }
 
