@@ -32,6 +32,8 @@ public:
         Calculation calculation = Calculation::Automatic;
         /// Application.EnableEvents: while false, no event is raised.
         bool enables_events = true;
+        /// Excel 2013 to 2019 have no dynamic arrays, and know no property named `Formula2` or after it.
+        bool has_dynamic_arrays = true;
         /// What Excel does for a range's Dirty and Calculate outside manual mode: it calculates what is dirty before
         /// the call returns.
         std::function<void()> recalculate;

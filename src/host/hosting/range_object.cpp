@@ -48,6 +48,7 @@ private:
         if (property == "Count") return count();
         if (property == "Item") return item(arguments);
         if (property == "HasFormula") return has_formula(*sheet);
+        if (property.starts_with("Formula2") && !application()->has_dynamic_arrays) return failure(Status::UnknownName);
         for (const std::string_view name : {"Formula", "Formula2", "FormulaLocal", "Formula2Local"})
             if (property == name) return formula(*sheet, ReferenceStyle::A1);
         for (const std::string_view name : {"FormulaR1C1", "Formula2R1C1", "FormulaR1C1Local", "Formula2R1C1Local"})

@@ -20,6 +20,7 @@ struct Options {
     std::optional<Seconds> timeout;
     Callbacks::CallerReference caller_reference = Callbacks::CallerReference::External;
     Excel::MoveOrder move_order = Excel::MoveOrder::CutFirst;
+    bool has_dynamic_arrays = true;
 
     static std::optional<Options> parse(std::span<const std::string> arguments) {
         Options options;
@@ -28,6 +29,8 @@ struct Options {
                 options.is_json = true;
             } else if (*argument == "--no-companion") {
                 options.with_companion = false;
+            } else if (*argument == "--no-dynamic-arrays") {
+                options.has_dynamic_arrays = false;
             } else if (*argument == "--paste-first") {
                 options.move_order = Excel::MoveOrder::PasteFirst;
             } else if (*argument == "--caller-reference" && argument + 1 != arguments.end()) {
@@ -114,7 +117,7 @@ ExitStatus run_command_line(std::span<const std::string> arguments, Console cons
     if (!options) {
         console.errors(
             "usage: dravik-host [--json] [--timeout SECONDS] [--no-companion] [--caller-reference internal|external]\n"
-            "                   [--paste-first] FILE\n");
+            "                   [--paste-first] [--no-dynamic-arrays] FILE\n");
         return ExitStatus::Unreadable;
     }
     const std::optional<std::string> text = read_file(options->file);
@@ -128,6 +131,7 @@ ExitStatus run_command_line(std::span<const std::string> arguments, Console cons
     excel.timeout = options->timeout.value_or(excel.timeout);
     excel.callbacks().caller_reference = options->caller_reference;
     excel.move_order = options->move_order;
+    excel.objects().state().has_dynamic_arrays = options->has_dynamic_arrays;
     if (shows_progress)
         excel.on_progress = [&](Seconds taken) { progress.show(taken, excel.workbooks().calculator.dirty_count()); };
     return run_file(excel, *options, *text, progress.console());
