@@ -74,7 +74,8 @@ private:
     std::vector<SheetKey> find_sheet(const SheetName& name, std::optional<automation::Identity> identity);
 
     Workbooks& workbooks_;
-    SheetChanges changes_{workbooks_.registries()};
+    KnownFormulaProperties formula_properties_;
+    SheetChanges changes_{workbooks_.registries(), formula_properties_};
     std::string error_;
     Pacing pacing_;
     std::vector<UnfollowedChange> unfollowed_changes_;

@@ -189,7 +189,7 @@ PlatformResult<> SheetChanges::follow_whole_lines(const SheetKey& sheet, const S
     const Lines lines = *whole_lines_of(area);
     const std::vector<TrackedFormula> cells =
         tracked_formulas(registries_.find(sheet.workbook), sheet.sheet, std::array{lines.from_first()});
-    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(change.worksheet, shape_properties));
+    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(change.worksheet, formula_properties_, shape_properties));
     DRAVIK_TRY(const Shift shift, likeliest_shift(lines, cells, formulas));
 
     std::vector<CellId> gone;
@@ -226,7 +226,7 @@ PlatformResult<> SheetChanges::follow_cells(const SheetKey& sheet, const SheetCh
         const bool all_emptied = to_bool(has_formula) == false;
         std::optional<FormulaReader> formulas;
         if (!all_emptied) {
-            DRAVIK_TRY(formulas, FormulaReader::of(change.worksheet));
+            DRAVIK_TRY(formulas, FormulaReader::of(change.worksheet, formula_properties_));
         }
         for (const TrackedFormula& tracked : cells) {
             const FormulaForms* forms = nullptr;
@@ -297,7 +297,7 @@ void SheetChanges::forget(WorkbookId workbook, std::vector<Forgotten>& cells) co
 PlatformResult<bool> SheetChanges::follow_forgotten(const LastChange& last, const SheetKey& sheet,
                                                     const SheetChange& change) {
     const CellArea& to = change.areas.front();
-    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(change.worksheet));
+    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(change.worksheet, formula_properties_));
     struct Claim {
         CellId place;
         const Forgotten* cell;
@@ -335,7 +335,7 @@ PlatformResult<std::vector<CellMove>> SheetChanges::find_moves(WorkbookId workbo
                                                                const AutomationObject& to_worksheet) const {
     std::vector<CellMove> moves;
     if (cells.empty()) return moves;
-    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(to_worksheet));
+    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(to_worksheet, formula_properties_));
     for (const auto& [cell, formula] : cells) {
         const CellId place = place_against(cell, from, to, to_sheet);
         DRAVIK_TRY(const FormulaForms* forms, formulas.at(place));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/lifecycle/formula_reader.hpp"
 #include "addin/platform/automation_object.hpp"
 #include "addin/registry/cell_area.hpp"
 #include "addin/registry/object_registry.hpp"
@@ -37,8 +38,9 @@ struct TrackedFormula {
 /// in mind until the next change or pass: if the cells turn up elsewhere, their names go with them.
 class SheetChanges {
 public:
-    /// The registries must outlive this.
-    explicit SheetChanges(ObjectRegistry& registries) : registries_(registries) {}
+    /// The registries and the properties must outlive this.
+    SheetChanges(ObjectRegistry& registries, KnownFormulaProperties& formula_properties)
+        : registries_(registries), formula_properties_(formula_properties) {}
 
     /// Forgets the tracked cells that the change has given another formula, and moves those that it has moved. A
     /// change of whole rows or columns moves the cells after them, or leaves them, or deletes some: each cell is found
@@ -90,6 +92,7 @@ private:
                                                      const AutomationObject& to_worksheet) const;
 
     ObjectRegistry& registries_;
+    KnownFormulaProperties& formula_properties_;
     std::optional<LastChange> last_;
 };
 

@@ -31,6 +31,8 @@ struct TrackedCell {
     std::optional<std::string> formula;
     /// The formula was read outside a call, in the A1 style, and no call has read it since.
     bool formula_learned = false;
+    /// The formula is not known, and Excel could not show it outside a call either.
+    bool formula_unlearnable = false;
     std::optional<std::string> message;
     CallNumbering numbering;
     CellHoldings holdings;

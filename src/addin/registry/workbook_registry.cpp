@@ -356,7 +356,7 @@ std::optional<std::string> WorkbookRegistry::last_formula(const CellId& cell) co
 std::vector<CellId> WorkbookRegistry::cells_of_unknown_formula() const {
     std::vector<CellId> cells;
     for (const auto& [id, cell] : cells_)
-        if (!cell.formula) cells.push_back(id);
+        if (!cell.formula && !cell.formula_unlearnable) cells.push_back(id);
     return cells;
 }
 
@@ -365,6 +365,10 @@ void WorkbookRegistry::learn_formula(const CellId& cell, std::string formula) {
     if (found == cells_.end() || found->second.formula) return;
     found->second.formula = std::move(formula);
     found->second.formula_learned = true;
+}
+
+void WorkbookRegistry::note_formula_unlearnable(const CellId& cell) {
+    if (const auto found = cells_.find(cell); found != cells_.end()) found->second.formula_unlearnable = true;
 }
 
 std::vector<std::string> WorkbookRegistry::keys_defined_by(const CellId& cell) const {

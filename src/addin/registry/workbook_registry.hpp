@@ -178,12 +178,17 @@ public:
     /// tracked.
     std::optional<std::string> last_formula(const CellId& cell) const;
 
-    /// In order, the tracked cells whose formula is not known: each has called only while its formula was hidden.
+    /// In order, the tracked cells whose formula is not known and may yet be learned: each has called only while its
+    /// formula was hidden.
     std::vector<CellId> cells_of_unknown_formula() const;
 
     /// What Excel holds in a tracked cell whose formula is not known, as read outside any call. It counts as the
     /// formula of its last call, and so does not end what the cell defines.
     void learn_formula(const CellId& cell, std::string formula);
+
+    /// Excel, asked outside any call, shows the tracked cell without a formula or cannot say it: the cell's formula is
+    /// not to be learned, and stays unknown until a call reads it.
+    void note_formula_unlearnable(const CellId& cell);
 
     /// The keys of what the cell defines.
     std::vector<std::string> keys_defined_by(const CellId& cell) const;
