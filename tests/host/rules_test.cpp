@@ -235,6 +235,42 @@ TEST(Rules, AnswersTheCallerEitherWayOffTheActiveSheet) {
     }
 }
 
+// Excel's own page on xlSheetNm takes an internal reference, its page on worksheet references wants an external one;
+// xlCoerce makes the one of the other, on the sheet being calculated, under either reading.
+TEST(Rules, NamesTheSheetOfAnInternalReferenceUnderOneReadingAndCoercesItUnderEither) {
+    for (const auto reading : {Callbacks::SheetNameReference::Any, Callbacks::SheetNameReference::External}) {
+        Excel excel;
+        excel.callbacks().sheet_name_reference = reading;
+        must(excel.activate_sheet("Other"));
+        must(excel.enter("B2", "1"));
+        Sheet& other = excel.sheet();
+        must(excel.activate_sheet("Sheet1"));
+        const Callbacks::Scope scope(excel.callbacks(), {Callbacks::Context::Kind::Worksheet, &other.cells.at({1, 1})});
+        XLOPER12 internal{{.sref = {1, {1, 1, 1, 1}}}, xltypeSRef};
+        XLOPER12 external_type{{.w = static_cast<std::int32_t>(xltypeRef)}, xltypeInt};
+        XLOPER12* operands[]{&internal, &external_type};
+        XLOPER12 name{{}, xltypeNil};
+        const int named = MdCallBack12(xlSheetNm, 1, operands, &name);
+        EXPECT_EQ(named, reading == Callbacks::SheetNameReference::Any ? xlretSuccess : xlretFailed);
+        if (named == xlretSuccess) {
+            EXPECT_EQ(read_text(name), other.qualified_name());
+            give_back(name);
+        }
+
+        XLOPER12 external{{}, xltypeNil};
+        ASSERT_EQ(MdCallBack12(xlCoerce, 2, operands, &external), xlretSuccess);
+        ASSERT_EQ(base_type(external), xltypeRef);
+        EXPECT_EQ(external.val.mref.idSheet, other.id);
+        EXPECT_EQ(external.val.mref.lpmref->reftbl[0].rwFirst, 1);
+        XLOPER12* external_operand = &external;
+        ASSERT_EQ(MdCallBack12(xlSheetNm, 1, &external_operand, &name), xlretSuccess);
+        EXPECT_EQ(read_text(name), other.qualified_name());
+        give_back(name);
+        give_back(external);
+        EXPECT_EQ(excel.callbacks().lent_count(), 0U);
+    }
+}
+
 TEST(Rules, RegistersOnlyWhatExcelWouldAndFreesEveryAnswer) {
     on_open = [] {
         EXPECT_FALSE(registers("not_exported"));

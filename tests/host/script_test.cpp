@@ -179,7 +179,11 @@ TEST(CommandLine, TellsItsFailuresApart) {
     EXPECT_EQ(run_program({}, "A1 = VJ.VERSION(1)").status, ExitStatus::Unreadable);
     EXPECT_EQ(run_program({"--timeout", "soon"}, "").status, ExitStatus::Unreadable);
     EXPECT_EQ(run_program({"--caller-reference", "sideways"}, "").status, ExitStatus::Unreadable);
-    EXPECT_EQ(run_program({"--caller-reference", "internal", "--paste-first", "--no-dynamic-arrays"}, "").status,
+    EXPECT_EQ(run_program({"--sheet-name-reference", "internal"}, "").status, ExitStatus::Unreadable);
+    EXPECT_EQ(run_program({"--caller-reference", "internal", "--sheet-name-reference", "external", "--paste-first",
+                           "--no-dynamic-arrays"},
+                          "")
+                  .status,
               ExitStatus::Success);
     EXPECT_EQ(run_program({"--timeout", "1e-12"}, "A1 = 1 + 1\ncalc").status, ExitStatus::Restless);
     BookRun run;

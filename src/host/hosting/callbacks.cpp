@@ -127,8 +127,9 @@ Callbacks::Answer Callbacks::dispatch(int function, Operands operands) {
     if (operands.empty()) return std::nullopt;
     const XLOPER12& first = *operands.front();
     switch (function) {
-        case xlSheetNm: return sheet_of(first) ? Answer(Value(sheet_of(first)->qualified_name())) : std::nullopt;
+        case xlSheetNm: return sheet_name(first);
         case xlSheetId: return sheet_id(first);
+        case xlCoerce: return coerce(operands);
         case xlfFormulatext: return formula_text(first);
         case xlfIsformula: return holds_formula(first);
         case xlfGetCell: return operands.size() == 2 ? cell_information(first, *operands[1]) : std::nullopt;
@@ -157,6 +158,12 @@ Sheet* Callbacks::sheet_of(const XLOPER12& reference) const {
     return context_.cell ? context_.cell->sheet : workbooks_.active->active_sheet;
 }
 
+Callbacks::Answer Callbacks::sheet_name(const XLOPER12& reference) const {
+    if (base_type(reference) == xltypeSRef && sheet_name_reference == SheetNameReference::External) return std::nullopt;
+    const Sheet* sheet = sheet_of(reference);
+    return sheet ? Answer(Value(sheet->qualified_name())) : std::nullopt;
+}
+
 Callbacks::Answer Callbacks::sheet_id(const XLOPER12& name) const {
     const std::string text = read_text(name).value_or("");
     const std::size_t bracket = text.rfind(']');
@@ -178,6 +185,21 @@ Callbacks::Answer Callbacks::formula_text(const XLOPER12& reference) const {
     std::string text = cell->formula_text(workbooks_.reference_style);
     if (text.size() > longest_formula) return Answer(Value(CellError::NotAvailable));
     return Answer(Value(std::move(text)));
+}
+
+// Of the conversions that Excel makes, the stand-in makes one: an internal reference to the external one of the same
+// cells on the sheet that it stands for.
+Callbacks::Answer Callbacks::coerce(Operands operands) const {
+    if (operands.size() != 2) return std::nullopt;
+    const XLOPER12& reference = *operands[0];
+    const XLOPER12& types = *operands[1];
+    const Sheet* sheet = sheet_of(reference);
+    if (base_type(reference) != xltypeSRef || base_type(types) != xltypeInt || !(types.val.w & xltypeRef) || !sheet)
+        return std::nullopt;
+    const XLREF12& rectangle = reference.val.sref.ref;
+    OwnedXloper external(sheet->id, Position{rectangle.rwFirst, rectangle.colFirst});
+    external.get().val.mref.lpmref->reftbl[0] = rectangle;
+    return external;
 }
 
 // GET.CELL, of which the stand-in knows two types. Excel takes the reference's top left cell.

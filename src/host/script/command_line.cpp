@@ -19,6 +19,7 @@ struct Options {
     bool with_companion = true;
     std::optional<Seconds> timeout;
     Callbacks::CallerReference caller_reference = Callbacks::CallerReference::External;
+    Callbacks::SheetNameReference sheet_name_reference = Callbacks::SheetNameReference::Any;
     Excel::MoveOrder move_order = Excel::MoveOrder::CutFirst;
     bool has_dynamic_arrays = true;
 
@@ -38,6 +39,11 @@ struct Options {
                 if (kind != "internal" && kind != "external") return std::nullopt;
                 options.caller_reference =
                     kind == "internal" ? Callbacks::CallerReference::Internal : Callbacks::CallerReference::External;
+            } else if (*argument == "--sheet-name-reference" && argument + 1 != arguments.end()) {
+                const std::string& kind = *++argument;
+                if (kind != "any" && kind != "external") return std::nullopt;
+                options.sheet_name_reference =
+                    kind == "any" ? Callbacks::SheetNameReference::Any : Callbacks::SheetNameReference::External;
             } else if (*argument == "--timeout" && argument + 1 != arguments.end()) {
                 const double seconds = parse_double(*++argument).value_or(0);
                 if (!(seconds > 0)) return std::nullopt;
@@ -117,7 +123,7 @@ ExitStatus run_command_line(std::span<const std::string> arguments, Console cons
     if (!options) {
         console.errors(
             "usage: dravik-host [--json] [--timeout SECONDS] [--no-companion] [--caller-reference internal|external]\n"
-            "                   [--paste-first] [--no-dynamic-arrays] FILE\n");
+            "                   [--sheet-name-reference any|external] [--paste-first] [--no-dynamic-arrays] FILE\n");
         return ExitStatus::Unreadable;
     }
     const std::optional<std::string> text = read_file(options->file);
@@ -130,6 +136,7 @@ ExitStatus run_command_line(std::span<const std::string> arguments, Console cons
     Excel excel;
     excel.timeout = options->timeout.value_or(excel.timeout);
     excel.callbacks().caller_reference = options->caller_reference;
+    excel.callbacks().sheet_name_reference = options->sheet_name_reference;
     excel.move_order = options->move_order;
     excel.objects().state().has_dynamic_arrays = options->has_dynamic_arrays;
     if (shows_progress)
