@@ -62,6 +62,8 @@ public:
     ObjectPointer object_for(const Workbook& workbook) const;
     ObjectPointer object_for(const Sheet& sheet) const;
     ObjectPointer object_for(const Sheet& sheet, const Area& area) const;
+    /// A range of several areas, in their order; never none.
+    ObjectPointer object_for(const Sheet& sheet, std::vector<Area> areas) const;
 
     /// Of the objects that stand for the workbook and its sheets, each the same for as long as what it stands for
     /// lasts.

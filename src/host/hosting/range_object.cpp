@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dravik/core/fault.hpp"
 #include "dravik/core/text.hpp"
 #include "host/hosting/excel_object.hpp"
 
@@ -172,8 +173,10 @@ std::optional<Area> parse_area(std::string_view text) {
 
 }  // namespace
 
-ObjectModel::ObjectPointer make_range(ExcelObject::Application application, std::uint64_t sheet_id, const Area& area) {
-    return std::make_shared<RangeObject>(std::move(application), sheet_id, std::vector{area});
+ObjectModel::ObjectPointer make_range(ExcelObject::Application application, std::uint64_t sheet_id,
+                                      std::vector<Area> areas) {
+    ensure(!areas.empty(), "a range has an area");
+    return std::make_shared<RangeObject>(std::move(application), sheet_id, std::move(areas));
 }
 
 ExcelObject::Answer range_at(ExcelObject::Application application, std::uint64_t sheet_id,
