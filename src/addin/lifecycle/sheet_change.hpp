@@ -43,10 +43,10 @@ public:
         : registries_(registries), formula_properties_(formula_properties) {}
 
     /// Forgets the tracked cells that the change has given another formula, and moves those that it has moved. A
-    /// change of whole rows or columns moves the cells after them, or leaves them, or deletes some: each cell is found
-    /// where Excel now has it, and the sheet is marked dirty. A cell is never forgotten for its text alone, which Excel
-    /// rewrites for a move, a renamed sheet that it reads or another reference style. Cells forgotten before a failure
-    /// stay forgotten.
+    /// change of whole rows or columns, in one area or several at once, moves the cells after them, or leaves them, or
+    /// deletes some: each cell is found where Excel now has it, and the sheet is marked dirty. A cell is never
+    /// forgotten for its text alone, which Excel rewrites for a move, a renamed sheet that it reads or another
+    /// reference style. Cells forgotten before a failure stay forgotten.
     PlatformResult<> apply(const SheetKey& sheet, const SheetChange& change);
 
     /// The next change cannot be the other half of the last.
@@ -74,8 +74,8 @@ private:
         std::vector<Forgotten> forgotten;
     };
 
-    /// The area spans whole rows or columns.
-    PlatformResult<> follow_whole_lines(const SheetKey& sheet, const SheetChange& change, const CellArea& area);
+    /// Each of the change's areas spans whole rows or columns of one kind, and no two overlap.
+    PlatformResult<> follow_whole_lines(const SheetKey& sheet, const SheetChange& change);
     PlatformResult<> follow_cells(const SheetKey& sheet, const SheetChange& change);
     /// Where this change cut what the last pasted: moves those of the cells that the change would forget that are now
     /// where the last change was, and takes them out of the list.
