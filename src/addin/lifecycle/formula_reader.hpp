@@ -30,7 +30,7 @@ inline constexpr std::span<const std::string_view> shape_properties(formula_prop
 /// form takes the first that Excel answers.
 inline constexpr std::span<const std::string_view> formula_bar_properties(formula_properties.data(), 2);
 
-/// Of the forms in which Excel reports a cell's formula, those that it answered, in the order asked.
+/// Excel's report of a cell's formula holds a text for each form that it answered, in the order asked.
 using FormulaForms = Shown<std::vector<std::string>>;
 
 /// Which formula properties Excel knows, as far as it has told. One that it has answered that it does not know, it

@@ -202,7 +202,7 @@ Callbacks::Answer Callbacks::coerce(Operands operands) const {
     return external;
 }
 
-// GET.CELL, of which the stand-in knows two types. Excel takes the reference's top left cell.
+// The stand-in knows two of GET.CELL's types, and takes the reference's top left cell as Excel does.
 Callbacks::Answer Callbacks::cell_information(const XLOPER12& type, const XLOPER12& reference) const {
     constexpr double is_hidden = 15;
     constexpr double has_formula = 48;
@@ -215,7 +215,7 @@ Callbacks::Answer Callbacks::cell_information(const XLOPER12& type, const XLOPER
     return holds_formula(reference);
 }
 
-// ISFORMULA. Its help names no exception, so a formula hidden on a protected sheet is one too.
+// ISFORMULA's help names no exception, so a formula hidden on a protected sheet is one too.
 Callbacks::Answer Callbacks::holds_formula(const XLOPER12& reference) const {
     Sheet* sheet = sheet_of(reference);
     const std::optional<Position> position = position_of(reference);

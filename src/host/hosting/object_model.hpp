@@ -70,7 +70,7 @@ public:
     static std::vector<automation::Identity> identities_of(const Workbook& workbook);
     static automation::Identity identity_of(const Sheet& sheet);
 
-    /// To every connection, unless events are off.
+    /// Every connection hears of the event, unless events are off.
     void raise(automation::Event event, const std::vector<automation::Value>& arguments) const;
 
     /// The objects and event connections that are held.
