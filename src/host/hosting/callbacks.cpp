@@ -20,8 +20,8 @@ constexpr int most_operands = 255;
 
 std::atomic<Callbacks*> current = nullptr;
 
-/// The XLM functions that tell about a workbook, its sheets and cells, or Excel: a function registered without `#` in
-/// its type text, as all of the add-in's are, may call none of them, whereas xlfCaller is not one of them.
+/// The XLM functions that tell about a workbook, its sheets and cells, or Excel, which xlfCaller is not: only a
+/// function registered with `#` in its type text may call them, and the add-in registers none so.
 constexpr std::array information_functions{
     xlfGetFormula,  xlfGetName,     xlfGetDef,        xlfGetChartItem,  xlfGetBar,       xlfGetCell,    xlfGetWorkspace,
     xlfGetWindow,   xlfGetDocument, xlfGetNote,       xlfGetLinkInfo,   xlfGetObject,    xlfGetToolbar, xlfGetTool,
