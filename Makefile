@@ -16,8 +16,9 @@ check = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-tests=er
 
 test: test-linux test-windows
 
+# The build's output goes to standard error, configuring included, so that standard output is the workbook's own.
 run: linux-packages
-	@$(call build,release,dravik-host) >&2
+	@{ $(call build,release,dravik-host); } >&2
 	@build/release/bin/dravik-host "$(BOOK)"
 
 test-linux: linux-packages
@@ -75,13 +76,13 @@ xll: windows-packages
 	@echo build/windows/bin/Dravik.xll
 
 docs: linux-packages
-	@$(call build,release,dravik-function-reference) >&2
+	@{ $(call build,release,dravik-function-reference); } >&2
 	build/release/bin/dravik-function-reference > docs/functions.md
 
 lint: lint-packages linux-packages
 	scripts/format --dry-run --Werror
 	scripts/check-layers
-	@$(call build,release,dravik-function-reference) >&2
+	@{ $(call build,release,dravik-function-reference); } >&2
 	@build/release/bin/dravik-function-reference | diff -u docs/functions.md - \
 		|| { echo "docs/functions.md is not current: make docs" >&2; exit 1; }
 

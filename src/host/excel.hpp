@@ -47,6 +47,11 @@ public:
     Result<> clear(Sheet& sheet, const Area& area);
     Result<> insert(const Band& band);
     Result<> remove(const Band& band);
+    /// In several areas of one axis at once, as `Range("3:3,7:7").Insert` and `Delete` do, each where it lies before
+    /// the change, with one change event for all: of the lines inserted where they now are, or of those deleted where
+    /// they were. Fails for areas that overlap.
+    Result<> insert(std::vector<Band> bands);
+    Result<> remove(std::vector<Band> bands);
 
     /// The order of a cut and paste's two change events, which Excel does not document.
     enum class MoveOrder { CutFirst, PasteFirst };
@@ -150,6 +155,7 @@ private:
     int run_entry_point(const char* name);
     void raise(automation::Event event, const std::vector<automation::Value>& arguments);
     void raise_change(const Sheet& sheet, const Area& area);
+    void raise_change(const Sheet& sheet, std::vector<Area> areas);
     void add_workbook(std::string name);
 
     Workbooks workbooks_;

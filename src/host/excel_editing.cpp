@@ -76,16 +76,35 @@ Result<> Excel::clear(Sheet& target, const Area& area) {
 }
 
 Result<> Excel::insert(const Band& band) {
-    DRAVIK_CHECK(check_unprotected(sheet()));
-    DRAVIK_CHECK(insert_band(workbooks_.calculator, sheet(), band));
-    raise_change(sheet(), band.area());
-    return {};
+    return insert(std::vector{band});
 }
 
 Result<> Excel::remove(const Band& band) {
+    return remove(std::vector{band});
+}
+
+Result<> Excel::insert(std::vector<Band> bands) {
     DRAVIK_CHECK(check_unprotected(sheet()));
-    delete_band(workbooks_.calculator, sheet(), band);
-    raise_change(sheet(), band.area());
+    DRAVIK_TRY(const std::vector<Band> ordered, ordered_bands(std::move(bands)));
+    DRAVIK_CHECK(insert_bands(workbooks_.calculator, sheet(), ordered));
+    std::vector<Area> inserted;
+    std::int32_t lines_before = 0;
+    for (const Band& band : ordered) {
+        inserted.push_back(Band{band.axis, band.first + lines_before, band.count}.area());
+        lines_before += band.count;
+    }
+    raise_change(sheet(), std::move(inserted));
+    return {};
+}
+
+Result<> Excel::remove(std::vector<Band> bands) {
+    DRAVIK_CHECK(check_unprotected(sheet()));
+    DRAVIK_TRY(const std::vector<Band> ordered, ordered_bands(std::move(bands)));
+    delete_bands(workbooks_.calculator, sheet(), ordered);
+    std::vector<Area> deleted;
+    for (const Band& band : ordered)
+        deleted.push_back(band.area());
+    raise_change(sheet(), std::move(deleted));
     return {};
 }
 
@@ -106,7 +125,11 @@ Result<> Excel::hide_formulas(Sheet& target, const Area& area) {
 }
 
 void Excel::raise_change(const Sheet& target, const Area& area) {
-    raise(Event::SheetChange, {objects_.object_for(target), objects_.object_for(target, area)});
+    raise_change(target, std::vector{area});
+}
+
+void Excel::raise_change(const Sheet& target, std::vector<Area> areas) {
+    raise(Event::SheetChange, {objects_.object_for(target), objects_.object_for(target, std::move(areas))});
 }
 
 Result<> Excel::activate_workbook(std::string_view name) {

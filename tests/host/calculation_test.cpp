@@ -93,6 +93,39 @@ TEST(Calculation, ReferencesFollowTheirCells) {
     EXPECT_EQ(formula_after("delete sheet"), "=F(#REF!, \"B9\", #REF!, B9)");
 }
 
+// As Range("3:3,7:7").Delete does: each area where it lies before the change, and one change event for them all.
+TEST(Calculation, ChangesLinesInSeveralAreasAtOnce) {
+    Excel excel;
+    std::vector<std::vector<std::int32_t>> changed_rows;
+    using Object = std::shared_ptr<automation::Object>;
+    const auto get = [](const automation::Value& object, const char* property, std::int32_t index = 0) {
+        const std::vector<automation::Value> arguments(index > 0 ? 1 : 0, index);
+        return std::get<Object>(object)->invoke(property, automation::CallKind::PropertyGet, arguments).value();
+    };
+    const auto connection =
+        excel.objects().application()->advise([&](automation::Event event, std::span<const automation::Value> range) {
+            if (event != automation::Event::SheetChange) return;
+            const automation::Value areas = get(range[1], "Areas");
+            std::vector<std::int32_t> rows;
+            for (std::int32_t area = 1; area <= std::get<std::int32_t>(get(areas, "Count")); ++area)
+                rows.push_back(std::get<std::int32_t>(get(get(areas, "Item", area), "Row")));
+            changed_rows.push_back(rows);
+        });
+    const auto formula_after = [&](std::string_view statements) {
+        EXPECT_EQ(run_book(excel, statements).errors, "");
+        return excel.workbook().find_sheet("Reader")->find({0, 0})->formula_text();
+    };
+    formula_after(
+        "A8 = 8\nsheet Reader\nA1 = F(Sheet1!A2:A9, Sheet1!A3, Sheet1!A5, Sheet1!A7, Sheet1!A8)\nsheet Sheet1");
+    changed_rows.clear();
+    EXPECT_EQ(formula_after("delete rows 7,3\nexpect A6 = 8"), "=F(Sheet1!A2:A7, #REF!, Sheet1!A4, #REF!, Sheet1!A6)");
+    EXPECT_EQ(formula_after("insert rows 3,6:7\nexpect A9 = 8"),
+              "=F(Sheet1!A2:A10, #REF!, Sheet1!A5, #REF!, Sheet1!A9)");
+    EXPECT_EQ(changed_rows, (std::vector<std::vector<std::int32_t>>{{3, 7}, {3, 7}}));
+
+    EXPECT_EQ(formula_after("insert columns B,A"), "=F(Sheet1!B2:B10, #REF!, Sheet1!B5, #REF!, Sheet1!B9)");
+}
+
 TEST(Calculation, MovesCellsAsCutAndPasteAndCopiesSheets) {
     Excel excel;
     const auto formula = [&](std::string_view sheet, Position cell) {

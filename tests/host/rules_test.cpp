@@ -159,26 +159,23 @@ TEST(Rules, AWorksheetFunctionMakesNoAutomationCall) {
               "test.book:2: the add-in broke the host's rules: automation call of Ready from a worksheet function\n");
 }
 
-// Excel refuses these without breach of its rules: the XLM functions that tell about cells, sheets and Excel to a
-// function registered without `#`, as all of the add-in's are, and to one registered thread-safe every callback that it
-// does not count as thread-safe.
-TEST(Rules, RefusesWhatExcelRefusesAFunctionsCall) {
+void register_callback_codes() {
     on_open = [] {
         for (const auto& [name, type_text] : {std::pair{"CODE", "QQ"}, std::pair{"SAFECODE", "QQ$"}})
             EXPECT_EQ(
                 call_back(xlfRegister, {Library::this_program().path(), "callback_code", type_text, name, "f"}).xltype,
                 xltypeNum);
     };
+}
+
+// Excel refuses to a function registered thread-safe every callback that it does not count as thread-safe, without
+// breach of its rules.
+TEST(Rules, RefusesWhatExcelRefusesAFunctionsCall) {
+    register_callback_codes();
     Excel excel;
     must(excel.load(Library::this_program()));
     EXPECT_FALSE(excel.functions().registrations().front().is_thread_safe);
     EXPECT_TRUE(excel.functions().registrations().back().is_thread_safe);
-    for (const int information : {106, 107, 145, 160, 182, 185, 186, 187, 188, 190, 191, 247, 259, 268}) {
-        const BookRun run =
-            run_book(excel, formatted("A1 = 1\nB1 = CODE({0})\nexpect B1 = {1}\nexpect SAFECODE({0}) = {2}",
-                                      information, xlretInvXlfn, xlretNotThreadSafe));
-        EXPECT_EQ(run.errors, "") << information;
-    }
     // A command keeps GET.CELL, and a thread-safe function what is thread-safe, the cell's own formula among it.
     EXPECT_EQ(run_book(excel, formatted("expect CODE({}) = 0", xlfGetCell)).errors, "");
     for (const int thread_safe : {xlfFormulatext, xlfIsformula, xlSheetNm}) {
@@ -189,6 +186,32 @@ TEST(Rules, RefusesWhatExcelRefusesAFunctionsCall) {
         const BookRun run = run_book(excel, formatted("B1 = CODE({0})\nB2 = SAFECODE({0})\nexpect B1:B2 = {{0; {1}}}",
                                                       unsafe, xlretNotThreadSafe));
         EXPECT_EQ(run.errors, "") << unsafe;
+    }
+    // ISNONTEXT and DB tell nothing of cells or Excel, and the stand-in, which has no worksheet functions of its own,
+    // fails them as any other that it lacks.
+    for (const int ordinary : {190, 247}) {
+        const BookRun run = run_book(excel, formatted("B1 = CODE({})\nexpect B1 = {}", ordinary, xlretFailed));
+        EXPECT_EQ(run.errors, "") << ordinary;
+    }
+}
+
+// A function registered without `#`, as all of the add-in's are, may ask none of the XLM functions that tell about
+// cells, sheets or Excel, thread-safe or not.
+TEST(Rules, AWorksheetFunctionAsksNoInformationFunction) {
+    register_callback_codes();
+    for (const int information :
+         {106, 107, 145, 160, 182, 185, 186, 187, 188, 191, 242, 246, 258, 259, 268, 335, 339, 340, 341}) {
+        for (const std::string_view function : {"CODE", "SAFECODE"}) {
+            Excel excel;
+            must(excel.load(Library::this_program()));
+            const BookRun run = run_book(excel, formatted("B1 = {}({})\ncalc", function, information));
+            EXPECT_EQ(run.status, ExitStatus::RulesBroken) << function << information;
+            EXPECT_EQ(
+                run.errors,
+                formatted("test.book:2: the add-in broke the host's rules: callback {} from a worksheet function\n",
+                          information))
+                << function;
+        }
     }
 }
 
@@ -209,6 +232,42 @@ TEST(Rules, AnswersTheCallerEitherWayOffTheActiveSheet) {
                                                       "expect Sheet1!A1 = {}\nexpect A1 = {}",
                                                       elsewhere, xltypeSRef));
         EXPECT_EQ(run.errors, "");
+    }
+}
+
+// Excel's own page on xlSheetNm takes an internal reference, its page on worksheet references wants an external one;
+// xlCoerce makes the one of the other, on the sheet being calculated, under either reading.
+TEST(Rules, NamesTheSheetOfAnInternalReferenceUnderOneReadingAndCoercesItUnderEither) {
+    for (const auto reading : {Callbacks::SheetNameReference::Any, Callbacks::SheetNameReference::External}) {
+        Excel excel;
+        excel.callbacks().sheet_name_reference = reading;
+        must(excel.activate_sheet("Other"));
+        must(excel.enter("B2", "1"));
+        Sheet& other = excel.sheet();
+        must(excel.activate_sheet("Sheet1"));
+        const Callbacks::Scope scope(excel.callbacks(), {Callbacks::Context::Kind::Worksheet, &other.cells.at({1, 1})});
+        XLOPER12 internal{{.sref = {1, {1, 1, 1, 1}}}, xltypeSRef};
+        XLOPER12 external_type{{.w = static_cast<std::int32_t>(xltypeRef)}, xltypeInt};
+        XLOPER12* operands[]{&internal, &external_type};
+        XLOPER12 name{{}, xltypeNil};
+        const int named = MdCallBack12(xlSheetNm, 1, operands, &name);
+        EXPECT_EQ(named, reading == Callbacks::SheetNameReference::Any ? xlretSuccess : xlretFailed);
+        if (named == xlretSuccess) {
+            EXPECT_EQ(read_text(name), other.qualified_name());
+            give_back(name);
+        }
+
+        XLOPER12 external{{}, xltypeNil};
+        ASSERT_EQ(MdCallBack12(xlCoerce, 2, operands, &external), xlretSuccess);
+        ASSERT_EQ(base_type(external), xltypeRef);
+        EXPECT_EQ(external.val.mref.idSheet, other.id);
+        EXPECT_EQ(external.val.mref.lpmref->reftbl[0].rwFirst, 1);
+        XLOPER12* external_operand = &external;
+        ASSERT_EQ(MdCallBack12(xlSheetNm, 1, &external_operand, &name), xlretSuccess);
+        EXPECT_EQ(read_text(name), other.qualified_name());
+        give_back(name);
+        give_back(external);
+        EXPECT_EQ(excel.callbacks().lent_count(), 0U);
     }
 }
 

@@ -66,7 +66,9 @@ TEST(Script, NamesTheLineThatItCannotRead) {
         {"A1 = " + std::string(100'000, '('), "an expression is nested too deeply"},
         {"A1048576 = {1; 2}", "the array does not fit on the sheet"},
         {"expect @price = 1", "nothing is remembered as price"},
-        {"insert rows 5:3", "expected rows, as in 3:5"},
+        {"insert rows 5:3", "expected rows, as in 3:5 or 3,7"},
+        {"delete rows 3:5,4", "the areas overlap, and Excel cannot change an overlapping selection"},
+        {"insert columns B,3", "expected columns, as in B:C or B,D"},
         {"calculation by hand", "expected 'automatic', 'manual' or 'semiautomatic', found 'by hand'"},
         {"delete sheet", "a workbook's only sheet cannot be deleted"},
         {"request reset", "the add-in does not export what this request needs"},
@@ -179,7 +181,12 @@ TEST(CommandLine, TellsItsFailuresApart) {
     EXPECT_EQ(run_program({}, "A1 = VJ.VERSION(1)").status, ExitStatus::Unreadable);
     EXPECT_EQ(run_program({"--timeout", "soon"}, "").status, ExitStatus::Unreadable);
     EXPECT_EQ(run_program({"--caller-reference", "sideways"}, "").status, ExitStatus::Unreadable);
-    EXPECT_EQ(run_program({"--caller-reference", "internal", "--paste-first"}, "").status, ExitStatus::Success);
+    EXPECT_EQ(run_program({"--sheet-name-reference", "internal"}, "").status, ExitStatus::Unreadable);
+    EXPECT_EQ(run_program({"--caller-reference", "internal", "--sheet-name-reference", "external", "--paste-first",
+                           "--no-dynamic-arrays"},
+                          "")
+                  .status,
+              ExitStatus::Success);
     EXPECT_EQ(run_program({"--timeout", "1e-12"}, "A1 = 1 + 1\ncalc").status, ExitStatus::Restless);
     BookRun run;
     EXPECT_EQ(run_command_line(std::vector<std::string>{"no such file"}, run.console(), false), ExitStatus::Unreadable);

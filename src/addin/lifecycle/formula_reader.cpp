@@ -1,11 +1,22 @@
 #include "addin/lifecycle/formula_reader.hpp"
 
+#include <algorithm>
+#include <optional>
+
 namespace dravik::addin {
 
-PlatformResult<FormulaReader> FormulaReader::of(const AutomationObject& worksheet,
+bool KnownFormulaProperties::may_know(std::string_view property) const {
+    return std::ranges::find(unknown_, property) == unknown_.end();
+}
+
+void KnownFormulaProperties::note_unknown(std::string_view property) {
+    if (may_know(property)) unknown_.emplace_back(property);
+}
+
+PlatformResult<FormulaReader> FormulaReader::of(const AutomationObject& worksheet, KnownFormulaProperties& known,
                                                 std::span<const std::string_view> properties) {
     DRAVIK_TRY(AutomationObject grid, worksheet.get_object("Cells"));
-    return FormulaReader(std::move(grid), properties);
+    return FormulaReader(std::move(grid), known, properties);
 }
 
 PlatformResult<const FormulaForms*> FormulaReader::at(const CellId& cell) {
@@ -16,8 +27,19 @@ PlatformResult<const FormulaForms*> FormulaReader::at(const CellId& cell) {
     FormulaForms forms = NoFormula();
     if (has_formula) {
         std::vector<std::string> texts;
-        for (const std::string_view property : properties_)
-            if (auto formula = item.get_text(property)) texts.push_back(*std::move(formula));
+        std::optional<PlatformError> failure;
+        for (const std::string_view property : properties_) {
+            if (!known_->may_know(property)) continue;
+            auto formula = item.get_text(property);
+            if (formula)
+                texts.push_back(*std::move(formula));
+            else if (formula.error().status == automation::Status::UnknownName)
+                known_->note_unknown(property);
+            else if (!failure)
+                failure = std::move(formula.error());
+        }
+        // Another time may read what failed now, whereas what Excel does not know it never shows.
+        if (texts.empty() && failure) return Failure<PlatformError>(*std::move(failure));
         forms = texts.empty() ? FormulaForms(UnreadableFormula()) : FormulaForms(std::move(texts));
     }
     return &read_.emplace(position, std::move(forms)).first->second;

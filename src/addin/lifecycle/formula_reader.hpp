@@ -16,7 +16,8 @@
 namespace dravik::addin {
 
 /// A call is told its formula in any one of these forms: Excel gives it as the formula bar shows it, which in a
-/// workbook of the R1C1 reference style is R1C1 text.
+/// workbook of the R1C1 reference style is R1C1 text. An Excel without dynamic arrays, 2013 to 2019, knows none of
+/// the `Formula2` forms.
 inline constexpr std::array<std::string_view, 8> formula_properties{
     "Formula2Local",     "FormulaLocal",     "Formula2",     "Formula",
     "Formula2R1C1Local", "FormulaR1C1Local", "Formula2R1C1", "FormulaR1C1",
@@ -25,26 +26,41 @@ inline constexpr std::array<std::string_view, 8> formula_properties{
 /// These are enough for a formula's shape, which is the same in either reference style.
 inline constexpr std::span<const std::string_view> shape_properties(formula_properties.data(), 4);
 
-/// The formula bar's text in the A1 style, which a reader that needs one form takes.
-inline constexpr std::span<const std::string_view> bar_property(formula_properties.data(), 1);
+/// These give the formula bar's text in the A1 style, with dynamic arrays and without; a reader that needs that one
+/// form takes the first that Excel answers.
+inline constexpr std::span<const std::string_view> formula_bar_properties(formula_properties.data(), 2);
 
-/// Each of the forms in which Excel reports a cell's formula.
+/// Excel's report of a cell's formula holds a text for each form that it answered, in the order asked.
 using FormulaForms = Shown<std::vector<std::string>>;
 
+/// Which formula properties Excel knows, as far as it has told. One that it has answered that it does not know, it
+/// never will while it runs, so each is asked once and not once for every cell.
+class KnownFormulaProperties {
+public:
+    bool may_know(std::string_view property) const;
+    void note_unknown(std::string_view property);
+
+private:
+    std::vector<std::string> unknown_;
+};
+
 /// Reads the formulas of a worksheet's cells through automation, each once. The object model shows a formula hidden
-/// on a protected sheet as any other.
+/// on a protected sheet as any other. A cell holds a formula that cannot be read when Excel knows none of the
+/// properties asked; a property that fails otherwise fails the read, should it leave no other.
 class FormulaReader {
 public:
-    static PlatformResult<FormulaReader> of(const AutomationObject& worksheet,
+    /// What Excel answers goes into `known`, which must outlive the reader.
+    static PlatformResult<FormulaReader> of(const AutomationObject& worksheet, KnownFormulaProperties& known,
                                             std::span<const std::string_view> properties = formula_properties);
 
     PlatformResult<const FormulaForms*> at(const CellId& cell);
 
 private:
-    FormulaReader(AutomationObject grid, std::span<const std::string_view> properties)
-        : grid_(std::move(grid)), properties_(properties) {}
+    FormulaReader(AutomationObject grid, KnownFormulaProperties& known, std::span<const std::string_view> properties)
+        : grid_(std::move(grid)), known_(&known), properties_(properties) {}
 
     AutomationObject grid_;
+    KnownFormulaProperties* known_;
     std::span<const std::string_view> properties_;
     std::map<std::pair<std::int32_t, std::int32_t>, FormulaForms> read_;
 };

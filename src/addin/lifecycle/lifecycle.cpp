@@ -38,6 +38,7 @@ void Lifecycle::stop() {
     connection_.reset();
     newly_connected_ = false;
     open_workbooks_.reset();
+    formula_properties_ = {};
     workbooks_.table().reset();
     workbooks_.registries().reset();
 }
@@ -66,7 +67,7 @@ void Lifecycle::run_pass() {
     reconcile(*application);
     // Nor of what was done to the cells then.
     std::ignore = unheard_changes_.follow(*application);
-    std::ignore = learn_unknown_formulas(workbooks_, *application);
+    std::ignore = learn_unknown_formulas(workbooks_, *application, formula_properties_);
     recalculate_cells_due(*application);
 }
 
@@ -117,7 +118,8 @@ void Lifecycle::after_calculation() {
     // Not only at the next pass, which waits for Excel to be idle: an edit may come first, and only a known formula
     // tells it from the one that the cell's calls could not read.
     if (connection_ && !workbooks_.in_call())
-        std::ignore = learn_unknown_formulas(workbooks_, AutomationObject(connection_->application));
+        std::ignore =
+            learn_unknown_formulas(workbooks_, AutomationObject(connection_->application), formula_properties_);
 }
 
 void Lifecycle::on_event(Event event, EventArguments arguments) {

@@ -67,8 +67,9 @@ private:
     std::vector<SheetKey> find_sheet(const SheetName& name, std::optional<automation::Identity> identity);
 
     Workbooks& workbooks_;
-    SheetChanges changes_{workbooks_.registries()};
-    UnheardChanges unheard_changes_{workbooks_};
+    KnownFormulaProperties formula_properties_;
+    SheetChanges changes_{workbooks_.registries(), formula_properties_};
+    UnheardChanges unheard_changes_{workbooks_, formula_properties_};
     std::string error_;
     /// Every workbook open at the last reconciliation; none before the first, which finds none newly opened, since the
     /// first pass after connecting has every workbook marked dirty.

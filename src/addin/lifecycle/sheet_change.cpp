@@ -32,33 +32,55 @@ constexpr std::array grid_sizes{
 /// What may have become of the cells after a change of whole lines.
 enum class Shift : std::uint8_t { Stayed, Inserted, Deleted };
 
-/// Whole rows or whole columns, from `first` to before `end`, of a grid with `lines` of them.
-struct Lines {
-    bool are_rows;
+/// Whole rows or whole columns from `first` to before `end`.
+struct Band {
     std::int32_t first;
     std::int32_t end;
+
+    std::int32_t count() const { return end - first; }
+};
+
+/// Whole rows or whole columns of a grid with `lines` of them, in one area or several, as Excel inserts or deletes
+/// them at once: in order and apart. Excel tells of lines deleted where they were, and of lines inserted where they
+/// now are.
+struct Lines {
+    bool are_rows;
+    std::vector<Band> bands;
     std::int32_t lines;
 
     /// The cell lies in one of them.
-    bool hold(const CellId& cell) const { return of(cell) >= first && of(cell) < end; }
+    bool hold(const CellId& cell) const {
+        return std::ranges::any_of(bands,
+                                   [&](const Band& band) { return of(cell) >= band.first && of(cell) < band.end; });
+    }
 
     /// All that lies from the first of them on.
-    CellArea from_first() const { return are_rows ? CellArea{.first_row = first} : CellArea{.first_column = first}; }
+    CellArea from_first() const {
+        const std::int32_t first = bands.front().first;
+        return are_rows ? CellArea{.first_row = first} : CellArea{.first_column = first};
+    }
 
     /// Where a cell from the first of them on is after the shift; none when it went with deleted lines, or an
     /// insertion would have pushed it off the grid.
     std::optional<CellId> after(CellId cell, Shift shift) const {
-        const std::int32_t count = end - first;
         std::int32_t& at = are_rows ? cell.row : cell.column;
+        std::int32_t moved = 0;
         switch (shift) {
             case Shift::Stayed: return cell;
             case Shift::Inserted:
-                if (at >= lines - count) return std::nullopt;
-                at += count;
+                // Each band lies where it is after the change, and so after the lines inserted before it.
+                for (const Band& band : bands)
+                    if (at + moved >= band.first) moved += band.count();
+                if (at >= lines - moved) return std::nullopt;
+                at += moved;
                 return cell;
             case Shift::Deleted:
-                if (at < end) return std::nullopt;
-                at -= count;
+                for (const Band& band : bands) {
+                    if (at < band.first) break;
+                    if (at < band.end) return std::nullopt;
+                    moved += band.count();
+                }
+                at -= moved;
                 return cell;
         }
         return std::nullopt;
@@ -71,11 +93,27 @@ private:
 std::optional<Lines> whole_lines_of(const CellArea& area) {
     for (const GridSize& grid : grid_sizes) {
         if (area.first_column == 0 && area.end_column == grid.columns)
-            return Lines{true, area.first_row, area.end_row, grid.rows};
+            return Lines{true, {{area.first_row, area.end_row}}, grid.rows};
         if (area.first_row == 0 && area.end_row == grid.rows)
-            return Lines{false, area.first_column, area.end_column, grid.columns};
+            return Lines{false, {{area.first_column, area.end_column}}, grid.columns};
     }
     return std::nullopt;
+}
+
+/// None unless every area is of whole lines of one kind in one grid, and no two overlap.
+std::optional<Lines> whole_lines_of(std::span<const CellArea> areas) {
+    if (areas.empty()) return std::nullopt;
+    std::optional<Lines> all = whole_lines_of(areas.front());
+    for (const CellArea& area : areas.subspan(1)) {
+        const std::optional<Lines> lines = whole_lines_of(area);
+        if (!all || !lines || lines->are_rows != all->are_rows || lines->lines != all->lines) return std::nullopt;
+        all->bands.push_back(lines->bands.front());
+    }
+    if (!all) return std::nullopt;
+    std::ranges::sort(all->bands, {}, &Band::first);
+    for (std::size_t i = 1; i < all->bands.size(); ++i)
+        if (all->bands[i].first < all->bands[i - 1].end) return std::nullopt;
+    return all;
 }
 
 /// The tracked cells of the areas with their formulas, read before any automation call, since an event that arrives
@@ -179,18 +217,16 @@ PlatformResult<SheetChange> SheetChange::read(const automation::Value& sheet, co
 }
 
 PlatformResult<> SheetChanges::apply(const SheetKey& sheet, const SheetChange& change) {
-    if (change.areas.size() == 1 && whole_lines_of(change.areas.front()))
-        return follow_whole_lines(sheet, change, change.areas.front());
+    if (whole_lines_of(change.areas)) return follow_whole_lines(sheet, change);
     return follow_cells(sheet, change);
 }
 
-PlatformResult<> SheetChanges::follow_whole_lines(const SheetKey& sheet, const SheetChange& change,
-                                                  const CellArea& area) {
+PlatformResult<> SheetChanges::follow_whole_lines(const SheetKey& sheet, const SheetChange& change) {
     settle();
-    const Lines lines = *whole_lines_of(area);
+    const Lines lines = *whole_lines_of(change.areas);
     const std::vector<TrackedFormula> cells =
         tracked_formulas(registries_.find(sheet.workbook), sheet.sheet, std::array{lines.from_first()});
-    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(change.worksheet, shape_properties));
+    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(change.worksheet, formula_properties_, shape_properties));
     DRAVIK_TRY(const Shift shift, likeliest_shift(lines, cells, formulas));
 
     std::vector<CellId> gone;
@@ -227,7 +263,7 @@ PlatformResult<> SheetChanges::follow_cells(const SheetKey& sheet, const SheetCh
         const bool all_emptied = to_bool(has_formula) == false;
         std::optional<FormulaReader> formulas;
         if (!all_emptied) {
-            DRAVIK_TRY(formulas, FormulaReader::of(change.worksheet));
+            DRAVIK_TRY(formulas, FormulaReader::of(change.worksheet, formula_properties_));
         }
         for (const TrackedFormula& tracked : cells) {
             const FormulaForms* forms = nullptr;
@@ -302,7 +338,7 @@ void SheetChanges::forget(WorkbookId workbook, std::vector<Forgotten>& cells) co
 PlatformResult<bool> SheetChanges::follow_forgotten(const LastChange& last, const SheetKey& sheet,
                                                     const SheetChange& change) {
     const CellArea& to = change.areas.front();
-    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(change.worksheet));
+    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(change.worksheet, formula_properties_));
     struct Claim {
         CellId place;
         const Forgotten* cell;
@@ -340,7 +376,7 @@ PlatformResult<std::vector<CellMove>> SheetChanges::find_moves(WorkbookId workbo
                                                                const AutomationObject& to_worksheet) const {
     std::vector<CellMove> moves;
     if (cells.empty()) return moves;
-    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(to_worksheet));
+    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(to_worksheet, formula_properties_));
     for (const auto& [cell, formula] : cells) {
         const CellId place = place_against(cell, from, to, to_sheet);
         DRAVIK_TRY(const FormulaForms* forms, formulas.at(place));

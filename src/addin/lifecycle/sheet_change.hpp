@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/lifecycle/formula_reader.hpp"
 #include "addin/platform/automation_object.hpp"
 #include "addin/registry/cell_area.hpp"
 #include "addin/registry/object_registry.hpp"
@@ -37,14 +38,15 @@ struct TrackedFormula {
 /// in mind until the next change or pass: if the cells turn up elsewhere, their names go with them.
 class SheetChanges {
 public:
-    /// The registries must outlive this.
-    explicit SheetChanges(ObjectRegistry& registries) : registries_(registries) {}
+    /// The registries and the properties must outlive this.
+    SheetChanges(ObjectRegistry& registries, KnownFormulaProperties& formula_properties)
+        : registries_(registries), formula_properties_(formula_properties) {}
 
     /// Forgets the tracked cells that the change has given another formula, and moves those that it has moved. A
-    /// change of whole rows or columns moves the cells after them, or leaves them, or deletes some: each cell is found
-    /// where Excel now has it, and the sheet is marked dirty. A cell is never forgotten for its text alone, which Excel
-    /// rewrites for a move, a renamed sheet that it reads or another reference style. Cells forgotten before a failure
-    /// stay forgotten.
+    /// change of whole rows or columns, in one area or several at once, moves the cells after them, or leaves them, or
+    /// deletes some: each cell is found where Excel now has it, and the sheet is marked dirty. A cell is never
+    /// forgotten for its text alone, which Excel rewrites for a move, a renamed sheet that it reads or another
+    /// reference style. Cells forgotten before a failure stay forgotten.
     PlatformResult<> apply(const SheetKey& sheet, const SheetChange& change);
 
     /// The next change cannot be the other half of the last.
@@ -72,8 +74,8 @@ private:
         std::vector<Forgotten> forgotten;
     };
 
-    /// The area spans whole rows or columns.
-    PlatformResult<> follow_whole_lines(const SheetKey& sheet, const SheetChange& change, const CellArea& area);
+    /// Each of the change's areas spans whole rows or columns of one kind, and no two overlap.
+    PlatformResult<> follow_whole_lines(const SheetKey& sheet, const SheetChange& change);
     PlatformResult<> follow_cells(const SheetKey& sheet, const SheetChange& change);
     /// Where this change cut what the last pasted: moves those of the cells that the change would forget that are now
     /// where the last change was, and takes them out of the list.
@@ -90,6 +92,7 @@ private:
                                                      const AutomationObject& to_worksheet) const;
 
     ObjectRegistry& registries_;
+    KnownFormulaProperties& formula_properties_;
     std::optional<LastChange> last_;
 };
 

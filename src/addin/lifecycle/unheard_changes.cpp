@@ -367,12 +367,14 @@ void UnheardChanges::accept(const TrackedFormula& cell, std::string_view shown, 
 }
 
 PlatformResult<automation::Value> UnheardChanges::read_formulas(const AutomationObject& range, bool r1c1) {
-    auto value = range.get(formula_bar_property(r1c1, has_dynamic_arrays_));
-    if (!value && value.error().status == automation::Status::UnknownName && has_dynamic_arrays_) {
-        has_dynamic_arrays_ = false;
-        value = range.get(formula_bar_property(r1c1, has_dynamic_arrays_));
+    for (const bool dynamic_arrays : {true, false}) {
+        const std::string_view property = formula_bar_property(r1c1, dynamic_arrays);
+        if (!formula_properties_.may_know(property)) continue;
+        auto value = range.get(property);
+        if (value || value.error().status != automation::Status::UnknownName) return value;
+        formula_properties_.note_unknown(property);
     }
-    return value;
+    return Failure<PlatformError>(PlatformError::of(automation::Status::UnknownName));
 }
 
 PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& application, const WorkbookEntry& entry,
@@ -418,7 +420,7 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
     for (auto& [sheet, cells] : doubtful) {
         // A second look in every form in which Excel reports a formula, since a call may read its own in another
         // language or reference style.
-        DRAVIK_TRY(FormulaReader reader, FormulaReader::of(worksheets.at(sheet)));
+        DRAVIK_TRY(FormulaReader reader, FormulaReader::of(worksheets.at(sheet), formula_properties_));
         for (Doubt& doubt : cells) {
             DRAVIK_TRY(const FormulaForms* forms, reader.at(doubt.cell.cell));
             const Standing standing = standing_of(doubt.cell.formula, *forms);

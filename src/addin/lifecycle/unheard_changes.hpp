@@ -11,9 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "addin/lifecycle/formula_reader.hpp"
+#include "addin/lifecycle/sheet_change.hpp"
 #include "addin/platform/automation_object.hpp"
 #include "addin/workbooks/workbooks.hpp"
-#include "addin/lifecycle/sheet_change.hpp"
 #include "addin/xl/cell_id.hpp"
 
 namespace dravik::addin {
@@ -45,8 +46,9 @@ struct CheckFigures {
 /// call, and only while Excel is idle. A workbook that cannot be read is left for the next pass.
 class UnheardChanges {
 public:
-    /// The workbooks must outlive this.
-    explicit UnheardChanges(Workbooks& workbooks) : workbooks_(workbooks) {}
+    /// Both must outlive this.
+    UnheardChanges(Workbooks& workbooks, KnownFormulaProperties& formula_properties)
+        : workbooks_(workbooks), formula_properties_(formula_properties) {}
 
     CheckFigures follow(const AutomationObject& application);
 
@@ -71,8 +73,7 @@ private:
     PlatformResult<automation::Value> read_formulas(const AutomationObject& range, bool r1c1);
 
     Workbooks& workbooks_;
-    /// Excel before dynamic arrays knows no "Formula2" properties.
-    bool has_dynamic_arrays_ = true;
+    KnownFormulaProperties& formula_properties_;
     /// Where the next pass goes on checking a workbook that it could not check whole.
     std::map<WorkbookId, CellId> resume_at_;
     /// By cell, the digests of its formula and of a text that its place shows and that a pass has found to be that

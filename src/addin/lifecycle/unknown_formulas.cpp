@@ -12,24 +12,30 @@ namespace {
 
 /// Everything looked up anew after each automation call, since Excel may release a registry inside any of them.
 PlatformResult<> learn_on_sheet(Workbooks& workbooks, const AutomationObject& application, const WorkbookEntry& entry,
-                                SheetId sheet, const std::vector<CellId>& cells) {
+                                SheetId sheet, const std::vector<CellId>& cells,
+                                KnownFormulaProperties& formula_properties) {
     DRAVIK_TRY(const AutomationObject worksheet, find_worksheet(application, entry, sheet));
     // In the formula bar's A1 text, as a cell's call reads its own.
-    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(worksheet, bar_property));
+    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(worksheet, formula_properties, formula_bar_properties));
     for (const CellId& cell : cells) {
         DRAVIK_TRY(const FormulaForms* forms, formulas.at(cell));
-        // A cell without a formula awaits the event of its edit, which forgets it.
-        const std::vector<std::string>* texts = shown_text(*forms);
-        if (!texts) continue;
-        if (WorkbookRegistry* registry = workbooks.registries().find(entry.id))
+        WorkbookRegistry* registry = workbooks.registries().find(entry.id);
+        if (!registry) continue;
+        // A cell without a formula awaits the event of its edit, which forgets it, but events may be off; and a
+        // formula that Excel cannot say now it never will. Either way a cell read again at every pass would cost as
+        // much for ever.
+        if (const std::vector<std::string>* texts = shown_text(*forms))
             registry->learn_formula(cell, texts->front());
+        else
+            registry->note_formula_unlearnable(cell);
     }
     return {};
 }
 
 }  // namespace
 
-PlatformResult<> learn_unknown_formulas(Workbooks& workbooks, const AutomationObject& application) {
+PlatformResult<> learn_unknown_formulas(Workbooks& workbooks, const AutomationObject& application,
+                                        KnownFormulaProperties& formula_properties) {
     PlatformResult<> first_failure;
     // A copy, since Excel may change the table inside any automation call.
     const std::vector<WorkbookEntry> entries(workbooks.table().entries().begin(), workbooks.table().entries().end());
@@ -40,7 +46,9 @@ PlatformResult<> learn_unknown_formulas(Workbooks& workbooks, const AutomationOb
         for (auto first = cells.begin(); first != cells.end();) {
             const auto end = std::ranges::find_if(first, cells.end(),
                                                   [&](const CellId& cell) { return cell.sheet != first->sheet; });
-            if (auto learned = learn_on_sheet(workbooks, application, entry, first->sheet, {first, end}); first_failure)
+            if (auto learned =
+                    learn_on_sheet(workbooks, application, entry, first->sheet, {first, end}, formula_properties);
+                first_failure)
                 first_failure = std::move(learned);
             first = end;
         }

@@ -31,9 +31,9 @@ struct TrackedCell {
     std::optional<std::string> formula;
     /// The formula was read outside a call, in the A1 style, and no call has read it since.
     bool formula_learned = false;
-    /// A change has named the cell while its formula was not known, so that what Excel holds there may be an edit's
-    /// rather than the formula of its calls: none is learned until a call reads it.
-    bool named_by_change = false;
+    /// No formula is learned for the cell until a call reads one: a change has named it while its formula was not
+    /// known, and may have been its edit, or Excel could not show its formula outside a call either.
+    bool learns_no_formula = false;
     std::optional<std::string> message;
     CallNumbering numbering;
     CellHoldings holdings;

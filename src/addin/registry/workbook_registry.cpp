@@ -191,7 +191,7 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
         const bool replaced = tracked.formula != formula && !is_learned_form_of(tracked, *formula);
         tracked.formula = std::move(formula);
         tracked.formula_learned = false;
-        tracked.named_by_change = false;
+        tracked.learns_no_formula = false;
         if (replaced) {
             // What the old formula defined is free for other cells, and the new one defines only what it produces.
             tracked.holdings.stop_producing(objects_, cell);
@@ -367,21 +367,25 @@ std::vector<CellId> WorkbookRegistry::cells_of_unknown_formula() const {
     // Every pass asks, and almost always there is none.
     if (unknown_formulas_ == 0) return cells;
     for (const auto& [id, cell] : cells_)
-        if (!cell.formula && !cell.named_by_change) cells.push_back(id);
+        if (!cell.formula && !cell.learns_no_formula) cells.push_back(id);
     return cells;
 }
 
 void WorkbookRegistry::note_named_by_change(const CellId& cell) {
     if (const auto found = cells_.find(cell); found != cells_.end() && !found->second.formula)
-        found->second.named_by_change = true;
+        found->second.learns_no_formula = true;
 }
 
 void WorkbookRegistry::learn_formula(const CellId& cell, std::string formula) {
     const auto found = cells_.find(cell);
-    if (found == cells_.end() || found->second.formula || found->second.named_by_change) return;
+    if (found == cells_.end() || found->second.formula || found->second.learns_no_formula) return;
     found->second.formula = std::move(formula);
     found->second.formula_learned = true;
     count_unknown_formula(true, found->second);
+}
+
+void WorkbookRegistry::note_formula_unlearnable(const CellId& cell) {
+    if (const auto found = cells_.find(cell); found != cells_.end()) found->second.learns_no_formula = true;
 }
 
 std::vector<std::string> WorkbookRegistry::keys_defined_by(const CellId& cell) const {

@@ -186,9 +186,9 @@ public:
             if (!visit(entry->first, entry->second.formula)) return;
     }
 
-    /// In order, the tracked cells whose formula is not known and may be learned: each has called only while its
-    /// formula was hidden, or has claimed a cut cell's names where Excel wrote the moved text anew, and no change has
-    /// named it since.
+    /// In order, the tracked cells whose formula is not known and may yet be learned: each has called only while its
+    /// formula was hidden, or has claimed a cut cell's names where Excel wrote the moved text anew, and neither has a
+    /// change named it since nor has Excel failed to show it outside a call.
     std::vector<CellId> cells_of_unknown_formula() const;
 
     /// A change has named the cell, and may have given it another formula. Where its formula is not known, what Excel
@@ -199,6 +199,10 @@ public:
     /// formula of its last call, and so does not end what the cell defines. Ignored for a cell that a change has named
     /// since that call.
     void learn_formula(const CellId& cell, std::string formula);
+
+    /// Excel, asked outside any call, shows the tracked cell without a formula or cannot say it: the cell's formula is
+    /// not to be learned, and stays unknown until a call reads it.
+    void note_formula_unlearnable(const CellId& cell);
 
     /// The keys of what the cell defines.
     std::vector<std::string> keys_defined_by(const CellId& cell) const;

@@ -18,6 +18,31 @@ std::optional<SheetId> sheet_of(const XLOPER12& reference, const XLOPER12& sheet
     return sheet.answer().val.mref.idSheet;
 }
 
+struct CallerSheet {
+    SheetId id;
+    std::string qualified_name;
+};
+
+std::optional<CallerSheet> sheet_named_by(const XLOPER12& reference) {
+    const ExcelCall name(xlSheetNm, {&reference});
+    auto text = name.text();
+    if (!text) return std::nullopt;
+    const auto sheet = sheet_of(reference, name.answer());
+    if (!sheet) return std::nullopt;
+    return CallerSheet{*sheet, *std::move(text)};
+}
+
+std::optional<CallerSheet> sheet_of_caller(const XLOPER12& caller) {
+    if (auto sheet = sheet_named_by(caller)) return sheet;
+    if (base_type(caller) != xltypeSRef) return std::nullopt;
+    // Excel's page on xlSheetNm lets it name the sheet of an internal reference, its page on worksheet references
+    // wants an external one, which xlCoerce makes of it on the sheet being calculated.
+    const XLOPER12 external_type{.val = {.w = static_cast<std::int32_t>(xltypeRef)}, .xltype = xltypeInt};
+    const ExcelCall external(xlCoerce, {&caller, &external_type});
+    if (!external.succeeded() || base_type(external.answer()) != xltypeRef) return std::nullopt;
+    return sheet_named_by(external.answer());
+}
+
 /// A reference to one cell, which the two must outlive.
 const XLOPER12& reference_to(const CellId& cell, XLMREF12& area, XLOPER12& reference) {
     area = {.count = 1, .reftbl = {{cell.row, cell.row, cell.column, cell.column}}};
@@ -32,14 +57,11 @@ std::optional<CallingCell> calling_cell() {
     const XLREF12* rectangle = caller.succeeded() ? first_rectangle(caller.answer()) : nullptr;
     if (!rectangle) return std::nullopt;
 
-    const ExcelCall sheet_name(xlSheetNm, {&caller.answer()});
-    auto name = sheet_name.text();
-    if (!name) return std::nullopt;
-    const auto sheet = sheet_of(caller.answer(), sheet_name.answer());
+    auto sheet = sheet_of_caller(caller.answer());
     if (!sheet) return std::nullopt;
 
-    return CallingCell{.cell = {*sheet, rectangle->rwFirst, rectangle->colFirst},
-                       .qualified_sheet_name = std::move(*name),
+    return CallingCell{.cell = {sheet->id, rectangle->rwFirst, rectangle->colFirst},
+                       .qualified_sheet_name = std::move(sheet->qualified_name),
                        .formula = ExcelCall(xlfFormulatext, {&caller.answer()}).text()};
 }
 

@@ -20,11 +20,12 @@ constexpr int most_operands = 255;
 
 std::atomic<Callbacks*> current = nullptr;
 
-/// The XLM functions that tell about a workbook, its sheets and cells, or Excel: a function registered without `#` in
-/// its type text may call none of them but xlfCaller.
+/// The XLM functions that tell about a workbook, its sheets and cells, or Excel, which xlfCaller is not: only a
+/// function registered with `#` in its type text may call them, and the add-in registers none so.
 constexpr std::array information_functions{
-    xlfGetFormula, xlfGetName,     xlfGetDef,    xlfGetChartItem, xlfGetBar,      xlfGetCell, xlfGetWorkspace,
-    xlfGetWindow,  xlfGetDocument, xlfGetObject, xlfGetNote,      xlfGetLinkInfo, xlfGetTool, xlfGetWorkbook,
+    xlfGetFormula,  xlfGetName,     xlfGetDef,        xlfGetChartItem,  xlfGetBar,       xlfGetCell,    xlfGetWorkspace,
+    xlfGetWindow,   xlfGetDocument, xlfGetNote,       xlfGetLinkInfo,   xlfGetObject,    xlfGetToolbar, xlfGetTool,
+    xlfGetWorkbook, xlfGetMovie,    xlfGetPivotTable, xlfGetPivotField, xlfGetPivotItem,
 };
 
 /// What Excel's page on multithreaded recalculation counts as thread-safe: these of the C API's own, and the worksheet
@@ -108,7 +109,8 @@ bool Callbacks::is_allowed(int function) const {
     if (aborted_) return refuse("an add-in that Excel has answered xlretAbort");
     if (context_.kind == Kind::Message) return refuse("a timer, an event or a call of the companion");
     const bool is_command = function == xlfRegister || function == xlfUnregister || function == xlfSetName;
-    if (is_command && context_.kind == Kind::Worksheet) return refuse("a worksheet function");
+    const bool informs = std::ranges::find(information_functions, function) != information_functions.end();
+    if ((is_command || informs) && context_.kind == Kind::Worksheet) return refuse("a worksheet function");
     return true;
 }
 
@@ -116,9 +118,6 @@ bool Callbacks::is_allowed(int function) const {
 std::optional<int> Callbacks::refusal(int function) const {
     if (thread_safe_ && std::ranges::find(thread_safe_functions, function) == thread_safe_functions.end())
         return xlretNotThreadSafe;
-    if (context_.kind == Kind::Worksheet &&
-        std::ranges::find(information_functions, function) != information_functions.end())
-        return xlretInvXlfn;
     return std::nullopt;
 }
 
@@ -128,8 +127,9 @@ Callbacks::Answer Callbacks::dispatch(int function, Operands operands) {
     if (operands.empty()) return std::nullopt;
     const XLOPER12& first = *operands.front();
     switch (function) {
-        case xlSheetNm: return sheet_of(first) ? Answer(Value(sheet_of(first)->qualified_name())) : std::nullopt;
+        case xlSheetNm: return sheet_name(first);
         case xlSheetId: return sheet_id(first);
+        case xlCoerce: return coerce(operands);
         case xlfFormulatext: return formula_text(first);
         case xlfIsformula: return holds_formula(first);
         case xlfGetCell: return operands.size() == 2 ? cell_information(first, *operands[1]) : std::nullopt;
@@ -158,6 +158,12 @@ Sheet* Callbacks::sheet_of(const XLOPER12& reference) const {
     return context_.cell ? context_.cell->sheet : workbooks_.active->active_sheet;
 }
 
+Callbacks::Answer Callbacks::sheet_name(const XLOPER12& reference) const {
+    if (base_type(reference) == xltypeSRef && sheet_name_reference == SheetNameReference::External) return std::nullopt;
+    const Sheet* sheet = sheet_of(reference);
+    return sheet ? Answer(Value(sheet->qualified_name())) : std::nullopt;
+}
+
 Callbacks::Answer Callbacks::sheet_id(const XLOPER12& name) const {
     const std::string text = read_text(name).value_or("");
     const std::size_t bracket = text.rfind(']');
@@ -181,7 +187,22 @@ Callbacks::Answer Callbacks::formula_text(const XLOPER12& reference) const {
     return Answer(Value(std::move(text)));
 }
 
-// GET.CELL, of which the stand-in knows two types. Excel takes the reference's top left cell.
+// Of the conversions that Excel makes, the stand-in makes one: an internal reference to the external one of the same
+// cells on the sheet that it stands for.
+Callbacks::Answer Callbacks::coerce(Operands operands) const {
+    if (operands.size() != 2) return std::nullopt;
+    const XLOPER12& reference = *operands[0];
+    const XLOPER12& types = *operands[1];
+    const Sheet* sheet = sheet_of(reference);
+    if (base_type(reference) != xltypeSRef || base_type(types) != xltypeInt || !(types.val.w & xltypeRef) || !sheet)
+        return std::nullopt;
+    const XLREF12& rectangle = reference.val.sref.ref;
+    OwnedXloper external(sheet->id, Position{rectangle.rwFirst, rectangle.colFirst});
+    external.get().val.mref.lpmref->reftbl[0] = rectangle;
+    return external;
+}
+
+// The stand-in knows two of GET.CELL's types, and takes the reference's top left cell as Excel does.
 Callbacks::Answer Callbacks::cell_information(const XLOPER12& type, const XLOPER12& reference) const {
     constexpr double is_hidden = 15;
     constexpr double has_formula = 48;
@@ -194,7 +215,7 @@ Callbacks::Answer Callbacks::cell_information(const XLOPER12& type, const XLOPER
     return holds_formula(reference);
 }
 
-// ISFORMULA. Its help names no exception, so a formula hidden on a protected sheet is one too.
+// ISFORMULA's help names no exception, so a formula hidden on a protected sheet is one too.
 Callbacks::Answer Callbacks::holds_formula(const XLOPER12& reference) const {
     Sheet* sheet = sheet_of(reference);
     const std::optional<Position> position = position_of(reference);

@@ -65,6 +65,15 @@ public:
         Internal,
     };
 
+    /// What xlSheetNm takes. Excel's own page on it takes either reference, its page on worksheet references only an
+    /// external one.
+    enum class SheetNameReference {
+        /// An xltypeRef, or an xltypeSRef of the sheet being calculated, or else of the active one.
+        Any,
+        /// An xltypeRef alone.
+        External,
+    };
+
     Callbacks(Workbooks& workbooks, Functions& functions);
     Callbacks(const Callbacks&) = delete;
     Callbacks& operator=(const Callbacks&) = delete;
@@ -90,6 +99,7 @@ public:
     std::function<std::optional<int>(int function, Operands)> intercept;
 
     CallerReference caller_reference = CallerReference::External;
+    SheetNameReference sheet_name_reference = SheetNameReference::Any;
 
 private:
     /// None when the callback fails.
@@ -100,7 +110,9 @@ private:
     std::optional<int> refusal(int function) const;
     Answer dispatch(int function, Operands operands);
     Answer caller() const;
+    Answer sheet_name(const XLOPER12& reference) const;
     Answer sheet_id(const XLOPER12& name) const;
+    Answer coerce(Operands operands) const;
     Answer formula_text(const XLOPER12& reference) const;
     Answer cell_information(const XLOPER12& type, const XLOPER12& reference) const;
     Answer holds_formula(const XLOPER12& reference) const;

@@ -50,7 +50,9 @@ private:
 };
 
 ObjectModel::ObjectPointer make_worksheet(ExcelObject::Application application, std::uint64_t sheet_id);
-ObjectModel::ObjectPointer make_range(ExcelObject::Application application, std::uint64_t sheet_id, const Area& area);
+/// Of one area or several, which must not be none.
+ObjectModel::ObjectPointer make_range(ExcelObject::Application application, std::uint64_t sheet_id,
+                                      std::vector<Area> areas);
 
 /// Worksheet.Range(address): "B2", "A1:C3", or several such joined by commas, 255 characters at most.
 ExcelObject::Answer range_at(ExcelObject::Application application, std::uint64_t sheet_id,

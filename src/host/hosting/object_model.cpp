@@ -122,8 +122,8 @@ private:
         if (property == "Name") return sheet->name;
         if (property == "Application") return make<ApplicationObject>();
         if (property == "Parent") return make<WorkbookObject>(sheet->workbook->id);
-        if (property == "UsedRange") return make_range(application(), id(), sheet->used_area());
-        if (property == "Cells") return make_range(application(), id(), Area::whole_sheet());
+        if (property == "UsedRange") return make_range(application(), id(), std::vector{sheet->used_area()});
+        if (property == "Cells") return make_range(application(), id(), std::vector{Area::whole_sheet()});
         if (property == "Range") return range_at(application(), id(), arguments);
         if (property == "ProtectContents") return sheet->is_protected;
         return failure(Status::UnknownName);
@@ -189,7 +189,11 @@ ObjectModel::ObjectPointer ObjectModel::object_for(const Sheet& sheet) const {
 }
 
 ObjectModel::ObjectPointer ObjectModel::object_for(const Sheet& sheet, const Area& area) const {
-    return make_range(application_, sheet.id, area);
+    return make_range(application_, sheet.id, std::vector{area});
+}
+
+ObjectModel::ObjectPointer ObjectModel::object_for(const Sheet& sheet, std::vector<Area> areas) const {
+    return make_range(application_, sheet.id, std::move(areas));
 }
 
 std::vector<automation::Identity> ObjectModel::identities_of(const Workbook& workbook) {

@@ -33,6 +33,8 @@ public:
         Calculation calculation = Calculation::Automatic;
         /// Application.EnableEvents: while false, no event is raised.
         bool enables_events = true;
+        /// Excel 2013 to 2019 have no dynamic arrays, and know no property named `Formula2` or after it.
+        bool has_dynamic_arrays = true;
         /// What Excel does for a range's Dirty and Calculate outside manual mode: it calculates what is dirty before
         /// the call returns.
         std::function<void()> recalculate;
@@ -65,13 +67,15 @@ public:
     ObjectPointer object_for(const Workbook& workbook) const;
     ObjectPointer object_for(const Sheet& sheet) const;
     ObjectPointer object_for(const Sheet& sheet, const Area& area) const;
+    /// A range of several areas, in their order; never none.
+    ObjectPointer object_for(const Sheet& sheet, std::vector<Area> areas) const;
 
     /// Of the objects that stand for the workbook and its sheets, each the same for as long as what it stands for
     /// lasts.
     static std::vector<automation::Identity> identities_of(const Workbook& workbook);
     static automation::Identity identity_of(const Sheet& sheet);
 
-    /// To every connection, unless events are off.
+    /// Every connection hears of the event, unless events are off.
     void raise(automation::Event event, const std::vector<automation::Value>& arguments) const;
 
     /// The objects and event connections that are held.

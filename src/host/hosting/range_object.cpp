@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dravik/core/fault.hpp"
 #include "dravik/core/text.hpp"
 #include "host/hosting/excel_object.hpp"
 
@@ -50,6 +51,7 @@ private:
         if (property == "Count") return count();
         if (property == "Item") return item(arguments);
         if (property == "HasFormula") return has_formula(*sheet);
+        if (property.starts_with("Formula2") && !application()->has_dynamic_arrays) return failure(Status::UnknownName);
         for (const std::string_view name : {"Formula", "Formula2", "FormulaLocal", "Formula2Local"})
             if (property == name) return formula(*sheet, ReferenceStyle::A1);
         for (const std::string_view name : {"FormulaR1C1", "Formula2R1C1", "FormulaR1C1Local", "Formula2R1C1Local"})
@@ -188,8 +190,10 @@ std::optional<Area> parse_area(std::string_view text) {
 
 }  // namespace
 
-ObjectModel::ObjectPointer make_range(ExcelObject::Application application, std::uint64_t sheet_id, const Area& area) {
-    return std::make_shared<RangeObject>(std::move(application), sheet_id, std::vector{area});
+ObjectModel::ObjectPointer make_range(ExcelObject::Application application, std::uint64_t sheet_id,
+                                      std::vector<Area> areas) {
+    ensure(!areas.empty(), "a range has an area");
+    return std::make_shared<RangeObject>(std::move(application), sheet_id, std::move(areas));
 }
 
 ExcelObject::Answer range_at(ExcelObject::Application application, std::uint64_t sheet_id,

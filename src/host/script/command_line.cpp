@@ -19,7 +19,9 @@ struct Options {
     bool with_companion = true;
     std::optional<Seconds> timeout;
     Callbacks::CallerReference caller_reference = Callbacks::CallerReference::External;
+    Callbacks::SheetNameReference sheet_name_reference = Callbacks::SheetNameReference::Any;
     Excel::MoveOrder move_order = Excel::MoveOrder::CutFirst;
+    bool has_dynamic_arrays = true;
 
     static std::optional<Options> parse(std::span<const std::string> arguments) {
         Options options;
@@ -28,6 +30,8 @@ struct Options {
                 options.is_json = true;
             } else if (*argument == "--no-companion") {
                 options.with_companion = false;
+            } else if (*argument == "--no-dynamic-arrays") {
+                options.has_dynamic_arrays = false;
             } else if (*argument == "--paste-first") {
                 options.move_order = Excel::MoveOrder::PasteFirst;
             } else if (*argument == "--caller-reference" && argument + 1 != arguments.end()) {
@@ -35,6 +39,11 @@ struct Options {
                 if (kind != "internal" && kind != "external") return std::nullopt;
                 options.caller_reference =
                     kind == "internal" ? Callbacks::CallerReference::Internal : Callbacks::CallerReference::External;
+            } else if (*argument == "--sheet-name-reference" && argument + 1 != arguments.end()) {
+                const std::string& kind = *++argument;
+                if (kind != "any" && kind != "external") return std::nullopt;
+                options.sheet_name_reference =
+                    kind == "any" ? Callbacks::SheetNameReference::Any : Callbacks::SheetNameReference::External;
             } else if (*argument == "--timeout" && argument + 1 != arguments.end()) {
                 const double seconds = parse_double(*++argument).value_or(0);
                 if (!(seconds > 0)) return std::nullopt;
@@ -114,7 +123,7 @@ ExitStatus run_command_line(std::span<const std::string> arguments, Console cons
     if (!options) {
         console.errors(
             "usage: dravik-host [--json] [--timeout SECONDS] [--no-companion] [--caller-reference internal|external]\n"
-            "                   [--paste-first] FILE\n");
+            "                   [--sheet-name-reference any|external] [--paste-first] [--no-dynamic-arrays] FILE\n");
         return ExitStatus::Unreadable;
     }
     const std::optional<std::string> text = read_file(options->file);
@@ -127,7 +136,9 @@ ExitStatus run_command_line(std::span<const std::string> arguments, Console cons
     Excel excel;
     excel.timeout = options->timeout.value_or(excel.timeout);
     excel.callbacks().caller_reference = options->caller_reference;
+    excel.callbacks().sheet_name_reference = options->sheet_name_reference;
     excel.move_order = options->move_order;
+    excel.objects().state().has_dynamic_arrays = options->has_dynamic_arrays;
     if (shows_progress)
         excel.on_progress = [&](Seconds taken) { progress.show(taken, excel.workbooks().calculator.dirty_count()); };
     return run_file(excel, *options, *text, progress.console());

@@ -29,18 +29,22 @@ Result<std::string> parse_name(Scanner& scanner) {
     return name;
 }
 
-/// "rows 3:5", "column B".
-Result<Band> parse_band(Scanner& scanner) {
+/// "rows 3:5", "column B", or several areas at once, "rows 3,7:8".
+Result<std::vector<Band>> parse_bands(Scanner& scanner) {
     const bool rows = scanner.take_keyword("rows") || scanner.take_keyword("row");
     if (!rows && !scanner.take_keyword("columns") && !scanner.take_keyword("column"))
         return scanner.expected("'rows' or 'columns'");
     const auto parse_line = rows ? parse_row : parse_column;
-    const auto first = parse_line(scanner.word());
-    const auto last = scanner.take(":") ? parse_line(scanner.word()) : first;
-    if (!first || !last || *last < *first)
-        return fail::parsing("expected {}", rows ? "rows, as in 3:5" : "columns, as in B:C");
+    std::vector<Band> bands;
+    do {
+        const auto first = parse_line(scanner.word());
+        const auto last = scanner.take(":") ? parse_line(scanner.word()) : first;
+        if (!first || !last || *last < *first)
+            return fail::parsing("expected {}", rows ? "rows, as in 3:5 or 3,7" : "columns, as in B:C or B,D");
+        bands.push_back({rows ? Band::Axis::Rows : Band::Axis::Columns, *first, *last - *first + 1});
+    } while (scanner.take(","));
     DRAVIK_CHECK(scanner.require_end());
-    return Band{rows ? Band::Axis::Rows : Band::Axis::Columns, *first, *last - *first + 1};
+    return bands;
 }
 
 Result<Relation> parse_relation(Scanner& scanner) {
@@ -151,13 +155,13 @@ Result<> Interpreter::move(Scanner& scanner) {
 }
 
 Result<> Interpreter::insert(Scanner& scanner) {
-    DRAVIK_TRY(const Band band, parse_band(scanner));
-    return excel_.insert(band);
+    DRAVIK_TRY(std::vector<Band> bands, parse_bands(scanner));
+    return excel_.insert(std::move(bands));
 }
 
 Result<> Interpreter::remove(Scanner& scanner) {
     if (scanner.take_keyword("sheet")) return scanner.require_end().and_then([&] { return excel_.delete_sheet(); });
-    return parse_band(scanner).and_then([&](const Band& band) { return excel_.remove(band); });
+    return parse_bands(scanner).and_then([&](std::vector<Band> bands) { return excel_.remove(std::move(bands)); });
 }
 
 Result<> Interpreter::close(Scanner& scanner) {

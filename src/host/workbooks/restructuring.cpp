@@ -136,6 +136,30 @@ void delete_band(Calculator& calculator, Sheet& sheet, const Band& band) {
     shift_cells(calculator, sheet, Shift::of(band, -1));
 }
 
+Result<std::vector<Band>> ordered_bands(std::vector<Band> bands) {
+    std::ranges::sort(bands, {}, &Band::first);
+    for (std::size_t i = 1; i < bands.size(); ++i)
+        if (bands[i].axis != bands[0].axis || bands[i].first < bands[i - 1].first + bands[i - 1].count)
+            return fail::invalid_value("the areas overlap, and Excel cannot change an overlapping selection");
+    return bands;
+}
+
+// From the last band to the first, each lies where it did before the change.
+Result<> insert_bands(Calculator& calculator, Sheet& sheet, std::span<const Band> ordered) {
+    std::optional<Area> last = Area::of(sheet.used_area().last);
+    for (auto band = ordered.rbegin(); band != ordered.rend() && last; ++band)
+        last = Shift::of(*band, +1)(*last);
+    if (!last) return fail::invalid_value("cells would be pushed off the sheet");
+    for (auto band = ordered.rbegin(); band != ordered.rend(); ++band)
+        DRAVIK_CHECK(insert_band(calculator, sheet, *band));
+    return {};
+}
+
+void delete_bands(Calculator& calculator, Sheet& sheet, std::span<const Band> ordered) {
+    for (auto band = ordered.rbegin(); band != ordered.rend(); ++band)
+        delete_band(calculator, sheet, *band);
+}
+
 Result<> move_cells(Calculator& calculator, Sheet& sheet, const Area& from, Position to) {
     const Area target = Area::of(to, from.rows(), from.columns());
     if (!target.last.is_on_sheet()) return fail::invalid_value("the cells would leave the sheet");

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "host/workbooks/calculator.hpp"
 
@@ -24,6 +26,18 @@ struct Band {
 Result<> insert_band(Calculator& calculator, Sheet& sheet, const Band& band);
 
 void delete_band(Calculator& calculator, Sheet& sheet, const Band& band);
+
+/// Bands of one axis in several areas, as `Range("3:3,7:7")` gives them, in order. Fails when two overlap, for Excel
+/// does not insert or delete an overlapping selection.
+Result<std::vector<Band>> ordered_bands(std::vector<Band> bands);
+
+/// Inserts before each of the ordered bands, where it lies before the change, as many lines as it holds, at once: what
+/// lay between two bands moves by the lines inserted before it. Fails, leaving the sheet as it was, when that would
+/// push a cell off the sheet.
+Result<> insert_bands(Calculator& calculator, Sheet& sheet, std::span<const Band> ordered);
+
+/// Deletes the ordered bands, each where it lies before the change, at once.
+void delete_bands(Calculator& calculator, Sheet& sheet, std::span<const Band> ordered);
 
 /// Cut and paste: the cells of `from` go to the same places relative to `to`, and so does every reference that lies
 /// within `from`; the moved formulas are recalculated. Whatever the pasted area covered is gone, and a reference that

@@ -51,6 +51,21 @@ TEST(Automation, CarriesValuesBothWaysAndReleasesEveryReference) {
     EXPECT_EQ(excel.objects().reference_count(), 0U);
 }
 
+TEST(Automation, KnowsNoFormula2PropertyWithoutDynamicArrays) {
+    host::Excel excel;
+    excel.objects().state().has_dynamic_arrays = false;
+    must(excel.enter("C2", "1 + 2"));
+    {
+        const AutomationObject sheet = must(must(first_workbook().get_object("Worksheets")).get_object("Item", {1}));
+        const AutomationObject cell = must(must(sheet.get_object("Cells")).get_object("Item", {2, 3}));
+        EXPECT_EQ(must(cell.get_text("FormulaLocal")), "=1 + 2");
+        EXPECT_EQ(must(cell.get_text("FormulaR1C1")), "=1 + 2");
+        for (const char* property : {"Formula2", "Formula2Local", "Formula2R1C1", "Formula2R1C1Local"})
+            EXPECT_EQ(cell.get_text(property).error().status, Status::UnknownName) << property;
+    }
+    EXPECT_EQ(excel.objects().reference_count(), 0U);
+}
+
 TEST(Automation, AFailureNamesItsMember) {
     host::Excel excel;
     const AutomationObject workbook = first_workbook();

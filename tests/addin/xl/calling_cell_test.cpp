@@ -11,6 +11,35 @@ namespace {
 
 using host::Callbacks;
 
+// Excel's pages differ on what xlfCaller answers off the active sheet, and on whether xlSheetNm takes the internal
+// reference that it answers on the active one. The calling cell is found under every reading, on either sheet.
+TEST(CallingCell, IsFoundUnderEveryReadingOfReferences) {
+    for (const auto caller_reference : {Callbacks::CallerReference::External, Callbacks::CallerReference::Internal}) {
+        for (const auto sheet_name : {Callbacks::SheetNameReference::Any, Callbacks::SheetNameReference::External}) {
+            host::Excel excel;
+            excel.callbacks().caller_reference = caller_reference;
+            excel.callbacks().sheet_name_reference = sheet_name;
+            must(excel.enter("C4", "1"));
+            must(excel.activate_sheet("Other"));
+            must(excel.enter("B2", "2"));
+            for (const std::string_view active : {"Sheet1", "Other"}) {
+                must(excel.activate_sheet(active));
+                for (host::Sheet* sheet :
+                     {excel.workbook().find_sheet("Sheet1"), excel.workbook().find_sheet("Other")}) {
+                    host::Cell* caller = &sheet->cells.begin()->second;
+                    const Callbacks::Scope scope(excel.callbacks(), {Callbacks::Context::Kind::Worksheet, caller});
+                    const std::optional<CallingCell> found = calling_cell();
+                    ASSERT_TRUE(found) << sheet->name << active;
+                    EXPECT_EQ(found->cell, (CellId{sheet->id, caller->position.row, caller->position.column}));
+                    EXPECT_EQ(found->qualified_sheet_name, sheet->qualified_name());
+                    EXPECT_EQ(excel.callbacks().lent_count(), 0);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(host::take_violations(), std::vector<std::string>{});
+}
+
 // Excel answers #N/A for a formula hidden on a protected sheet as for a cell without one. Only a cell that Excel says
 // holds no formula has none; where it cannot say, the formula is unknown. It is asked as a cell's call asks, under the
 // refusals that Excel makes there.
