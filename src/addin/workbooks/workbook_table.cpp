@@ -31,15 +31,19 @@ const OpenWorkbook* open_workbook_of(const WorkbookEntry& entry, std::span<const
 
 WorkbookId WorkbookTable::workbook_for_caller(const SheetName& name, SheetId sheet) {
     WorkbookEntry* entry = entry_for_caller(name.workbook, sheet);
+    ++calls_;
     if (!entry) {
         // Made whole before it joins the table, so that a failure to allocate leaves the table as it was.
-        WorkbookEntry made{.id = last_id_ + 1, .name = name.workbook, .sheets = {{sheet, {.name = name.sheet}}}};
+        WorkbookEntry made{.id = last_id_ + 1,
+                           .name = name.workbook,
+                           .sheets = {{sheet, {.name = name.sheet, .last_call = calls_}}}};
         entries_.push_back(std::move(made));
         ++last_id_;
         browser_revision_.bump();
         return entries_.back().id;
     }
     const auto [recorded, is_new] = entry->sheets.try_emplace(sheet);
+    recorded->second.last_call = calls_;
     if (is_new || recorded->second.name != name.sheet || entry->name != name.workbook) {
         entry->name = name.workbook;
         recorded->second.name = name.sheet;
@@ -126,11 +130,36 @@ std::vector<SheetKey> WorkbookTable::retain_sheets(WorkbookId workbook, std::spa
     std::vector<SheetKey> lost;
     const auto entry = std::ranges::find(entries_, workbook, &WorkbookEntry::id);
     if (entry == entries_.end()) return lost;
-    const std::set<std::string_view> shared = shared_sheet_names(*entry);
+    // The name of the worksheet that a sheet's identity finds, or else its recorded one.
+    const auto name_now = [&](const RecordedSheet& sheet) -> std::optional<std::string_view> {
+        if (!sheet.identity) return sheet.name;
+        const auto found = std::ranges::find(open, *sheet.identity, &OpenWorksheet::identity);
+        return found == open.end() ? std::nullopt : std::optional<std::string_view>(found->name);
+    };
+    // Of sheets that have one name now, only the one that called last can be open under it: the others' ids are gone,
+    // as a reopening gives every sheet a new one, and one of them may even hold the open worksheet's identity, found
+    // by its name.
+    std::map<std::string_view, SheetId> last_to_call;
+    for (const auto& [id, sheet] : entry->sheets) {
+        const auto name = name_now(sheet);
+        if (!name) continue;
+        const auto [named, is_first] = last_to_call.try_emplace(*name, id);
+        if (!is_first && entry->sheets.at(named->second).last_call < sheet.last_call) named->second = id;
+    }
+    const auto is_outlived = [&](SheetId id, const RecordedSheet& sheet) {
+        const auto name = name_now(sheet);
+        return name && last_to_call.at(*name) != id;
+    };
     const auto is_claimed = [&](const HeldIdentity& identity) {
-        return std::ranges::any_of(entry->sheets, [&](const auto& sheet) { return sheet.second.identity == identity; });
+        return std::ranges::any_of(entry->sheets, [&](const auto& sheet) {
+            return sheet.second.identity == identity && !is_outlived(sheet.first, sheet.second);
+        });
     };
     for (auto& [id, sheet] : entry->sheets) {
+        if (is_outlived(id, sheet)) {
+            lost.push_back({workbook, id});
+            continue;
+        }
         if (sheet.identity) {
             const auto found = std::ranges::find(open, *sheet.identity, &OpenWorksheet::identity);
             if (found == open.end()) {
@@ -142,7 +171,7 @@ std::vector<SheetKey> WorkbookTable::retain_sheets(WorkbookId workbook, std::spa
             continue;
         }
         const auto found = std::ranges::find(open, sheet.name, &OpenWorksheet::name);
-        if (found == open.end() || shared.contains(sheet.name) || is_claimed(found->identity))
+        if (found == open.end() || is_claimed(found->identity))
             lost.push_back({workbook, id});
         else
             sheet.identity = found->identity;

@@ -37,6 +37,9 @@ struct RecordedSheet {
     /// sheet made after this one was deleted unheard cannot take its records by taking its address; the deleted sheet
     /// is still found gone, since Excel lists it no more.
     std::optional<HeldIdentity> identity;
+    /// The table's count of calls at the sheet's last call: of two recorded under one name, which cannot both be open,
+    /// the later is.
+    std::uint64_t last_call = 0;
 };
 
 struct WorkbookEntry {
@@ -92,8 +95,8 @@ public:
     std::vector<WorkbookId> retain_open(std::span<const OpenWorkbook> open);
 
     /// Gives each sheet the name of the worksheet with its identity, or the identity of the worksheet with its name,
-    /// and removes the sheets that an event could no longer be traced to: those that are found neither way, and those
-    /// without an identity whose recorded name is recorded twice.
+    /// and removes the sheets that an event could no longer be traced to: those that are found neither way, and of
+    /// those that would have one name, all but the one that called last.
     std::vector<SheetKey> retain_sheets(WorkbookId workbook, std::span<const OpenWorksheet> open);
 
     void remove_sheet(const SheetKey& key);
@@ -113,6 +116,7 @@ private:
     /// Oldest first.
     std::vector<WorkbookEntry> entries_;
     WorkbookId last_id_ = 0;
+    std::uint64_t calls_ = 0;
 };
 
 }  // namespace dravik::addin

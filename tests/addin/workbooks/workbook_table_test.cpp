@@ -107,11 +107,17 @@ TEST_F(Table, FollowsARenamedSheetByItsIdentity) {
     EXPECT_EQ(table.sheet_keys({"a", "S"}), (std::vector<SheetKey>{{1, 11}}));
     EXPECT_FALSE(table.needs_reconciling());
 
-    // A sheet that has called only under a name that another has taken since is not known by that name.
+    // Of two sheets that would have one name, only the one that called last can be open under it, as when a reopening
+    // has given the sheets new ids, and then it takes the identity.
     table.workbook_for_caller({"A", "R"}, 13);
     EXPECT_EQ(table.sheet_keys({"A", "R"}, 1003), (std::vector<SheetKey>{{1, 13}}));
     EXPECT_EQ(table.sheet_keys({"A", "R"}, 1000), (std::vector<SheetKey>{{1, 10}}));
+    table.workbook_for_caller({"A", "R"}, 10);
     EXPECT_EQ(table.retain_sheets(1, now), (std::vector<SheetKey>{{1, 13}}));
+    table.workbook_for_caller({"A", "R"}, 14);
+    EXPECT_EQ(table.retain_sheets(1, now), (std::vector<SheetKey>{{1, 10}}));
+    EXPECT_EQ(table.sheet_keys({"A", "R"}, 1000), (std::vector<SheetKey>{{1, 14}}));
+    EXPECT_TRUE(table.retain_sheets(1, now).empty());
 }
 
 TEST_F(Table, GivesADeletedSheetsRecordsToNoSheetMadeAfterIt) {
