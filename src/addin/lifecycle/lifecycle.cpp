@@ -66,7 +66,7 @@ void Lifecycle::run_pass() {
     // of a rename. It costs a few names when nothing has changed.
     reconcile(*application);
     // Nor of what was done to the cells then.
-    std::ignore = unheard_changes_.follow(*application);
+    unheard_changes_.follow(*application);
     std::ignore = learn_unknown_formulas(workbooks_, *application, formula_properties_);
     recalculate_cells_due(*application);
 }

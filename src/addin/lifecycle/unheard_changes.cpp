@@ -265,8 +265,7 @@ std::string_view formula_bar_property(bool r1c1, bool dynamic_arrays) {
 
 }  // namespace
 
-CheckFigures UnheardChanges::follow(const AutomationObject& application) {
-    CheckFigures check;
+void UnheardChanges::follow(const AutomationObject& application) {
     std::optional<bool> r1c1_style;
     const auto r1c1 = [&] {
         if (!r1c1_style) r1c1_style = application.get_int("ReferenceStyle").value_or(0) == xl_r1c1;
@@ -285,18 +284,17 @@ CheckFigures UnheardChanges::follow(const AutomationObject& application) {
         const auto worksheets = recorded_worksheets(application, entry);
         if (!worksheets) continue;
         const auto settled =
-            read_places(*worksheets, glances, r1c1(), check,
+            read_places(*worksheets, glances, r1c1(),
                         [&](const Glance& glance, const std::string* shown) { return is_as_it_was(glance, shown); });
         if (settled && !*settled) {
             if (auto whole = glance(entry, CellId(), false)) {
-                std::ignore = follow_workbook(application, entry, whole->first, r1c1(), check);
+                std::ignore = follow_workbook(application, entry, whole->first, r1c1());
                 next = CellId();
             }
         }
         if (next != CellId()) resume_at.emplace(entry.id, next);
     }
     resume_at_ = std::move(resume_at);
-    return check;
 }
 
 std::optional<std::pair<std::vector<Glance>, CellId>> UnheardChanges::glance(const WorkbookEntry& entry,
@@ -327,8 +325,7 @@ std::optional<std::pair<std::vector<Glance>, CellId>> UnheardChanges::glance(con
 
 template <class Visit>
 PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, AutomationObject>& worksheets,
-                                                 std::span<const Glance> glances, bool r1c1, CheckFigures& figures,
-                                                 const Visit& visit) {
+                                                 std::span<const Glance> glances, bool r1c1, const Visit& visit) {
     for (auto first = glances.begin(); first != glances.end();) {
         const auto end = std::find_if(first, glances.end(),
                                       [&](const Glance& glance) { return glance.cell.sheet != first->cell.sheet; });
@@ -342,7 +339,6 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
             DRAVIK_TRY(automation::Value value, read_formulas(range, r1c1));
             DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(value), block.area));
             for (const Glance& glance : block.cells) {
-                ++figures.cells_checked;
                 if (!visit(glance, texts.at(glance.cell))) return false;
             }
         }
@@ -378,7 +374,7 @@ PlatformResult<automation::Value> UnheardChanges::read_formulas(const Automation
 }
 
 PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& application, const WorkbookEntry& entry,
-                                                 std::span<const Glance> glances, bool r1c1, CheckFigures& check) {
+                                                 std::span<const Glance> glances, bool r1c1) {
     DRAVIK_TRY(const auto worksheets, recorded_worksheets(application, entry));
     // Each cell's formula is looked up anew after the automation calls, since an event that arrives inside one may
     // release the registry.
@@ -402,7 +398,7 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
     std::map<SheetId, std::vector<Doubt>> doubtful;
     std::vector<Doubt> rewritten;
     const std::size_t tracked_cells = glances.size();
-    DRAVIK_CHECK(read_places(worksheets, glances, r1c1, check, [&](const Glance& glance, const std::string* shown) {
+    DRAVIK_CHECK(read_places(worksheets, glances, r1c1, [&](const Glance& glance, const std::string* shown) {
         if (is_as_it_was(glance, shown)) return true;
         const auto formula = formula_of(glance.cell);
         if (!formula) return true;
@@ -480,8 +476,6 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
     for (const CellId& cell : forgotten)
         registry->forget_cell(cell);
     registry->move_cells(moves);
-    check.cells_forgotten += forgotten.size();
-    check.cells_moved += moves.size();
 
     // Calculated again at their new places, each call tells the registry what its cell defines now.
     std::map<SheetId, std::vector<CellId>> moved_to;

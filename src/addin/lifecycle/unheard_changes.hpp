@@ -30,13 +30,6 @@ struct Glance {
     std::optional<std::size_t> digest;
 };
 
-/// What a pass found of the tracked cells, for the figures of a pass's cost.
-struct CheckFigures {
-    std::uint64_t cells_checked = 0;
-    std::uint64_t cells_moved = 0;
-    std::uint64_t cells_forgotten = 0;
-};
-
 /// Follows what was done to the tracked cells while Excel told nothing, as when a macro turns events off: each is
 /// checked against the formula that the workbook holds at its place, read a block at a time. A cell whose formula Excel
 /// shows there, or rewritten as Excel rewrites references, is as it was. A cell whose formula is gone from its place,
@@ -50,7 +43,7 @@ public:
     UnheardChanges(Workbooks& workbooks, KnownFormulaProperties& formula_properties)
         : workbooks_(workbooks), formula_properties_(formula_properties) {}
 
-    CheckFigures follow(const AutomationObject& application);
+    void follow(const AutomationObject& application);
 
 private:
     /// The tracked cells of the workbook's recorded sheets, in order, from that cell on and as many as a pass at rest
@@ -61,14 +54,13 @@ private:
     /// null for no text) with each, until it answers false: the answer is whether it never did.
     template <class Visit>
     PlatformResult<bool> read_places(const std::map<SheetId, AutomationObject>& worksheets,
-                                     std::span<const Glance> glances, bool r1c1, CheckFigures& figures,
-                                     const Visit& visit);
+                                     std::span<const Glance> glances, bool r1c1, const Visit& visit);
     /// Whether the cell's place shows its formula, as it was or as a pass found it written there.
     bool is_as_it_was(const Glance& glance, const std::string* shown) const;
     /// The text that the place shows is the cell's formula, written in another form or as Excel rewrites references.
     void accept(const TrackedFormula& cell, std::string_view shown, std::size_t tracked_cells);
     PlatformResult<> follow_workbook(const AutomationObject& application, const WorkbookEntry& entry,
-                                     std::span<const Glance> glances, bool r1c1, CheckFigures& check);
+                                     std::span<const Glance> glances, bool r1c1);
     /// As the formula bar shows them: a text for one cell, a grid for a block.
     PlatformResult<automation::Value> read_formulas(const AutomationObject& range, bool r1c1);
 

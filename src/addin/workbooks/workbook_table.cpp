@@ -34,9 +34,8 @@ WorkbookId WorkbookTable::workbook_for_caller(const SheetName& name, SheetId she
     ++calls_;
     if (!entry) {
         // Made whole before it joins the table, so that a failure to allocate leaves the table as it was.
-        WorkbookEntry made{.id = last_id_ + 1,
-                           .name = name.workbook,
-                           .sheets = {{sheet, {.name = name.sheet, .last_call = calls_}}}};
+        WorkbookEntry made{
+            .id = last_id_ + 1, .name = name.workbook, .sheets = {{sheet, {.name = name.sheet, .last_call = calls_}}}};
         entries_.push_back(std::move(made));
         ++last_id_;
         browser_revision_.bump();
