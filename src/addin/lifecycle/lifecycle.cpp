@@ -90,10 +90,11 @@ void Lifecycle::recalculate_cells_due(const AutomationObject& application) {
 
 void Lifecycle::reconcile(const AutomationObject& application) {
     if (workbooks_.in_call()) return;
-    const std::vector<automation::Identity> none;
-    auto found = reconcile_workbooks(workbooks_, application, open_workbooks_ ? *open_workbooks_ : none);
+    // A copy, since an event inside any automation call may reconcile meanwhile.
+    const std::optional<std::vector<automation::Identity>> open_before = open_workbooks_;
+    auto found = reconcile_workbooks(workbooks_, application, open_before.value_or(std::vector<automation::Identity>()));
     if (!found) return;
-    const bool knew_open = open_workbooks_.has_value();
+    const bool knew_open = open_before.has_value();
     open_workbooks_ = std::move(found->open);
     if (!knew_open) return;
     // As the event of its opening would have: its cells show handles of objects that do not exist. One that cannot be
