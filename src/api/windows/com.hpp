@@ -63,22 +63,42 @@ struct Variant : VARIANT {
 
 inline void write_variant(VARIANT& target, const Value& value, const ObjectMapping& mapping);
 
-/// A SAFEARRAY of VARIANTs counted from 1, as Excel gives a block: its first dimension is the rows, and an element's
-/// indices come in the order of the dimensions, whatever the documentation of SafeArrayPutElement says.
+/// The elements of a SAFEARRAY, locked in place while this lives.
+class LockedElements {
+public:
+    explicit LockedElements(SAFEARRAY& array) : array_(array) {
+        if (FAILED(SafeArrayAccessData(&array_, reinterpret_cast<void**>(&elements_)))) elements_ = nullptr;
+    }
+    LockedElements(const LockedElements&) = delete;
+    LockedElements& operator=(const LockedElements&) = delete;
+    ~LockedElements() {
+        if (elements_) SafeArrayUnaccessData(&array_);
+    }
+
+    /// Null when the array could not be locked.
+    VARIANT* get() const { return elements_; }
+
+private:
+    SAFEARRAY& array_;
+    VARIANT* elements_ = nullptr;
+};
+
+/// A SAFEARRAY of VARIANTs counted from 1, as Excel gives a block: its first dimension is the rows, which vary fastest
+/// in its memory.
 inline SAFEARRAY* write_grid(const Grid& grid, const ObjectMapping& mapping) {
     SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(grid.rows), 1}, {static_cast<ULONG>(grid.columns), 1}};
     SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 2, bounds);
     if (!array) throw std::bad_alloc();
-    for (LONG row = 0; row < grid.rows; ++row) {
-        for (LONG column = 0; column < grid.columns; ++column) {
-            Variant element;
-            write_variant(element, grid.at(row, column), mapping);
-            LONG indices[2] = {row + 1, column + 1};
-            if (FAILED(SafeArrayPutElement(array, indices, &element))) {
-                SafeArrayDestroy(array);
-                throw std::bad_alloc();
-            }
+    {
+        const LockedElements elements(*array);
+        if (!elements.get()) {
+            SafeArrayDestroy(array);
+            throw std::bad_alloc();
         }
+        for (std::int32_t column = 0; column < grid.columns; ++column)
+            for (std::int32_t row = 0; row < grid.rows; ++row)
+                write_variant(elements.get()[static_cast<std::size_t>(column) * grid.rows + row], grid.at(row, column),
+                              mapping);
     }
     return array;
 }
@@ -95,15 +115,13 @@ inline Value read_grid(SAFEARRAY& array, const ObjectMapping& mapping) {
     auto grid = std::make_shared<Grid>();
     grid->rows = static_cast<std::int32_t>(last_row - first_row + 1);
     grid->columns = static_cast<std::int32_t>(last_column - first_column + 1);
+    const LockedElements elements(array);
+    if (!elements.get()) return Null();
     grid->cells.reserve(static_cast<std::size_t>(grid->rows) * static_cast<std::size_t>(grid->columns));
-    for (LONG row = first_row; row <= last_row; ++row) {
-        for (LONG column = first_column; column <= last_column; ++column) {
-            Variant element;
-            LONG indices[2] = {row, column};
-            if (FAILED(SafeArrayGetElement(&array, indices, &element))) return Null();
-            grid->cells.push_back(read_variant(element, mapping));
-        }
-    }
+    for (std::int32_t row = 0; row < grid->rows; ++row)
+        for (std::int32_t column = 0; column < grid->columns; ++column)
+            grid->cells.push_back(
+                read_variant(elements.get()[static_cast<std::size_t>(column) * grid->rows + row], mapping));
     return std::shared_ptr<const Grid>(std::move(grid));
 }
 
@@ -139,6 +157,9 @@ inline void write_variant(VARIANT& target, const Value& value, const ObjectMappi
 
 /// What has no counterpart (an array of another kind, a cell's error) reads as `Null`.
 inline Value read_variant(const VARIANT& source, const ObjectMapping& mapping) {
+    // Only what is held by reference needs a copy to be read: a text or a block is read where it is.
+    if (source.vt == (VT_ARRAY | VT_VARIANT)) return source.parray ? read_grid(*source.parray, mapping) : Value(Null());
+    if (source.vt == VT_BSTR) return narrow({source.bstrVal, SysStringLen(source.bstrVal)});
     Variant plain;
     if (FAILED(VariantCopyInd(&plain, const_cast<VARIANT*>(&source)))) return Null();
     if (plain.vt == (VT_ARRAY | VT_VARIANT)) return plain.parray ? read_grid(*plain.parray, mapping) : Value(Null());
