@@ -146,7 +146,7 @@ public:
     }
 
     /// A workbook file that leads to the fault: the formulas of the last comparison that held, and what came after.
-    std::string reproduction() const { return performer_.reproduction(); }
+    std::string reproduction() const { return twin_reproduction_.value_or(performer_.reproduction()); }
 
 private:
     /// Says in a fault which operation it came at.
@@ -212,14 +212,19 @@ private:
         const Events events{std::exchange(unheard_since_rest_, operations_.events_off()), operations_.events_off()};
         rests_unheard_ += events.were_off ? 1 : 0;
         rests_with_events_off_ += events.off ? 1 : 0;
+        // The comparison holds this rest's formulas as the start of a repetition, but where the twin differs, what
+        // leads there begins at the last rest.
+        std::string history = protected_rests_ ? performer_.reproduction() + calculated(events.were_off) : "";
         const std::string seen = compare_with_fresh(performer_, books_, draw_, events, compared_);
         rests_.push_back(digest(seen));
         if (protected_rests_ &&
-            (rests_.size() > protected_rests_->size() || (*protected_rests_)[rests_.size() - 1] != rests_.back()))
+            (rests_.size() > protected_rests_->size() || (*protected_rests_)[rests_.size() - 1] != rests_.back())) {
+            twin_reproduction_ = std::move(history);
             throw SoakFault(
                 formatted("at rest {}, the history shows, without its protection and hidden formulas:\n{}"
-                          "and something else with them",
+                          "and something else with them, of which the first run kept only a digest",
                           rests_.size(), seen));
+        }
         record_memory();
     }
 
@@ -274,6 +279,8 @@ private:
     Compared compared_;
     const std::vector<std::uint64_t>* protected_rests_;
     std::vector<std::uint64_t> rests_;
+    /// Of the twin, from the last rest on to the one where it differs.
+    std::optional<std::string> twin_reproduction_;
     /// Since the last comparison, for some of an operation at least.
     bool unheard_since_rest_ = false;
     std::uint64_t rests_unheard_ = 0;

@@ -381,7 +381,7 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
     const auto formula_of = [&](const CellId& cell) -> std::optional<std::optional<std::string>> {
         const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
         if (!registry || !registry->tracks(cell)) return std::nullopt;
-        return registry->last_formula(cell);
+        return registry->last_read_formula(cell);
     };
 
     std::vector<Mover> movers;

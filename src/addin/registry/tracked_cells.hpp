@@ -34,6 +34,9 @@ struct TrackedCell {
     /// No formula is learned for the cell until a call reads one: a change has named it while its formula was not
     /// known, and may have been its edit, or Excel could not show its formula outside a call either.
     bool learns_no_formula = false;
+    /// Its last call could not read its formula, hidden on a protected sheet, and took `formula` for it. An edit made
+    /// while Excel's events were off goes unheard, so the call may have run another, which the timer's pass learns.
+    bool formula_unread = false;
     std::optional<std::string> message;
     CallNumbering numbering;
     CellHoldings holdings;

@@ -25,6 +25,11 @@ bool is_learned_form_of(const TrackedCell& tracked, std::string_view formula) {
     return tracked.formula_learned && tracked.formula && formula_shape(*tracked.formula) == formula_shape(formula);
 }
 
+/// As `unknown_formulas_` counts it.
+bool counts_as_unknown(const TrackedCell& tracked) {
+    return !tracked.formula || tracked.formula_unread;
+}
+
 }  // namespace
 
 WorkbookRegistry::WorkbookRegistry(WorkbookId workbook, BrowserRevision& browser_revision, RegistryObserver& observer)
@@ -185,8 +190,10 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
                                   CommitRule rule, const ExcelCells* excel, bool follows_own_call) {
     auto [entry, is_new] = cells_.try_emplace(cell);
     TrackedCell& tracked = entry->second;
-    const bool was_counted = !is_new && !tracked.formula;
-    // A formula that Excel will not show has not changed: the event of an edit, which reads it, would have said so.
+    const bool was_counted = !is_new && counts_as_unknown(tracked);
+    // A formula that Excel will not show is taken to be unchanged, as the event of an edit would have said otherwise;
+    // but with events off there is none, so the timer's pass learns what the cell holds.
+    tracked.formula_unread = !formula && tracked.formula.has_value();
     if (formula) {
         const bool replaced = tracked.formula != formula && !is_learned_form_of(tracked, *formula);
         tracked.formula = std::move(formula);
@@ -357,9 +364,14 @@ std::optional<std::string> WorkbookRegistry::last_formula(const CellId& cell) co
     return found == cells_.end() ? std::nullopt : found->second.formula;
 }
 
+std::optional<std::string> WorkbookRegistry::last_read_formula(const CellId& cell) const {
+    const auto found = cells_.find(cell);
+    return found == cells_.end() || found->second.formula_unread ? std::nullopt : found->second.formula;
+}
+
 void WorkbookRegistry::count_unknown_formula(bool was_counted, const TrackedCell& tracked) {
     unknown_formulas_ -= was_counted;
-    unknown_formulas_ += !tracked.formula;
+    unknown_formulas_ += counts_as_unknown(tracked);
 }
 
 std::vector<CellId> WorkbookRegistry::cells_of_unknown_formula() const {
@@ -367,7 +379,7 @@ std::vector<CellId> WorkbookRegistry::cells_of_unknown_formula() const {
     // Every pass asks, and almost always there is none.
     if (unknown_formulas_ == 0) return cells;
     for (const auto& [id, cell] : cells_)
-        if (!cell.formula && !cell.learns_no_formula) cells.push_back(id);
+        if (counts_as_unknown(cell) && !cell.learns_no_formula) cells.push_back(id);
     return cells;
 }
 
@@ -378,9 +390,10 @@ void WorkbookRegistry::note_named_by_change(const CellId& cell) {
 
 void WorkbookRegistry::learn_formula(const CellId& cell, std::string formula) {
     const auto found = cells_.find(cell);
-    if (found == cells_.end() || found->second.formula || found->second.learns_no_formula) return;
+    if (found == cells_.end() || !counts_as_unknown(found->second) || found->second.learns_no_formula) return;
     found->second.formula = std::move(formula);
     found->second.formula_learned = true;
+    found->second.formula_unread = false;
     count_unknown_formula(true, found->second);
 }
 
@@ -401,7 +414,7 @@ void WorkbookRegistry::claim_keys(const CellId& cell, std::span<const std::strin
     if (keys.empty()) return;
     auto [entry, is_new] = cells_.try_emplace(cell);
     TrackedCell& tracked = entry->second;
-    const bool was_counted = !is_new && !tracked.formula;
+    const bool was_counted = !is_new && counts_as_unknown(tracked);
     if (!tracked.formula) tracked.formula = std::move(formula);
     count_unknown_formula(was_counted, tracked);
     for (const std::string& key : keys)
@@ -450,7 +463,7 @@ void WorkbookRegistry::forget_cell(const CellId& cell) {
     found->second.holdings.release_all(objects_, cell);
     refused_cells_.erase(cell);
     cells_run_without_companion_.erase(cell);
-    unknown_formulas_ -= !found->second.formula;
+    unknown_formulas_ -= counts_as_unknown(found->second);
     cells_.erase(found);
     browser_revision_.bump();
 }

@@ -178,17 +178,22 @@ public:
     /// tracked.
     std::optional<std::string> last_formula(const CellId& cell) const;
 
+    /// As `last_formula`, but none too where the cell's last call could not read it: what Excel holds there is then to
+    /// be learned, as for a cell whose formula is not known.
+    std::optional<std::string> last_read_formula(const CellId& cell) const;
+
     /// Calls `visit` (cell, formula) for each tracked cell from `first` on, in order, with its formula as
-    /// `last_formula` gives it but without a copy, until `visit` answers false.
+    /// `last_read_formula` gives it but without a copy, until `visit` answers false.
     template <class Visit>
     void visit_formulas_from(const CellId& first, Visit visit) const {
+        const std::optional<std::string> unread;
         for (auto entry = cells_.lower_bound(first); entry != cells_.end(); ++entry)
-            if (!visit(entry->first, entry->second.formula)) return;
+            if (!visit(entry->first, entry->second.formula_unread ? unread : entry->second.formula)) return;
     }
 
     /// In order, the tracked cells whose formula is not known and may yet be learned: each has called only while its
-    /// formula was hidden, or has claimed a cut cell's names where Excel wrote the moved text anew, and neither has a
-    /// change named it since nor has Excel failed to show it outside a call.
+    /// formula was hidden, or last called so, or has claimed a cut cell's names where Excel wrote the moved text anew,
+    /// and neither has a change named it since nor has Excel failed to show it outside a call.
     std::vector<CellId> cells_of_unknown_formula() const;
 
     /// A change has named the cell, and may have given it another formula. Where its formula is not known, what Excel
@@ -277,7 +282,7 @@ private:
     std::map<std::string, std::vector<std::string>, std::less<>> defining_functions_;
     std::uint64_t sweeps_ = 0;
     std::uint64_t calls_begun_ = 0;
-    /// The tracked cells whose formula is not known.
+    /// The tracked cells whose formula is not known, or was not read by their last call.
     std::size_t unknown_formulas_ = 0;
 };
 
