@@ -53,13 +53,6 @@ bool may_call_ours(std::string_view formula) {
     return to_lower(formula).find("vj.") != std::string::npos;
 }
 
-/// From the one text that a block read gives.
-Standing standing_of(const std::optional<std::string>& tracked, std::string_view shown) {
-    if (!is_formula(shown)) return Standing::Gone;
-    if (!tracked || formula_texts_equal(*tracked, shown)) return Standing::Same;
-    return formula_shape(*tracked) == formula_shape(shown) ? Standing::Rewritten : Standing::Gone;
-}
-
 /// From every form in which Excel reports the cell's formula.
 Standing standing_of(const std::optional<std::string>& tracked, const FormulaForms& forms) {
     if (holds_no_formula(forms)) return Standing::Gone;
@@ -71,6 +64,12 @@ Standing standing_of(const std::optional<std::string>& tracked, const FormulaFor
     return std::ranges::any_of(*texts, [&](const std::string& text) { return formula_shape(text) == shape; })
                ? Standing::Rewritten
                : Standing::Gone;
+}
+
+/// From the one text that a block read gives.
+Standing standing_of(const std::optional<std::string>& tracked, std::string_view shown) {
+    if (!is_formula(shown)) return Standing::Gone;
+    return standing_of(tracked, FormulaForms(std::vector<std::string>{std::string(shown)}));
 }
 
 std::size_t digest_of(std::string_view formula) {
@@ -257,6 +256,72 @@ std::vector<CellMove> find_moves(std::span<const Mover> movers, std::span<const 
     return moves;
 }
 
+/// The places of the workbook's called sheets that hold a formula of ours with no tracked cell of its own there, read
+/// a used range at a time with `read` (range -> its formulas).
+template <class Read>
+PlatformResult<std::vector<Candidate>> places_to_go(const std::map<SheetId, AutomationObject>& worksheets,
+                                                    std::span<const Glance> glances, const std::set<CellId>& unsettled,
+                                                    const Read& read) {
+    std::vector<Candidate> candidates;
+    for (const auto& [sheet, worksheet] : worksheets) {
+        DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
+        DRAVIK_TRY(const std::vector<CellArea> areas, areas_of(used));
+        if (areas.empty() || size_of(areas.front()) > most_cells_searched) continue;
+        const CellArea& area = areas.front();
+        DRAVIK_TRY(automation::Value value, read(used));
+        DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(value), area));
+        for (std::int32_t row = area.first_row; row < area.end_row; ++row) {
+            for (std::int32_t column = area.first_column; column < area.end_column; ++column) {
+                const CellId place{sheet, row, column};
+                const std::string* text = texts.at(place);
+                if (!text || !is_formula(*text) || !may_call_ours(*text)) continue;
+                // Excel may have calculated a pasted cell before this pass, and then it is tracked there with its
+                // own formula: it is taken as a new one, whose names are free once the cell that it came from is
+                // forgotten, for a copy of the sheet, or a rival, holds the same text.
+                if (std::ranges::binary_search(glances, place, {}, &Glance::cell) && !unsettled.contains(place))
+                    continue;
+                candidates.push_back({place, *text, formula_shape(*text)});
+            }
+        }
+    }
+    return candidates;
+}
+
+/// Moves the cells that went to one of the places, forgets the other gone ones, and has Excel calculate the moved
+/// cells again at their new places, where each call tells the registry what its cell defines now.
+PlatformResult<> settle(Workbooks& workbooks, WorkbookId workbook,
+                        const std::map<SheetId, AutomationObject>& worksheets, std::vector<Mover> movers,
+                        std::span<const Candidate> candidates) {
+    std::vector<Mover> known;
+    std::vector<CellId> forgotten;
+    for (Mover& mover : movers) {
+        if (mover.tracked.formula)
+            known.push_back(std::move(mover));
+        else if (mover.standing == Standing::Gone)
+            forgotten.push_back(mover.tracked.cell);
+    }
+    const std::vector<CellMove> moves = find_moves(known, candidates);
+    for (const Mover& mover : known)
+        if (mover.standing == Standing::Gone &&
+            std::ranges::none_of(moves, [&](const CellMove& move) { return move.from == mover.tracked.cell; }))
+            forgotten.push_back(mover.tracked.cell);
+
+    WorkbookRegistry* registry = workbooks.registries().find(workbook);
+    if (!registry) return {};
+    for (const CellId& cell : forgotten)
+        registry->forget_cell(cell);
+    registry->move_cells(moves);
+
+    std::map<SheetId, std::vector<CellId>> moved_to;
+    for (const CellMove& move : moves)
+        moved_to[move.to.sheet].push_back(move.to);
+    PlatformResult<> first_failure;
+    for (const auto& [sheet, cells] : moved_to)
+        if (auto marked = mark_cells_dirty(worksheets.at(sheet), cells); first_failure)
+            first_failure = std::move(marked);
+    return first_failure;
+}
+
 /// The property that gives a block's formulas as the formula bar shows them.
 std::string_view formula_bar_property(bool r1c1, bool dynamic_arrays) {
     if (r1c1) return dynamic_arrays ? "Formula2R1C1Local" : "FormulaR1C1Local";
@@ -435,57 +500,10 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
         return {};
     }
 
-    std::vector<Candidate> candidates;
-    for (const auto& [sheet, worksheet] : worksheets) {
-        DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
-        DRAVIK_TRY(const std::vector<CellArea> areas, areas_of(used));
-        if (areas.empty() || size_of(areas.front()) > most_cells_searched) continue;
-        const CellArea& area = areas.front();
-        DRAVIK_TRY(automation::Value value, read_formulas(used, r1c1));
-        DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(value), area));
-        for (std::int32_t row = area.first_row; row < area.end_row; ++row) {
-            for (std::int32_t column = area.first_column; column < area.end_column; ++column) {
-                const CellId place{sheet, row, column};
-                const std::string* text = texts.at(place);
-                if (!text || !is_formula(*text) || !may_call_ours(*text)) continue;
-                // Excel may have calculated a pasted cell before this pass, and then it is tracked there with its
-                // own formula: it is taken as a new one, whose names are free once the cell that it came from is
-                // forgotten, for a copy of the sheet, or a rival, holds the same text.
-                if (std::ranges::binary_search(glances, place, {}, &Glance::cell) && !unsettled.contains(place))
-                    continue;
-                candidates.push_back({place, *text, formula_shape(*text)});
-            }
-        }
-    }
-    std::vector<Mover> known;
-    std::vector<CellId> forgotten;
-    for (Mover& mover : movers) {
-        if (mover.tracked.formula)
-            known.push_back(std::move(mover));
-        else if (mover.standing == Standing::Gone)
-            forgotten.push_back(mover.tracked.cell);
-    }
-    const std::vector<CellMove> moves = find_moves(known, candidates);
-    for (const Mover& mover : known)
-        if (mover.standing == Standing::Gone &&
-            std::ranges::none_of(moves, [&](const CellMove& move) { return move.from == mover.tracked.cell; }))
-            forgotten.push_back(mover.tracked.cell);
-
-    WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-    if (!registry) return {};
-    for (const CellId& cell : forgotten)
-        registry->forget_cell(cell);
-    registry->move_cells(moves);
-
-    // Calculated again at their new places, each call tells the registry what its cell defines now.
-    std::map<SheetId, std::vector<CellId>> moved_to;
-    for (const CellMove& move : moves)
-        moved_to[move.to.sheet].push_back(move.to);
-    PlatformResult<> first_failure;
-    for (const auto& [sheet, cells] : moved_to)
-        if (auto marked = mark_cells_dirty(worksheets.at(sheet), cells); first_failure)
-            first_failure = std::move(marked);
-    return first_failure;
+    DRAVIK_TRY(const std::vector<Candidate> candidates,
+               places_to_go(worksheets, glances, unsettled,
+                            [&](const AutomationObject& range) { return read_formulas(range, r1c1); }));
+    return settle(workbooks_, entry.id, worksheets, std::move(movers), candidates);
 }
 
 }  // namespace dravik::addin
