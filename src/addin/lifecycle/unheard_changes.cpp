@@ -378,13 +378,15 @@ std::optional<std::pair<std::vector<Glance>, CellId>> UnheardChanges::glance(con
         return true;
     };
     registry->visit_formulas_from(from, visit);
-    // The rest of a slice from the start, so that each pass checks as many.
+    // The rest of a slice from the start, so that each pass checks as many. The registry visits in order, so the cells
+    // before `from`, put first, leave the whole in order.
     if (bounded && from != CellId() && next == CellId() && glances.size() < most_cells_checked_at_rest) {
+        const std::size_t from_on = glances.size();
         registry->visit_formulas_from(CellId(), [&](const CellId& cell, const std::optional<std::string>& formula) {
             return cell < from && visit(cell, formula);
         });
+        std::ranges::rotate(glances, glances.begin() + static_cast<std::ptrdiff_t>(from_on));
     }
-    std::ranges::sort(glances, {}, &Glance::cell);
     return std::pair(std::move(glances), next);
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "addin/lifecycle/recalculation.hpp"
+#include "addin/lifecycle/unheard_changes.hpp"
 #include "addin/workbooks/call_scope.hpp"
 #include "tests/addin/registry/sample_objects.hpp"
 #include "tests/addin/workbooks/note_functions.hpp"
@@ -253,6 +254,29 @@ TEST_F(Following, ReadsANameForEachWorkbookAndCalledSheetAndEachBlockOfCellsAtAP
                                                                {"Formula2Local", 30}}));
     excel.objects().state().is_ready = false;
     EXPECT_EQ(pass(), (std::map<std::string, int, std::less<>>{{"Ready", 1}}));
+}
+
+// Of 15,000 cells a pass at rest reads 10,000, the second pass going on from the last and round to the first.
+TEST_F(Following, ChecksALargeWorkbookASliceAPassAndFindsWhatChangedInAnySlice) {
+    constexpr int cells = 15'000;
+    Values values(cells);
+    for (int i = 0; i < cells; ++i)
+        values[i] = i;
+    enter_inputs(values);
+    for (int pass = 0; pass < 3; ++pass) {
+        const std::uint64_t read_before = excel.objects().state().formulas_read;
+        excel.tick();
+        EXPECT_EQ(excel.objects().state().formulas_read - read_before, most_cells_checked_at_rest) << pass;
+    }
+    EXPECT_EQ(notes().size(), static_cast<std::size_t>(cells));
+
+    excel.enable_events(false);
+    for (const int row : {3, 7'502, 15'001})
+        must(excel.clear(formatted("B{}", row)));
+    excel.tick();
+    Values left = values;
+    std::erase_if(left, [](int value) { return value == 1 || value == 7'500 || value == 14'999; });
+    EXPECT_EQ(notes(), left);
 }
 
 TEST_F(Following, FollowsAtItsFirstPassWhatWasDoneToWorkbooksAndSheetsUnheard) {
