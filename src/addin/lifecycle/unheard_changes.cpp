@@ -287,8 +287,8 @@ PlatformResult<std::vector<Candidate>> places_to_go(const std::map<SheetId, Auto
     return candidates;
 }
 
-/// Moves the cells that went to one of the places, forgets the other gone ones, and has Excel calculate the moved
-/// cells again at their new places, where each call tells the registry what its cell defines now.
+/// Moves the cells that went to one of the places, forgets the other gone ones, and has Excel calculate the sheets of
+/// the moves again, where each call tells the registry what its cell defines now.
 PlatformResult<> settle(Workbooks& workbooks, WorkbookId workbook,
                         const std::map<SheetId, AutomationObject>& worksheets, std::vector<Mover> movers,
                         std::span<const Candidate> candidates) {
@@ -312,13 +312,18 @@ PlatformResult<> settle(Workbooks& workbooks, WorkbookId workbook,
         registry->forget_cell(cell);
     registry->move_cells(moves);
 
-    std::map<SheetId, std::vector<CellId>> moved_to;
+    // Cells that moved where no event told of it may have taken others along, whose places now hold the same formula
+    // as those cells' last calls did: only calls made afresh tell them apart. So each sheet that cells left or came to
+    // is calculated again, as after rows that an event tells of.
+    std::set<SheetId> sheets;
     for (const CellMove& move : moves)
-        moved_to[move.to.sheet].push_back(move.to);
+        sheets.insert({move.from.sheet, move.to.sheet});
     PlatformResult<> first_failure;
-    for (const auto& [sheet, cells] : moved_to)
-        if (auto marked = mark_cells_dirty(worksheets.at(sheet), cells); first_failure)
-            first_failure = std::move(marked);
+    for (const SheetId sheet : sheets) {
+        const auto worksheet = worksheets.find(sheet);
+        if (worksheet == worksheets.end()) continue;
+        if (auto marked = mark_sheet_dirty(worksheet->second); first_failure) first_failure = std::move(marked);
+    }
     return first_failure;
 }
 
