@@ -371,24 +371,32 @@ std::optional<std::pair<std::vector<Glance>, CellId>> UnheardChanges::glance(con
                                                                              const CellId& from, bool bounded) const {
     const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
     if (!registry) return std::nullopt;
+    // A workbook that has shrunk since the last pass is checked whole again.
+    const bool sliced = bounded && registry->tracked_cell_count() > most_cells_checked_at_rest;
+    const CellId first = sliced ? from : CellId();
     std::vector<Glance> glances;
+    std::size_t characters = 0;
+    const auto is_full = [&] {
+        return glances.size() == most_cells_checked_at_rest || characters >= most_characters_checked_at_rest;
+    };
     CellId next;
     const auto visit = [&](const CellId& cell, const std::optional<std::string>& formula) {
-        if (bounded && glances.size() == most_cells_checked_at_rest) {
+        if (sliced && is_full()) {
             next = cell;
             return false;
         }
-        if (entry.sheets.contains(cell.sheet))
-            glances.push_back({cell, formula ? std::optional(digest_of(*formula)) : std::nullopt});
+        if (!entry.sheets.contains(cell.sheet)) return true;
+        glances.push_back({cell, formula ? std::optional(digest_of(*formula)) : std::nullopt});
+        characters += formula ? formula->size() : 0;
         return true;
     };
-    registry->visit_formulas_from(from, visit);
+    registry->visit_formulas_from(first, visit);
     // The rest of a slice from the start, so that each pass checks as many. The registry visits in order, so the cells
-    // before `from`, put first, leave the whole in order.
-    if (bounded && from != CellId() && next == CellId() && glances.size() < most_cells_checked_at_rest) {
+    // before `first`, put first, leave the whole in order.
+    if (sliced && first != CellId() && next == CellId() && !is_full()) {
         const std::size_t from_on = glances.size();
         registry->visit_formulas_from(CellId(), [&](const CellId& cell, const std::optional<std::string>& formula) {
-            return cell < from && visit(cell, formula);
+            return cell < first && visit(cell, formula);
         });
         std::ranges::rotate(glances, glances.begin() + static_cast<std::ptrdiff_t>(from_on));
     }

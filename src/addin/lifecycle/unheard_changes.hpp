@@ -19,9 +19,11 @@
 
 namespace dravik::addin {
 
-/// At most this many tracked cells of a workbook are checked at a pass that finds them as they were; the next pass goes
-/// on from there.
+/// A workbook of more tracked cells than this is checked at most this many cells a pass that finds them as they were,
+/// and formulas of at most `most_characters_checked_at_rest`, so that a pass costs Excel about the same whatever the
+/// formulas; the next pass goes on from there. A smaller workbook is checked whole.
 inline constexpr std::size_t most_cells_checked_at_rest = 10'000;
+inline constexpr std::size_t most_characters_checked_at_rest = 300'000;
 
 /// A tracked cell as a pass finds it in the registry: a digest of its formula, where that is known, is enough to find
 /// it unchanged, which at rest all are.

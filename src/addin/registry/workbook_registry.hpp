@@ -67,6 +67,7 @@ public:
 
     WorkbookId workbook_id() const { return workbook_; }
     std::size_t object_count() const { return objects_.size(); }
+    std::size_t tracked_cell_count() const { return cells_.size(); }
 
     /// The handle. An object of this kind and name stays, and keeps its handle, when it was built from the same
     /// fingerprint and its inputs are current. Fails when another cell defines the kind and name.

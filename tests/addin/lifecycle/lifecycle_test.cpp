@@ -100,6 +100,41 @@ protected:
         return calls;
     }
 
+    /// Enters VJ.INPUT down column B, each formula with as many added zeros and a number of five digits, and checks
+    /// what three passes at rest read, and that a pass finds cells cleared in every slice.
+    void check_slices(int cells, int padding) {
+        std::string zeros;
+        for (int i = 0; i < padding; ++i)
+            zeros += "0 + ";
+        const auto row_of = [](int i) { return i + 2; };
+        for (int i = 0; i < cells; ++i)
+            must(excel.enter(formatted("B{}", row_of(i)), formatted("VJ.INPUT({}{})", zeros, 10'000 + i)));
+        calculate();
+        const WorkbookRegistry* registry = workbooks.registries().find(1);
+        ASSERT_NE(registry, nullptr);
+        const std::size_t length = registry->last_formula({excel.sheet().id, 1, 1}).value_or("").size();
+        ASSERT_GT(length, 0U);
+        const std::size_t per_pass =
+            std::min(most_cells_checked_at_rest, (most_characters_checked_at_rest + length - 1) / length);
+        for (int pass = 0; pass < 3; ++pass) {
+            const std::uint64_t read_before = excel.objects().state().formulas_read;
+            excel.tick();
+            EXPECT_EQ(excel.objects().state().formulas_read - read_before, per_pass) << "pass " << pass;
+        }
+
+        // Any slice holds one of these.
+        excel.enable_events(false);
+        std::vector<int> cleared;
+        for (int i = 1; i < cells; i += 2'500) {
+            must(excel.clear(formatted("B{}", row_of(i))));
+            cleared.push_back(i);
+        }
+        excel.tick();
+        EXPECT_EQ(registry->tracked_cell_count(), cells - cleared.size());
+        for (const int i : cleared)
+            EXPECT_FALSE(registry->last_formula({excel.sheet().id, row_of(i) - 1, 1})) << i;
+    }
+
     host::Excel excel;
     Engine engine;
     Workbooks workbooks{engine};
@@ -256,27 +291,14 @@ TEST_F(Following, ReadsANameForEachWorkbookAndCalledSheetAndEachBlockOfCellsAtAP
     EXPECT_EQ(pass(), (std::map<std::string, int, std::less<>>{{"Ready", 1}}));
 }
 
-// Of 15,000 cells a pass at rest reads 10,000, the second pass going on from the last and round to the first.
+// A workbook of over 10,000 tracked cells is checked a slice a pass: 10,000 cells, or fewer where their formulas are
+// long, each pass going on from the last and round to the first cells.
 TEST_F(Following, ChecksALargeWorkbookASliceAPassAndFindsWhatChangedInAnySlice) {
-    constexpr int cells = 15'000;
-    Values values(cells);
-    for (int i = 0; i < cells; ++i)
-        values[i] = i;
-    enter_inputs(values);
-    for (int pass = 0; pass < 3; ++pass) {
-        const std::uint64_t read_before = excel.objects().state().formulas_read;
-        excel.tick();
-        EXPECT_EQ(excel.objects().state().formulas_read - read_before, most_cells_checked_at_rest) << pass;
-    }
-    EXPECT_EQ(notes().size(), static_cast<std::size_t>(cells));
+    check_slices(15'000, 0);
+}
 
-    excel.enable_events(false);
-    for (const int row : {3, 7'502, 15'001})
-        must(excel.clear(formatted("B{}", row)));
-    excel.tick();
-    Values left = values;
-    std::erase_if(left, [](int value) { return value == 1 || value == 7'500 || value == 14'999; });
-    EXPECT_EQ(notes(), left);
+TEST_F(Following, ChecksALargeWorkbookOfLongFormulasInSmallerSlices) {
+    check_slices(12'500, 20);
 }
 
 TEST_F(Following, FollowsAtItsFirstPassWhatWasDoneToWorkbooksAndSheetsUnheard) {
