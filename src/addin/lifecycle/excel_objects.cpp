@@ -99,20 +99,31 @@ bool is_recorded_as(const OpenWorksheet& open, const RecordedSheet& recorded) {
     return recorded.identity ? open.identity == *recorded.identity : open.name == recorded.name;
 }
 
+/// The workbook's open worksheets that stand for its recorded sheets, found by listing them.
+PlatformResult<std::map<SheetId, AutomationObject>> listed_worksheets(const AutomationObject& application,
+                                                                      const WorkbookEntry& workbook) {
+    DRAVIK_TRY(const AutomationObject book, find_workbook(application, workbook));
+    DRAVIK_TRY(const auto worksheets, items_of(book, "Worksheets"));
+    std::map<SheetId, AutomationObject> found;
+    for (const auto& worksheet : worksheets) {
+        const auto open = worksheet.and_then(identify_worksheet);
+        if (!open) continue;
+        for (const auto& [sheet, recorded] : workbook.sheets)
+            if (is_recorded_as(*open, recorded)) found.emplace(sheet, *worksheet);
+    }
+    return found;
+}
+
 }  // namespace
 
 PlatformResult<AutomationObject> find_worksheet(const AutomationObject& application, const WorkbookEntry& workbook,
                                                 SheetId sheet) {
-    const auto recorded = workbook.sheets.find(sheet);
-    if (recorded == workbook.sheets.end())
+    if (!workbook.sheets.contains(sheet))
         return Failure<PlatformError>(PlatformError::of(automation::Status::Disconnected));
-    DRAVIK_TRY(const AutomationObject book, find_workbook(application, workbook));
-    DRAVIK_TRY(const auto worksheets, items_of(book, "Worksheets"));
-    for (const auto& worksheet : worksheets) {
-        const auto found = worksheet.and_then(identify_worksheet);
-        if (found && is_recorded_as(*found, recorded->second)) return *worksheet;
-    }
-    return Failure<PlatformError>(PlatformError::of(automation::Status::Disconnected));
+    DRAVIK_TRY(const auto listed, listed_worksheets(application, workbook));
+    const auto found = listed.find(sheet);
+    if (found == listed.end()) return Failure<PlatformError>(PlatformError::of(automation::Status::Disconnected));
+    return found->second;
 }
 
 PlatformResult<std::map<SheetId, AutomationObject>> recorded_worksheets(const AutomationObject& application,
@@ -124,16 +135,7 @@ PlatformResult<std::map<SheetId, AutomationObject>> recorded_worksheets(const Au
             held.emplace(sheet, recorded.identity->object());
         return held;
     }
-    DRAVIK_TRY(const AutomationObject book, find_workbook(application, workbook));
-    DRAVIK_TRY(const auto worksheets, items_of(book, "Worksheets"));
-    std::map<SheetId, AutomationObject> found;
-    for (const auto& worksheet : worksheets) {
-        const auto open = worksheet.and_then(identify_worksheet);
-        if (!open) continue;
-        for (const auto& [sheet, recorded] : workbook.sheets)
-            if (is_recorded_as(*open, recorded)) found.emplace(sheet, *worksheet);
-    }
-    return found;
+    return listed_worksheets(application, workbook);
 }
 
 PlatformResult<std::vector<CellArea>> areas_of(const AutomationObject& range) {

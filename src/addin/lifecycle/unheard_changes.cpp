@@ -1,19 +1,16 @@
 #include "addin/lifecycle/unheard_changes.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "addin/lifecycle/cell_moves.hpp"
 #include "addin/lifecycle/excel_objects.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/recalculation.hpp"
@@ -29,10 +26,6 @@ constexpr std::int32_t xl_r1c1 = -4150;
 constexpr std::int64_t spare_cells_of_a_block = 64;
 /// A used range larger than this is not searched for where cells went: they are forgotten instead.
 constexpr std::int64_t most_cells_searched = std::int64_t{1} << 22;
-/// Each gone cell's formula is compared with at most this many places of the same shape when telling how the cells
-/// moved, and at most this many ways of moving are tried.
-constexpr std::size_t most_pairs_compared = std::size_t{1} << 16;
-constexpr std::size_t most_shifts_tried = 64;
 
 /// What a tracked cell's place holds against the formula of its last call.
 enum class Standing : std::uint8_t {
@@ -170,91 +163,11 @@ private:
     const automation::Grid* grid_ = nullptr;
 };
 
-/// A place where a gone cell's formula may now be: one where no tracked cell has its own.
-struct Candidate {
-    CellId place;
-    std::string text;
-    std::string shape;
-};
-
-/// How a cell moved: from one sheet to another, by so many rows and columns.
-struct Shift {
-    SheetId from;
-    SheetId to;
-    std::int32_t rows;
-    std::int32_t columns;
-
-    friend auto operator<=>(const Shift&, const Shift&) = default;
-};
-
 struct Mover {
     TrackedFormula tracked;
     Standing standing;
     std::string shape;
 };
-
-/// The cells move together, as rows inserted or a cut and paste move them, so the way that the most gone cells'
-/// formulas can have gone is tried first, and so on: a formula found as it was counts twice, one of the same shape
-/// once, and a tie goes to the shorter way. Ways within a sheet come before those to another, where a copy of the
-/// sheet may hold the same formulas at the same places. Each cell moves to a place of its formula's shape where no
-/// other has gone.
-std::vector<CellMove> find_moves(std::span<const Mover> movers, std::span<const Candidate> candidates) {
-    std::unordered_map<std::string_view, std::vector<const Candidate*>> by_shape;
-    std::map<CellId, const Candidate*> by_place;
-    for (const Candidate& candidate : candidates) {
-        by_shape[candidate.shape].push_back(&candidate);
-        by_place.emplace(candidate.place, &candidate);
-    }
-
-    std::map<Shift, std::size_t> votes;
-    std::unordered_map<std::string, std::size_t> pairs_of_shape;
-    for (const Mover& mover : movers) {
-        if (mover.standing != Standing::Gone) continue;
-        const auto found = by_shape.find(mover.shape);
-        if (found == by_shape.end()) continue;
-        std::size_t& pairs = pairs_of_shape[mover.shape];
-        if (pairs > most_pairs_compared) continue;
-        pairs += found->second.size();
-        for (const Candidate* candidate : found->second) {
-            if (candidate->place == mover.tracked.cell) continue;
-            const Shift shift{mover.tracked.cell.sheet, candidate->place.sheet,
-                              candidate->place.row - mover.tracked.cell.row,
-                              candidate->place.column - mover.tracked.cell.column};
-            votes[shift] += formula_texts_equal(*mover.tracked.formula, candidate->text) ? 2 : 1;
-        }
-    }
-    std::vector<std::pair<Shift, std::size_t>> ranked(votes.begin(), votes.end());
-    const auto length = [](const Shift& shift) {
-        return (shift.from != shift.to) + std::abs(std::int64_t{shift.rows}) + std::abs(std::int64_t{shift.columns});
-    };
-    std::ranges::sort(ranked, [&](const auto& a, const auto& b) {
-        const auto rank = [&](const std::pair<Shift, std::size_t>& way) {
-            return std::tuple(way.first.from != way.first.to, -static_cast<std::int64_t>(way.second), length(way.first),
-                              way.first);
-        };
-        return rank(a) < rank(b);
-    });
-    if (ranked.size() > most_shifts_tried) ranked.resize(most_shifts_tried);
-
-    std::vector<CellMove> moves;
-    std::set<CellId> taken;
-    std::vector<bool> moved(movers.size());
-    for (const auto& [shift, count] : ranked) {
-        for (std::size_t i = 0; i < movers.size(); ++i) {
-            const Mover& mover = movers[i];
-            if (moved[i] || mover.tracked.cell.sheet != shift.from) continue;
-            const CellId place{shift.to, mover.tracked.cell.row + shift.rows,
-                               mover.tracked.cell.column + shift.columns};
-            const auto candidate = by_place.find(place);
-            if (candidate == by_place.end() || taken.contains(place) || candidate->second->shape != mover.shape)
-                continue;
-            moved[i] = true;
-            taken.insert(place);
-            moves.push_back({mover.tracked.cell, place});
-        }
-    }
-    return moves;
-}
 
 /// The places of the workbook's called sheets that hold a formula of ours with no tracked cell of its own there, read
 /// a used range at a time with `read` (range -> its formulas).
@@ -292,19 +205,20 @@ PlatformResult<std::vector<Candidate>> places_to_go(const std::map<SheetId, Auto
 PlatformResult<> settle(Workbooks& workbooks, WorkbookId workbook,
                         const std::map<SheetId, AutomationObject>& worksheets, std::vector<Mover> movers,
                         std::span<const Candidate> candidates) {
-    std::vector<Mover> known;
+    std::vector<MovingCell> known;
     std::vector<CellId> forgotten;
     for (Mover& mover : movers) {
+        const bool is_gone = mover.standing == Standing::Gone;
         if (mover.tracked.formula)
-            known.push_back(std::move(mover));
-        else if (mover.standing == Standing::Gone)
+            known.push_back({mover.tracked.cell, *std::move(mover.tracked.formula), std::move(mover.shape), is_gone});
+        else if (is_gone)
             forgotten.push_back(mover.tracked.cell);
     }
     const std::vector<CellMove> moves = find_moves(known, candidates);
-    for (const Mover& mover : known)
-        if (mover.standing == Standing::Gone &&
-            std::ranges::none_of(moves, [&](const CellMove& move) { return move.from == mover.tracked.cell; }))
-            forgotten.push_back(mover.tracked.cell);
+    for (const MovingCell& moving : known)
+        if (moving.is_gone &&
+            std::ranges::none_of(moves, [&](const CellMove& move) { return move.from == moving.cell; }))
+            forgotten.push_back(moving.cell);
 
     WorkbookRegistry* registry = workbooks.registries().find(workbook);
     if (!registry) return {};
@@ -428,11 +342,11 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
 
 bool UnheardChanges::is_as_it_was(const Glance& glance, const std::string* shown) const {
     if (!shown) return true;
-    if (!glance.digest) return is_formula(*shown);
+    if (!glance.formula) return is_formula(*shown);
     const std::size_t digest = digest_of(*shown);
-    if (digest == *glance.digest) return true;
+    if (digest == *glance.formula) return true;
     const auto accepted = accepted_.find(glance.cell);
-    return accepted != accepted_.end() && accepted->second == std::pair(*glance.digest, digest);
+    return accepted != accepted_.end() && accepted->second == std::pair(*glance.formula, digest);
 }
 
 void UnheardChanges::accept(const TrackedFormula& cell, std::string_view shown, std::size_t tracked_cells) {

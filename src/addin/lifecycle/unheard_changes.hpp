@@ -27,10 +27,7 @@ inline constexpr std::size_t most_characters_checked_at_rest = 300'000;
 
 /// A tracked cell as a pass finds it in the registry: a digest of its formula, where that is known, is enough to find
 /// it unchanged, which at rest all are.
-struct Glance {
-    CellId cell;
-    std::optional<std::size_t> digest;
-};
+using Glance = TrackedCellFormula<std::size_t>;
 
 /// Follows what was done to the tracked cells while Excel told nothing, as when a macro turns events off: each is
 /// checked against the formula that the workbook holds at its place, read a block at a time. A cell whose formula Excel
