@@ -1,5 +1,7 @@
 #include "host/hosting/desktop.hpp"
 
+#include <string>
+
 #include <windows.h>
 
 #include <oleacc.h>
@@ -20,12 +22,25 @@ std::string text_of(HWND window) {
     return narrow(text);
 }
 
+bool is_timer_window(HWND window) {
+    std::wstring name(64, L'\0');
+    name.resize(window ? GetClassNameW(window, name.data(), static_cast<int>(name.size())) : 0);
+    return IsWindow(window) && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() && name == timer_class;
+}
+
+/// The add-in's timer window on this thread. The search steps through the message windows of every process, and one
+/// that steps on from a window that another process has just destroyed ends early, so a search that finds none is
+/// made again.
 HWND find_timer_window() {
-    HWND window = nullptr;
-    do {
-        window = FindWindowExW(HWND_MESSAGE, window, timer_class, nullptr);
-    } while (window && GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId());
-    return window;
+    constexpr int searches = 4;
+    for (int search = 0; search < searches; ++search) {
+        HWND window = nullptr;
+        do {
+            window = FindWindowExW(HWND_MESSAGE, window, timer_class, nullptr);
+        } while (window && GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId());
+        if (window) return window;
+    }
+    return nullptr;
 }
 
 class WindowsDesktop final : public Desktop {
@@ -51,7 +66,8 @@ public:
         MSG message{};
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             if (message.message != WM_TIMER) DispatchMessageW(&message);
-        if (const HWND window = find_timer_window()) SendMessageW(window, WM_TIMER, timer_id, 0);
+        if (!is_timer_window(timer_window_)) timer_window_ = find_timer_window();
+        if (timer_window_) SendMessageW(timer_window_, WM_TIMER, timer_id, 0);
     }
 
     bool has_timer() const override { return find_timer_window() != nullptr; }
@@ -92,6 +108,8 @@ private:
     HWND frame_ = nullptr;
     HWND worksheet_ = nullptr;
     HHOOK hook_ = nullptr;
+    /// The add-in's timer window as last found, kept so that a tick needs no search while the window lasts.
+    HWND timer_window_ = nullptr;
 };
 
 }  // namespace
