@@ -90,6 +90,7 @@ Operand Excel::subscribe(std::span<const Operand> arguments) {
 }
 
 void Excel::tick() {
+    if (runs_macro_) return;
     const Callbacks::Scope scope(callbacks_, {Kind::Message});
     desktop_->tick();
 }
@@ -111,7 +112,7 @@ void Excel::set_calculation(Calculation mode) {
 }
 
 Result<> Excel::calculate() {
-    if (!companion_) return calculate_without_pulse();
+    if (!companion_ || runs_macro_) return calculate_without_pulse();
     const ScopedValue calculating(calculation_asked_, true);
     begin_calculation();
     DRAVIK_CHECK(companion_->come_to_rest());
@@ -121,7 +122,7 @@ Result<> Excel::calculate() {
 }
 
 Result<> Excel::start_calculation() {
-    if (!companion_) return calculate_without_pulse();
+    if (!companion_ || runs_macro_) return calculate_without_pulse();
     const ScopedValue calculating(calculation_asked_, true);
     begin_calculation();
     return companion_->start();

@@ -79,8 +79,16 @@ public:
     void cancel_close();
     void reopen_workbook();
 
+    /// Lets the add-in's timer fire, unless a macro runs.
     void tick();
     void mark_all_dirty();
+
+    /// A macro runs from `begin_macro` to `end_macro`. Excel delivers no message while one runs, so the add-in's timer
+    /// does not fire and the companion delivers nothing: each calculation is Excel's alone, one recalculation of what
+    /// is dirty, and the timer's pass comes after the macro, at the next calculation asked for outside one.
+    void begin_macro() { runs_macro_ = true; }
+    void end_macro() { runs_macro_ = false; }
+    bool runs_macro() const { return runs_macro_; }
 
     /// Application.Calculation. Outside manual mode a range's Dirty or Calculate recalculates before it returns, and
     /// so does leaving manual mode. In any mode an edit by itself waits for the next calculation.
@@ -95,10 +103,11 @@ public:
     std::size_t calculations_at_once() const { return calculations_at_once_; }
 
     /// A tick, then calculation and delivery until all is at rest, and once more after a further tick. Fails when that
-    /// does not happen within `timeout`.
+    /// does not happen within `timeout`. Inside a macro, one recalculation alone.
     Result<> calculate();
 
-    /// A tick, one recalculation and one pulse, which leaves the engine's jobs running.
+    /// A tick, one recalculation and one pulse, which leaves the engine's jobs running. Inside a macro, one
+    /// recalculation alone.
     Result<> start_calculation();
 
     /// A tick and one recalculation, of which the companion does not yet hear.
@@ -172,6 +181,7 @@ private:
     /// A calculation at once is under way.
     bool at_once_under_way_ = false;
     std::size_t calculations_at_once_ = 0;
+    bool runs_macro_ = false;
 };
 
 }  // namespace dravik::host
