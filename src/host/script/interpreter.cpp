@@ -92,6 +92,11 @@ Result<> Interpreter::command(Scanner& scanner) {
     if (scanner.take_keyword("events")) return events(scanner);
     if (scanner.take_keyword("calc")) return calc(scanner);
     if (scanner.take_keyword("timer")) return timer(scanner);
+    if (scanner.take_keyword("macro")) return macro(scanner, true);
+    if (scanner.take_keyword("end")) {
+        if (!scanner.take_keyword("macro")) return scanner.expected("'macro'");
+        return macro(scanner, false);
+    }
     if (scanner.take_keyword("companion")) return companion(scanner);
     if (scanner.take_keyword("style")) return style(scanner);
     if (scanner.take_keyword("print")) return print(scanner);
@@ -201,7 +206,18 @@ Result<> Interpreter::events(Scanner& scanner) {
     return {};
 }
 
+Result<> Interpreter::macro(Scanner& scanner, bool begins) {
+    DRAVIK_CHECK(scanner.require_end());
+    if (begins == excel_.runs_macro()) return fail::parsing("{}", begins ? "a macro runs already" : "no macro runs");
+    if (begins)
+        excel_.begin_macro();
+    else
+        excel_.end_macro();
+    return {};
+}
+
 Result<> Interpreter::timer(Scanner& scanner) {
+    if (excel_.runs_macro()) return fail::parsing("no timer message arrives while a macro runs");
     const std::optional<std::uint32_t> count = scanner.at_end() ? 1 : parse_integer<std::uint32_t>(scanner.word());
     if (!count) return fail::parsing("expected a number of ticks");
     for (std::uint32_t i = 0; i < *count; ++i)

@@ -37,6 +37,8 @@ private:
     Result<> calculation(Scanner& scanner);
     Result<> events(Scanner& scanner);
     Result<> timer(Scanner& scanner);
+    /// `macro` and `end macro`.
+    Result<> macro(Scanner& scanner, bool begins);
     Result<> companion(Scanner& scanner);
     Result<> style(Scanner& scanner);
     Result<> print(Scanner& scanner);
