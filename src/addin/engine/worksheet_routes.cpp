@@ -5,6 +5,7 @@
 
 #include "addin/engine/bridge.hpp"
 #include "addin/registry/handle_owner.hpp"
+#include "addin/registry/object_handle.hpp"
 #include "addin/xl/callback.hpp"
 
 namespace dravik::addin {
@@ -164,6 +165,8 @@ void record_call_outcome(Engine& engine, const WorksheetFunction& function, cons
         const std::string* earlier_failure = failures.message_of(site.cell);
         registry.set_cell_message(earlier_failure ? std::optional(*earlier_failure) : std::nullopt);
     }
+    const std::string* text = answer ? answer->text() : nullptr;
+    registry.note_answer(text && ObjectHandle::parse(*text) ? std::optional<std::string_view>(*text) : std::nullopt);
 }
 
 }  // namespace dravik::addin

@@ -34,13 +34,20 @@ std::int64_t length_of(const Shift& shift) {
     return (shift.from != shift.to) + std::abs(std::int64_t{shift.rows}) + std::abs(std::int64_t{shift.columns});
 }
 
-/// The ways of moving that the gone cells' formulas vote for, best first.
-std::vector<Shift> ranked_shifts(std::span<const MovingCell> cells,
+Shift shift_of(const CellId& from, const CellId& to) {
+    return {from.sheet, to.sheet, to.row - from.row, to.column - from.column};
+}
+
+/// The ways of moving that the cells that left their places vote for, best first: those that found their handles
+/// elsewhere, and the others' formulas.
+std::vector<Shift> ranked_shifts(std::span<const MovingCell> cells, std::span<const CellMove> found_by_handle,
                                  const std::unordered_map<std::string_view, std::vector<const Candidate*>>& by_shape) {
     std::map<Shift, std::size_t> votes;
+    for (const CellMove& move : found_by_handle)
+        votes[shift_of(move.from, move.to)] += 4;
     std::unordered_map<std::string_view, std::size_t> pairs_of_shape;
     for (const MovingCell& moving : cells) {
-        if (!moving.is_gone) continue;
+        if (!has_left(moving) || !moving.formula) continue;
         const auto found = by_shape.find(moving.shape);
         if (found == by_shape.end()) continue;
         std::size_t& pairs = pairs_of_shape[moving.shape];
@@ -48,9 +55,8 @@ std::vector<Shift> ranked_shifts(std::span<const MovingCell> cells,
         pairs += found->second.size();
         for (const Candidate* candidate : found->second) {
             if (candidate->place == moving.cell) continue;
-            const Shift shift{moving.cell.sheet, candidate->place.sheet, candidate->place.row - moving.cell.row,
-                              candidate->place.column - moving.cell.column};
-            votes[shift] += formula_texts_equal(moving.formula, candidate->text) ? 2 : 1;
+            votes[shift_of(moving.cell, candidate->place)] +=
+                formula_texts_equal(*moving.formula, candidate->text) ? 2 : 1;
         }
     }
     std::vector<std::pair<Shift, std::size_t>> ranked(votes.begin(), votes.end());
@@ -71,22 +77,40 @@ std::vector<Shift> ranked_shifts(std::span<const MovingCell> cells,
 std::vector<CellMove> find_moves(std::span<const MovingCell> cells, std::span<const Candidate> candidates) {
     std::unordered_map<std::string_view, std::vector<const Candidate*>> by_shape;
     std::map<CellId, const Candidate*> by_place;
+    // A handle shown at two places, as after a copy of its cell, tells neither apart.
+    std::unordered_map<std::string_view, const Candidate*> by_handle;
     for (const Candidate& candidate : candidates) {
         by_shape[candidate.shape].push_back(&candidate);
         by_place.emplace(candidate.place, &candidate);
+        if (!candidate.handle) continue;
+        if (const auto [shown, is_new] = by_handle.emplace(*candidate.handle, &candidate); !is_new)
+            shown->second = nullptr;
     }
 
     std::vector<CellMove> moves;
     std::set<CellId> taken;
     std::vector<bool> moved(cells.size());
-    for (const Shift& shift : ranked_shifts(cells, by_shape)) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const MovingCell& moving = cells[i];
+        if (!moving.handle || !moving.formula) continue;
+        const auto shown = by_handle.find(*moving.handle);
+        if (shown == by_handle.end() || !shown->second || shown->second->shape != moving.shape) continue;
+        if (shown->second->place != moving.cell) moves.push_back({moving.cell, shown->second->place});
+        moved[i] = true;
+        taken.insert(shown->second->place);
+    }
+    const std::size_t found_by_handle = moves.size();
+
+    for (const Shift& shift : ranked_shifts(cells, std::span(moves).first(found_by_handle), by_shape)) {
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const MovingCell& moving = cells[i];
-            if (moved[i] || moving.cell.sheet != shift.from) continue;
+            if (moved[i] || !moving.formula || moving.cell.sheet != shift.from) continue;
             const CellId place{shift.to, moving.cell.row + shift.rows, moving.cell.column + shift.columns};
             const auto candidate = by_place.find(place);
             if (candidate == by_place.end() || taken.contains(place) || candidate->second->shape != moving.shape)
                 continue;
+            // Excel shows a cell's handle wherever the cell is, so one that shows it nowhere is gone.
+            if (moving.handle) continue;
             moved[i] = true;
             taken.insert(place);
             moves.push_back({moving.cell, place});

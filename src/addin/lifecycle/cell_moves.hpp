@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -7,30 +9,53 @@
 #include "addin/registry/workbook_registry.hpp"
 #include "addin/xl/cell_id.hpp"
 
-// Where tracked cells went when Excel told nothing of their moving, found from the formulas alone.
+// Where tracked cells went when Excel told nothing of their moving, found from what their places show.
 namespace dravik::addin {
 
-/// A tracked cell whose place no longer shows its formula as its last call read it: gone from there, or only the same
-/// shape, as Excel rewrites references, which another cell moved there would show too.
-struct MovingCell {
-    CellId cell;
-    std::string formula;
-    std::string shape;
-    bool is_gone = false;
+/// Why a tracked cell may no longer be at its place.
+enum class Unsettled : std::uint8_t {
+    /// The place shows its formula only as Excel rewrites references, which another cell of the same shape moved there
+    /// would show too.
+    Rewritten,
+    /// The place shows its formula, but not the handle that the cell answered: another cell of the same formula has
+    /// come there, as a neighbour does where lines of a filled block go.
+    Displaced,
+    /// The place shows no formula, or one of another shape: the cell was emptied, edited or moved away.
+    Gone,
 };
 
-/// A place where a moving cell's formula may now be: one where no tracked cell has its own.
+/// A tracked cell whose place may now hold another cell.
+struct MovingCell {
+    CellId cell;
+    /// As its last call read it; none when that is not known, and then the cell cannot be found elsewhere.
+    std::optional<std::string> formula;
+    std::string shape;
+    /// The handle that it answered, which Excel shows in it and in no other cell.
+    std::optional<std::string> handle;
+    Unsettled how;
+};
+
+/// Whether the cell has left its place, so that what other places show tells where it went.
+inline bool has_left(const MovingCell& cell) {
+    return cell.how != Unsettled::Rewritten;
+}
+
+/// A place where a moving cell may now be: one that shows a formula of ours and holds no tracked cell of its own.
 struct Candidate {
     CellId place;
     std::string text;
     std::string shape;
+    /// What Excel shows there, where that is one of our handles.
+    std::optional<std::string> handle;
 };
 
-/// The cells move together, as rows inserted or a cut and paste move them, so the way that the most gone cells'
-/// formulas can have gone is tried first, and so on: a formula found as it was counts twice, one of the same shape
-/// once, and a tie goes to the shorter way. Ways within a sheet come before those to another, where a copy of the
-/// sheet may hold the same formulas at the same places. Each cell moves to a place of its formula's shape where no
-/// other has gone; a cell that is not gone may move too, by a way that gone cells have found.
+/// A cell that shows its own handle at a place has gone there, whatever else moved, and one that shows it nowhere has
+/// gone: Excel shows it wherever the cell is. The others move together, as rows
+/// inserted or a cut and paste move them, so the way that the most of the cells that left their places can have gone
+/// is tried first, and so on: a cell found by its handle counts four times, a formula found as it was twice, one of
+/// the same shape once, and a tie goes to the shorter way. Ways within a sheet come before those to another, where a
+/// copy of the sheet may hold the same formulas at the same places. Each cell moves to a place of its formula's shape
+/// where no other has gone; a cell that has not left may move too, by a way that others have found.
 std::vector<CellMove> find_moves(std::span<const MovingCell> cells, std::span<const Candidate> candidates);
 
 }  // namespace dravik::addin

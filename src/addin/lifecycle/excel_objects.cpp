@@ -28,6 +28,21 @@ PlatformResult<CellArea> rectangle_of(const AutomationObject& area) {
     return CellArea{first_row, first_column, offset_by(first_row, rows), offset_by(first_column, columns)};
 }
 
+/// "B2" or "$B$2", counting from 0.
+std::optional<CellId> parse_cell(std::string_view text) {
+    if (text.starts_with('$')) text.remove_prefix(1);
+    std::int64_t column = 0;
+    std::size_t at = 0;
+    for (; at < text.size() && at < 3 && to_upper(text[at]) >= 'A' && to_upper(text[at]) <= 'Z'; ++at)
+        column = column * 26 + (to_upper(text[at]) - 'A' + 1);
+    if (at == 0) return std::nullopt;
+    text.remove_prefix(at);
+    if (text.starts_with('$')) text.remove_prefix(1);
+    const auto row = parse_integer<std::int32_t>(text);
+    if (!row || *row < 1) return std::nullopt;
+    return CellId{.row = *row - 1, .column = static_cast<std::int32_t>(column - 1)};
+}
+
 }  // namespace
 
 bool is_idle(const AutomationObject& application) {
@@ -146,6 +161,17 @@ PlatformResult<std::vector<CellArea>> areas_of(const AutomationObject& range) {
         DRAVIK_TRY(areas.emplace_back(), rectangle_of(area));
     }
     return areas;
+}
+
+PlatformResult<CellArea> used_area_of(const AutomationObject& worksheet) {
+    DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
+    DRAVIK_TRY(const std::string address, used.get_text("Address"));
+    const std::size_t colon = address.find(':');
+    const auto first = parse_cell(std::string_view(address).substr(0, colon));
+    const auto last = colon == std::string::npos ? first : parse_cell(std::string_view(address).substr(colon + 1));
+    if (!first || !last || last->row < first->row || last->column < first->column)
+        return Failure<PlatformError>(PlatformError::of(automation::Status::TypeMismatch));
+    return CellArea{first->row, first->column, last->row + 1, last->column + 1};
 }
 
 std::string address_of(const CellArea& area) {

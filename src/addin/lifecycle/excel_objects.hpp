@@ -41,6 +41,9 @@ PlatformResult<std::map<SheetId, AutomationObject>> recorded_worksheets(const Au
 
 PlatformResult<std::vector<CellArea>> areas_of(const AutomationObject& range);
 
+/// The block that its used range covers, as its address tells in two calls.
+PlatformResult<CellArea> used_area_of(const AutomationObject& worksheet);
+
 /// "B2" or "B2:C5", as a worksheet's Range reads it in either reference style.
 std::string address_of(const CellArea& area);
 

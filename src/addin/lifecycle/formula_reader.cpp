@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "addin/registry/formula_text.hpp"
+
 namespace dravik::addin {
 
 bool KnownFormulaProperties::may_know(std::string_view property) const {
@@ -11,6 +13,21 @@ bool KnownFormulaProperties::may_know(std::string_view property) const {
 
 void KnownFormulaProperties::note_unknown(std::string_view property) {
     if (may_know(property)) unknown_.emplace_back(property);
+}
+
+bool may_hold(const std::optional<std::string>& tracked, const FormulaForms& forms) {
+    if (holds_no_formula(forms)) return false;
+    const std::vector<std::string>* texts = shown_text(forms);
+    return !tracked || !texts || std::ranges::any_of(*texts, [&](const std::string& formula) {
+        return formula_shape(*tracked) == formula_shape(formula);
+    });
+}
+
+bool has_another_formula(const std::optional<std::string>& tracked, const FormulaForms& forms) {
+    const std::vector<std::string>* texts = shown_text(forms);
+    return tracked && texts && std::ranges::none_of(*texts, [&](const std::string& formula) {
+               return formula_texts_equal(*tracked, formula);
+           });
 }
 
 PlatformResult<FormulaReader> FormulaReader::of(const AutomationObject& worksheet, KnownFormulaProperties& known,
@@ -29,13 +46,10 @@ PlatformResult<const FormulaForms*> FormulaReader::at(const CellId& cell) {
         std::vector<std::string> texts;
         std::optional<PlatformError> failure;
         for (const std::string_view property : properties_) {
-            if (!known_->may_know(property)) continue;
-            auto formula = item.get_text(property);
+            auto formula = known_->ask(property, [&](std::string_view name) { return item.get_text(name); });
             if (formula)
                 texts.push_back(*std::move(formula));
-            else if (formula.error().status == automation::Status::UnknownName)
-                known_->note_unknown(property);
-            else if (!failure)
+            else if (formula.error().status != automation::Status::UnknownName && !failure)
                 failure = std::move(formula.error());
         }
         // Another time may read what failed now, whereas what Excel does not know it never shows.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,9 +41,25 @@ public:
     bool may_know(std::string_view property) const;
     void note_unknown(std::string_view property);
 
+    /// `read(property)`, unless Excel has said that it does not know the property; an answer that says so is noted.
+    template <class Read>
+    auto ask(std::string_view property, const Read& read) -> decltype(read(property)) {
+        if (!may_know(property)) return Failure<PlatformError>(PlatformError::of(automation::Status::UnknownName));
+        auto answer = read(property);
+        if (!answer && answer.error().status == automation::Status::UnknownName) note_unknown(property);
+        return answer;
+    }
+
 private:
     std::vector<std::string> unknown_;
 };
+
+/// Whether the formula that Excel reports may be the tracked one, moved or rewritten by Excel: one of the same shape.
+/// A formula that is not known, or cannot be read, may be.
+bool may_hold(const std::optional<std::string>& tracked, const FormulaForms& forms);
+
+/// Whether no text that Excel reports is the tracked formula as it was. False when either is not known.
+bool has_another_formula(const std::optional<std::string>& tracked, const FormulaForms& forms);
 
 /// Reads the formulas of a worksheet's cells through automation, each once. The object model shows a formula hidden
 /// on a protected sheet as any other. A cell holds a formula that cannot be read when Excel knows none of the

@@ -168,8 +168,10 @@ void Lifecycle::follow_unfollowed_changes() {
 PlatformResult<> Lifecycle::on_sheet_changed(EventArguments arguments) {
     if (arguments.size() != 2 || workbooks_.table().entries().empty()) return {};
     DRAVIK_TRY(const SheetChange change, SheetChange::read(arguments[0], arguments[1]));
-    for (const SheetKey& sheet : find_sheet(change.name, change.identity))
+    for (const SheetKey& sheet : find_sheet(change.name, change.identity)) {
         DRAVIK_CHECK(changes_.apply(sheet, change));
+        unheard_changes_.note_heard(sheet, change.worksheet);
+    }
     return {};
 }
 

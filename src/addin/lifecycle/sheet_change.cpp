@@ -127,25 +127,6 @@ std::vector<TrackedFormula> tracked_formulas(const WorkbookRegistry* registry, S
     return tracked;
 }
 
-/// Whether the formula that Excel reports may be the tracked one, moved or rewritten by Excel: one of the same shape.
-/// A formula that is not known, or cannot be read, may be.
-bool may_hold(const std::optional<std::string>& tracked, const FormulaForms& forms) {
-    if (holds_no_formula(forms)) return false;
-    const std::vector<std::string>* texts = shown_text(forms);
-    return !tracked || !texts || std::ranges::any_of(*texts, [&](const std::string& formula) {
-        return formula_shape(*tracked) == formula_shape(formula);
-    });
-}
-
-/// The change names the cell, so a text that Excel reports that is not its own is an edit: Excel announces none of its
-/// own rewrites of a text that way. False when either is not known.
-bool has_another_formula(const std::optional<std::string>& tracked, const FormulaForms& forms) {
-    const std::vector<std::string>* texts = shown_text(forms);
-    return tracked && texts && std::ranges::none_of(*texts, [&](const std::string& formula) {
-               return formula_texts_equal(*tracked, formula);
-           });
-}
-
 /// The tracked formula, where Excel reports its text unchanged; none where it does not, or where either is not known.
 std::optional<std::string> formula_if_shown_unchanged(const std::optional<std::string>& tracked,
                                                       const FormulaForms& forms) {

@@ -26,15 +26,11 @@ struct SheetChange {
     static PlatformResult<SheetChange> read(const automation::Value& sheet, const automation::Value& range);
 };
 
-/// A tracked cell, and its formula as of its last call, or what stands for it: none when that is not known.
-template <class Formula>
-struct TrackedCellFormula {
+/// A tracked cell, and its formula as of its last call: none when that is not known.
+struct TrackedFormula {
     CellId cell;
-    std::optional<Formula> formula;
+    std::optional<std::string> formula;
 };
-
-/// With the formula's text.
-using TrackedFormula = TrackedCellFormula<std::string>;
 
 /// Keeps the registries' tracked cells where Excel has them as worksheets change. Excel moves cells without an edit of
 /// them: rows or columns come and go before them, or they are cut and pasted, which Excel tells as two changes one

@@ -14,8 +14,8 @@
 #include "addin/lifecycle/excel_objects.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/recalculation.hpp"
-#include "addin/lifecycle/sheet_change.hpp"
 #include "addin/registry/formula_text.hpp"
+#include "addin/registry/object_handle.hpp"
 #include "dravik/core/text.hpp"
 
 namespace dravik::addin {
@@ -27,7 +27,7 @@ constexpr std::int64_t spare_cells_of_a_block = 64;
 /// A used range larger than this is not searched for where cells went: they are forgotten instead.
 constexpr std::int64_t most_cells_searched = std::int64_t{1} << 22;
 
-/// What a tracked cell's place holds against the formula of its last call.
+/// What a tracked cell's place shows against the formula of its last call.
 enum class Standing : std::uint8_t {
     /// Its formula, or one that it may hold: an unreadable formula, or one of a cell whose formula is not known.
     Same,
@@ -46,43 +46,39 @@ bool may_call_ours(std::string_view formula) {
     return to_lower(formula).find("vj.") != std::string::npos;
 }
 
-/// From every form in which Excel reports the cell's formula.
 Standing standing_of(const std::optional<std::string>& tracked, const FormulaForms& forms) {
-    if (holds_no_formula(forms)) return Standing::Gone;
-    const std::vector<std::string>* texts = shown_text(forms);
-    if (!texts || !tracked) return Standing::Same;
-    if (std::ranges::any_of(*texts, [&](const std::string& text) { return formula_texts_equal(*tracked, text); }))
-        return Standing::Same;
-    const std::string shape = formula_shape(*tracked);
-    return std::ranges::any_of(*texts, [&](const std::string& text) { return formula_shape(text) == shape; })
-               ? Standing::Rewritten
-               : Standing::Gone;
+    if (!may_hold(tracked, forms)) return Standing::Gone;
+    return has_another_formula(tracked, forms) ? Standing::Rewritten : Standing::Same;
 }
 
-/// From the one text that a block read gives.
+/// As one text of a block tells it.
 Standing standing_of(const std::optional<std::string>& tracked, std::string_view shown) {
     if (!is_formula(shown)) return Standing::Gone;
     return standing_of(tracked, FormulaForms(std::vector<std::string>{std::string(shown)}));
 }
 
-std::size_t digest_of(std::string_view formula) {
-    return std::hash<std::string_view>()(formula);
+std::size_t digest_of(std::string_view text) {
+    return std::hash<std::string_view>()(text);
+}
+
+bool is_handle(std::string_view text) {
+    return text.starts_with(object_handle_prefix);
 }
 
 /// A block of a sheet and the tracked cells in it.
 struct Block {
     CellArea area;
-    std::vector<Glance> cells;
+    std::vector<CellDigest> cells;
 };
 
 std::int64_t size_of(const CellArea& area) {
     return std::int64_t{area.end_row - area.first_row} * (area.end_column - area.first_column);
 }
 
-CellArea bounds_of(std::span<const Glance> cells) {
+CellArea bounds_of(std::span<const CellDigest> cells) {
     CellArea bounds{cells.front().cell.row, cells.front().cell.column, cells.front().cell.row + 1,
                     cells.front().cell.column + 1};
-    for (const Glance& tracked : cells) {
+    for (const CellDigest& tracked : cells) {
         bounds.first_column = std::min(bounds.first_column, tracked.cell.column);
         bounds.end_column = std::max(bounds.end_column, tracked.cell.column + 1);
         bounds.end_row = std::max(bounds.end_row, tracked.cell.row + 1);
@@ -96,9 +92,9 @@ bool is_compact(const CellArea& area, std::size_t cells) {
 
 /// Few blocks, none of them much larger than the cells that it holds: runs of rows close together, and where such a run
 /// is sparse, the runs down each of its columns. The cells are of one sheet, in order.
-std::vector<Block> blocks_of(std::span<const Glance> cells) {
+std::vector<Block> blocks_of(std::span<const CellDigest> cells) {
     std::vector<Block> blocks;
-    const auto add_runs = [&](std::span<const Glance> run, auto&& split) {
+    const auto add_runs = [&](std::span<const CellDigest> run, auto&& split) {
         const CellArea bounds = bounds_of(run);
         if (is_compact(bounds, run.size())) {
             blocks.push_back({bounds, {run.begin(), run.end()}});
@@ -106,16 +102,16 @@ std::vector<Block> blocks_of(std::span<const Glance> cells) {
         }
         split(run);
     };
-    const auto by_columns = [&](std::span<const Glance> run) {
-        std::vector<Glance> sorted(run.begin(), run.end());
+    const auto by_columns = [&](std::span<const CellDigest> run) {
+        std::vector<CellDigest> sorted(run.begin(), run.end());
         std::ranges::sort(sorted, {},
-                          [](const Glance& glance) { return std::pair(glance.cell.column, glance.cell.row); });
+                          [](const CellDigest& digest) { return std::pair(digest.cell.column, digest.cell.row); });
         for (auto first = sorted.begin(); first != sorted.end();) {
             auto last = first;
             while (std::next(last) != sorted.end() && std::next(last)->cell.column == first->cell.column &&
                    std::next(last)->cell.row <= last->cell.row + 2)
                 ++last;
-            const std::span<const Glance> column(first, std::next(last));
+            const std::span<const CellDigest> column(first, std::next(last));
             blocks.push_back({bounds_of(column), {column.begin(), column.end()}});
             first = std::next(last);
         }
@@ -163,26 +159,23 @@ private:
     const automation::Grid* grid_ = nullptr;
 };
 
-struct Mover {
-    TrackedFormula tracked;
-    Standing standing;
-    std::string shape;
-};
-
-/// The places of the workbook's called sheets that hold a formula of ours with no tracked cell of its own there, read
-/// a used range at a time with `read` (range -> its formulas).
-template <class Read>
+/// The places of the workbook's called sheets that show a formula of ours with no tracked cell of its own there, with
+/// what they show, read a used range at a time with `read_formulas` (range -> its formulas).
+template <class ReadFormulas>
 PlatformResult<std::vector<Candidate>> places_to_go(const std::map<SheetId, AutomationObject>& worksheets,
-                                                    std::span<const Glance> glances, const std::set<CellId>& unsettled,
-                                                    const Read& read) {
+                                                    std::span<const CellDigest> digests,
+                                                    const std::set<CellId>& unsettled,
+                                                    const ReadFormulas& read_formulas) {
     std::vector<Candidate> candidates;
     for (const auto& [sheet, worksheet] : worksheets) {
         DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
         DRAVIK_TRY(const std::vector<CellArea> areas, areas_of(used));
         if (areas.empty() || size_of(areas.front()) > most_cells_searched) continue;
         const CellArea& area = areas.front();
-        DRAVIK_TRY(automation::Value value, read(used));
-        DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(value), area));
+        DRAVIK_TRY(automation::Value formulas, read_formulas(used));
+        DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(formulas), area));
+        DRAVIK_TRY(automation::Value shown, used.get("Value2"));
+        DRAVIK_TRY(const BlockTexts values, BlockTexts::of(std::move(shown), area));
         for (std::int32_t row = area.first_row; row < area.end_row; ++row) {
             for (std::int32_t column = area.first_column; column < area.end_column; ++column) {
                 const CellId place{sheet, row, column};
@@ -191,60 +184,29 @@ PlatformResult<std::vector<Candidate>> places_to_go(const std::map<SheetId, Auto
                 // Excel may have calculated a pasted cell before this pass, and then it is tracked there with its
                 // own formula: it is taken as a new one, whose names are free once the cell that it came from is
                 // forgotten, for a copy of the sheet, or a rival, holds the same text.
-                if (std::ranges::binary_search(glances, place, {}, &Glance::cell) && !unsettled.contains(place))
+                if (std::ranges::binary_search(digests, place, {}, &CellDigest::cell) && !unsettled.contains(place))
                     continue;
-                candidates.push_back({place, *text, formula_shape(*text)});
+                const std::string* value = values.at(place);
+                candidates.push_back({place, *text, formula_shape(*text),
+                                      value && is_handle(*value) ? std::optional(*value) : std::nullopt});
             }
         }
     }
     return candidates;
 }
 
-/// Moves the cells that went to one of the places, forgets the other gone ones, and has Excel calculate the sheets of
-/// the moves again, where each call tells the registry what its cell defines now.
-PlatformResult<> settle(Workbooks& workbooks, WorkbookId workbook,
-                        const std::map<SheetId, AutomationObject>& worksheets, std::vector<Mover> movers,
-                        std::span<const Candidate> candidates) {
-    std::vector<MovingCell> known;
-    std::vector<CellId> forgotten;
-    for (Mover& mover : movers) {
-        const bool is_gone = mover.standing == Standing::Gone;
-        if (mover.tracked.formula)
-            known.push_back({mover.tracked.cell, *std::move(mover.tracked.formula), std::move(mover.shape), is_gone});
-        else if (is_gone)
-            forgotten.push_back(mover.tracked.cell);
-    }
-    const std::vector<CellMove> moves = find_moves(known, candidates);
-    for (const MovingCell& moving : known)
-        if (moving.is_gone &&
-            std::ranges::none_of(moves, [&](const CellMove& move) { return move.from == moving.cell; }))
-            forgotten.push_back(moving.cell);
-
-    WorkbookRegistry* registry = workbooks.registries().find(workbook);
-    if (!registry) return {};
-    for (const CellId& cell : forgotten)
-        registry->forget_cell(cell);
-    registry->move_cells(moves);
-
-    // Cells that moved where no event told of it may have taken others along, whose places now hold the same formula
-    // as those cells' last calls did: only calls made afresh tell them apart. So each sheet that cells left or came to
-    // is calculated again, as after rows that an event tells of.
-    std::set<SheetId> sheets;
-    for (const CellMove& move : moves)
-        sheets.insert({move.from.sheet, move.to.sheet});
-    PlatformResult<> first_failure;
-    for (const SheetId sheet : sheets) {
-        const auto worksheet = worksheets.find(sheet);
-        if (worksheet == worksheets.end()) continue;
-        if (auto marked = mark_sheet_dirty(worksheet->second); first_failure) first_failure = std::move(marked);
-    }
-    return first_failure;
-}
-
 /// The property that gives a block's formulas as the formula bar shows them.
 std::string_view formula_bar_property(bool r1c1, bool dynamic_arrays) {
     if (r1c1) return dynamic_arrays ? "Formula2R1C1Local" : "FormulaR1C1Local";
     return dynamic_arrays ? "Formula2Local" : "FormulaLocal";
+}
+
+/// The cells, a sheet at a time.
+std::map<SheetId, std::vector<CellId>> by_sheet(std::span<const CellId> cells) {
+    std::map<SheetId, std::vector<CellId>> sheets;
+    for (const CellId& cell : cells)
+        sheets[cell.sheet].push_back(cell);
+    return sheets;
 }
 
 }  // namespace
@@ -260,19 +222,24 @@ void UnheardChanges::follow(const AutomationObject& application) {
     std::map<WorkbookId, CellId> resume_at;
     for (const WorkbookEntry& entry : entries) {
         const auto resumed = resume_at_.find(entry.id);
-        auto glanced = glance(entry, resumed == resume_at_.end() ? CellId() : resumed->second);
-        if (!glanced) continue;
-        auto& [glances, next] = *glanced;
-        if (glances.empty()) continue;
-        // Only what a change has unsettled calls for a look at every cell.
+        auto checked = digests_to_check(entry, resumed == resume_at_.end() ? CellId() : resumed->second);
+        if (!checked) continue;
+        auto& [digests, next] = *checked;
+        if (digests.empty()) continue;
+        if (const WorkbookRegistry* registry = workbooks_.registries().find(entry.id))
+            tracked_cells_ = std::max(tracked_cells_, registry->tracked_cell_count());
         const auto worksheets = recorded_worksheets(application, entry);
         if (!worksheets) continue;
+        const bool lines_changed = lines_changed_unheard(entry.id, *worksheets);
+        // Only what a change has unsettled calls for a look at every cell.
         const auto settled =
-            read_places(*worksheets, glances, r1c1(),
-                        [&](const Glance& glance, const std::string* shown) { return is_as_it_was(glance, shown); });
+            lines_changed ? PlatformResult<bool>(false)
+                          : read_places(*worksheets, digests, r1c1(), [&](const CellDigest& digest, PlaceShows shows) {
+                                return formula_is_as_it_was(digest, shows) && handle_is_as_it_was(digest, shows);
+                            });
         if (settled && !*settled) {
-            if (auto whole = glance(entry, CellId(), false)) {
-                std::ignore = follow_workbook(application, entry, whole->first, r1c1());
+            if (auto whole = digests_to_check(entry, CellId(), false)) {
+                std::ignore = follow_workbook(application, entry, whole->first, r1c1(), lines_changed);
                 next = CellId();
             }
         }
@@ -281,26 +248,35 @@ void UnheardChanges::follow(const AutomationObject& application) {
     resume_at_ = std::move(resume_at);
 }
 
-std::optional<std::pair<std::vector<Glance>, CellId>> UnheardChanges::glance(const WorkbookEntry& entry,
-                                                                             const CellId& from, bool bounded) const {
+void UnheardChanges::note_heard(const SheetKey& sheet, const AutomationObject& worksheet) {
+    if (const auto used = used_area_of(worksheet)) used_ranges_[{sheet.workbook, sheet.sheet}] = *used;
+}
+
+std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digests_to_check(const WorkbookEntry& entry,
+                                                                                           const CellId& from,
+                                                                                           bool bounded) const {
     const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
     if (!registry) return std::nullopt;
     // A workbook that has shrunk since the last pass is checked whole again.
     const bool sliced = bounded && registry->tracked_cell_count() > most_cells_checked_at_rest;
     const CellId first = sliced ? from : CellId();
-    std::vector<Glance> glances;
+    std::vector<CellDigest> digests;
+    std::size_t cells = 0;
     std::size_t characters = 0;
     const auto is_full = [&] {
-        return glances.size() == most_cells_checked_at_rest || characters >= most_characters_checked_at_rest;
+        return cells >= most_cells_checked_at_rest || characters >= most_characters_checked_at_rest;
     };
     CellId next;
-    const auto visit = [&](const CellId& cell, const std::optional<std::string>& formula) {
+    const auto visit = [&](const CellId& cell, const std::optional<std::string>& formula,
+                           const std::optional<std::string>& handle) {
         if (sliced && is_full()) {
             next = cell;
             return false;
         }
         if (!entry.sheets.contains(cell.sheet)) return true;
-        glances.push_back({cell, formula ? std::optional(digest_of(*formula)) : std::nullopt});
+        digests.push_back({cell, formula ? std::optional(digest_of(*formula)) : std::nullopt,
+                           handle ? std::optional(digest_of(*handle)) : std::nullopt});
+        cells += handle ? 2 : 1;
         characters += formula ? formula->size() : 0;
         return true;
     };
@@ -308,131 +284,271 @@ std::optional<std::pair<std::vector<Glance>, CellId>> UnheardChanges::glance(con
     // The rest of a slice from the start, so that each pass checks as many. The registry visits in order, so the cells
     // before `first`, put first, leave the whole in order.
     if (sliced && first != CellId() && next == CellId() && !is_full()) {
-        const std::size_t from_on = glances.size();
-        registry->visit_formulas_from(CellId(), [&](const CellId& cell, const std::optional<std::string>& formula) {
-            return cell < first && visit(cell, formula);
+        const std::size_t from_on = digests.size();
+        registry->visit_formulas_from(CellId(), [&](const CellId& cell, const std::optional<std::string>& formula,
+                                                    const std::optional<std::string>& handle) {
+            return cell < first && visit(cell, formula, handle);
         });
-        std::ranges::rotate(glances, glances.begin() + static_cast<std::ptrdiff_t>(from_on));
+        std::ranges::rotate(digests, digests.begin() + static_cast<std::ptrdiff_t>(from_on));
     }
-    return std::pair(std::move(glances), next);
+    return std::pair(std::move(digests), next);
+}
+
+bool UnheardChanges::lines_changed_unheard(WorkbookId workbook,
+                                           const std::map<SheetId, AutomationObject>& worksheets) {
+    bool changed = false;
+    for (const auto& [sheet, worksheet] : worksheets) {
+        const auto used = used_area_of(worksheet);
+        if (!used) continue;
+        const std::pair key(workbook, sheet);
+        const auto [remembered, is_new] = used_ranges_.try_emplace(key, *used);
+        if (is_new || remembered->second == *used) continue;
+        remembered->second = *used;
+        changed = true;
+    }
+    return changed;
 }
 
 template <class Visit>
 PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, AutomationObject>& worksheets,
-                                                 std::span<const Glance> glances, bool r1c1, const Visit& visit) {
-    for (auto first = glances.begin(); first != glances.end();) {
-        const auto end = std::find_if(first, glances.end(),
-                                      [&](const Glance& glance) { return glance.cell.sheet != first->cell.sheet; });
+                                                 std::span<const CellDigest> digests, bool r1c1, const Visit& visit) {
+    for (auto first = digests.begin(); first != digests.end();) {
+        const auto end = std::find_if(first, digests.end(),
+                                      [&](const CellDigest& digest) { return digest.cell.sheet != first->cell.sheet; });
         const auto worksheet = worksheets.find(first->cell.sheet);
-        const std::span<const Glance> sheet_cells(first, end);
+        const std::span<const CellDigest> sheet_cells(first, end);
         first = end;
         // A sheet that is gone is the reconciliation's to follow.
         if (worksheet == worksheets.end()) continue;
         for (const Block& block : blocks_of(sheet_cells)) {
             DRAVIK_TRY(const AutomationObject range, worksheet->second.get_object("Range", {address_of(block.area)}));
-            DRAVIK_TRY(automation::Value value, read_formulas(range, r1c1));
-            DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(value), block.area));
-            for (const Glance& glance : block.cells) {
-                if (!visit(glance, texts.at(glance.cell))) return false;
+            DRAVIK_TRY(automation::Value formulas, read_formulas(range, r1c1));
+            DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(formulas), block.area));
+            std::optional<BlockTexts> values;
+            if (std::ranges::any_of(block.cells, [](const CellDigest& digest) { return digest.handle.has_value(); })) {
+                DRAVIK_TRY(automation::Value shown, range.get("Value2"));
+                DRAVIK_TRY(values, BlockTexts::of(std::move(shown), block.area));
+            }
+            // Calls that ran in the other reference style read their formulas in it: one more read of the block
+            // tells them as they were, rather than a look at each in every form, and the text in this style is
+            // taken for the formula from then on.
+            std::optional<PlatformResult<BlockTexts>> other_style;
+            for (const CellDigest& digest : block.cells) {
+                PlaceShows shows{texts.at(digest.cell), nullptr, values ? values->at(digest.cell) : nullptr};
+                if (!formula_is_as_it_was(digest, shows)) {
+                    if (!other_style)
+                        other_style = read_formulas(range, !r1c1).and_then([&](automation::Value other) {
+                            return BlockTexts::of(std::move(other), block.area);
+                        });
+                    if (*other_style) shows.other_style = (*other_style)->at(digest.cell);
+                    if (formula_is_as_it_was(digest, shows) && digest.formula && shows.formula)
+                        accepted(digest.cell).formula = {*digest.formula, digest_of(*shows.formula)};
+                }
+                if (!visit(digest, shows)) return false;
             }
         }
     }
     return true;
 }
 
-bool UnheardChanges::is_as_it_was(const Glance& glance, const std::string* shown) const {
-    if (!shown) return true;
-    if (!glance.formula) return is_formula(*shown);
-    const std::size_t digest = digest_of(*shown);
-    if (digest == *glance.formula) return true;
-    const auto accepted = accepted_.find(glance.cell);
-    return accepted != accepted_.end() && accepted->second == std::pair(*glance.formula, digest);
+bool UnheardChanges::formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {
+    if (!shows.formula) return true;
+    if (!digest.formula) return is_formula(*shows.formula);
+    const auto is_the_formula = [&](const std::string* shown) {
+        if (!shown) return false;
+        const std::size_t shown_digest = digest_of(*shown);
+        if (shown_digest == *digest.formula) return true;
+        const auto accepted = accepted_.find(digest.cell);
+        return accepted != accepted_.end() && accepted->second.formula == std::pair(*digest.formula, shown_digest);
+    };
+    return is_the_formula(shows.formula) || is_the_formula(shows.other_style);
 }
 
-void UnheardChanges::accept(const TrackedFormula& cell, std::string_view shown, std::size_t tracked_cells) {
-    if (!cell.formula) return;
+bool UnheardChanges::handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {
+    if (!digest.handle) return true;
+    const std::size_t shown = shows.value ? digest_of(*shows.value) : 0;
+    if (shows.value && shown == *digest.handle) return true;
+    const auto accepted = accepted_.find(digest.cell);
+    return accepted != accepted_.end() && accepted->second.handle == std::pair(*digest.handle, shown);
+}
+
+void UnheardChanges::accept_formula(const CellId& cell, std::string_view formula, std::string_view shown) {
+    accepted(cell).formula = {digest_of(formula), digest_of(shown)};
+}
+
+void UnheardChanges::accept_handle(const CellId& cell, std::string_view handle, const std::string* shown) {
+    accepted(cell).handle = {digest_of(handle), shown ? digest_of(*shown) : 0};
+}
+
+UnheardChanges::Accepted& UnheardChanges::accepted(const CellId& cell) {
     // Those of cells that have gone since go now and then.
-    if (accepted_.size() >= 2 * tracked_cells + 64) accepted_.clear();
-    accepted_[cell.cell] = {digest_of(*cell.formula), digest_of(shown)};
+    if (accepted_.size() >= 2 * tracked_cells_ + 64) accepted_.clear();
+    return accepted_[cell];
 }
 
 PlatformResult<automation::Value> UnheardChanges::read_formulas(const AutomationObject& range, bool r1c1) {
     for (const bool dynamic_arrays : {true, false}) {
-        const std::string_view property = formula_bar_property(r1c1, dynamic_arrays);
-        if (!formula_properties_.may_know(property)) continue;
-        auto value = range.get(property);
+        auto value = formula_properties_.ask(formula_bar_property(r1c1, dynamic_arrays),
+                                             [&](std::string_view property) { return range.get(property); });
         if (value || value.error().status != automation::Status::UnknownName) return value;
-        formula_properties_.note_unknown(property);
     }
     return Failure<PlatformError>(PlatformError::of(automation::Status::UnknownName));
 }
 
 PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& application, const WorkbookEntry& entry,
-                                                 std::span<const Glance> glances, bool r1c1) {
+                                                 std::span<const CellDigest> digests, bool r1c1, bool lines_changed) {
     DRAVIK_TRY(const auto worksheets, recorded_worksheets(application, entry));
-    // Each cell's formula is looked up anew after the automation calls, since an event that arrives inside one may
-    // release the registry.
-    const auto formula_of = [&](const CellId& cell) -> std::optional<std::optional<std::string>> {
-        const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-        if (!registry || !registry->tracks(cell)) return std::nullopt;
-        return registry->last_read_formula(cell);
+    // What the registry holds of each cell is looked up anew after the automation calls, since an event that arrives
+    // inside one may release the registry.
+    const WorkbookId workbook = entry.id;
+    const auto tracked = [&](const CellId& cell) -> const WorkbookRegistry* {
+        const WorkbookRegistry* registry = workbooks_.registries().find(workbook);
+        return registry && registry->tracks(cell) ? registry : nullptr;
     };
 
-    std::vector<Mover> movers;
+    std::vector<MovingCell> moving;
     std::set<CellId> unsettled;
-    const auto unsettle = [&](TrackedFormula cell, Standing standing) {
-        unsettled.insert(cell.cell);
-        std::string shape = cell.formula ? formula_shape(*cell.formula) : std::string();
-        movers.push_back({std::move(cell), standing, std::move(shape)});
+    const auto unsettle = [&](const CellId& cell, std::optional<std::string> formula, Unsettled how) {
+        const WorkbookRegistry* registry = tracked(cell);
+        if (!registry) return;
+        unsettled.insert(cell);
+        std::string shape = formula ? formula_shape(*formula) : std::string();
+        moving.push_back({cell, std::move(formula), std::move(shape), registry->shown_handle(cell), how});
     };
+    // What the places of displaced cells show, for those that stay.
+    std::vector<std::pair<CellId, std::optional<std::string>>> displaced_shows;
+    const auto displace = [&](const CellId& cell, std::optional<std::string> formula, const std::string* value) {
+        displaced_shows.emplace_back(cell, value ? std::optional(*value) : std::nullopt);
+        unsettle(cell, std::move(formula), Unsettled::Displaced);
+    };
+    /// A place whose text is not the cell's formula as it was, to be looked at in every form.
     struct Doubt {
-        TrackedFormula cell;
+        CellId cell;
+        std::optional<std::string> formula;
         std::string shown;
+        bool handle_as_it_was;
+        std::optional<std::string> value;
     };
     std::map<SheetId, std::vector<Doubt>> doubtful;
-    std::vector<Doubt> rewritten;
-    const std::size_t tracked_cells = glances.size();
-    DRAVIK_CHECK(read_places(worksheets, glances, r1c1, [&](const Glance& glance, const std::string* shown) {
-        if (is_as_it_was(glance, shown)) return true;
-        const auto formula = formula_of(glance.cell);
-        if (!formula) return true;
-        TrackedFormula cell{glance.cell, *formula};
-        const Standing standing = standing_of(cell.formula, *shown);
+    DRAVIK_CHECK(read_places(worksheets, digests, r1c1, [&](const CellDigest& digest, const PlaceShows& shows) {
+        const bool formula_as_it_was = formula_is_as_it_was(digest, shows);
+        const bool handle_as_it_was = handle_is_as_it_was(digest, shows);
+        if (formula_as_it_was && handle_as_it_was) return true;
+        const WorkbookRegistry* registry = tracked(digest.cell);
+        if (!registry) return true;
+        std::optional<std::string> formula = registry->last_read_formula(digest.cell);
+        if (formula_as_it_was) {
+            displace(digest.cell, std::move(formula), shows.value);
+            return true;
+        }
+        const Standing standing = standing_of(formula, *shows.formula);
         // A cell that shows no formula in one form shows none in any.
-        if (standing == Standing::Gone && !is_formula(*shown))
-            unsettle(std::move(cell), standing);
-        else if (standing == Standing::Same)
-            accept(cell, *shown, tracked_cells);
-        else
-            doubtful[cell.cell.sheet].push_back({std::move(cell), *shown});
+        if (standing == Standing::Gone && !is_formula(*shows.formula)) {
+            unsettle(digest.cell, std::move(formula), Unsettled::Gone);
+        } else if (standing == Standing::Same) {
+            if (formula) accept_formula(digest.cell, *formula, *shows.formula);
+            if (!handle_as_it_was) displace(digest.cell, std::move(formula), shows.value);
+        } else {
+            doubtful[digest.cell.sheet].push_back(
+                {digest.cell, std::move(formula), *shows.formula, handle_as_it_was,
+                 shows.value ? std::optional(*shows.value) : std::nullopt});
+        }
         return true;
     }));
+    std::vector<Doubt> rewritten;
     for (auto& [sheet, cells] : doubtful) {
         // A second look in every form in which Excel reports a formula, since a call may read its own in another
-        // language or reference style.
+        // language.
         DRAVIK_TRY(FormulaReader reader, FormulaReader::of(worksheets.at(sheet), formula_properties_));
         for (Doubt& doubt : cells) {
-            DRAVIK_TRY(const FormulaForms* forms, reader.at(doubt.cell.cell));
-            const Standing standing = standing_of(doubt.cell.formula, *forms);
+            DRAVIK_TRY(const FormulaForms* forms, reader.at(doubt.cell));
+            const Standing standing = standing_of(doubt.formula, *forms);
             if (standing == Standing::Same) {
-                accept(doubt.cell, doubt.shown, tracked_cells);
+                if (doubt.formula) accept_formula(doubt.cell, *doubt.formula, doubt.shown);
+                if (!doubt.handle_as_it_was)
+                    displace(doubt.cell, std::move(doubt.formula), doubt.value ? &*doubt.value : nullptr);
                 continue;
             }
             if (standing == Standing::Rewritten) rewritten.push_back(doubt);
-            unsettle(std::move(doubt.cell), standing);
+            unsettle(doubt.cell, std::move(doubt.formula),
+                     standing == Standing::Rewritten ? Unsettled::Rewritten : Unsettled::Gone);
         }
     }
     // What Excel rewrote alone is as it was.
-    if (std::ranges::none_of(movers, [](const Mover& mover) { return mover.standing == Standing::Gone; })) {
+    const bool any_left = std::ranges::any_of(moving, [](const MovingCell& cell) { return has_left(cell); });
+    if (!any_left) {
         for (const Doubt& doubt : rewritten)
-            accept(doubt.cell, doubt.shown, tracked_cells);
-        return {};
+            if (doubt.formula) accept_formula(doubt.cell, *doubt.formula, doubt.shown);
+        if (!lines_changed) return {};
     }
 
     DRAVIK_TRY(const std::vector<Candidate> candidates,
-               places_to_go(worksheets, glances, unsettled,
+               places_to_go(worksheets, digests, unsettled,
                             [&](const AutomationObject& range) { return read_formulas(range, r1c1); }));
-    return settle(workbooks_, entry.id, worksheets, std::move(movers), candidates);
+    auto followed = follow_moves(workbook, worksheets, moving, candidates, lines_changed);
+    // What a cell that stays at its place shows there is taken as it is: a text rewritten alone, and another cell's
+    // handle, which its call, asked for again, replaces.
+    for (const Doubt& doubt : rewritten)
+        if (doubt.formula && tracked(doubt.cell)) accept_formula(doubt.cell, *doubt.formula, doubt.shown);
+    for (const auto& [cell, value] : displaced_shows) {
+        const WorkbookRegistry* registry = tracked(cell);
+        const auto handle = registry ? registry->shown_handle(cell) : std::nullopt;
+        const auto was = std::ranges::find(moving, cell, &MovingCell::cell);
+        if (handle && was != moving.end() && was->handle == handle)
+            accept_handle(cell, *handle, value ? &*value : nullptr);
+    }
+    return followed;
+}
+
+PlatformResult<> UnheardChanges::follow_moves(WorkbookId workbook,
+                                              const std::map<SheetId, AutomationObject>& worksheets,
+                                              std::span<const MovingCell> cells, std::span<const Candidate> candidates,
+                                              bool lines_changed) {
+    const std::vector<CellMove> moves = find_moves(cells, candidates);
+    const auto has_moved = [&](const CellId& cell) {
+        return std::ranges::any_of(moves, [&](const CellMove& move) { return move.from == cell; });
+    };
+    const auto is_destination = [&](const CellId& cell) {
+        return std::ranges::any_of(moves, [&](const CellMove& move) { return move.to == cell; });
+    };
+    WorkbookRegistry* registry = workbooks_.registries().find(workbook);
+    if (!registry) return {};
+
+    // Only a call made afresh tells what a cell holds where another has come to its place, or where lines came and
+    // went beside it: a cell that others' moving brought to where another cell was calculated with the same formula,
+    // and the cells of ours that no tracked cell holds, since they show what they were calculated with elsewhere.
+    std::set<SheetId> sheets;
+    for (const CellMove& move : moves)
+        sheets.insert({move.from.sheet, move.to.sheet});
+    std::vector<CellId> forgotten;
+    for (const MovingCell& cell : cells) {
+        if (has_moved(cell.cell)) continue;
+        if (cell.how == Unsettled::Gone) {
+            forgotten.push_back(cell.cell);
+            if (lines_changed) sheets.insert(cell.cell.sheet);
+        } else if (cell.how == Unsettled::Displaced && !is_destination(cell.cell)) {
+            sheets.insert(cell.cell.sheet);
+        }
+    }
+    for (const CellId& cell : forgotten)
+        registry->forget_cell(cell);
+    registry->move_cells(moves);
+
+    std::vector<CellId> strangers;
+    for (const Candidate& candidate : candidates)
+        if (!registry->tracks(candidate.place) && !sheets.contains(candidate.place.sheet))
+            strangers.push_back(candidate.place);
+    PlatformResult<> first_failure;
+    const auto note = [&](PlatformResult<> marked) {
+        if (first_failure) first_failure = std::move(marked);
+    };
+    for (const SheetId sheet : sheets)
+        if (const auto worksheet = worksheets.find(sheet); worksheet != worksheets.end())
+            note(mark_sheet_dirty(worksheet->second));
+    for (const auto& [sheet, places] : by_sheet(strangers))
+        if (const auto worksheet = worksheets.find(sheet); worksheet != worksheets.end())
+            note(mark_cells_dirty(worksheet->second, places));
+    return first_failure;
 }
 
 }  // namespace dravik::addin

@@ -1,19 +1,19 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "addin/lifecycle/cell_moves.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
-#include "addin/lifecycle/sheet_change.hpp"
 #include "addin/platform/automation_object.hpp"
+#include "addin/registry/cell_area.hpp"
 #include "addin/workbooks/workbooks.hpp"
 #include "addin/xl/cell_id.hpp"
 
@@ -21,21 +21,40 @@ namespace dravik::addin {
 
 /// A workbook of more tracked cells than this is checked at most this many cells a pass that finds them as they were,
 /// and formulas of at most `most_characters_checked_at_rest`, so that a pass costs Excel about the same whatever the
-/// formulas; the next pass goes on from there. A smaller workbook is checked whole.
+/// formulas; the next pass goes on from there. A smaller workbook is checked whole. A cell whose handle is checked
+/// too counts twice.
 inline constexpr std::size_t most_cells_checked_at_rest = 10'000;
 inline constexpr std::size_t most_characters_checked_at_rest = 300'000;
 
-/// A tracked cell as a pass finds it in the registry: a digest of its formula, where that is known, is enough to find
-/// it unchanged, which at rest all are.
-using Glance = TrackedCellFormula<std::size_t>;
+/// What a pass keeps of a tracked cell to find it as it was, which at rest all are: digests of its formula, where that
+/// is known, and of the handle that Excel shows in it, where it shows one.
+struct CellDigest {
+    CellId cell;
+    std::optional<std::size_t> formula;
+    std::optional<std::size_t> handle;
+};
 
-/// Follows what was done to the tracked cells while Excel told nothing, as when a macro turns events off: each is
-/// checked against the formula that the workbook holds at its place, read a block at a time. A cell whose formula Excel
-/// shows there, or rewritten as Excel rewrites references, is as it was. A cell whose formula is gone from its place,
-/// or replaced by another, has been emptied, edited or moved: where its formula now stands where the other such cells'
-/// formulas stand against theirs, as after rows inserted or a cut and paste, it moves there with what it holds and
-/// defines, and is calculated again; otherwise it is forgotten, as the edit's event would have had it. Outside any
-/// call, and only while Excel is idle. A workbook that cannot be read is left for the next pass.
+/// What a tracked cell's place shows: null for what is no text, or was not read.
+struct PlaceShows {
+    /// The formula as the formula bar shows it.
+    const std::string* formula = nullptr;
+    /// The same in the other reference style, read only where the first differs from the cell's formula.
+    const std::string* other_style = nullptr;
+    const std::string* value = nullptr;
+};
+
+/// Follows what was done to the tracked cells while Excel told nothing, as when a macro turns events off. Each is
+/// checked against what the workbook holds at its place, read a block at a time: the formula, and the handle that a
+/// definition's cell shows, which no other cell shows. A cell whose formula Excel shows there, or rewritten as Excel
+/// rewrites references, and whose handle it shows there, is as it was. A cell whose formula is gone from its place, or
+/// replaced by another, has been emptied, edited or moved; one whose place shows its formula with another handle has
+/// been displaced by a neighbour of the same formula, as lines of a filled block come and go. Such cells are looked for
+/// in the used ranges of the workbook's called sheets: by the handle where they show one, and else where the others'
+/// formulas went against theirs, and each found moves there with what it holds and defines; a cell that is gone is
+/// forgotten, as the edit's event would have had it. A used range that grew or shrank without an event that told of it
+/// has the same look. The sheets that cells left or came to, or whose lines came and went, are calculated again, and so
+/// is every formula of ours that no tracked cell holds: only a call made afresh tells what a cell holds now. Outside
+/// any call, and only while Excel is idle. A workbook that cannot be read is left for the next pass.
 class UnheardChanges {
 public:
     /// Both must outlive this.
@@ -44,32 +63,55 @@ public:
 
     void follow(const AutomationObject& application);
 
+    /// An event has told of a change of the sheet, whose used range may then have grown or shrunk as it says: the
+    /// range is remembered as it is now.
+    void note_heard(const SheetKey& sheet, const AutomationObject& worksheet);
+
 private:
+    /// What a pass found at a tracked cell's place and took for the cell, though not as its last call left it: the
+    /// digests of what the cell holds, and of what the place shows.
+    struct Accepted {
+        std::optional<std::pair<std::size_t, std::size_t>> formula;
+        std::optional<std::pair<std::size_t, std::size_t>> handle;
+    };
+
     /// The tracked cells of the workbook's recorded sheets, in order, from that cell on and as many as a pass at rest
     /// checks, unless unbounded; and the cell where the next pass goes on, which is the first when it starts again.
-    std::optional<std::pair<std::vector<Glance>, CellId>> glance(const WorkbookEntry& entry, const CellId& from,
-                                                                 bool bounded = true) const;
-    /// Reads the formulas at the cells' places, a block at a time, and calls `visit` (glance, the text shown there, or
-    /// null for no text) with each, until it answers false: the answer is whether it never did.
+    std::optional<std::pair<std::vector<CellDigest>, CellId>> digests_to_check(const WorkbookEntry& entry,
+                                                                               const CellId& from,
+                                                                               bool bounded = true) const;
+    /// Whether a used range of the workbook's called sheets has grown or shrunk since the last pass or the last event
+    /// that told of a change there; each is remembered as it is now.
+    bool lines_changed_unheard(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets);
+    /// Reads what the cells' places show, a block at a time, and calls `visit` (digest, shows) with each, until it
+    /// answers false: the answer is whether it never did.
     template <class Visit>
     PlatformResult<bool> read_places(const std::map<SheetId, AutomationObject>& worksheets,
-                                     std::span<const Glance> glances, bool r1c1, const Visit& visit);
-    /// Whether the cell's place shows its formula, as it was or as a pass found it written there.
-    bool is_as_it_was(const Glance& glance, const std::string* shown) const;
-    /// The text that the place shows is the cell's formula, written in another form or as Excel rewrites references.
-    void accept(const TrackedFormula& cell, std::string_view shown, std::size_t tracked_cells);
+                                     std::span<const CellDigest> digests, bool r1c1, const Visit& visit);
+    bool formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
+    bool handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
+    void accept_formula(const CellId& cell, std::string_view formula, std::string_view shown);
+    void accept_handle(const CellId& cell, std::string_view handle, const std::string* shown);
+    Accepted& accepted(const CellId& cell);
     PlatformResult<> follow_workbook(const AutomationObject& application, const WorkbookEntry& entry,
-                                     std::span<const Glance> glances, bool r1c1);
-    /// As the formula bar shows them: a text for one cell, a grid for a block.
+                                     std::span<const CellDigest> digests, bool r1c1, bool lines_changed);
+    /// Moves the cells that went to one of the places, forgets the gone ones that went nowhere, and has Excel
+    /// calculate again what may hold another cell than the add-in took it for.
+    PlatformResult<> follow_moves(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
+                                  std::span<const MovingCell> cells, std::span<const Candidate> candidates,
+                                  bool lines_changed);
+    /// As the formula bar shows them, in this style or the other: a text for one cell, a grid for a block.
     PlatformResult<automation::Value> read_formulas(const AutomationObject& range, bool r1c1);
 
     Workbooks& workbooks_;
     KnownFormulaProperties& formula_properties_;
     /// Where the next pass goes on checking a workbook that it could not check whole.
     std::map<WorkbookId, CellId> resume_at_;
-    /// By cell, the digests of its formula and of a text that its place shows and that a pass has found to be that
-    /// formula, though not as its last call read it. Another cell moved to the place has its own formula.
-    std::unordered_map<CellId, std::pair<std::size_t, std::size_t>> accepted_;
+    std::unordered_map<CellId, Accepted> accepted_;
+    /// The most tracked cells that a workbook has had at a pass: what `accepted_` may hold twice over.
+    std::size_t tracked_cells_ = 0;
+    /// By workbook and sheet, as the last pass or event found them.
+    std::map<std::pair<WorkbookId, SheetId>, CellArea> used_ranges_;
 };
 
 }  // namespace dravik::addin

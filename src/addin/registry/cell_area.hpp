@@ -11,6 +11,8 @@ struct CellArea {
     std::int32_t first_column = 0;
     std::int32_t end_row = std::numeric_limits<std::int32_t>::max();
     std::int32_t end_column = std::numeric_limits<std::int32_t>::max();
+
+    friend bool operator==(const CellArea&, const CellArea&) = default;
 };
 
 }  // namespace dravik::addin

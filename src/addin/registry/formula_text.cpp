@@ -118,6 +118,24 @@ bool calls_any_of(std::string_view formula, std::span<const std::string> functio
                                [&](const std::string& function) { return count_calls(formula, function) > 0; });
 }
 
+bool is_one_call_of(std::string_view formula, std::string_view function) {
+    const std::string shape = formula_shape(formula);
+    const std::string head = '=' + to_upper(function) + '(';
+    if (!shape.starts_with(head)) return false;
+    // The bracket that opens the call closes at the end. Texts are kept in the shape, with their quotes.
+    int depth = 0;
+    for (std::string_view rest = std::string_view(shape).substr(head.size() - 1); !rest.empty();) {
+        if (rest.front() == '"') {
+            take_quoted(rest);
+            continue;
+        }
+        if (rest.front() == '(') ++depth;
+        if (rest.front() == ')' && --depth == 0) return rest.size() == 1;
+        rest.remove_prefix(1);
+    }
+    return false;
+}
+
 std::string formula_shape(std::string_view formula) {
     std::string shape;
     for (std::string_view rest = without_array_braces(trim(formula)); !rest.empty();) {

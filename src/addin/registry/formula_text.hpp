@@ -19,6 +19,10 @@ std::size_t count_calls(std::string_view formula, std::string_view function);
 /// Whether the formula calls any of these functions, by their worksheet names, outside quotes.
 bool calls_any_of(std::string_view formula, std::span<const std::string> functions);
 
+/// Whether the whole formula is one call of the function, by its worksheet name, whatever its arguments, so that the
+/// cell shows what that call answers.
+bool is_one_call_of(std::string_view formula, std::string_view function);
+
 /// What Excel leaves of a formula when it moves the formula or rewrites its references, for another reference style,
 /// a renamed sheet, or rows and columns that come and go: the functions that it calls, its texts, and the operators
 /// and brackets between them, in order. References, names and numbers are left out.

@@ -38,6 +38,9 @@ struct TrackedCell {
     /// while Excel's events were off goes unheard, so the call may have run another, which the timer's pass learns.
     bool formula_unread = false;
     std::optional<std::string> message;
+    /// The handle that its last call answered, where its formula is that one call, so that Excel shows the handle in
+    /// the cell and in no other: what tells the cell apart from a neighbour of the same formula.
+    std::optional<std::string> shown_handle;
     CallNumbering numbering;
     CellHoldings holdings;
     bool awaits_sweep = false;

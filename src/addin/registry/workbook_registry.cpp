@@ -202,6 +202,7 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
         if (replaced) {
             // What the old formula defined is free for other cells, and the new one defines only what it produces.
             tracked.holdings.stop_producing(objects_, cell);
+            tracked.shown_handle.reset();
             browser_revision_.bump();
         }
     }
@@ -290,6 +291,25 @@ void WorkbookRegistry::set_cell_message(std::optional<std::string> message) {
     if (cell.message == message) return;
     cell.message = std::move(message);
     browser_revision_.bump();
+}
+
+void WorkbookRegistry::note_answer(std::optional<std::string_view> handle) {
+    if (!call_ || !call_->rule) return;
+    TrackedCell& cell = cells_[call_->identity.cell];
+    // Only the call that the formula is shows its answer; any other's is an argument.
+    if (!cell.formula || !is_one_call_of(*cell.formula, call_->function)) {
+        cell.shown_handle.reset();
+        return;
+    }
+    if (handle)
+        cell.shown_handle.emplace(*handle);
+    else
+        cell.shown_handle.reset();
+}
+
+std::optional<std::string> WorkbookRegistry::shown_handle(const CellId& cell) const {
+    const auto found = cells_.find(cell);
+    return found == cells_.end() ? std::nullopt : found->second.shown_handle;
 }
 
 bool WorkbookRegistry::sweep() {

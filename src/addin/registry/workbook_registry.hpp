@@ -146,6 +146,10 @@ public:
     /// Sets or clears the diagnostic of the calling cell.
     void set_cell_message(std::optional<std::string> message);
 
+    /// What the call in progress answers: a handle, or none for anything else. Where the cell's formula is this one
+    /// call, Excel shows it there.
+    void note_answer(std::optional<std::string_view> handle);
+
     /// Leaves each cell that has called since the last sweep what its last evaluation used, and answers whether any
     /// let go of something. Does nothing inside a call.
     bool sweep();
@@ -183,14 +187,21 @@ public:
     /// be learned, as for a cell whose formula is not known.
     std::optional<std::string> last_read_formula(const CellId& cell) const;
 
-    /// Calls `visit` (cell, formula) for each tracked cell from `first` on, in order, with its formula as
-    /// `last_read_formula` gives it but without a copy, until `visit` answers false.
+    /// Calls `visit` (cell, formula, handle) for each tracked cell from `first` on, in order, with its formula as
+    /// `last_read_formula` gives it and the handle that Excel shows in it, if any, but without a copy, until `visit`
+    /// answers false.
     template <class Visit>
     void visit_formulas_from(const CellId& first, Visit visit) const {
         const std::optional<std::string> unread;
-        for (auto entry = cells_.lower_bound(first); entry != cells_.end(); ++entry)
-            if (!visit(entry->first, entry->second.formula_unread ? unread : entry->second.formula)) return;
+        for (auto entry = cells_.lower_bound(first); entry != cells_.end(); ++entry) {
+            const TrackedCell& tracked = entry->second;
+            if (!visit(entry->first, tracked.formula_unread ? unread : tracked.formula, tracked.shown_handle)) return;
+        }
     }
+
+    /// The handle that Excel shows in the cell, as its last call answered it; none when it shows no handle of this
+    /// registry's, or the cell is not tracked.
+    std::optional<std::string> shown_handle(const CellId& cell) const;
 
     /// In order, the tracked cells whose formula is not known and may yet be learned: each has called only while its
     /// formula was hidden, or last called so, or has claimed a cut cell's names where Excel wrote the moved text anew,

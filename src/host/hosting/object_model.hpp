@@ -50,6 +50,8 @@ public:
         std::uint64_t automation_calls = 0;
         /// The cells whose formulas a range's answers have held.
         std::uint64_t formulas_read = 0;
+        /// The cells whose values a range's answers have held.
+        std::uint64_t values_read = 0;
     };
 
     explicit ObjectModel(Workbooks& workbooks);

@@ -2,6 +2,8 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "dravik/core/fault.hpp"
@@ -56,6 +58,8 @@ private:
             if (property == name) return formula(*sheet, ReferenceStyle::A1);
         for (const std::string_view name : {"FormulaR1C1", "Formula2R1C1", "FormulaR1C1Local", "Formula2R1C1Local"})
             if (property == name) return formula(*sheet, ReferenceStyle::R1C1);
+        if (property == "Value" || property == "Value2") return values(*sheet);
+        if (property == "Address") return address();
         return failure(Status::UnknownName);
     }
 
@@ -151,6 +155,45 @@ private:
         for (std::int32_t row = 0; row < grid->rows; ++row)
             for (std::int32_t column = 0; column < grid->columns; ++column)
                 grid->cells.emplace_back(text_at({first().first.row + row, first().first.column + column}));
+        return std::shared_ptr<const automation::Grid>(std::move(grid));
+    }
+
+    /// Of the first area, as Address answers without arguments: "$B$2", or "$B$2:$C$5".
+    std::string address() const {
+        const auto absolute = [](Position cell) { return formatted("${}${}", column_letters(cell.column), cell.row + 1); };
+        if (first().size() == 1) return absolute(first().first);
+        return absolute(first().first) + ':' + absolute(first().last);
+    }
+
+    /// Of the first area: a value for one cell, and a grid of them for a block, as Excel answers. An error value
+    /// arrives as Excel's error variant, which carries nothing that a reader of values takes, and is null here.
+    Answer values(Sheet& sheet) const {
+        if (first().size() > most_cells_answered) return failure(Status::Failed);
+        const auto value_at = [&](Position position) -> automation::Value {
+            const Cell* cell = sheet.find(position);
+            if (!cell) return automation::Empty();
+            ++application()->values_read;
+            return std::visit(
+                [](const auto& value) -> automation::Value {
+                    using T = std::decay_t<decltype(value)>;
+                    if constexpr (std::is_same_v<T, double> || std::is_same_v<T, bool> ||
+                                  std::is_same_v<T, std::string>)
+                        return value;
+                    else if constexpr (std::is_same_v<T, CellError>)
+                        return automation::Null();
+                    else
+                        return automation::Empty();
+                },
+                cell->value);
+        };
+        if (first().size() == 1) return value_at(first().first);
+        auto grid = std::make_shared<automation::Grid>();
+        grid->rows = first().rows();
+        grid->columns = first().columns();
+        grid->cells.reserve(first().size());
+        for (std::int32_t row = 0; row < grid->rows; ++row)
+            for (std::int32_t column = 0; column < grid->columns; ++column)
+                grid->cells.push_back(value_at({first().first.row + row, first().first.column + column}));
         return std::shared_ptr<const automation::Grid>(std::move(grid));
     }
 

@@ -277,7 +277,8 @@ TEST_F(Following, ReadsANameForEachWorkbookAndCalledSheetAndEachBlockOfCellsAtAP
         }
     }
     excel.tick();
-    // And the formulas of each sheet's one block of tracked cells, in the reference style that Excel shows.
+    // And the formulas of each sheet's one block of tracked cells, in the reference style that Excel shows, and the
+    // address of each sheet's used range, which grows and shrinks with its lines.
     EXPECT_EQ(pass(), (std::map<std::string, int, std::less<>>{{"Ready", 1},
                                                                {"CalculationState", 1},
                                                                {"Workbooks", 1},
@@ -286,7 +287,9 @@ TEST_F(Following, ReadsANameForEachWorkbookAndCalledSheetAndEachBlockOfCellsAtAP
                                                                {"Name", 3 + 30},
                                                                {"ReferenceStyle", 1},
                                                                {"Range", 30},
-                                                               {"Formula2Local", 30}}));
+                                                               {"Formula2Local", 30},
+                                                               {"UsedRange", 30},
+                                                               {"Address", 30}}));
     excel.objects().state().is_ready = false;
     EXPECT_EQ(pass(), (std::map<std::string, int, std::less<>>{{"Ready", 1}}));
 }
