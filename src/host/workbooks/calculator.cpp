@@ -27,6 +27,7 @@ std::vector<Cell*> remove_spill(Cell& anchor, const std::optional<Area>& returni
         anchor.spill->for_each([&](Position position) {
             if (position == anchor.position) return;
             sheet.cells.erase(position);
+            sheet.forget_used_area();
             if (!returning || !returning->contains(position)) sheet.blocked.collect(position, unblocked);
         });
     }
@@ -86,7 +87,10 @@ Cell& Calculator::overwrite(Sheet& sheet, Position position) {
 
 void Calculator::set_constant(Sheet& sheet, Position position, Value value) {
     overwrite(sheet, position).value = std::move(value);
-    if (std::holds_alternative<Blank>(sheet.at(position).value)) sheet.cells.erase(position);
+    if (std::holds_alternative<Blank>(sheet.at(position).value)) {
+        sheet.cells.erase(position);
+        sheet.forget_used_area();
+    }
 }
 
 void Calculator::set_formula(Sheet& sheet, Position position, Expression formula) {

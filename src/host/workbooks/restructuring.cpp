@@ -102,6 +102,7 @@ void shift_cells(Calculator& calculator, Sheet& sheet, const Shift& shift) {
         moved.insert(std::move(node));
     }
     sheet.cells = std::move(moved);
+    sheet.forget_used_area();
     decltype(sheet.hidden) hidden;
     for (const Position position : sheet.hidden)
         if (const std::optional<Area> shifted = shift(Area::of(position))) hidden.insert(shifted->first);

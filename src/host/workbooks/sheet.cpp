@@ -15,7 +15,9 @@ Cell* Sheet::find(Position position) {
 }
 
 Cell& Sheet::at(Position position) {
-    Cell& cell = cells[position];
+    const auto [entry, is_new] = cells.try_emplace(position);
+    if (is_new) forget_used_area();
+    Cell& cell = entry->second;
     cell.sheet = this;
     cell.position = position;
     return cell;
@@ -35,9 +37,11 @@ std::vector<Cell*> Sheet::cells_in(const Area& area) {
 }
 
 Area Sheet::used_area() const {
+    if (known_used_area) return *known_used_area;
     Area used = Area::of(cells.empty() ? Position() : cells.begin()->first);
     for (const auto& [position, cell] : cells)
         used = used.including(position);
+    known_used_area = used;
     return used;
 }
 

@@ -64,11 +64,16 @@ struct Sheet {
     /// In no particular order, and in time bounded by both the area's size and the number of cells.
     std::vector<Cell*> cells_in(const Area& area);
 
-    /// A1 when the sheet is empty.
+    /// A1 when the sheet is empty. Kept, as Excel keeps it, until a cell comes or goes.
     Area used_area() const;
+    /// Whatever changes which cells the sheet holds calls this, except `at`, which does it itself.
+    void forget_used_area() { known_used_area.reset(); }
 
     /// "[Book1]Sheet1".
     std::string qualified_name() const;
+
+    /// What `used_area` found, until a cell comes or goes.
+    mutable std::optional<Area> known_used_area;
 };
 
 struct Workbook {
