@@ -351,6 +351,7 @@ bool UnheardChanges::is_as_it_was(const Glance& glance, const std::string* shown
 
 void UnheardChanges::accept(const TrackedFormula& cell, std::string_view shown, std::size_t tracked_cells) {
     if (!cell.formula) return;
+    workbooks_.registries().note_formula_shown(cell.cell, std::string(shown));
     // Those of cells that have gone since go now and then.
     if (accepted_.size() >= 2 * tracked_cells + 64) accepted_.clear();
     accepted_[cell.cell] = {digest_of(*cell.formula), digest_of(shown)};
