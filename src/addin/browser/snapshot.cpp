@@ -1,10 +1,12 @@
 #include "addin/browser/snapshot.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <numeric>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "addin/browser/object_description.hpp"
 #include "addin/engine/inspection.hpp"
@@ -18,6 +20,12 @@ constexpr std::string_view context_kind = "PricingContext";
 std::string sheet_name(const WorkbookEntry& workbook, SheetId sheet) {
     const auto found = workbook.sheets.find(sheet);
     return found == workbook.sheets.end() ? "" : found->second.name;
+}
+
+/// Locations count from 1, as Excel does, and were made from cells.
+CellId cell_of(const BrowserCell& location) {
+    return {location.sheet_id, static_cast<std::int32_t>(location.row - 1),
+            static_cast<std::int32_t>(location.column - 1)};
 }
 
 BrowserObjectEntry entry_of(ListedObject listed) {
@@ -90,7 +98,8 @@ BrowserSnapshot snapshot_workbook(Workbooks& workbooks, Engine& engine, std::str
     BrowserSnapshot snapshot{.workbook = std::move(name)};
     const WorkbookEntry* workbook = workbooks.table().find(snapshot.workbook);
     if (!workbook) return snapshot;
-    if (const WorkbookRegistry* registry = workbooks.registries().find(workbook->id)) {
+    const WorkbookRegistry* registry = workbooks.registries().find(workbook->id);
+    if (registry) {
         snapshot.objects = registry_objects(*registry, engine);
         for (auto& [cell, message] : registry->diagnostics())
             snapshot.diagnostics.push_back(
@@ -99,7 +108,13 @@ BrowserSnapshot snapshot_workbook(Workbooks& workbooks, Engine& engine, std::str
             return std::tie(diagnostic.sheet_id, diagnostic.row, diagnostic.column);
         });
     }
-    std::ranges::move(engine_objects_of_workbook(engine, workbook->id), std::back_inserter(snapshot.objects));
+    std::vector<BrowserObjectEntry> engine_objects = engine_objects_of_workbook(engine, workbook->id);
+    // The cells that hold them are tracked as every calling cell is, and the registry knows what they hold now.
+    if (registry)
+        for (BrowserObjectEntry& entry : engine_objects)
+            for (BrowserCell& cell : entry.locations)
+                cell.formula = registry->present_formula(cell_of(cell)).value_or("");
+    std::ranges::move(engine_objects, std::back_inserter(snapshot.objects));
 
     for (BrowserDiagnostic& diagnostic : snapshot.diagnostics)
         diagnostic.sheet = sheet_name(*workbook, diagnostic.sheet_id);

@@ -1,6 +1,11 @@
 #include "addin/engine/inspection.hpp"
 
+#include <algorithm>
+#include <map>
 #include <set>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "addin/engine/bridge.hpp"
 
@@ -12,7 +17,24 @@ bool adds_curve(const EngineRequest& input) {
            input.native == "vj_context_add_composite_curve";
 }
 
-BrowserObjectEntry entry_of(const EngineObject& object, Planner& planner) {
+/// By handle, in order, the cells of the workbook whose jobs have an engine object as their value: those that hold it
+/// now. Not the cell whose job built it, which Excel may have moved since, and whose job another cell may share.
+std::map<std::string_view, std::vector<CellId>> holding_cells(const JobTable& jobs, WorkbookId workbook) {
+    std::map<std::string_view, std::vector<CellId>> cells;
+    for (const auto& [key, job] : jobs.all()) {
+        const std::string* value = job.outcome() ? job.outcome()->value.text() : nullptr;
+        if (!value || !key.has_cell() || key.workbook != workbook) continue;
+        cells[*value].push_back(key.cell());
+    }
+    // The jobs lie by column within a sheet, and a cell may have several that hold the object.
+    for (auto& [handle, holders] : cells) {
+        std::ranges::sort(holders);
+        holders.erase(std::ranges::unique(holders).begin(), holders.end());
+    }
+    return cells;
+}
+
+BrowserObjectEntry entry_of(const EngineObject& object, Planner& planner, std::span<const CellId> holders) {
     const Definition& definition = object.definition;
     const auto commit = planner.commit(*definition.request);
     BrowserObjectEntry entry = *object.description;
@@ -20,7 +42,8 @@ BrowserObjectEntry entry_of(const EngineObject& object, Planner& planner) {
     entry.handle = definition.handle;
     entry.revision = definition.serial;
     entry.current_inputs = commit && commit->built_on == definition.built_on;
-    if (const CellId& cell = definition.request->site.cell; cell.sheet != 0) entry.locations = {BrowserCell::at(cell)};
+    for (const CellId& cell : holders)
+        entry.locations.push_back(BrowserCell::at(cell));
     entry.dependencies = definition.request->handles;
     return entry;
 }
@@ -35,9 +58,14 @@ std::optional<std::string> object_kind_of(Engine& engine, std::string_view handl
 
 std::vector<BrowserObjectEntry> engine_objects_of_workbook(Engine& engine, WorkbookId workbook) {
     Bridge& bridge = engine.bridge();
+    const auto holders = holding_cells(bridge.jobs, workbook);
     std::vector<BrowserObjectEntry> entries;
-    for (const EngineObject* object : bridge.engine_objects.of_workbook(workbook))
-        if (object->description) entries.push_back(entry_of(*object, bridge.planner));
+    for (const EngineObject* object : bridge.engine_objects.of_workbook(workbook)) {
+        if (!object->description) continue;
+        const auto held = holders.find(object->definition.handle);
+        entries.push_back(entry_of(*object, bridge.planner,
+                                   held == holders.end() ? std::span<const CellId>() : std::span(held->second)));
+    }
     return entries;
 }
 

@@ -14,7 +14,8 @@ namespace dravik::addin {
 /// None unless the text is the handle of one of the engine's objects.
 std::optional<std::string> object_kind_of(Engine& engine, std::string_view handle);
 
-/// Oldest first, and complete but for the sheet names of their locations.
+/// Oldest first, and complete but for the sheet names and formulas of their locations. The locations are the cells
+/// whose jobs have the object as their value, in order.
 std::vector<BrowserObjectEntry> engine_objects_of_workbook(Engine& engine, WorkbookId workbook);
 
 /// None of the context's input cells has failed, and it is not held back.

@@ -342,7 +342,7 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
                         });
                     if (*other_style) shows.other_style = (*other_style)->at(digest.cell);
                     if (formula_is_as_it_was(digest, shows) && digest.formula && shows.formula)
-                        accepted(digest.cell).formula = {*digest.formula, digest_of(*shows.formula)};
+                        accept_formula(digest.cell, *shows.formula);
                 }
                 if (!visit(digest, shows)) return false;
             }
@@ -354,13 +354,7 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
 bool UnheardChanges::formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {
     if (!shows.formula) return true;
     if (!digest.formula) return is_formula(*shows.formula);
-    const auto is_the_formula = [&](const std::string* shown) {
-        if (!shown) return false;
-        const std::size_t shown_digest = digest_of(*shown);
-        if (shown_digest == *digest.formula) return true;
-        const auto accepted = accepted_.find(digest.cell);
-        return accepted != accepted_.end() && accepted->second.formula == std::pair(*digest.formula, shown_digest);
-    };
+    const auto is_the_formula = [&](const std::string* shown) { return shown && digest_of(*shown) == *digest.formula; };
     return is_the_formula(shows.formula) || is_the_formula(shows.other_style);
 }
 
@@ -368,22 +362,19 @@ bool UnheardChanges::handle_is_as_it_was(const CellDigest& digest, const PlaceSh
     if (!digest.handle) return true;
     const std::size_t shown = shows.value ? digest_of(*shows.value) : 0;
     if (shows.value && shown == *digest.handle) return true;
-    const auto accepted = accepted_.find(digest.cell);
-    return accepted != accepted_.end() && accepted->second.handle == std::pair(*digest.handle, shown);
+    const auto accepted = accepted_handles_.find(digest.cell);
+    return accepted != accepted_handles_.end() && accepted->second == std::pair(*digest.handle, shown);
 }
 
-void UnheardChanges::accept_formula(const CellId& cell, std::string_view formula, std::string_view shown) {
-    accepted(cell).formula = {digest_of(formula), digest_of(shown)};
+void UnheardChanges::accept_formula(const CellId& cell, std::string_view shown) {
+    // The registry compares the place with it from then on, and the browser shows it.
+    workbooks_.registries().note_formula_shown(cell, std::string(shown));
 }
 
 void UnheardChanges::accept_handle(const CellId& cell, std::string_view handle, const std::string* shown) {
-    accepted(cell).handle = {digest_of(handle), shown ? digest_of(*shown) : 0};
-}
-
-UnheardChanges::Accepted& UnheardChanges::accepted(const CellId& cell) {
     // Those of cells that have gone since go now and then.
-    if (accepted_.size() >= 2 * tracked_cells_ + 64) accepted_.clear();
-    return accepted_[cell];
+    if (accepted_handles_.size() >= 2 * tracked_cells_ + 64) accepted_handles_.clear();
+    accepted_handles_[cell] = {digest_of(handle), shown ? digest_of(*shown) : 0};
 }
 
 PlatformResult<automation::Value> UnheardChanges::read_formulas(const AutomationObject& range, bool r1c1) {
@@ -446,7 +437,7 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
         if (standing == Standing::Gone && !is_formula(*shows.formula)) {
             unsettle(digest.cell, std::move(formula), Unsettled::Gone);
         } else if (standing == Standing::Same) {
-            if (formula) accept_formula(digest.cell, *formula, *shows.formula);
+            accept_formula(digest.cell, *shows.formula);
             if (!handle_as_it_was) displace(digest.cell, std::move(formula), shows.value);
         } else {
             doubtful[digest.cell.sheet].push_back(
@@ -464,7 +455,7 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
             DRAVIK_TRY(const FormulaForms* forms, reader.at(doubt.cell));
             const Standing standing = standing_of(doubt.formula, *forms);
             if (standing == Standing::Same) {
-                if (doubt.formula) accept_formula(doubt.cell, *doubt.formula, doubt.shown);
+                accept_formula(doubt.cell, doubt.shown);
                 if (!doubt.handle_as_it_was)
                     displace(doubt.cell, std::move(doubt.formula), doubt.value ? &*doubt.value : nullptr);
                 continue;
@@ -478,7 +469,7 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
     const bool any_left = std::ranges::any_of(moving, [](const MovingCell& cell) { return has_left(cell); });
     if (!any_left) {
         for (const Doubt& doubt : rewritten)
-            if (doubt.formula) accept_formula(doubt.cell, *doubt.formula, doubt.shown);
+            accept_formula(doubt.cell, doubt.shown);
         if (!lines_changed) return {};
     }
 
@@ -489,7 +480,7 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone, and another cell's
     // handle, which its call, asked for again, replaces.
     for (const Doubt& doubt : rewritten)
-        if (doubt.formula && tracked(doubt.cell)) accept_formula(doubt.cell, *doubt.formula, doubt.shown);
+        if (tracked(doubt.cell)) accept_formula(doubt.cell, doubt.shown);
     for (const auto& [cell, value] : displaced_shows) {
         const WorkbookRegistry* registry = tracked(cell);
         const auto handle = registry ? registry->shown_handle(cell) : std::nullopt;

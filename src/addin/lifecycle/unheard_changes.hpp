@@ -68,13 +68,6 @@ public:
     void note_heard(const SheetKey& sheet, const AutomationObject& worksheet);
 
 private:
-    /// What a pass found at a tracked cell's place and took for the cell, though not as its last call left it: the
-    /// digests of what the cell holds, and of what the place shows.
-    struct Accepted {
-        std::optional<std::pair<std::size_t, std::size_t>> formula;
-        std::optional<std::pair<std::size_t, std::size_t>> handle;
-    };
-
     /// The tracked cells of the workbook's recorded sheets, in order, from that cell on and as many as a pass at rest
     /// checks, unless unbounded; and the cell where the next pass goes on, which is the first when it starts again.
     std::optional<std::pair<std::vector<CellDigest>, CellId>> digests_to_check(const WorkbookEntry& entry,
@@ -90,9 +83,10 @@ private:
                                      std::span<const CellDigest> digests, bool r1c1, const Visit& visit);
     bool formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
     bool handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
-    void accept_formula(const CellId& cell, std::string_view formula, std::string_view shown);
+    /// The text that the place shows is the cell's formula, in another form or as Excel rewrites references.
+    void accept_formula(const CellId& cell, std::string_view shown);
+    /// The place shows another than the cell's handle, and the cell stays there until its next call.
     void accept_handle(const CellId& cell, std::string_view handle, const std::string* shown);
-    Accepted& accepted(const CellId& cell);
     PlatformResult<> follow_workbook(const AutomationObject& application, const WorkbookEntry& entry,
                                      std::span<const CellDigest> digests, bool r1c1, bool lines_changed);
     /// Moves the cells that went to one of the places, forgets the gone ones that went nowhere, and has Excel
@@ -107,8 +101,9 @@ private:
     KnownFormulaProperties& formula_properties_;
     /// Where the next pass goes on checking a workbook that it could not check whole.
     std::map<WorkbookId, CellId> resume_at_;
-    std::unordered_map<CellId, Accepted> accepted_;
-    /// The most tracked cells that a workbook has had at a pass: what `accepted_` may hold twice over.
+    /// By cell, the digests of its handle and of what its place showed when a pass accepted that.
+    std::unordered_map<CellId, std::pair<std::size_t, std::size_t>> accepted_handles_;
+    /// The most tracked cells that a workbook has had at a pass: what `accepted_handles_` may hold twice over.
     std::size_t tracked_cells_ = 0;
     /// By workbook and sheet, as the last pass or event found them.
     std::map<std::pair<WorkbookId, SheetId>, CellArea> used_ranges_;

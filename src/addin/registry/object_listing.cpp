@@ -27,7 +27,7 @@ std::vector<ListedObject> list_objects(WorkbookId workbook, const ObjectTable& o
     std::unordered_map<const ObjectSlot*, std::vector<ProducingCell>> locations;
     for (const auto& [id, cell] : cells)
         for (const ObjectSlot* product : cell.holdings.products())
-            locations[product].push_back({id, cell.formula.value_or("")});
+            locations[product].push_back({id, present_formula(cell).value_or("")});
 
     std::vector<ListedObject> unsorted;
     for (const ObjectSlot* slot : objects.filled_slots())

@@ -14,7 +14,7 @@ namespace dravik::addin {
 
 struct ProducingCell {
     CellId cell;
-    /// Empty when Excel did not tell it.
+    /// As the workbook holds it now; empty when Excel has not told it.
     std::string formula;
 };
 

@@ -24,6 +24,12 @@ bool ObjectRegistry::resolves(std::string_view handle) const {
     return std::ranges::any_of(workbooks_, [&](const auto& entry) { return entry.second.resolve(handle).has_value(); });
 }
 
+void ObjectRegistry::note_formula_shown(const CellId& cell, const std::string& formula) {
+    // Sheets are Excel's across all workbooks, so only one tracks the cell.
+    for (auto& [id, registry] : workbooks_)
+        if (registry.tracks(cell)) return registry.note_formula_shown(cell, formula);
+}
+
 bool ObjectRegistry::tracks_call() const {
     return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.current_call() != nullptr; });
 }

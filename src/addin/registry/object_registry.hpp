@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
 
     /// Whether the handle is current in any workbook.
     bool resolves(std::string_view handle) const;
+
+    /// `WorkbookRegistry::note_formula_shown` in the workbook that tracks the cell.
+    void note_formula_shown(const CellId& cell, const std::string& formula);
 
     /// Whether any workbook has a call in progress.
     bool tracks_call() const;

@@ -6,6 +6,10 @@
 
 namespace dravik::addin {
 
+const std::optional<std::string>& present_formula(const TrackedCell& cell) {
+    return cell.shown_formula ? cell.shown_formula : cell.formula;
+}
+
 std::vector<CellId> collect_cells_in_areas(const TrackedCells& cells, SheetId sheet, std::span<const CellArea> areas) {
     std::vector<CellId> found;
     for (const CellArea& area : areas) {

@@ -37,6 +37,10 @@ struct TrackedCell {
     /// Its last call could not read its formula, hidden on a protected sheet, and took `formula` for it. An edit made
     /// while Excel's events were off goes unheard, so the call may have run another, which the timer's pass learns.
     bool formula_unread = false;
+    /// What Excel shows at its place, read outside a call since its last call: `formula` as Excel has rewritten it for
+    /// a renamed sheet, or for rows and columns that came and went, or written in another form. None where Excel is
+    /// known to show `formula` itself.
+    std::optional<std::string> shown_formula;
     std::optional<std::string> message;
     /// The handle that its last call answered, where its formula is that one call, so that Excel shows the handle in
     /// the cell and in no other: what tells the cell apart from a neighbour of the same formula.
@@ -49,6 +53,9 @@ struct TrackedCell {
 };
 
 using TrackedCells = std::map<CellId, TrackedCell>;
+
+/// As the workbook holds it now, as far as the registry knows; none when that is not known.
+const std::optional<std::string>& present_formula(const TrackedCell& cell);
 
 /// In order, each once. The cost follows the cells tracked in the areas' rows, not the areas' size.
 std::vector<CellId> collect_cells_in_areas(const TrackedCells& cells, SheetId sheet, std::span<const CellArea> areas);

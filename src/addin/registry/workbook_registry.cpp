@@ -196,15 +196,17 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
     tracked.formula_unread = !formula && tracked.formula.has_value();
     if (formula) {
         const bool replaced = tracked.formula != formula && !is_learned_form_of(tracked, *formula);
+        const bool shows_another = addin::present_formula(tracked) != formula;
         tracked.formula = std::move(formula);
+        tracked.shown_formula.reset();
         tracked.formula_learned = false;
         tracked.learns_no_formula = false;
+        // What the old formula defined is free for other cells, and the new one defines only what it produces.
         if (replaced) {
-            // What the old formula defined is free for other cells, and the new one defines only what it produces.
             tracked.holdings.stop_producing(objects_, cell);
             tracked.shown_handle.reset();
-            browser_revision_.bump();
         }
+        if (replaced || shows_another) browser_revision_.bump();
     }
     count_unknown_formula(was_counted, tracked);
     const CallNumber number = tracked.numbering.next(function, tracked.formula, sweeps_, follows_own_call);
@@ -389,6 +391,11 @@ std::optional<std::string> WorkbookRegistry::last_read_formula(const CellId& cel
     return found == cells_.end() || found->second.formula_unread ? std::nullopt : found->second.formula;
 }
 
+std::optional<std::string> WorkbookRegistry::present_formula(const CellId& cell) const {
+    const auto found = cells_.find(cell);
+    return found == cells_.end() ? std::nullopt : addin::present_formula(found->second);
+}
+
 void WorkbookRegistry::count_unknown_formula(bool was_counted, const TrackedCell& tracked) {
     unknown_formulas_ -= was_counted;
     unknown_formulas_ += counts_as_unknown(tracked);
@@ -412,9 +419,22 @@ void WorkbookRegistry::learn_formula(const CellId& cell, std::string formula) {
     const auto found = cells_.find(cell);
     if (found == cells_.end() || !counts_as_unknown(found->second) || found->second.learns_no_formula) return;
     found->second.formula = std::move(formula);
+    found->second.shown_formula.reset();
     found->second.formula_learned = true;
     found->second.formula_unread = false;
     count_unknown_formula(true, found->second);
+    browser_revision_.bump();
+}
+
+void WorkbookRegistry::note_formula_shown(const CellId& cell, std::string formula) {
+    const auto found = cells_.find(cell);
+    if (found == cells_.end() || !found->second.formula) return;
+    TrackedCell& tracked = found->second;
+    std::optional<std::string> shown;
+    if (formula != *tracked.formula) shown = std::move(formula);
+    if (tracked.shown_formula == shown) return;
+    tracked.shown_formula = std::move(shown);
+    browser_revision_.bump();
 }
 
 void WorkbookRegistry::note_formula_unlearnable(const CellId& cell) {

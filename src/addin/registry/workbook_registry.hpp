@@ -187,15 +187,22 @@ public:
     /// be learned, as for a cell whose formula is not known.
     std::optional<std::string> last_read_formula(const CellId& cell) const;
 
-    /// Calls `visit` (cell, formula, handle) for each tracked cell from `first` on, in order, with its formula as
-    /// `last_read_formula` gives it and the handle that Excel shows in it, if any, but without a copy, until `visit`
-    /// answers false.
+    /// As the workbook holds it now, as far as the registry knows: what Excel was last seen to show at its place since
+    /// its last call, or else that call's formula. None when that is unknown or the cell is not tracked.
+    std::optional<std::string> present_formula(const CellId& cell) const;
+
+    /// Calls `visit` (cell, formula, handle) for each tracked cell from `first` on, in order, until `visit` answers
+    /// false, without a copy. The formula is the one that its place is expected to show: none where
+    /// `last_read_formula` gives none, and otherwise `present_formula`. The handle is the one that Excel shows in it,
+    /// if any.
     template <class Visit>
     void visit_formulas_from(const CellId& first, Visit visit) const {
         const std::optional<std::string> unread;
         for (auto entry = cells_.lower_bound(first); entry != cells_.end(); ++entry) {
             const TrackedCell& tracked = entry->second;
-            if (!visit(entry->first, tracked.formula_unread ? unread : tracked.formula, tracked.shown_handle)) return;
+            if (!visit(entry->first, tracked.formula_unread ? unread : addin::present_formula(tracked),
+                       tracked.shown_handle))
+                return;
         }
     }
 
@@ -216,6 +223,12 @@ public:
     /// formula of its last call, and so does not end what the cell defines. Ignored for a cell that a change has named
     /// since that call.
     void learn_formula(const CellId& cell, std::string formula);
+
+    /// What Excel shows, read outside any call, at the place of a tracked cell whose formula is known: that formula in
+    /// another form, or as Excel rewrites references for a renamed sheet or for rows and columns that came and went.
+    /// It is the cell's present formula until its next call reads one. Excel calculates nothing and tells of nothing
+    /// when it rewrites a formula for a rename.
+    void note_formula_shown(const CellId& cell, std::string formula);
 
     /// Excel, asked outside any call, shows the tracked cell without a formula or cannot say it: the cell's formula is
     /// not to be learned, and stays unknown until a call reads it.

@@ -158,6 +158,28 @@ TEST_F(Registry, ShowsTheBrowserItsObjectsAndRaisesTheRevisionOnlyForChanges) {
     EXPECT_EQ(listed[0].locations[0].formula, "=VJ.NOTE(A1)");
 }
 
+TEST_F(Registry, ShowsTheFormulaThatExcelShowsNowUntilACallReadsOne) {
+    build(1, "note", 1);
+    const auto shown = [&] { return registry.object_locations().at(0).locations.at(0).formula; };
+    const auto revision = registries.browser_revision().value();
+    registries.note_formula_shown({3, 1, 0}, "=VJ.NOTE(Quotes!A1)");
+    EXPECT_EQ(shown(), "=VJ.NOTE(Quotes!A1)");
+    EXPECT_EQ(registry.present_formula({3, 1, 0}), "=VJ.NOTE(Quotes!A1)");
+    EXPECT_EQ(registry.last_formula({3, 1, 0}), "=VJ.NOTE(A1)");
+    EXPECT_GT(registries.browser_revision().value(), revision);
+
+    // Moved with its cell, and gone once Excel shows the formula of the last call again, or a call reads another.
+    registry.move_cells(std::array{CellMove{{3, 1, 0}, {3, 2, 0}}});
+    EXPECT_EQ(shown(), "=VJ.NOTE(Quotes!A1)");
+    registries.note_formula_shown({3, 2, 0}, "=VJ.NOTE(A1)");
+    EXPECT_EQ(shown(), "=VJ.NOTE(A1)");
+    registries.note_formula_shown({3, 2, 0}, "=VJ.NOTE(Market!A1)");
+    registry.begin_call({3, 2, 0}, "=VJ.NOTE(B1)", {"vj_note", "VJ.NOTE"}, CommitRule::Replace, &sheets);
+    store("note", 1);
+    registry.end_call(true);
+    EXPECT_EQ(shown(), "=VJ.NOTE(B1)");
+}
+
 TEST_F(Registry, LeavesANameToTheCellThatDefinesIt) {
     const std::string context = build(0, "ctx", 1);
     const std::string reader = build(1, "reader", 1, {context});
