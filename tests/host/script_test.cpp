@@ -6,6 +6,7 @@
 
 #include "host/script/command_line.hpp"
 #include "tests/host/book_run.hpp"
+#include "tests/support/results.hpp"
 
 namespace dravik::host {
 namespace {
@@ -88,9 +89,9 @@ TEST(Script, NamesTheLineThatItCannotRead) {
 // A statement's word is one only when a blank or the end follows it, so a sheet may be named after any.
 TEST(Script, EditsASheetNamedAfterAStatement) {
     for (const std::string word :
-         {"clear",  "book",  "sheet",     "rename", "save",  "copy",     "protect",     "unprotect",
-          "hide",   "move",  "insert",    "delete", "close", "reopen",   "calculation", "calc",
-          "events", "timer", "companion", "style",  "print", "remember", "request",     "expect"}) {
+         {"clear",     "book",   "sheet",  "rename",   "save",    "copy",        "protect", "unprotect", "hide",
+          "move",      "insert", "delete", "close",    "reopen",  "calculation", "calc",    "events",    "timer",
+          "companion", "style",  "print",  "remember", "request", "expect",      "macro",   "end"}) {
         std::string capitalised = word;
         capitalised.front() = static_cast<char>(capitalised.front() - 'a' + 'A');
         Excel excel;
@@ -136,6 +137,64 @@ TEST(Script, AnnouncesWhatEventsAreOnFor) {
     excel.move_order = Excel::MoveOrder::PasteFirst;
     EXPECT_EQ(run_book(excel, "move G1:G2 to A1\nmove A1:A2 to G1 cut first").errors, "");
     EXPECT_EQ(heard, (std::vector<std::string>{"R1C1", "R1C7", "R1C1", "R1C7"}));
+}
+
+// Excel delivers no message while a macro runs, whatever the macro does: the add-in's timer does not fire, and no
+// engine result arrives until the macro has returned and Excel calculates again. With events off, only the timer's pass
+// asks anything of the object model.
+TEST(Script, AMacroHearsNeitherTheTimerNorTheEngine) {
+    Excel excel;
+    must(excel.load(must(Library::beside_program())));
+    ASSERT_EQ(run_book(excel, R"(
+        D2 = "OIS_USD_SOFR_1Y_Annual_Annual_2_0"
+        D3 = "OIS_USD_SOFR_5Y_Annual_Annual_2_0"
+        E2 = 0.041
+        E3 = 0.038
+        B2 = VJ.CONTEXT.CREATE("usd", "2025-03-10", "USD", "SOFR")
+        B3 = VJ.CONTEXT.ADD.CURVE(B2, "SOFR", D2:D3, E2:E3)
+        B4 = VJ.INSTRUMENT.SWAP("SWAP5Y", B2, "", "", "USD", "SOFR", 10000000, 0.04, 0, "Actual360", "Simple",
+                                "Annual", "Annual", "Annual", "2D", "5Y")
+        B6 = VJ.EVALUATE(B2, B4, "Value")
+        expect B6 > 0)")
+                  .errors,
+              "");
+    const std::string price = "B5 = VJ.EVALUATE(B2, B4, \"Value\")\n";
+    const std::uint64_t& asked = excel.objects().state().automation_calls;
+    for (const std::string& calculation :
+         {price + "calc", price + "calc full", price + "calc start", price + "print B5", price + "remember it = B5",
+          "calculation manual\n" + price + "calculation automatic", "reopen\n" + price + "calc"}) {
+        const std::uint64_t before = asked;
+        const BookRun macro =
+            run_book(excel, "macro\nevents off\n" + calculation + "\nexpect B5 = #N/A\nevents on\nend macro");
+        EXPECT_EQ(macro.errors, "") << calculation;
+        EXPECT_EQ(asked, before) << calculation;
+        EXPECT_EQ(run_book(excel, "calc\nexpect B5 = B6\nclear B5").errors, "") << calculation;
+        EXPECT_GT(asked, before) << calculation;
+    }
+}
+
+TEST(Script, RefusesWhatAMacroCannotDo) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"macro\nmacro", "test.book:2: a macro runs already"},
+        {"end macro", "test.book:1: no macro runs"},
+        {"macro\nend macro\nend macro", "test.book:3: no macro runs"},
+        {"end", "test.book:1: expected 'macro', found nothing"},
+        {"macro\ntimer", "test.book:2: no timer message arrives while a macro runs"},
+        {"macro\nrequest snapshot", "test.book:2: no call of the companion arrives while a macro runs"},
+        {"A1 = 1\nmacro\nA2 = A1 + 1\ncalc\n\n", "test.book:5: the file ends inside the macro begun on line 2"},
+        {"A1 = 1\nmacro\nA2 = A1 + 1\ncalc\nA3 = {1", "test.book:5: expected '}', found nothing"},
+    };
+    for (const auto& [text, reason] : cases) {
+        Excel excel;
+        const BookRun run = run_book(excel, text);
+        EXPECT_EQ(run.status, ExitStatus::Unreadable) << text;
+        EXPECT_EQ(run.errors, reason + "\n");
+        // Excel ends a macro however it returns, and what it did stays done.
+        EXPECT_FALSE(excel.runs_macro()) << text;
+        if (text.find("A2") != std::string::npos) {
+            EXPECT_EQ(excel.value("A2"), Value(2.0)) << text;
+        }
+    }
 }
 
 TEST(Script, PrintsForPeopleAndForPrograms) {
