@@ -239,6 +239,30 @@ TEST(CommandLine, RunsTheRealAddIn) {
                              "\n"));
 }
 
+// Every option that the help names is one that the command line takes, and the help names every option.
+TEST(CommandLine, HelpsWithEachOption) {
+    BookRun help;
+    EXPECT_EQ(run_command_line(std::vector<std::string>{"--json", "--help"}, help.console(), false),
+              ExitStatus::Success);
+    EXPECT_EQ(help.errors, "");
+    const std::vector<std::vector<std::string>> options{{"--json"},
+                                                        {"--timeout", "5"},
+                                                        {"--no-companion"},
+                                                        {"--caller-reference", "internal"},
+                                                        {"--sheet-name-reference", "external"},
+                                                        {"--paste-first"},
+                                                        {"--no-dynamic-arrays"}};
+    for (const std::vector<std::string>& option : options) {
+        EXPECT_NE(help.output.find("\n  " + option.front() + ' '), std::string::npos) << option.front();
+        EXPECT_EQ(run_program(option, "").status, ExitStatus::Success) << option.front();
+    }
+    EXPECT_NE(help.output.find("\n  FILE "), std::string::npos);
+    std::size_t named = 0;
+    for (std::size_t at = help.output.find("\n  --"); at != std::string::npos; at = help.output.find("\n  --", at + 1))
+        ++named;
+    EXPECT_EQ(named, options.size() + 1);  // and --help itself
+}
+
 TEST(CommandLine, TellsItsFailuresApart) {
     EXPECT_EQ(run_program({}, "expect 1 = 2").status, ExitStatus::ExpectationFailed);
     EXPECT_EQ(run_program({}, "A1 = VJ.VERSION(1)").status, ExitStatus::Unreadable);
