@@ -6,6 +6,7 @@
 
 #include "host/script/command_line.hpp"
 #include "tests/host/book_run.hpp"
+#include "tests/support/results.hpp"
 
 namespace dravik::host {
 namespace {
@@ -88,9 +89,9 @@ TEST(Script, NamesTheLineThatItCannotRead) {
 // A statement's word is one only when a blank or the end follows it, so a sheet may be named after any.
 TEST(Script, EditsASheetNamedAfterAStatement) {
     for (const std::string word :
-         {"clear",  "book",  "sheet",     "rename", "save",  "copy",     "protect",     "unprotect",
-          "hide",   "move",  "insert",    "delete", "close", "reopen",   "calculation", "calc",
-          "events", "timer", "companion", "style",  "print", "remember", "request",     "expect"}) {
+         {"clear",     "book",   "sheet",  "rename",   "save",    "copy",        "protect", "unprotect", "hide",
+          "move",      "insert", "delete", "close",    "reopen",  "calculation", "calc",    "events",    "timer",
+          "companion", "style",  "print",  "remember", "request", "expect",      "macro",   "end"}) {
         std::string capitalised = word;
         capitalised.front() = static_cast<char>(capitalised.front() - 'a' + 'A');
         Excel excel;
@@ -138,15 +139,77 @@ TEST(Script, AnnouncesWhatEventsAreOnFor) {
     EXPECT_EQ(heard, (std::vector<std::string>{"R1C1", "R1C7", "R1C1", "R1C7"}));
 }
 
+// Excel delivers no message while a macro runs, whatever the macro does: the add-in's timer does not fire, and no
+// engine result arrives until the macro has returned and Excel calculates again. With events off, only the timer's pass
+// asks anything of the object model.
+TEST(Script, AMacroHearsNeitherTheTimerNorTheEngine) {
+    Excel excel;
+    must(excel.load(must(Library::beside_program())));
+    ASSERT_EQ(run_book(excel, R"(
+        D2 = "OIS_USD_SOFR_1Y_Annual_Annual_2_0"
+        D3 = "OIS_USD_SOFR_5Y_Annual_Annual_2_0"
+        E2 = 0.041
+        E3 = 0.038
+        B2 = VJ.CONTEXT.CREATE("usd", "2025-03-10", "USD", "SOFR")
+        B3 = VJ.CONTEXT.ADD.CURVE(B2, "SOFR", D2:D3, E2:E3)
+        B4 = VJ.INSTRUMENT.SWAP("SWAP5Y", B2, "", "", "USD", "SOFR", 10000000, 0.04, 0, "Actual360", "Simple",
+                                "Annual", "Annual", "Annual", "2D", "5Y")
+        B6 = VJ.EVALUATE(B2, B4, "Value")
+        expect B6 > 0)")
+                  .errors,
+              "");
+    const std::string price = "B5 = VJ.EVALUATE(B2, B4, \"Value\")\n";
+    const std::uint64_t& asked = excel.objects().state().automation_calls;
+    for (const std::string& calculation :
+         {price + "calc", price + "calc full", price + "calc start", price + "print B5", price + "remember it = B5",
+          "calculation manual\n" + price + "calculation automatic", "reopen\n" + price + "calc"}) {
+        const std::uint64_t before = asked;
+        const BookRun macro =
+            run_book(excel, "macro\nevents off\n" + calculation + "\nexpect B5 = #N/A\nevents on\nend macro");
+        EXPECT_EQ(macro.errors, "") << calculation;
+        EXPECT_EQ(asked, before) << calculation;
+        EXPECT_EQ(run_book(excel, "calc\nexpect B5 = B6\nclear B5").errors, "") << calculation;
+        EXPECT_GT(asked, before) << calculation;
+    }
+}
+
+TEST(Script, RefusesWhatAMacroCannotDo) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"macro\nmacro", "test.book:2: a macro runs already"},
+        {"end macro", "test.book:1: no macro runs"},
+        {"macro\nend macro\nend macro", "test.book:3: no macro runs"},
+        {"end", "test.book:1: expected 'macro', found nothing"},
+        {"macro\ntimer", "test.book:2: no timer message arrives while a macro runs"},
+        {"macro\nrequest snapshot", "test.book:2: no call of the companion arrives while a macro runs"},
+        {"A1 = 1\nmacro\nA2 = A1 + 1\ncalc\n\n", "test.book:5: the file ends inside the macro begun on line 2"},
+        {"A1 = 1\nmacro\nA2 = A1 + 1\ncalc\nA3 = {1", "test.book:5: expected '}', found nothing"},
+    };
+    for (const auto& [text, reason] : cases) {
+        Excel excel;
+        const BookRun run = run_book(excel, text);
+        EXPECT_EQ(run.status, ExitStatus::Unreadable) << text;
+        EXPECT_EQ(run.errors, reason + "\n");
+        // Excel ends a macro however it returns, and what it did stays done.
+        EXPECT_FALSE(excel.runs_macro()) << text;
+        if (text.find("A2") != std::string::npos) {
+            EXPECT_EQ(excel.value("A2"), Value(2.0)) << text;
+        }
+    }
+}
+
 TEST(Script, PrintsForPeopleAndForPrograms) {
-    const std::string book = "A1 = {\"né\", 0.1; TRUE, 120}\nC1 = C1\nD1 = SEQUENCE(1)\nprint A1:B2 B1 C1 D1# E1";
+    const std::string book =
+        "A1 = {\"né\", 0.1; TRUE, 120}\nC1 = C1\nD1 = SEQUENCE(1)\nprint A1:B2 B1 C1 D1# E1 B1:C2 C1:C1";
     EXPECT_EQ(run_book(book).output,
-              "A1:B2\n  né    0.1\n  TRUE  120\nB1  0.1\nC1  #REF!  circular reference\nD1#  1\nE1\n");
+              "A1:B2\n  né    0.1\n  TRUE  120\nB1  0.1\nC1  #REF!  circular reference\nD1#  1\nE1\n"
+              "B1:C2\n  0.1  #REF!  circular reference\n  120\nC1:C1  #REF!  circular reference\n");
     EXPECT_EQ(run_book(book, true).output, R"({"ref":"A1:B2","value":[["né",0.1],[true,120]]}
 {"ref":"B1","value":0.1}
 {"ref":"C1","value":{"error":"#REF!"},"message":"circular reference"}
 {"ref":"D1#","value":[[1]]}
 {"ref":"E1","value":null}
+{"ref":"B1:C2","value":[[0.1,{"error":"#REF!"}],[120,null]],"messages":[[null,"circular reference"],[null,null]]}
+{"ref":"C1:C1","value":[[{"error":"#REF!"}]],"messages":[["circular reference"]]}
 )");
 }
 
@@ -174,6 +237,30 @@ TEST(CommandLine, RunsTheRealAddIn) {
         run.output.ends_with("}\n"
                              R"({"ref":"@reply.diagnostics.0.sheet","value":"Sheet1"})"
                              "\n"));
+}
+
+// Every option that the help names is one that the command line takes, and the help names every option.
+TEST(CommandLine, HelpsWithEachOption) {
+    BookRun help;
+    EXPECT_EQ(run_command_line(std::vector<std::string>{"--json", "--help"}, help.console(), false),
+              ExitStatus::Success);
+    EXPECT_EQ(help.errors, "");
+    const std::vector<std::vector<std::string>> options{{"--json"},
+                                                        {"--timeout", "5"},
+                                                        {"--no-companion"},
+                                                        {"--caller-reference", "internal"},
+                                                        {"--sheet-name-reference", "external"},
+                                                        {"--paste-first"},
+                                                        {"--no-dynamic-arrays"}};
+    for (const std::vector<std::string>& option : options) {
+        EXPECT_NE(help.output.find("\n  " + option.front() + ' '), std::string::npos) << option.front();
+        EXPECT_EQ(run_program(option, "").status, ExitStatus::Success) << option.front();
+    }
+    EXPECT_NE(help.output.find("\n  FILE "), std::string::npos);
+    std::size_t named = 0;
+    for (std::size_t at = help.output.find("\n  --"); at != std::string::npos; at = help.output.find("\n  --", at + 1))
+        ++named;
+    EXPECT_EQ(named, options.size() + 1);  // and --help itself
 }
 
 TEST(CommandLine, TellsItsFailuresApart) {

@@ -1,9 +1,11 @@
 #include "host/script/command_line.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "dravik/core/text.hpp"
@@ -12,6 +14,23 @@ namespace dravik::host {
 namespace {
 
 using Seconds = std::chrono::duration<double>;
+
+constexpr std::string_view usage =
+    "usage: dravik-host [--json] [--timeout SECONDS] [--no-companion] [--caller-reference internal|external]\n"
+    "                   [--sheet-name-reference any|external] [--paste-first] [--no-dynamic-arrays] FILE\n";
+
+constexpr std::string_view options_help =
+    "Runs a workbook file on the add-in beside this program, as docs/workbook-format.md describes it.\n"
+    "\n"
+    "  FILE                                  the workbook file, or - for standard input\n"
+    "  --json                                one JSON object a line on standard output\n"
+    "  --timeout SECONDS                     how long a calculation may take to come to rest, 60 s by default\n"
+    "  --no-companion                        runs without the companion, which delivers the engine's results\n"
+    "  --caller-reference internal|external  the reference that xlfCaller answers for a cell off the active sheet\n"
+    "  --sheet-name-reference any|external   whether xlSheetNm takes any reference or only an external one\n"
+    "  --paste-first                         every move without an order of its own announces the paste first\n"
+    "  --no-dynamic-arrays                   plays an Excel without dynamic arrays, as 2013 to 2019 are\n"
+    "  --help                                shows this and runs nothing\n";
 
 struct Options {
     std::string file;
@@ -119,11 +138,13 @@ ExitStatus run_file(Excel& excel, const Options& options, std::string_view text,
 }  // namespace
 
 ExitStatus run_command_line(std::span<const std::string> arguments, Console console, bool shows_progress) {
+    if (std::ranges::find(arguments, "--help") != arguments.end()) {
+        console.output(formatted("{}\n{}", usage, options_help));
+        return ExitStatus::Success;
+    }
     const std::optional<Options> options = Options::parse(arguments);
     if (!options) {
-        console.errors(
-            "usage: dravik-host [--json] [--timeout SECONDS] [--no-companion] [--caller-reference internal|external]\n"
-            "                   [--sheet-name-reference any|external] [--paste-first] [--no-dynamic-arrays] FILE\n");
+        console.errors(usage);
         return ExitStatus::Unreadable;
     }
     const std::optional<std::string> text = read_file(options->file);

@@ -287,6 +287,8 @@ Result<> Interpreter::remember(Scanner& scanner) {
 }
 
 Result<> Interpreter::request(Scanner& scanner) {
+    // The companion calls from Excel's messages, which wait for the macro to return.
+    if (excel_.runs_macro()) return fail::parsing("no call of the companion arrives while a macro runs");
     const std::string kind = to_lower(scanner.word());
     DRAVIK_CHECK(excel_.calculate());
     Json fields = Json::object();

@@ -47,12 +47,21 @@ std::string plain_form(const Printed& printed) {
 std::string json_form(const Printed& printed) {
     const Grid& grid = printed.grid;
     Json line{{"ref", printed.reference}, {"value", json_of(grid.values.front())}};
-    if (printed.is_range) {
-        Json& rows = line["value"] = Json::array();
-        for (std::size_t i = 0; i < grid.values.size(); ++i)
-            rows[i / grid.columns].push_back(json_of(grid.values[i]));
+    if (!printed.is_range) {
+        if (!printed.messages.empty()) line["message"] = printed.messages.begin()->second;
+        return text_of(line) + '\n';
     }
-    if (grid.values.size() == 1 && !printed.messages.empty()) line["message"] = printed.messages.begin()->second;
+    Json& rows = line["value"] = Json::array();
+    for (std::size_t i = 0; i < grid.values.size(); ++i)
+        rows[i / grid.columns].push_back(json_of(grid.values[i]));
+    // Beside the values, in their shape, so that a reader finds a cell's message where it finds the cell.
+    if (!printed.messages.empty()) {
+        Json& messages = line["messages"] = Json::array();
+        for (std::size_t i = 0; i < grid.values.size(); ++i) {
+            const auto message = printed.messages.find(i);
+            messages[i / grid.columns].push_back(message == printed.messages.end() ? Json() : Json(message->second));
+        }
+    }
     return text_of(line) + '\n';
 }
 

@@ -17,7 +17,7 @@ struct Console {
 };
 
 /// Runs a workbook file, as docs/workbook-format.md describes it. A failed expectation is reported and the run goes
-/// on; any other failure ends it.
+/// on; any other failure ends it, and so does a macro that the file leaves running. No macro runs after it.
 ExitStatus run_script(Excel& excel, std::string_view file_name, std::string_view text, const Console& console);
 
 /// Writes out the violations since the last call, each after the place. True when there were any.
