@@ -92,8 +92,8 @@ void Lifecycle::reconcile(const AutomationObject& application) {
     if (workbooks_.in_call()) return;
     // A copy, since an event inside any automation call may reconcile meanwhile.
     const std::optional<std::vector<automation::Identity>> open_before = open_workbooks_;
-    auto found =
-        reconcile_workbooks(workbooks_, application, open_before.value_or(std::vector<automation::Identity>()));
+    auto found = reconcile_workbooks(workbooks_, application, open_before.value_or(std::vector<automation::Identity>()),
+                                     formula_properties_);
     if (!found) return;
     const bool knew_open = open_before.has_value();
     open_workbooks_ = std::move(found->open);

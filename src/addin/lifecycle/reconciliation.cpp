@@ -3,16 +3,26 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "addin/lifecycle/excel_objects.hpp"
+#include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/recalculation.hpp"
+#include "addin/registry/formula_text.hpp"
 
 namespace dravik::addin {
 namespace {
+
+/// So many of a sheet's cells at most are looked for on a worksheet to tell whether it is the sheet: one is enough, and
+/// a few may have been edited unheard.
+constexpr std::size_t cells_that_identify_a_sheet = 8;
+
+using CellFormula = std::pair<CellId, std::string>;
 
 std::map<SheetId, std::string> recorded_sheet_names(const WorkbookTable& table, WorkbookId id) {
     std::map<SheetId, std::string> names;
@@ -32,32 +42,118 @@ void note_renamed_sheets(Workbooks& workbooks, WorkbookId id, const std::map<She
             registry->note_sheet_renamed(sheet);
 }
 
-/// Whether each sheet that the workbook records is still there under its recorded name, as the worksheets that the
-/// table holds tell without a listing of the workbook's sheets. A sheet without an identity needs that listing.
-bool sheets_as_recorded(const WorkbookEntry& entry) {
+/// The worksheets of the sheets that the workbook records, where each is still there under its sheet's recorded name,
+/// as the worksheets that the table holds tell without a listing of the workbook's sheets. A sheet without an identity
+/// needs that listing.
+std::optional<std::vector<OpenWorksheet>> sheets_as_recorded(const WorkbookEntry& entry) {
     // Copies, since Excel may call back, and so change the table, inside any automation call.
-    std::vector<std::pair<HeldIdentity, std::string>> recorded;
+    std::vector<OpenWorksheet> recorded;
     for (const auto& [id, sheet] : entry.sheets) {
-        if (!sheet.identity) return false;
-        recorded.emplace_back(*sheet.identity, sheet.name);
+        if (!sheet.identity) return std::nullopt;
+        recorded.push_back({*sheet.identity, sheet.name});
     }
-    return std::ranges::all_of(recorded, [](const auto& sheet) {
-        const auto name = sheet.first.object().get_text("Name");
-        return name && *name == sheet.second;
+    const bool as_recorded = std::ranges::all_of(recorded, [](const OpenWorksheet& sheet) {
+        const auto name = sheet.identity.object().get_text("Name");
+        return name && *name == sheet.name;
     });
+    return as_recorded ? std::optional(std::move(recorded)) : std::nullopt;
 }
 
-PlatformResult<> reconcile_sheets(Workbooks& workbooks, const AutomationObject& workbook,
-                                  automation::Identity identity) {
+/// The sheet's first tracked cells whose formula their last call read.
+std::vector<CellFormula> identifying_cells(const WorkbookRegistry& registry, SheetId sheet) {
+    std::vector<CellFormula> cells;
+    registry.visit_formulas_from(CellId{.sheet = sheet}, [&](const CellId& cell, const auto& formula) {
+        if (cell.sheet != sheet) return false;
+        if (formula) cells.emplace_back(cell, *formula);
+        return cells.size() < cells_that_identify_a_sheet;
+    });
+    return cells;
+}
+
+/// Whether the worksheet shows one of the cells' formulas at its place, or a formula there that Excel cannot show.
+PlatformResult<bool> holds_any(const AutomationObject& worksheet, std::span<const CellFormula> cells,
+                               KnownFormulaProperties& formula_properties) {
+    // In the formula bar's A1 text, as a cell's call reads its own.
+    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(worksheet, formula_properties, formula_bar_properties));
+    for (const auto& [cell, formula] : cells) {
+        DRAVIK_TRY(const FormulaForms* forms, formulas.at(cell));
+        if (is_unreadable(*forms)) return true;
+        if (const auto* texts = shown_text(*forms); texts && formula_texts_equal(texts->front(), formula)) return true;
+    }
+    return false;
+}
+
+/// The recorded sheets without an identity whose cells the worksheet of their recorded name does not show, each looked
+/// for by its cells among the other worksheets that no recorded sheet has taken. A sheet takes a worksheet by its
+/// identity, or by its name where the worksheet shows the sheet's cells or the sheet has none to show: so two sheets
+/// whose names were swapped are told apart, and a copy is not taken for its original. A sheet whose cells no such
+/// worksheet shows is left to be found by its name, as one whose cells were all moved or edited unheard is.
+PlatformResult<std::vector<SheetFoundByCells>> find_renamed_sheets(const WorkbookRegistry& registry,
+                                                                   const WorkbookEntry& entry,
+                                                                   std::span<const OpenWorksheet> open,
+                                                                   KnownFormulaProperties& formula_properties) {
+    struct Unfound {
+        SheetId sheet;
+        std::string name;
+        std::vector<CellFormula> cells;
+    };
+    // Copies, since Excel may call back, and so change the table and release the registry, inside any automation call.
+    std::vector<automation::Identity> taken;
+    std::vector<Unfound> unfound;
+    for (const auto& [sheet, recorded] : entry.sheets) {
+        if (recorded.identity)
+            taken.push_back(recorded.identity->value());
+        else
+            unfound.push_back({sheet, recorded.name, identifying_cells(registry, sheet)});
+    }
+
+    std::vector<Unfound> renamed;
+    for (Unfound& sheet : unfound) {
+        const auto namesake = std::ranges::find(open, sheet.name, &OpenWorksheet::name);
+        bool found_by_name = sheet.cells.empty();
+        if (!found_by_name && namesake != open.end()) {
+            DRAVIK_TRY(found_by_name, holds_any(namesake->identity.object(), sheet.cells, formula_properties));
+        }
+        if (!found_by_name)
+            renamed.push_back(std::move(sheet));
+        else if (namesake != open.end())
+            taken.push_back(namesake->identity.value());
+    }
+
+    std::vector<SheetFoundByCells> found;
+    for (const Unfound& sheet : renamed) {
+        std::vector<const OpenWorksheet*> holders;
+        for (const OpenWorksheet& worksheet : open) {
+            if (worksheet.name == sheet.name || std::ranges::find(taken, worksheet.identity.value()) != taken.end())
+                continue;
+            DRAVIK_TRY(const bool holds, holds_any(worksheet.identity.object(), sheet.cells, formula_properties));
+            if (holds) holders.push_back(&worksheet);
+        }
+        if (holders.empty()) continue;
+        found.push_back(
+            {sheet.sheet, sheet.name, holders.size() == 1 ? std::optional(holders.front()->identity) : std::nullopt});
+    }
+    return found;
+}
+
+PlatformResult<> reconcile_sheets(Workbooks& workbooks, const AutomationObject& workbook, automation::Identity identity,
+                                  KnownFormulaProperties& formula_properties) {
     const auto entries = workbooks.table().entries();
     const auto entry = std::ranges::find(entries, identity, [](const WorkbookEntry& e) { return e.identity; });
     if (entry == entries.end()) return {};
     const WorkbookId id = entry->id;
-    if (sheets_as_recorded(*entry)) return {};
+    if (const auto seen = sheets_as_recorded(*entry)) {
+        workbooks.table().note_worksheet_names(id, *seen);
+        return {};
+    }
 
     DRAVIK_TRY(const auto sheets, worksheets_of(workbook));
+    const auto listed = std::ranges::find(workbooks.table().entries(), id, &WorkbookEntry::id);
+    const WorkbookRegistry* registry = workbooks.registries().find(id);
+    if (listed == workbooks.table().entries().end() || !registry) return {};
+    DRAVIK_TRY(const auto found_by_cells, find_renamed_sheets(*registry, *listed, sheets, formula_properties));
     const std::map<SheetId, std::string> names_before = recorded_sheet_names(workbooks.table(), id);
-    const std::vector<SheetKey> lost = workbooks.table().retain_sheets(id, sheets);
+    const std::vector<SheetKey> lost = workbooks.table().retain_sheets(id, sheets, found_by_cells);
     note_renamed_sheets(workbooks, id, names_before);
     if (lost.empty()) return {};
     for (const SheetKey& key : lost)
@@ -68,7 +164,8 @@ PlatformResult<> reconcile_sheets(Workbooks& workbooks, const AutomationObject& 
 }  // namespace
 
 PlatformResult<Reconciliation> reconcile_workbooks(Workbooks& workbooks, const AutomationObject& application,
-                                                   std::span<const automation::Identity> open_before) {
+                                                   std::span<const automation::Identity> open_before,
+                                                   KnownFormulaProperties& formula_properties) {
     DRAVIK_TRY(const auto items, items_of(application, "Workbooks"));
     std::vector<OpenWorkbook> open;
     for (const auto& item : items) {
@@ -80,7 +177,7 @@ PlatformResult<Reconciliation> reconcile_workbooks(Workbooks& workbooks, const A
     Reconciliation found;
     for (std::size_t i = 0; i < open.size(); ++i) {
         // A workbook whose sheets cannot be listed keeps them until the next time.
-        std::ignore = reconcile_sheets(workbooks, *items[i], open[i].identity);
+        std::ignore = reconcile_sheets(workbooks, *items[i], open[i].identity, formula_properties);
         found.open.push_back(open[i].identity);
         if (std::ranges::find(open_before, open[i].identity) == open_before.end()) found.opened.push_back(*items[i]);
     }

@@ -125,15 +125,37 @@ std::vector<WorkbookId> WorkbookTable::retain_open(std::span<const OpenWorkbook>
     return remove_if([&](const WorkbookEntry& entry) { return !open_workbook_of(entry, open); });
 }
 
-std::vector<SheetKey> WorkbookTable::retain_sheets(WorkbookId workbook, std::span<const OpenWorksheet> open) {
+std::vector<SheetKey> WorkbookTable::retain_sheets(WorkbookId workbook, std::span<const OpenWorksheet> open,
+                                                   std::span<const SheetFoundByCells> found_by_cells) {
     std::vector<SheetKey> lost;
     const auto entry = std::ranges::find(entries_, workbook, &WorkbookEntry::id);
     if (entry == entries_.end()) return lost;
+    // Taken as though the sheet had been found before its rename; a sheet that already holds that worksheet is then
+    // one of two under one name, of which the later caller stays.
+    for (const SheetFoundByCells& found : found_by_cells) {
+        const auto sheet = entry->sheets.find(found.sheet);
+        if (sheet == entry->sheets.end() || sheet->second.identity || sheet->second.name != found.recorded_name)
+            continue;
+        if (found.worksheet) {
+            sheet->second.identity = *found.worksheet;
+        } else {
+            lost.push_back({workbook, found.sheet});
+            entry->sheets.erase(sheet);
+        }
+    }
+    // The worksheet that a sheet's identity finds, unless a call has named the sheet otherwise since, while that
+    // worksheet has kept the name that it had then: the identity was found by a name that the sheet had already given
+    // up, and is another sheet's.
+    const auto worksheet_of = [&](const RecordedSheet& sheet) -> const OpenWorksheet* {
+        const auto found = std::ranges::find(open, *sheet.identity, &OpenWorksheet::identity);
+        if (found == open.end() || (found->name == sheet.worksheet_name && found->name != sheet.name)) return nullptr;
+        return &*found;
+    };
     // The name of the worksheet that a sheet's identity finds, or else its recorded one.
     const auto name_now = [&](const RecordedSheet& sheet) -> std::optional<std::string_view> {
         if (!sheet.identity) return sheet.name;
-        const auto found = std::ranges::find(open, *sheet.identity, &OpenWorksheet::identity);
-        return found == open.end() ? std::nullopt : std::optional<std::string_view>(found->name);
+        const OpenWorksheet* found = worksheet_of(sheet);
+        return found ? std::optional<std::string_view>(found->name) : std::nullopt;
     };
     // Of sheets that have one name now, only the one that called last can be open under it: the others' ids are gone,
     // as a reopening gives every sheet a new one, and one of them may even hold the open worksheet's identity, found
@@ -151,7 +173,8 @@ std::vector<SheetKey> WorkbookTable::retain_sheets(WorkbookId workbook, std::spa
     };
     const auto is_claimed = [&](const HeldIdentity& identity) {
         return std::ranges::any_of(entry->sheets, [&](const auto& sheet) {
-            return sheet.second.identity == identity && !is_outlived(sheet.first, sheet.second);
+            return sheet.second.identity == identity && worksheet_of(sheet.second) &&
+                   !is_outlived(sheet.first, sheet.second);
         });
     };
     for (auto& [id, sheet] : entry->sheets) {
@@ -160,24 +183,39 @@ std::vector<SheetKey> WorkbookTable::retain_sheets(WorkbookId workbook, std::spa
             continue;
         }
         if (sheet.identity) {
-            const auto found = std::ranges::find(open, *sheet.identity, &OpenWorksheet::identity);
-            if (found == open.end()) {
+            const OpenWorksheet* found = worksheet_of(sheet);
+            if (!found) {
                 lost.push_back({workbook, id});
-            } else if (found->name != sheet.name) {
+                continue;
+            }
+            if (found->name != sheet.name) {
                 sheet.name = found->name;
                 browser_revision_.bump();
             }
+            sheet.worksheet_name = found->name;
             continue;
         }
         const auto found = std::ranges::find(open, sheet.name, &OpenWorksheet::name);
-        if (found == open.end() || is_claimed(found->identity))
+        if (found == open.end() || is_claimed(found->identity)) {
             lost.push_back({workbook, id});
-        else
+        } else {
             sheet.identity = found->identity;
+            sheet.worksheet_name = found->name;
+        }
     }
     for (const SheetKey& key : lost)
         entry->sheets.erase(key.sheet);
     return lost;
+}
+
+void WorkbookTable::note_worksheet_names(WorkbookId workbook, std::span<const OpenWorksheet> seen) {
+    const auto entry = std::ranges::find(entries_, workbook, &WorkbookEntry::id);
+    if (entry == entries_.end()) return;
+    for (auto& [id, sheet] : entry->sheets) {
+        if (!sheet.identity) continue;
+        const auto found = std::ranges::find(seen, *sheet.identity, &OpenWorksheet::identity);
+        if (found != seen.end()) sheet.worksheet_name = found->name;
+    }
 }
 
 void WorkbookTable::remove_sheet(const SheetKey& key) {

@@ -37,6 +37,8 @@ struct RecordedSheet {
     /// sheet made after this one was deleted unheard cannot take its records by taking its address; the deleted sheet
     /// is still found gone, since Excel lists it no more.
     std::optional<HeldIdentity> identity;
+    /// The name of the worksheet with that identity when a reconciliation last saw it.
+    std::string worksheet_name;
     /// The table's count of calls at the sheet's last call: of two recorded under one name, which cannot both be open,
     /// the later is.
     std::uint64_t last_call = 0;
@@ -52,6 +54,16 @@ struct WorkbookEntry {
     std::map<SheetId, RecordedSheet> sheets;
     /// Excel has announced a close, which the user may still cancel.
     bool closing = false;
+};
+
+/// A recorded sheet without an identity, looked for by its cells, since the worksheet of its recorded name does not
+/// hold them: it was renamed before a reconciliation found it, and another worksheet may have taken the name.
+struct SheetFoundByCells {
+    SheetId sheet;
+    /// As it was when the sheet was looked for: a call under another name since tells more than the cells did.
+    std::string recorded_name;
+    /// The one worksheet that holds the cells; none where several do.
+    std::optional<HeldIdentity> worksheet;
 };
 
 struct SheetKey {
@@ -96,8 +108,15 @@ public:
 
     /// Gives each sheet the name of the worksheet with its identity, or the identity of the worksheet with its name,
     /// and removes the sheets that an event could no longer be traced to: those that are found neither way, and of
-    /// those that would have one name, all but the one that called last.
-    std::vector<SheetKey> retain_sheets(WorkbookId workbook, std::span<const OpenWorksheet> open);
+    /// those that would have one name, all but the one that called last. A sheet found by its cells takes that
+    /// worksheet's identity and name instead, or is removed where several worksheets hold its cells. So is a sheet
+    /// that has called under another name than its worksheet's, which has kept its name since it was last seen: that
+    /// worksheet was found by a name that the sheet had given up.
+    std::vector<SheetKey> retain_sheets(WorkbookId workbook, std::span<const OpenWorksheet> open,
+                                        std::span<const SheetFoundByCells> found_by_cells = {});
+
+    /// The worksheets of these identities have been seen under these names.
+    void note_worksheet_names(WorkbookId workbook, std::span<const OpenWorksheet> seen);
 
     void remove_sheet(const SheetKey& key);
 

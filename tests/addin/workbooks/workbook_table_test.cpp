@@ -120,6 +120,45 @@ TEST_F(Table, FollowsARenamedSheetByItsIdentity) {
     EXPECT_TRUE(table.retain_sheets(1, now).empty());
 }
 
+TEST_F(Table, TakesTheWorksheetThatASheetWasFoundByItsCellsOn) {
+    table.workbook_for_caller({"A", "S"}, 10);
+    table.workbook_for_caller({"A", "T"}, 11);
+    table.workbook_for_caller({"A", "U"}, 12);
+    EXPECT_EQ(table.retain_open(Open{{100, "A"}}), Ids{});
+
+    // S renamed R and a new sheet named S, T found on two worksheets, and U found after it has called as V.
+    const Sheets now{worksheet("R", 1000), worksheet("S", 1001), worksheet("T", 1002), worksheet("U", 1003)};
+    table.workbook_for_caller({"A", "V"}, 12);
+    const std::vector<SheetFoundByCells> found{
+        {10, "S", now[0].identity}, {11, "T", std::nullopt}, {12, "U", now[1].identity}};
+    EXPECT_EQ(table.retain_sheets(1, now, found), (std::vector<SheetKey>{{1, 11}, {1, 12}}));
+    EXPECT_EQ(table.sheet_keys({"A", "R"}, 1000), (std::vector<SheetKey>{{1, 10}}));
+    EXPECT_EQ(table.sheet_keys({"A", "S"}), (std::vector<SheetKey>{}));
+    EXPECT_FALSE(table.needs_reconciling());
+}
+
+TEST_F(Table, LetsGoOfAWorksheetFoundByANameThatTheSheetHadGivenUp) {
+    table.workbook_for_caller({"A", "S"}, 10);
+    table.workbook_for_caller({"A", "T"}, 11);
+    EXPECT_EQ(table.retain_open(Open{{100, "A"}}), Ids{});
+    EXPECT_TRUE(table.retain_sheets(1, Sheets{worksheet("S", 1000), worksheet("T", 1001)}).empty());
+
+    // T renamed U and back, with a call between that a pass saw agree with its worksheet: still T.
+    table.workbook_for_caller({"A", "U"}, 11);
+    table.note_worksheet_names(1, Sheets{worksheet("S", 1000), worksheet("U", 1001)});
+    // S calls as R, though the worksheet found for it by its name has been S all along: that was another sheet's.
+    table.workbook_for_caller({"A", "R"}, 10);
+    const Sheets now{worksheet("S", 1000), worksheet("T", 1001)};
+    EXPECT_EQ(table.retain_sheets(1, now), (std::vector<SheetKey>{{1, 10}}));
+    EXPECT_EQ(table.sheet_keys({"A", "T"}, 1001), (std::vector<SheetKey>{{1, 11}}));
+
+    // Found anew by the name of its call, S goes on as R whatever its worksheet is named next.
+    table.workbook_for_caller({"A", "R"}, 10);
+    EXPECT_TRUE(table.retain_sheets(1, Sheets{worksheet("R", 1002), worksheet("T", 1001)}).empty());
+    EXPECT_TRUE(table.retain_sheets(1, Sheets{worksheet("Q", 1002), worksheet("T", 1001)}).empty());
+    EXPECT_EQ(table.sheet_keys({"A", "Q"}, 1002), (std::vector<SheetKey>{{1, 10}}));
+}
+
 TEST_F(Table, GivesADeletedSheetsRecordsToNoSheetMadeAfterIt) {
     table.workbook_for_caller({"A", "S"}, 10);
     table.workbook_for_caller({"A", "T"}, 11);
