@@ -62,7 +62,7 @@ std::optional<std::vector<OpenWorksheet>> sheets_as_recorded(const WorkbookEntry
 /// The sheet's first tracked cells whose formula their last call read.
 std::vector<CellFormula> identifying_cells(const WorkbookRegistry& registry, SheetId sheet) {
     std::vector<CellFormula> cells;
-    registry.visit_formulas_from(CellId{.sheet = sheet}, [&](const CellId& cell, const auto& formula) {
+    registry.visit_formulas_from(CellId{.sheet = sheet}, [&](const CellId& cell, const auto& formula, const auto&) {
         if (cell.sheet != sheet) return false;
         if (formula) cells.emplace_back(cell, *formula);
         return cells.size() < cells_that_identify_a_sheet;
