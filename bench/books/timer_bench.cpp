@@ -56,6 +56,53 @@ WORKBOOK_BENCHMARK(timer_pass_at_rest) {
     session.run("expect S10!A10000 = 42");
 }
 
+/// Sheets S1, S2, ... of that many engine calls each, down column A, each reading the number beside it, calculated.
+void fill_sheets_read_beside(Session& session, int sheets, int rows) {
+    for (int sheet = 1; sheet <= sheets; ++sheet)
+        session.run(formatted("sheet S{}\n", sheet) + for_rows(rows, [](int row) {
+                        return formatted("B{0} = 1\nA{0} = VJ.ENGINE.PROBE(0, B{0})", row);
+                    }));
+    session.run("calc");
+}
+
+/// One pass, in manual mode, so that what the pass has Excel calculate waits: the pass's own cost. Then the
+/// calculation that it asked for.
+void report_pass_and_its_calculation(Session& session, const std::string& what) {
+    session.run("calculation manual");
+    report_pass(what, cost_of_passes(session, 1), 20);
+    const auto start = std::chrono::steady_clock::now();
+    session.run("calculation automatic");
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    report("  and Excel's calculation of what it marked", elapsed.count(), "ms");
+}
+
+// A switch of Excel's reference style rewrites every formula's text, which the pass must not take for edits: it reads
+// what calls read in the other style once, block by block, and each text as the registry's from then on.
+WORKBOOK_BENCHMARK(timer_pass_after_style_switch) {
+    Session session;
+    fill_sheets_read_beside(session, 10, 10'000);
+    session.run("style R1C1");
+    report_pass("the first pass in R1C1 style, 100000 tracked cells on 10 sheets", cost_of_passes(session, 1), 20);
+    report_pass("the passes after it, each at rest", cost_of_passes(session, 20), 5);
+    session.run("style A1");
+    report_pass("the first pass back in A1 style", cost_of_passes(session, 1), 20);
+    session.run("expect S10!A10000 = 42");
+}
+
+// A macro deletes a row of a sheet with events off, and another inserts one: each place of the column shows the text
+// that its neighbour showed before, and the pass finds the change by the sheet's used range.
+WORKBOOK_BENCHMARK(timer_pass_after_unheard_change) {
+    Session session;
+    fill_sheets_read_beside(session, 10, 10'000);
+    session.run("sheet S5\nevents off\ndelete row 5000");
+    report_pass_and_its_calculation(session, "the pass that finds a row deleted unheard, 100000 tracked cells");
+    report_pass("the passes after it, each at rest", cost_of_passes(session, 20), 5);
+    session.run("insert row 5000\nB5000 = 1\nA5000 = VJ.ENGINE.PROBE(0, B5000)");
+    report_pass_and_its_calculation(session, "the pass that finds a row inserted unheard and written");
+    report_pass("the passes after it, each at rest", cost_of_passes(session, 20), 5);
+    session.run("events on\nexpect S5!A5000 = 42");
+}
+
 // A macro clears a context's inputs with events off, and the next pass finds each cell empty and forgets it.
 WORKBOOK_BENCHMARK(macro_cleared_inputs) {
     constexpr int inputs = 1'000;

@@ -61,6 +61,23 @@ std::size_t digest_of(std::string_view text) {
     return std::hash<std::string_view>()(text);
 }
 
+CellDigest digest_of(const CellId& cell, const std::optional<std::string>& formula,
+                     const std::optional<std::string>& handle) {
+    return {cell, formula ? std::optional(digest_of(*formula)) : std::nullopt,
+            handle ? std::optional(digest_of(*handle)) : std::nullopt};
+}
+
+/// Of all the sheet's tracked cells, in order.
+std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet) {
+    std::vector<CellDigest> digests;
+    registry.visit_formulas_from(CellId{.sheet = sheet}, [&](const CellId& cell, const auto& formula, const auto& handle) {
+        if (cell.sheet != sheet) return false;
+        digests.push_back(digest_of(cell, formula, handle));
+        return true;
+    });
+    return digests;
+}
+
 bool is_handle(std::string_view text) {
     return text.starts_with(object_handle_prefix);
 }
@@ -159,14 +176,15 @@ private:
     const automation::Grid* grid_ = nullptr;
 };
 
-/// The places of the workbook's called sheets that show a formula of ours with no tracked cell of its own there, with
-/// what they show, read a used range at a time with `read_formulas` (range -> its formulas).
-template <class ReadFormulas>
-PlatformResult<std::vector<Candidate>> places_to_go(const std::map<SheetId, AutomationObject>& worksheets,
-                                                    std::span<const CellDigest> digests,
-                                                    const std::set<CellId>& unsettled,
-                                                    const ReadFormulas& read_formulas) {
+/// The places of the sheets that show a formula of ours where `is_settled` (place) finds no tracked cell of its own,
+/// with what they show, read a used range at a time with `read_formulas` (range -> its formulas); and how many cells
+/// were read.
+template <class IsSettled, class ReadFormulas>
+PlatformResult<std::pair<std::vector<Candidate>, std::size_t>> places_to_go(
+    const std::map<SheetId, AutomationObject>& worksheets, const IsSettled& is_settled,
+    const ReadFormulas& read_formulas) {
     std::vector<Candidate> candidates;
+    std::size_t cells_read = 0;
     for (const auto& [sheet, worksheet] : worksheets) {
         DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
         DRAVIK_TRY(const std::vector<CellArea> areas, areas_of(used));
@@ -176,6 +194,7 @@ PlatformResult<std::vector<Candidate>> places_to_go(const std::map<SheetId, Auto
         DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(formulas), area));
         DRAVIK_TRY(automation::Value shown, used.get("Value2"));
         DRAVIK_TRY(const BlockTexts values, BlockTexts::of(std::move(shown), area));
+        cells_read += 2 * static_cast<std::size_t>(size_of(area));
         for (std::int32_t row = area.first_row; row < area.end_row; ++row) {
             for (std::int32_t column = area.first_column; column < area.end_column; ++column) {
                 const CellId place{sheet, row, column};
@@ -184,15 +203,58 @@ PlatformResult<std::vector<Candidate>> places_to_go(const std::map<SheetId, Auto
                 // Excel may have calculated a pasted cell before this pass, and then it is tracked there with its
                 // own formula: it is taken as a new one, whose names are free once the cell that it came from is
                 // forgotten, for a copy of the sheet, or a rival, holds the same text.
-                if (std::ranges::binary_search(digests, place, {}, &CellDigest::cell) && !unsettled.contains(place))
-                    continue;
+                if (is_settled(place)) continue;
                 const std::string* value = values.at(place);
                 candidates.push_back({place, *text, formula_shape(*text),
                                       value && is_handle(*value) ? std::optional(*value) : std::nullopt});
             }
         }
     }
-    return candidates;
+    return std::pair(std::move(candidates), cells_read);
+}
+
+/// Those of the worksheets whose sheets are listed.
+template <class Sheets>
+std::map<SheetId, AutomationObject> only(const std::map<SheetId, AutomationObject>& worksheets, const Sheets& sheets) {
+    std::map<SheetId, AutomationObject> chosen;
+    for (const auto& [sheet, worksheet] : worksheets)
+        if (sheets.contains(sheet)) chosen.emplace(sheet, worksheet);
+    return chosen;
+}
+
+/// What Excel reports of each cell's formula in every form that it knows, read a block at a time, since a call may read
+/// its own in another language or reference style. The cells are of one sheet, in order.
+PlatformResult<std::map<CellId, FormulaForms>> forms_of(const AutomationObject& worksheet,
+                                                        std::span<const CellDigest> cells,
+                                                        KnownFormulaProperties& known) {
+    std::map<CellId, FormulaForms> forms;
+    for (const Block& block : blocks_of(cells)) {
+        DRAVIK_TRY(const AutomationObject range, worksheet.get_object("Range", {address_of(block.area)}));
+        std::map<CellId, std::vector<std::string>> texts;
+        std::optional<PlatformError> failure;
+        for (const std::string_view property : formula_properties) {
+            auto value = known.ask(property, [&](std::string_view name) { return range.get(name); });
+            auto read = value.and_then([&](automation::Value shown) { return BlockTexts::of(std::move(shown), block.area); });
+            if (!read) {
+                if (read.error().status != automation::Status::UnknownName && !failure) failure = read.error();
+                continue;
+            }
+            for (const CellDigest& cell : block.cells)
+                if (const std::string* text = read->at(cell.cell)) texts[cell.cell].push_back(*text);
+        }
+        for (const CellDigest& cell : block.cells) {
+            const auto found = texts.find(cell.cell);
+            // Another time may read what failed now, whereas what Excel does not know it never shows.
+            if (found == texts.end() && failure) return Failure<PlatformError>(*failure);
+            if (found == texts.end())
+                forms.emplace(cell.cell, UnreadableFormula());
+            else if (!is_formula(found->second.front()))
+                forms.emplace(cell.cell, NoFormula());
+            else
+                forms.emplace(cell.cell, std::move(found->second));
+        }
+    }
+    return forms;
 }
 
 /// The property that gives a block's formulas as the formula bar shows them.
@@ -220,32 +282,84 @@ void UnheardChanges::follow(const AutomationObject& application) {
     // A copy, since Excel may change the table inside any automation call.
     const std::vector<WorkbookEntry> entries(workbooks_.table().entries().begin(), workbooks_.table().entries().end());
     std::map<WorkbookId, CellId> resume_at;
+    std::map<WorkbookId, Following> following;
     for (const WorkbookEntry& entry : entries) {
+        const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+        if (!registry) continue;
+        tracked_cells_ = std::max(tracked_cells_, registry->tracked_cell_count());
         const auto resumed = resume_at_.find(entry.id);
-        auto checked = digests_to_check(entry, resumed == resume_at_.end() ? CellId() : resumed->second);
-        if (!checked) continue;
-        auto& [digests, next] = *checked;
-        if (digests.empty()) continue;
-        if (const WorkbookRegistry* registry = workbooks_.registries().find(entry.id))
-            tracked_cells_ = std::max(tracked_cells_, registry->tracked_cell_count());
+        const CellId from = resumed == resume_at_.end() ? CellId() : resumed->second;
         const auto worksheets = recorded_worksheets(application, entry);
-        if (!worksheets) continue;
-        const bool lines_changed = lines_changed_unheard(entry.id, *worksheets);
-        // Only what a change has unsettled calls for a look at every cell.
-        const auto settled =
-            lines_changed ? PlatformResult<bool>(false)
-                          : read_places(*worksheets, digests, r1c1(), [&](const CellDigest& digest, PlaceShows shows) {
-                                return formula_is_as_it_was(digest, shows) && handle_is_as_it_was(digest, shows);
-                            });
-        if (settled && !*settled) {
-            if (auto whole = digests_to_check(entry, CellId(), false)) {
-                std::ignore = follow_workbook(application, entry, whole->first, r1c1(), lines_changed);
-                next = CellId();
+        if (!worksheets) {
+            if (resumed != resume_at_.end()) resume_at.emplace(entry.id, from);
+            continue;
+        }
+        Following& workbook = following[entry.id];
+        if (const auto known = following_.find(entry.id); known != following_.end()) workbook = std::move(known->second);
+        for (const SheetId sheet : sheets_whose_lines_changed(entry.id, *worksheets))
+            workbook.sheets[sheet] = true;
+
+        std::size_t budget = most_cells_followed_at_a_pass;
+        CellId next = from;
+        if (workbook.is_settled()) {
+            auto checked = digests_to_check(entry, from);
+            if (!checked) continue;
+            auto& [digests, after] = *checked;
+            next = after;
+            // Only what a change has unsettled calls for a look at a whole sheet.
+            std::optional<SheetId> unsettled;
+            std::ignore = read_places(*worksheets, digests, r1c1(), [&](const CellDigest& digest, PlaceShows shows) {
+                if (formula_is_as_it_was(digest, shows) && handle_is_as_it_was(digest, shows)) return true;
+                unsettled = digest.cell.sheet;
+                return false;
+            });
+            budget -= std::min(budget, digests.size());
+            // The slice is checked again once the sheet has been followed, for other sheets may differ too.
+            if (unsettled) {
+                workbook.sheets.emplace(*unsettled, false);
+                next = from;
             }
         }
+        if (!workbook.is_settled()) std::ignore = follow_further(entry, *worksheets, workbook, budget, r1c1());
         if (next != CellId()) resume_at.emplace(entry.id, next);
     }
+    std::erase_if(following, [](const auto& workbook) { return workbook.second.is_settled(); });
+    following_ = std::move(following);
     resume_at_ = std::move(resume_at);
+}
+
+PlatformResult<> UnheardChanges::follow_further(const WorkbookEntry& entry,
+                                                const std::map<SheetId, AutomationObject>& worksheets,
+                                                Following& following, std::size_t budget, bool r1c1) {
+    // First the sheets found unsettled, as many as the budget has room for and at least one; then the other sheets, for
+    // the cells that went from those to nowhere that they show.
+    bool first = true;
+    while (!following.sheets.empty() && (first || budget > 0)) {
+        first = false;
+        std::map<SheetId, bool> sheets;
+        std::vector<CellDigest> digests;
+        const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+        if (!registry) return {};
+        for (auto sheet = following.sheets.begin(); sheet != following.sheets.end();) {
+            std::vector<CellDigest> more = digests_of_sheet(*registry, sheet->first);
+            if (!sheets.empty() && digests.size() + more.size() > budget) break;
+            std::ranges::move(more, std::back_inserter(digests));
+            sheets.insert(*sheet);
+            sheet = following.sheets.erase(sheet);
+        }
+        std::ranges::sort(digests, {}, &CellDigest::cell);
+        DRAVIK_TRY(const std::size_t read, follow_sheets(entry, worksheets, digests, sheets, following, r1c1));
+        budget -= std::min(budget, read);
+    }
+    while (following.sheets.empty() && !following.to_search.empty() && budget > 0) {
+        const SheetId sheet = following.to_search.back();
+        following.to_search.pop_back();
+        DRAVIK_TRY(const std::size_t read, search_sheet(entry.id, worksheets, sheet, following, r1c1));
+        budget -= std::min(budget, read);
+    }
+    if (following.sheets.empty() && following.to_search.empty() && !following.sought.empty())
+        return forget_sought(entry.id, worksheets, following);
+    return {};
 }
 
 void UnheardChanges::note_heard(const SheetKey& sheet, const AutomationObject& worksheet) {
@@ -274,8 +388,7 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
             return false;
         }
         if (!entry.sheets.contains(cell.sheet)) return true;
-        digests.push_back({cell, formula ? std::optional(digest_of(*formula)) : std::nullopt,
-                           handle ? std::optional(digest_of(*handle)) : std::nullopt});
+        digests.push_back(digest_of(cell, formula, handle));
         cells += handle ? 2 : 1;
         characters += formula ? formula->size() : 0;
         return true;
@@ -294,17 +407,16 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
     return std::pair(std::move(digests), next);
 }
 
-bool UnheardChanges::lines_changed_unheard(WorkbookId workbook,
-                                           const std::map<SheetId, AutomationObject>& worksheets) {
-    bool changed = false;
+std::vector<SheetId> UnheardChanges::sheets_whose_lines_changed(WorkbookId workbook,
+                                                                 const std::map<SheetId, AutomationObject>& worksheets) {
+    std::vector<SheetId> changed;
     for (const auto& [sheet, worksheet] : worksheets) {
         const auto used = used_area_of(worksheet);
         if (!used) continue;
-        const std::pair key(workbook, sheet);
-        const auto [remembered, is_new] = used_ranges_.try_emplace(key, *used);
+        const auto [remembered, is_new] = used_ranges_.try_emplace({workbook, sheet}, *used);
         if (is_new || remembered->second == *used) continue;
         remembered->second = *used;
-        changed = true;
+        changed.push_back(sheet);
     }
     return changed;
 }
@@ -386,9 +498,12 @@ PlatformResult<automation::Value> UnheardChanges::read_formulas(const Automation
     return Failure<PlatformError>(PlatformError::of(automation::Status::UnknownName));
 }
 
-PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& application, const WorkbookEntry& entry,
-                                                 std::span<const CellDigest> digests, bool r1c1, bool lines_changed) {
-    DRAVIK_TRY(const auto worksheets, recorded_worksheets(application, entry));
+PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& entry,
+                                                          const std::map<SheetId, AutomationObject>& worksheets,
+                                                          std::span<const CellDigest> digests,
+                                                          const std::map<SheetId, bool>& sheets, Following& following,
+                                                          bool r1c1) {
+    std::size_t cells_read = digests.size();
     // What the registry holds of each cell is looked up anew after the automation calls, since an event that arrives
     // inside one may release the registry.
     const WorkbookId workbook = entry.id;
@@ -422,6 +537,7 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
     };
     std::map<SheetId, std::vector<Doubt>> doubtful;
     DRAVIK_CHECK(read_places(worksheets, digests, r1c1, [&](const CellDigest& digest, const PlaceShows& shows) {
+        cells_read += shows.value ? 1 : 0;
         const bool formula_as_it_was = formula_is_as_it_was(digest, shows);
         const bool handle_as_it_was = handle_is_as_it_was(digest, shows);
         if (formula_as_it_was && handle_as_it_was) return true;
@@ -448,12 +564,12 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
     }));
     std::vector<Doubt> rewritten;
     for (auto& [sheet, cells] : doubtful) {
-        // A second look in every form in which Excel reports a formula, since a call may read its own in another
-        // language.
-        DRAVIK_TRY(FormulaReader reader, FormulaReader::of(worksheets.at(sheet), formula_properties_));
+        std::vector<CellDigest> places;
+        for (const Doubt& doubt : cells)
+            places.push_back({doubt.cell, std::nullopt, std::nullopt});
+        DRAVIK_TRY(const auto forms, forms_of(worksheets.at(sheet), places, formula_properties_));
         for (Doubt& doubt : cells) {
-            DRAVIK_TRY(const FormulaForms* forms, reader.at(doubt.cell));
-            const Standing standing = standing_of(doubt.formula, *forms);
+            const Standing standing = standing_of(doubt.formula, forms.at(doubt.cell));
             if (standing == Standing::Same) {
                 accept_formula(doubt.cell, doubt.shown);
                 if (!doubt.handle_as_it_was)
@@ -466,17 +582,36 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
         }
     }
     // What Excel rewrote alone is as it was.
+    const bool lines_changed = std::ranges::any_of(sheets, [](const auto& sheet) { return sheet.second; });
     const bool any_left = std::ranges::any_of(moving, [](const MovingCell& cell) { return has_left(cell); });
     if (!any_left) {
         for (const Doubt& doubt : rewritten)
             accept_formula(doubt.cell, doubt.shown);
-        if (!lines_changed) return {};
+        if (!lines_changed) return cells_read;
     }
 
-    DRAVIK_TRY(const std::vector<Candidate> candidates,
-               places_to_go(worksheets, digests, unsettled,
-                            [&](const AutomationObject& range) { return read_formulas(range, r1c1); }));
-    auto followed = follow_moves(workbook, worksheets, moving, candidates, lines_changed);
+    const auto followed = only(worksheets, sheets);
+    DRAVIK_TRY(const auto found, places_to_go(
+                                     followed,
+                                     [&](const CellId& place) {
+                                         return std::ranges::binary_search(digests, place, {}, &CellDigest::cell) &&
+                                                !unsettled.contains(place);
+                                     },
+                                     [&](const AutomationObject& range) { return read_formulas(range, r1c1); }));
+    const auto& [candidates, used_cells_read] = found;
+    cells_read += used_cells_read;
+    // Cells gone from here may have gone to another of the workbook's sheets, which later passes look at.
+    std::set<SheetId> elsewhere;
+    for (const auto& [sheet, worksheet] : worksheets)
+        if (!sheets.contains(sheet)) elsewhere.insert(sheet);
+    DRAVIK_TRY(std::vector<MovingCell> sought,
+               follow_moves(entry.id, worksheets, moving, candidates, sheets, !elsewhere.empty()));
+    if (!sought.empty()) {
+        std::ranges::move(sought, std::back_inserter(following.sought));
+        for (const auto& [sheet, lines] : sheets)
+            if (lines) following.lines_changed.insert(sheet);
+        following.to_search.assign(elsewhere.rbegin(), elsewhere.rend());
+    }
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone, and another cell's
     // handle, which its call, asked for again, replaces.
     for (const Doubt& doubt : rewritten)
@@ -488,13 +623,12 @@ PlatformResult<> UnheardChanges::follow_workbook(const AutomationObject& applica
         if (handle && was != moving.end() && was->handle == handle)
             accept_handle(cell, *handle, value ? &*value : nullptr);
     }
-    return followed;
+    return cells_read;
 }
 
-PlatformResult<> UnheardChanges::follow_moves(WorkbookId workbook,
-                                              const std::map<SheetId, AutomationObject>& worksheets,
-                                              std::span<const MovingCell> cells, std::span<const Candidate> candidates,
-                                              bool lines_changed) {
+PlatformResult<std::vector<MovingCell>> UnheardChanges::follow_moves(
+    WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets, std::span<const MovingCell> cells,
+    std::span<const Candidate> candidates, const std::map<SheetId, bool>& sheets, bool search_elsewhere) {
     const std::vector<CellMove> moves = find_moves(cells, candidates);
     const auto has_moved = [&](const CellId& cell) {
         return std::ranges::any_of(moves, [&](const CellMove& move) { return move.from == cell; });
@@ -503,22 +637,27 @@ PlatformResult<> UnheardChanges::follow_moves(WorkbookId workbook,
         return std::ranges::any_of(moves, [&](const CellMove& move) { return move.to == cell; });
     };
     WorkbookRegistry* registry = workbooks_.registries().find(workbook);
-    if (!registry) return {};
+    if (!registry) return std::vector<MovingCell>();
 
     // Only a call made afresh tells what a cell holds where another has come to its place, or where lines came and
     // went beside it: a cell that others' moving brought to where another cell was calculated with the same formula,
     // and the cells of ours that no tracked cell holds, since they show what they were calculated with elsewhere.
-    std::set<SheetId> sheets;
+    std::set<SheetId> recalculated;
     for (const CellMove& move : moves)
-        sheets.insert({move.from.sheet, move.to.sheet});
+        recalculated.insert({move.from.sheet, move.to.sheet});
+    std::vector<MovingCell> sought;
     std::vector<CellId> forgotten;
     for (const MovingCell& cell : cells) {
         if (has_moved(cell.cell)) continue;
         if (cell.how == Unsettled::Gone) {
-            forgotten.push_back(cell.cell);
-            if (lines_changed) sheets.insert(cell.cell.sheet);
+            if (search_elsewhere && cell.formula)
+                sought.push_back(cell);
+            else
+                forgotten.push_back(cell.cell);
+            if (const auto sheet = sheets.find(cell.cell.sheet); sheet != sheets.end() && sheet->second)
+                recalculated.insert(cell.cell.sheet);
         } else if (cell.how == Unsettled::Displaced && !is_destination(cell.cell)) {
-            sheets.insert(cell.cell.sheet);
+            recalculated.insert(cell.cell.sheet);
         }
     }
     for (const CellId& cell : forgotten)
@@ -527,8 +666,61 @@ PlatformResult<> UnheardChanges::follow_moves(WorkbookId workbook,
 
     std::vector<CellId> strangers;
     for (const Candidate& candidate : candidates)
-        if (!registry->tracks(candidate.place) && !sheets.contains(candidate.place.sheet))
+        if (!registry->tracks(candidate.place) && !recalculated.contains(candidate.place.sheet))
             strangers.push_back(candidate.place);
+    // A mark that fails is made again once the cells are due for other reasons; the moves stand.
+    std::ignore = recalculate(worksheets, recalculated, strangers);
+    return sought;
+}
+
+PlatformResult<std::size_t> UnheardChanges::search_sheet(WorkbookId workbook,
+                                                         const std::map<SheetId, AutomationObject>& worksheets,
+                                                         SheetId sheet, Following& following, bool r1c1) {
+    const auto worksheet = worksheets.find(sheet);
+    WorkbookRegistry* registry = workbooks_.registries().find(workbook);
+    if (worksheet == worksheets.end() || !registry) return 0;
+    const auto searched = only(worksheets, std::set{sheet});
+    DRAVIK_TRY(const auto found, places_to_go(
+                                     searched, [&](const CellId& place) { return registry->tracks(place); },
+                                     [&](const AutomationObject& range) { return read_formulas(range, r1c1); }));
+    const auto& [candidates, cells_read] = found;
+    // Each cell is looked up anew, since an event inside any automation call may have moved or forgotten it.
+    registry = workbooks_.registries().find(workbook);
+    if (!registry) return cells_read;
+    std::erase_if(following.sought, [&](const MovingCell& cell) {
+        return !registry->tracks(cell.cell) || registry->last_read_formula(cell.cell) != cell.formula;
+    });
+    const std::vector<CellMove> moves = find_moves(following.sought, candidates);
+    if (moves.empty()) return cells_read;
+    std::erase_if(following.sought, [&](const MovingCell& cell) {
+        return std::ranges::any_of(moves, [&](const CellMove& move) { return move.from == cell.cell; });
+    });
+    registry->move_cells(moves);
+    std::set<SheetId> recalculated;
+    for (const CellMove& move : moves)
+        recalculated.insert({move.from.sheet, move.to.sheet});
+    DRAVIK_CHECK(recalculate(worksheets, recalculated, {}));
+    return cells_read;
+}
+
+PlatformResult<> UnheardChanges::forget_sought(WorkbookId workbook,
+                                               const std::map<SheetId, AutomationObject>& worksheets,
+                                               Following& following) {
+    const std::vector<MovingCell> sought = std::exchange(following.sought, {});
+    const std::set<SheetId> lines_changed = std::exchange(following.lines_changed, {});
+    WorkbookRegistry* registry = workbooks_.registries().find(workbook);
+    if (!registry) return {};
+    std::set<SheetId> recalculated;
+    for (const MovingCell& cell : sought) {
+        if (!registry->tracks(cell.cell) || registry->last_read_formula(cell.cell) != cell.formula) continue;
+        registry->forget_cell(cell.cell);
+        if (lines_changed.contains(cell.cell.sheet)) recalculated.insert(cell.cell.sheet);
+    }
+    return recalculate(worksheets, recalculated, {});
+}
+
+PlatformResult<> UnheardChanges::recalculate(const std::map<SheetId, AutomationObject>& worksheets,
+                                             const std::set<SheetId>& sheets, std::span<const CellId> cells) {
     PlatformResult<> first_failure;
     const auto note = [&](PlatformResult<> marked) {
         if (first_failure) first_failure = std::move(marked);
@@ -536,7 +728,7 @@ PlatformResult<> UnheardChanges::follow_moves(WorkbookId workbook,
     for (const SheetId sheet : sheets)
         if (const auto worksheet = worksheets.find(sheet); worksheet != worksheets.end())
             note(mark_sheet_dirty(worksheet->second));
-    for (const auto& [sheet, places] : by_sheet(strangers))
+    for (const auto& [sheet, places] : by_sheet(cells))
         if (const auto worksheet = worksheets.find(sheet); worksheet != worksheets.end())
             note(mark_cells_dirty(worksheet->second, places));
     return first_failure;

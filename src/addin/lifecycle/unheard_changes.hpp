@@ -25,6 +25,9 @@ namespace dravik::addin {
 /// too counts twice.
 inline constexpr std::size_t most_cells_checked_at_rest = 10'000;
 inline constexpr std::size_t most_characters_checked_at_rest = 300'000;
+/// A pass that follows what changed reads about this many cells, of the tracked cells' places and the sheets' used
+/// ranges, or the cells of one sheet where that has more; the rest waits for the next passes.
+inline constexpr std::size_t most_cells_followed_at_a_pass = 40'000;
 
 /// What a pass keeps of a tracked cell to find it as it was, which at rest all are: digests of its formula, where that
 /// is known, and of the handle that Excel shows in it, where it shows one.
@@ -68,14 +71,27 @@ public:
     void note_heard(const SheetKey& sheet, const AutomationObject& worksheet);
 
 private:
+    /// What is left to follow of a workbook, a few sheets a pass: the sheets found unsettled, with whether their lines
+    /// came and went unheard; the cells gone from followed sheets, which are sought on the others before they are
+    /// forgotten, the sheets still to search, and those of the followed sheets whose lines came and went.
+    struct Following {
+        std::map<SheetId, bool> sheets;
+        std::vector<MovingCell> sought;
+        std::vector<SheetId> to_search;
+        std::set<SheetId> lines_changed;
+
+        bool is_settled() const { return sheets.empty() && sought.empty(); }
+    };
+
     /// The tracked cells of the workbook's recorded sheets, in order, from that cell on and as many as a pass at rest
     /// checks, unless unbounded; and the cell where the next pass goes on, which is the first when it starts again.
     std::optional<std::pair<std::vector<CellDigest>, CellId>> digests_to_check(const WorkbookEntry& entry,
                                                                                const CellId& from,
                                                                                bool bounded = true) const;
-    /// Whether a used range of the workbook's called sheets has grown or shrunk since the last pass or the last event
-    /// that told of a change there; each is remembered as it is now.
-    bool lines_changed_unheard(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets);
+    /// The workbook's called sheets whose used ranges have grown or shrunk since the last pass or the last event that
+    /// told of a change there; each is remembered as it is now.
+    std::vector<SheetId> sheets_whose_lines_changed(WorkbookId workbook,
+                                                    const std::map<SheetId, AutomationObject>& worksheets);
     /// Reads what the cells' places show, a block at a time, and calls `visit` (digest, shows) with each, until it
     /// answers false: the answer is whether it never did.
     template <class Visit>
@@ -87,13 +103,34 @@ private:
     void accept_formula(const CellId& cell, std::string_view shown);
     /// The place shows another than the cell's handle, and the cell stays there until its next call.
     void accept_handle(const CellId& cell, std::string_view handle, const std::string* shown);
-    PlatformResult<> follow_workbook(const AutomationObject& application, const WorkbookEntry& entry,
-                                     std::span<const CellDigest> digests, bool r1c1, bool lines_changed);
-    /// Moves the cells that went to one of the places, forgets the gone ones that went nowhere, and has Excel
-    /// calculate again what may hold another cell than the add-in took it for.
-    PlatformResult<> follow_moves(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
-                                  std::span<const MovingCell> cells, std::span<const Candidate> candidates,
-                                  bool lines_changed);
+    /// Follows the sheets found unsettled, and then looks for the cells gone from them on the other sheets, within
+    /// the budget of cells to read that the pass has left.
+    PlatformResult<> follow_further(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
+                                    Following& following, std::size_t budget, bool r1c1);
+    /// Follows what was done to the sheets' cells, whose digests these are, and whose lines came and went where
+    /// marked; answers how many cells it read.
+    PlatformResult<std::size_t> follow_sheets(const WorkbookEntry& entry,
+                                              const std::map<SheetId, AutomationObject>& worksheets,
+                                              std::span<const CellDigest> digests,
+                                              const std::map<SheetId, bool>& sheets, Following& following,
+                                              bool r1c1);
+    /// Moves the cells that went to one of the places, forgets the gone ones that went nowhere, unless they are to be
+    /// sought elsewhere, which it answers, and has Excel calculate again what may hold another cell than the add-in
+    /// took it for.
+    PlatformResult<std::vector<MovingCell>> follow_moves(WorkbookId workbook,
+                                                         const std::map<SheetId, AutomationObject>& worksheets,
+                                                         std::span<const MovingCell> cells,
+                                                         std::span<const Candidate> candidates,
+                                                         const std::map<SheetId, bool>& sheets, bool search_elsewhere);
+    /// Looks for the sought cells on the sheet; answers how many cells it read.
+    PlatformResult<std::size_t> search_sheet(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
+                                             SheetId sheet, Following& following, bool r1c1);
+    /// The sought cells that were found nowhere are gone.
+    PlatformResult<> forget_sought(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
+                                   Following& following);
+    /// Has Excel calculate the sheets whole, and the cells.
+    static PlatformResult<> recalculate(const std::map<SheetId, AutomationObject>& worksheets,
+                                        const std::set<SheetId>& sheets, std::span<const CellId> cells);
     /// As the formula bar shows them, in this style or the other: a text for one cell, a grid for a block.
     PlatformResult<automation::Value> read_formulas(const AutomationObject& range, bool r1c1);
 
@@ -105,6 +142,7 @@ private:
     std::unordered_map<CellId, std::pair<std::size_t, std::size_t>> accepted_handles_;
     /// The most tracked cells that a workbook has had at a pass: what `accepted_handles_` may hold twice over.
     std::size_t tracked_cells_ = 0;
+    std::map<WorkbookId, Following> following_;
     /// By workbook and sheet, as the last pass or event found them.
     std::map<std::pair<WorkbookId, SheetId>, CellArea> used_ranges_;
 };
