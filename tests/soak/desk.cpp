@@ -9,6 +9,11 @@
 #include "host/formulas/address.hpp"
 
 namespace dravik::soak {
+
+std::string rate(Draw& draw) {
+    return formatted("{}", static_cast<double>(400 + draw.below(601)) / 20'000);
+}
+
 namespace {
 
 using Choices = std::vector<std::string>;
@@ -23,11 +28,6 @@ const std::vector<int> rows{12, 13, 14, 15};
 // Each row of quotes keeps to its own tenors, so that a curve is seldom refused for a duplicate.
 const std::vector<Choices> quote_tenors{{"1Y", "18M"}, {"2Y", "3Y"}, {"4Y", "5Y"}, {"6Y", "7Y"}, {"10Y", "15Y"}};
 constexpr std::size_t most_undos = 8;
-
-/// From 2% to 5%, in half basis points, as a user would type it.
-std::string rate(Draw& draw) {
-    return formatted("{}", static_cast<double>(400 + draw.below(601)) / 20'000);
-}
 
 std::string notional(Draw& draw) {
     return draw.pick(Choices{"1000000", "5000000", "10000000", "25000000"});
@@ -233,6 +233,18 @@ std::string_view other_name(std::string_view sheet) {
 
 }  // namespace
 
+Book::Book(std::string name) : name_(std::move(name)) {
+    for (const BlockLayout& layout : block_layouts())
+        blocks_.emplace_back(layout);
+}
+
+std::map<std::string, std::string> Book::formulas() const {
+    std::map<std::string, std::string> formulas = formulas_;
+    for (const FilledBlock& block : blocks_)
+        block.add_formulas(formulas);
+    return formulas;
+}
+
 bool Book::has_rivals() const {
     const auto third = formulas_.find(formatted("{}!B5", desk_sheets[0]));
     return has_copy_ || (third != formulas_.end() && third->second.find(R"("spare")") == std::string::npos);
@@ -242,6 +254,8 @@ std::string Book::sheets_statements() const {
     std::string statements;
     for (const std::string_view sheet : sheets())
         statements += formatted("sheet {}\n", sheet_name(sheet));
+    for (const FilledBlock& block : blocks_)
+        statements += formatted("sheet {}\n", block.sheet());
     return statements;
 }
 
@@ -249,7 +263,21 @@ std::vector<std::string> Book::areas() const {
     std::vector<std::string> areas{formatted("'{}'!A1:W48", sheet_name(desk_sheets[0])),
                                    formatted("'{}'!A1:F8", sheet_name(desk_sheets[1]))};
     if (has_copy_) areas.push_back(formatted("'{}'!A1:W48", sheet_name(copy)));
+    for (const BlockLayout& layout : block_layouts())
+        areas.push_back(formatted("'{}'!{}", layout.sheet, layout.area));
     return areas;
+}
+
+std::string Book::fill_blocks(Draw& draw) {
+    std::string statements;
+    for (FilledBlock& block : blocks_)
+        statements += formatted("sheet {}\n{}", block.sheet(), written(block.fill(draw)));
+    return statements;
+}
+
+std::string Book::change_block(Draw& draw, std::string (FilledBlock::*change)(Draw&)) {
+    FilledBlock& block = blocks_[draw.below(blocks_.size())];
+    return formatted("sheet {}\n{}", block.sheet(), written((block.*change)(draw)));
 }
 
 std::string Book::copy_or_delete() {
@@ -341,7 +369,8 @@ std::optional<std::string> Book::any_failing(Draw& draw) const {
 std::string Book::statements() const {
     std::string statements = sheets_statements();
     std::string_view current;
-    for (const auto& [cell, formula] : formulas_) {
+    const std::map<std::string, std::string> all = formulas();
+    for (const auto& [cell, formula] : all) {
         const auto [sheet, address] = split(cell);
         if (sheet != current) statements += formatted("sheet {}\n", sheet_name(current = sheet));
         statements += formatted("{} = {}\n", address, written(formula));

@@ -6,30 +6,15 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/soak/blocks.hpp"
+#include "tests/soak/draw.hpp"
+
 namespace dravik::soak {
-
-/// The seeded stream that every choice is drawn from.
-class Draw {
-public:
-    explicit Draw(std::uint64_t seed) : engine_(seed) {}
-
-    std::size_t below(std::size_t limit) { return static_cast<std::size_t>(engine_() % limit); }
-    bool chance(double probability) { return std::uniform_real_distribution<double>(0, 1)(engine_) < probability; }
-
-    template <class T>
-    const T& pick(const std::vector<T>& choices) {
-        return choices[below(choices.size())];
-    }
-
-private:
-    std::mt19937_64 engine_;
-};
 
 /// A cell of the desk and the formulas that it may hold, each as a workbook file writes it.
 struct Slot {
@@ -39,6 +24,9 @@ struct Slot {
     /// An input that a user gets wrong: an invalid quote, date, tenor or notional. Empty for a cell that has none.
     std::function<std::string(Draw&)> failing;
 };
+
+/// From 2% to 5%, in half basis points, as a user would type it.
+std::string rate(Draw& draw);
 
 /// The cells of a trading workbook: quotes and a date on a sheet of their own, and on the other two contexts with their
 /// curves, a third context that may take either one's name, instruments on either, trades, evaluations, a portfolio and
@@ -55,10 +43,11 @@ public:
     /// The name of the copy of the first sheet.
     static constexpr std::string_view copy = "Copy";
 
-    explicit Book(std::string name) : name_(std::move(name)) {}
+    explicit Book(std::string name);
 
     const std::string& name() const { return name_; }
-    const std::map<std::string, std::string>& formulas() const { return formulas_; }
+    /// Those of the filled blocks too.
+    std::map<std::string, std::string> formulas() const;
     bool has_failures() const { return !failing_.empty(); }
     bool has_copy() const { return has_copy_; }
     bool has_protection() const { return !protected_.empty(); }
@@ -67,11 +56,17 @@ public:
     /// the others'.
     bool has_rivals() const;
 
-    /// Makes the sheets of a desk in the current workbook, before any reference to them.
+    /// Makes the sheets of a desk and of its filled blocks in the current workbook, before any reference to them.
     std::string sheets_statements() const;
 
     /// What covers every cell that a slot or a spill from one can reach.
     std::vector<std::string> areas() const;
+
+    /// The statements that write the filled blocks of a new desk.
+    std::string fill_blocks(Draw& draw);
+
+    /// The statements of a change to one of the filled blocks, at random.
+    std::string change_block(Draw& draw, std::string (FilledBlock::*change)(Draw&));
 
     /// The statements that copy the first sheet, or delete its copy.
     std::string copy_or_delete();
@@ -125,6 +120,9 @@ private:
     std::set<std::string, std::less<>> renamed_;
     std::map<std::string, std::string> formulas_;
     std::map<std::string, std::vector<Entry>> earlier_;
+    /// On sheets of their own, which are neither renamed, copied nor protected, so that their lines come and go
+    /// without moving any slot, and no slot reads them.
+    std::vector<FilledBlock> blocks_;
     std::set<std::string> failing_;
     /// As the slots name the sheets.
     std::set<std::string, std::less<>> protected_;

@@ -33,6 +33,9 @@ struct Kind {
     bool keeps_formulas = false;
     /// It changes cells, lines or sheets, which a protected sheet refuses: the book's protection is lifted meanwhile.
     bool changes_sheets = true;
+    /// It inserts, deletes or moves the lines of a filled block, which is done with events off only when the soak is
+    /// asked to.
+    bool moves_block_lines = false;
 };
 
 /// Of a cell of the desk or of the copy of its sheet.
@@ -175,6 +178,30 @@ std::string switch_style(Turn& turn) {
     return (turn.r1c1 = !turn.r1c1) ? "style R1C1\n" : "style A1\n";
 }
 
+std::string insert_block_lines(Turn& turn) {
+    return turn.switched + turn.book.change_block(turn.draw, &FilledBlock::insert_and_write);
+}
+
+std::string delete_block_lines(Turn& turn) {
+    return turn.switched + turn.book.change_block(turn.draw, &FilledBlock::delete_lines);
+}
+
+std::string write_block_again(Turn& turn) {
+    return turn.switched + turn.book.change_block(turn.draw, &FilledBlock::delete_and_write_again);
+}
+
+std::string insert_under_formula(Turn& turn) {
+    return turn.switched + turn.book.change_block(turn.draw, &FilledBlock::write_and_insert);
+}
+
+std::string sort_block(Turn& turn) {
+    return turn.switched + turn.book.change_block(turn.draw, &FilledBlock::sort_and_insert);
+}
+
+std::string edit_block(Turn& turn) {
+    return turn.switched + turn.book.change_block(turn.draw, &FilledBlock::edit);
+}
+
 constexpr std::array kinds{
     Kind{"edits", 50, edit},
     Kind{"undos", 16, undo},
@@ -193,52 +220,65 @@ constexpr std::array kinds{
     Kind{"detachings of the companion", 3, detach_companion, false, false},
     Kind{"protections of sheets", 4, protect_or_unprotect, false, false},
     Kind{"hidings of formulas", 4, hide_formulas, false, false},
+    Kind{"lines inserted into filled blocks and written", 3, insert_block_lines, false, false, true},
+    Kind{"lines deleted from filled blocks", 3, delete_block_lines, false, false, true},
+    Kind{"filled blocks written again after lines deleted", 2, write_block_again, false, false, true},
+    Kind{"lines inserted under a formula just written", 2, insert_under_formula, false, false, true},
+    Kind{"filled blocks sorted and lines inserted", 2, sort_block, false, false, true},
+    Kind{"edits of filled blocks' names and rates", 4, edit_block, false, false},
 };
 
-/// Against the kinds' weights, one operation in seventeen or so.
+/// The weight of a macro against the kinds' weights: about one operation in nineteen is a macro.
 constexpr std::size_t macro_weight = 8;
-/// Of the macros, those that fail half-way and leave events off.
+/// The share of macros that fail half-way and so leave events off.
 constexpr double macro_failing = 0.15;
-/// In operations of the other kinds.
+/// The most operations of the other kinds that one macro runs.
 constexpr std::size_t longest_macro = 4;
+/// How often a macro calls Calculate after one of its operations, as desks' macros do after they write.
+constexpr double macro_calculating = 0.25;
 
-std::size_t total_weight() {
+/// Of the kinds that may be drawn.
+std::size_t total_weight(bool with_block_lines) {
     std::size_t total = 0;
     for (const Kind& kind : kinds)
-        total += kind.weight;
+        total += with_block_lines || !kind.moves_block_lines ? kind.weight : 0;
     return total;
 }
 
 }  // namespace
 
 Operation Operations::next(std::span<Book> books) {
-    if (draw_.below(total_weight() + macro_weight) < macro_weight) return macro(books, draw_.chance(macro_failing));
+    if (draw_.below(total_weight(true) + macro_weight) < macro_weight) return macro(books, draw_.chance(macro_failing));
     ++performed_;
-    return ordinary(books);
+    return ordinary(books, !events_off_ || block_lines_unheard_);
 }
 
 Operation Operations::macro(std::span<Book> books, bool fails) {
     ++performed_;
     ++macros_;
-    Operation macro{.statements = "events off\n", .keeps_formulas = true, .unheard = true};
+    Operation macro{.statements = "macro\nevents off\n", .keeps_formulas = true, .unheard = true};
     for (std::size_t length = 1 + draw_.below(longest_macro); length > 0; --length) {
-        const Operation step = ordinary(books);
+        const Operation step = ordinary(books, block_lines_unheard_);
         macro.statements += step.statements;
         macro.keeps_formulas = macro.keeps_formulas && step.keeps_formulas;
+        if (draw_.chance(macro_calculating)) macro.statements += "calc\n";
     }
     events_off_ = fails;
     if (fails)
         ++failed_macros_;
     else
         macro.statements += "events on\n";
+    // One that fails ends where it stops, and Excel's messages, the add-in's timer among them, come again.
+    macro.statements += "end macro\n";
     return macro;
 }
 
-Operation Operations::ordinary(std::span<Book> books) {
+Operation Operations::ordinary(std::span<Book> books, bool with_block_lines) {
     Book& book = books[draw_.below(books.size())];
+    const auto weight = [&](const Kind& kind) { return with_block_lines || !kind.moves_block_lines ? kind.weight : 0; };
     const Kind* chosen = kinds.data();
-    for (std::size_t drawn = draw_.below(total_weight()); drawn >= chosen->weight; ++chosen)
-        drawn -= chosen->weight;
+    for (std::size_t drawn = draw_.below(total_weight(with_block_lines)); drawn >= weight(*chosen); ++chosen)
+        drawn -= weight(*chosen);
     ++performed_by_kind_[chosen->name];
     const Slot& slot = desk_slots()[draw_.below(desk_slots().size())];
     // The copy of a sheet has edits of its own.

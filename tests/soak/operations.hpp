@@ -22,31 +22,36 @@ struct Operation {
 /// with the statements of each. The counts of each kind are kept for the report.
 class Operations {
 public:
-    explicit Operations(Draw& draw) : draw_(draw) {}
+    /// The lines of filled blocks are inserted, deleted and moved with events on, and with `block_lines_unheard` with
+    /// events off too.
+    Operations(Draw& draw, bool block_lines_unheard) : draw_(draw), block_lines_unheard_(block_lines_unheard) {}
 
     /// The statements of one operation, on one of the books at random, which takes the change. They start with
-    /// switching to the book, but for a switch of the reference style, which is the host's.
-    /// Now and then a macro's.
+    /// switching to the book, except for a switch of the reference style, which is the host's. Now and then the
+    /// operation is a macro.
     Operation next(std::span<Book> books);
 
-    /// A macro's: a run of operations between `events off` and `events on`, as a desk's macros keep the workbook's own
-    /// event code from running while they write. One that fails half-way leaves events off, until a later macro runs
-    /// to its end.
+    /// The statements of a macro: a run of operations between `events off` and `events on`, as a desk's macros keep the
+    /// workbook's own event code from running while they write, and now and then a calculation after one. It runs
+    /// between `macro` and `end macro`, so that the add-in's timer has no pass until it ends. One that fails half-way
+    /// leaves events off, until a later macro runs to its end.
     Operation macro(std::span<Book> books, bool fails);
 
-    /// As the last operation left Application.EnableEvents, which is the host's.
+    /// Whether the last operation left Application.EnableEvents off. It is the host's setting, and so holds for both
+    /// books.
     bool events_off() const { return events_off_; }
 
-    /// Of the history, a macro counting as one.
+    /// The operations of the history so far, a macro counting as one.
     std::uint64_t performed() const { return performed_; }
 
     /// The counts in the order of the kinds, those within macros too, as "904 edits, 288 undos, ...", and the macros'.
     std::string tally() const;
 
 private:
-    Operation ordinary(std::span<Book> books);
+    Operation ordinary(std::span<Book> books, bool with_block_lines);
 
     Draw& draw_;
+    bool block_lines_unheard_;
     std::uint64_t performed_ = 0;
     std::map<std::string_view, std::uint64_t> performed_by_kind_;
     std::uint64_t macros_ = 0;

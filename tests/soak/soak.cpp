@@ -1,15 +1,20 @@
 // Random edits, undos, deletions, failing inputs, closings, copies and renamings of sheets, protections, switches of
-// the reference style and rows inserted over two workbooks on the built add-in. At rest every cell must show what a
-// fresh workbook of the same formulas shows, handle numbers aside; rest must come in bounded time; and the engine must
-// hold no more jobs or definitions than the fresh workbooks need. Where two cells define one name, the first to define
-// it keeps it, and a fresh workbook gives it to the first in Excel's order: then a cell may fail in one and not in the
-// other, but no cell may show another value than its fresh one, and no name may have two holders. Macros run some of
-// the operations with events off, and now and then leave them off: the add-in hears nothing then, and is compared once
-// the timer has had a pass. Sheets are protected and formulas hidden too, and the same history is then performed again
-// without those statements: at every rest it must show the same values, messages and holders.
+// the reference style and rows inserted over two workbooks on the built add-in. Each workbook has filled blocks too,
+// rows and columns of names, contexts, curves, discount factors, readers and policies that read their own line by
+// relative references, whose lines are inserted, deleted, written again and sorted by cutting and pasting. At rest
+// every cell must show what a fresh workbook of the same formulas shows, handle numbers aside; rest must come in
+// bounded time; and the engine must hold no more jobs or definitions than the fresh workbooks need. Where two cells
+// define one name, the first to define it keeps it, and a fresh workbook gives it to the first in Excel's order: then a
+// cell may fail in one and not in the other, but no cell may show another value than its fresh one, and no name may
+// have two holders. Macros run some of the operations with events off, and now and then calculate or leave events off:
+// the add-in's timer has no pass while one runs and the add-in hears nothing then, and it is compared once the timer
+// has had a pass. Sheets are protected and formulas hidden too, and the same history is then performed again without
+// those statements: at every rest it must show the same values, messages and holders.
 //
-//     dravik-soak [--operations N] [--seed S] [--log FILE]
+//     dravik-soak [--operations N] [--seed S] [--log FILE] [--filled-blocks]
 //
+// With --filled-blocks the lines of filled blocks are inserted, deleted and moved with events off too, which the
+// add-in does not yet follow; without it, only with events on.
 // The log is a workbook file of every statement, which repeats the run on dravik-host.
 // The engine's workers are as VJ_ENGINE_WORKERS says. The exit status is 0 when nothing was found, 1 at the first
 // fault, which is described on standard error with the statements that led to it, and 2 for a wrong command line.
@@ -56,25 +61,31 @@ struct Options {
     std::uint64_t operations = 300;
     std::uint64_t seed = 1;
     std::string log;
+    bool filled_blocks_unheard = false;
 
     static std::optional<Options> parse(const std::vector<std::string>& arguments) {
         Options options;
-        for (std::size_t at = 0; at + 1 < arguments.size(); at += 2) {
-            if (arguments[at] == "--log") {
-                options.log = arguments[at + 1];
+        for (std::size_t at = 0; at < arguments.size(); ++at) {
+            if (arguments[at] == "--filled-blocks") {
+                options.filled_blocks_unheard = true;
                 continue;
             }
-            const auto number = parse_double(arguments[at + 1]);
+            if (at + 1 == arguments.size()) return std::nullopt;
+            const std::string& given = arguments[++at];
+            if (arguments[at - 1] == "--log") {
+                options.log = given;
+                continue;
+            }
+            const auto number = parse_double(given);
             if (!number || !(*number >= 1) || *number > 1e9) return std::nullopt;
             const auto value = static_cast<std::uint64_t>(*number);
-            if (arguments[at] == "--operations")
+            if (arguments[at - 1] == "--operations")
                 options.operations = value;
-            else if (arguments[at] == "--seed")
+            else if (arguments[at - 1] == "--seed")
                 options.seed = value;
             else
                 return std::nullopt;
         }
-        if (arguments.size() % 2 != 0) return std::nullopt;
         return options;
     }
 };
@@ -115,7 +126,7 @@ public:
             std::string statements = formatted("book {}\n{}", book.name(), book.sheets_statements());
             for (const Slot& slot : desk_slots())
                 statements += book.set(slot.cell, slot.valid(draw_)) + "\n";
-            performer_.perform(statements);
+            performer_.perform(statements + book.fill_blocks(draw_));
         }
         at_operation(0, [&] { compare(); });
         // Between rests the next operation may meet the last one's jobs in flight. Every rest is compared.
@@ -274,7 +285,7 @@ private:
     Options options_;
     Draw draw_;
     Performer performer_;
-    Operations operations_{draw_};
+    Operations operations_{draw_, options_.filled_blocks_unheard};
     std::array<Book, 2> books_{Book("Desk"), Book("Risk")};
     Compared compared_;
     const std::vector<std::uint64_t>* protected_rests_;
@@ -302,7 +313,7 @@ int main(int argc, char** argv) try {
     note_program_start();
     const std::optional<soak::Options> options = soak::Options::parse({argv + 1, argv + argc});
     if (!options) {
-        std::fprintf(stderr, "usage: dravik-soak [--operations N] [--seed S] [--log FILE]\n");
+        std::fprintf(stderr, "usage: dravik-soak [--operations N] [--seed S] [--log FILE] [--filled-blocks]\n");
         return 2;
     }
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(
