@@ -296,8 +296,13 @@ void UnheardChanges::follow(const AutomationObject& application) {
         }
         Following& workbook = following[entry.id];
         if (const auto known = following_.find(entry.id); known != following_.end()) workbook = std::move(known->second);
-        for (const SheetId sheet : sheets_whose_lines_changed(entry.id, *worksheets))
-            workbook.sheets[sheet] = true;
+        const auto [changed, unseen] = sheets_whose_lines_changed(entry.id, *worksheets);
+        for (const SheetId sheet : changed)
+            workbook.sheets[sheet] = Unsettling::LinesChanged;
+        // What a sheet held before its first call is not known: a formula of ours that no tracked cell holds may have
+        // come there as a macro wrote it, and is calculated.
+        for (const SheetId sheet : unseen)
+            workbook.sheets.emplace(sheet, Unsettling::Unseen);
 
         std::size_t budget = most_cells_followed_at_a_pass;
         CellId next = from;
@@ -316,7 +321,7 @@ void UnheardChanges::follow(const AutomationObject& application) {
             budget -= std::min(budget, digests.size());
             // The slice is checked again once the sheet has been followed, for other sheets may differ too.
             if (unsettled) {
-                workbook.sheets.emplace(*unsettled, false);
+                workbook.sheets.emplace(*unsettled, Unsettling::Differs);
                 next = from;
             }
         }
@@ -336,7 +341,7 @@ PlatformResult<> UnheardChanges::follow_further(const WorkbookEntry& entry,
     bool first = true;
     while (!following.sheets.empty() && (first || budget > 0)) {
         first = false;
-        std::map<SheetId, bool> sheets;
+        std::map<SheetId, Unsettling> sheets;
         std::vector<CellDigest> digests;
         const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
         if (!registry) return {};
@@ -407,18 +412,20 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
     return std::pair(std::move(digests), next);
 }
 
-std::vector<SheetId> UnheardChanges::sheets_whose_lines_changed(WorkbookId workbook,
-                                                                 const std::map<SheetId, AutomationObject>& worksheets) {
+std::pair<std::vector<SheetId>, std::vector<SheetId>> UnheardChanges::sheets_whose_lines_changed(
+    WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets) {
     std::vector<SheetId> changed;
+    std::vector<SheetId> unseen;
     for (const auto& [sheet, worksheet] : worksheets) {
         const auto used = used_area_of(worksheet);
         if (!used) continue;
         const auto [remembered, is_new] = used_ranges_.try_emplace({workbook, sheet}, *used);
+        if (is_new) unseen.push_back(sheet);
         if (is_new || remembered->second == *used) continue;
         remembered->second = *used;
         changed.push_back(sheet);
     }
-    return changed;
+    return {changed, unseen};
 }
 
 template <class Visit>
@@ -501,7 +508,7 @@ PlatformResult<automation::Value> UnheardChanges::read_formulas(const Automation
 PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& entry,
                                                           const std::map<SheetId, AutomationObject>& worksheets,
                                                           std::span<const CellDigest> digests,
-                                                          const std::map<SheetId, bool>& sheets, Following& following,
+                                                          const std::map<SheetId, Unsettling>& sheets, Following& following,
                                                           bool r1c1) {
     std::size_t cells_read = digests.size();
     // What the registry holds of each cell is looked up anew after the automation calls, since an event that arrives
@@ -582,12 +589,14 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
         }
     }
     // What Excel rewrote alone is as it was.
-    const bool lines_changed = std::ranges::any_of(sheets, [](const auto& sheet) { return sheet.second; });
+    const bool looks_for_places = std::ranges::any_of(sheets, [](const auto& sheet) {
+        return sheet.second != Unsettling::Differs;
+    });
     const bool any_left = std::ranges::any_of(moving, [](const MovingCell& cell) { return has_left(cell); });
     if (!any_left) {
         for (const Doubt& doubt : rewritten)
             accept_formula(doubt.cell, doubt.shown);
-        if (!lines_changed) return cells_read;
+        if (!looks_for_places) return cells_read;
     }
 
     const auto followed = only(worksheets, sheets);
@@ -608,8 +617,8 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
                follow_moves(entry.id, worksheets, moving, candidates, sheets, !elsewhere.empty()));
     if (!sought.empty()) {
         std::ranges::move(sought, std::back_inserter(following.sought));
-        for (const auto& [sheet, lines] : sheets)
-            if (lines) following.lines_changed.insert(sheet);
+        for (const auto& [sheet, why] : sheets)
+            if (why == Unsettling::LinesChanged) following.lines_changed.insert(sheet);
         following.to_search.assign(elsewhere.rbegin(), elsewhere.rend());
     }
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone, and another cell's
@@ -628,7 +637,7 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
 
 PlatformResult<std::vector<MovingCell>> UnheardChanges::follow_moves(
     WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets, std::span<const MovingCell> cells,
-    std::span<const Candidate> candidates, const std::map<SheetId, bool>& sheets, bool search_elsewhere) {
+    std::span<const Candidate> candidates, const std::map<SheetId, Unsettling>& sheets, bool search_elsewhere) {
     const std::vector<CellMove> moves = find_moves(cells, candidates);
     const auto has_moved = [&](const CellId& cell) {
         return std::ranges::any_of(moves, [&](const CellMove& move) { return move.from == cell; });
@@ -654,7 +663,7 @@ PlatformResult<std::vector<MovingCell>> UnheardChanges::follow_moves(
                 sought.push_back(cell);
             else
                 forgotten.push_back(cell.cell);
-            if (const auto sheet = sheets.find(cell.cell.sheet); sheet != sheets.end() && sheet->second)
+            if (const auto sheet = sheets.find(cell.cell.sheet); sheet != sheets.end() && sheet->second == Unsettling::LinesChanged)
                 recalculated.insert(cell.cell.sheet);
         } else if (cell.how == Unsettled::Displaced && !is_destination(cell.cell)) {
             recalculated.insert(cell.cell.sheet);

@@ -71,11 +71,20 @@ public:
     void note_heard(const SheetKey& sheet, const AutomationObject& worksheet);
 
 private:
-    /// What is left to follow of a workbook, a few sheets a pass: the sheets found unsettled, with whether their lines
-    /// came and went unheard; the cells gone from followed sheets, which are sought on the others before they are
+    /// Why a pass follows a sheet whole.
+    enum class Unsettling : std::uint8_t {
+        /// A tracked cell's place differs from what the cell was.
+        Differs,
+        /// The pass has not seen the sheet before, which may hold formulas of ours that no tracked cell holds.
+        Unseen,
+        /// Its used range grew or shrank, with no event that told of it.
+        LinesChanged,
+    };
+
+    /// What is left to follow of a workbook, a few sheets a pass: the sheets found unsettled, and why; the cells gone from followed sheets, which are sought on the others before they are
     /// forgotten, the sheets still to search, and those of the followed sheets whose lines came and went.
     struct Following {
-        std::map<SheetId, bool> sheets;
+        std::map<SheetId, Unsettling> sheets;
         std::vector<MovingCell> sought;
         std::vector<SheetId> to_search;
         std::set<SheetId> lines_changed;
@@ -89,9 +98,9 @@ private:
                                                                                const CellId& from,
                                                                                bool bounded = true) const;
     /// The workbook's called sheets whose used ranges have grown or shrunk since the last pass or the last event that
-    /// told of a change there; each is remembered as it is now.
-    std::vector<SheetId> sheets_whose_lines_changed(WorkbookId workbook,
-                                                    const std::map<SheetId, AutomationObject>& worksheets);
+    /// told of a change there, and those seen for the first time; each is remembered as it is now.
+    std::pair<std::vector<SheetId>, std::vector<SheetId>> sheets_whose_lines_changed(
+        WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets);
     /// Reads what the cells' places show, a block at a time, and calls `visit` (digest, shows) with each, until it
     /// answers false: the answer is whether it never did.
     template <class Visit>
@@ -107,12 +116,11 @@ private:
     /// the budget of cells to read that the pass has left.
     PlatformResult<> follow_further(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
                                     Following& following, std::size_t budget, bool r1c1);
-    /// Follows what was done to the sheets' cells, whose digests these are, and whose lines came and went where
-    /// marked; answers how many cells it read.
+    /// Follows what was done to the sheets' cells, whose digests these are; answers how many cells it read.
     PlatformResult<std::size_t> follow_sheets(const WorkbookEntry& entry,
                                               const std::map<SheetId, AutomationObject>& worksheets,
                                               std::span<const CellDigest> digests,
-                                              const std::map<SheetId, bool>& sheets, Following& following,
+                                              const std::map<SheetId, Unsettling>& sheets, Following& following,
                                               bool r1c1);
     /// Moves the cells that went to one of the places, forgets the gone ones that went nowhere, unless they are to be
     /// sought elsewhere, which it answers, and has Excel calculate again what may hold another cell than the add-in
@@ -121,7 +129,7 @@ private:
                                                          const std::map<SheetId, AutomationObject>& worksheets,
                                                          std::span<const MovingCell> cells,
                                                          std::span<const Candidate> candidates,
-                                                         const std::map<SheetId, bool>& sheets, bool search_elsewhere);
+                                                         const std::map<SheetId, Unsettling>& sheets, bool search_elsewhere);
     /// Looks for the sought cells on the sheet; answers how many cells it read.
     PlatformResult<std::size_t> search_sheet(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
                                              SheetId sheet, Following& following, bool r1c1);

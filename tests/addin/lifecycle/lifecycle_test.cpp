@@ -116,6 +116,8 @@ protected:
         ASSERT_GT(length, 0U);
         const std::size_t per_pass =
             std::min(most_cells_checked_at_rest, (most_characters_checked_at_rest + length - 1) / length);
+        // The first pass looks at the sheet, which it has not seen before, whole.
+        excel.tick();
         for (int pass = 0; pass < 3; ++pass) {
             const std::uint64_t read_before = excel.objects().state().formulas_read;
             excel.tick();
