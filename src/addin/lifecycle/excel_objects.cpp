@@ -8,12 +8,15 @@
 #include "addin/workbooks/sheet_name.hpp"
 #include "dravik/core/text.hpp"
 
+// The readings of Excel's object model: its collections, the identities and names of workbooks and worksheets, the
+// worksheets that the table records, and the areas and addresses of ranges.
 namespace dravik::addin {
 namespace {
 
 constexpr std::int32_t xl_calculating = 1;
 
-/// Saturating, since the numbers come from outside.
+/// The position moved by the distance, saturating at 0 and at the end of an unbounded area, since the numbers come
+/// from outside.
 std::int32_t offset_by(std::int32_t position, std::int64_t distance) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(position + distance, 0, CellArea{}.end_row));
 }
@@ -28,7 +31,7 @@ PlatformResult<CellArea> rectangle_of(const AutomationObject& area) {
     return CellArea{first_row, first_column, offset_by(first_row, rows), offset_by(first_column, columns)};
 }
 
-/// "B2" or "$B$2", counting from 0.
+/// The cell of an address such as "B2" or "$B$2", counting from 0; none for any other text.
 std::optional<CellId> parse_cell(std::string_view text) {
     if (text.starts_with('$')) text.remove_prefix(1);
     std::int64_t column = 0;

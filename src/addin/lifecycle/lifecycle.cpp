@@ -62,10 +62,11 @@ void Lifecycle::run_pass() {
     if (!connection_) connect(*application);
     follow_unfollowed_changes();
     changes_.settle();
-    // At every pass, and before the cells are looked at: a macro may have turned Excel's events off, and no event tells
-    // of a rename. It costs a few names when nothing has changed.
+    // The table is reconciled at every pass, before the cells are looked at: a macro may have turned Excel's events
+    // off, and no event tells of a rename. It costs a few names when nothing has changed.
     reconcile(*application);
-    // Nor of what was done to the cells then.
+    // What was done to the cells while Excel told nothing is found the same way: every pass checks the tracked cells
+    // against what the workbooks hold.
     unheard_changes_.follow(*application);
     std::ignore = learn_unknown_formulas(workbooks_, *application, formula_properties_);
     recalculate_cells_due(*application);
@@ -90,7 +91,7 @@ void Lifecycle::recalculate_cells_due(const AutomationObject& application) {
 
 void Lifecycle::reconcile(const AutomationObject& application) {
     if (workbooks_.in_call()) return;
-    // A copy, since an event inside any automation call may reconcile meanwhile.
+    // The open workbooks are copied, since an event inside any automation call may reconcile meanwhile.
     const std::optional<std::vector<automation::Identity>> open_before = open_workbooks_;
     auto found = reconcile_workbooks(workbooks_, application, open_before.value_or(std::vector<automation::Identity>()),
                                      formula_properties_);
@@ -98,8 +99,8 @@ void Lifecycle::reconcile(const AutomationObject& application) {
     const bool knew_open = open_before.has_value();
     open_workbooks_ = std::move(found->open);
     if (!knew_open) return;
-    // As the event of its opening would have: its cells show handles of objects that do not exist. One that cannot be
-    // marked counts as opened again at the next reconciliation.
+    // A workbook opened unheard is marked dirty, as the event of its opening would have had it: its cells show handles
+    // of objects that do not exist. One that cannot be marked counts as opened again at the next reconciliation.
     for (const AutomationObject& workbook : found->opened) {
         if (mark_workbook_dirty(workbook)) continue;
         if (const auto identity = workbook.identity(); identity && open_workbooks_)
@@ -108,7 +109,7 @@ void Lifecycle::reconcile(const AutomationObject& application) {
 }
 
 void Lifecycle::reconcile() {
-    // A copy, which outlives a connection that ends meanwhile.
+    // The application is copied, so that it outlives a connection that ends meanwhile.
     if (connection_) reconcile(AutomationObject(connection_->application));
 }
 
@@ -117,8 +118,8 @@ void Lifecycle::after_calculation() {
     workbooks_.observer().on_calculated();
     // A workbook that is saved under another name before it has an identity would pass for closed.
     if (workbooks_.table().needs_reconciling()) reconcile();
-    // Not only at the next pass, which waits for Excel to be idle: an edit may come first, and only a known formula
-    // tells it from the one that the cell's calls could not read.
+    // Unknown formulas are learned here as well as at the next pass, which waits for Excel to be idle: an edit may come
+    // first, and only a known formula tells it from the one that the cell's calls could not read.
     if (connection_ && !workbooks_.in_call())
         std::ignore =
             learn_unknown_formulas(workbooks_, AutomationObject(connection_->application), formula_properties_);
@@ -182,7 +183,7 @@ PlatformResult<> Lifecycle::on_workbook_shown(Event event, const automation::Val
             for (const WorkbookId stale : workbooks_.table().remove_stale(*opened))
                 workbooks_.registries().release_workbook(stale);
     }
-    // Which marks an opened workbook dirty, as a new one among those open.
+    // Reconciling marks an opened workbook dirty, since it is new among those open.
     if (const auto application = workbook.get_object("Application")) reconcile(*application);
     return {};
 }

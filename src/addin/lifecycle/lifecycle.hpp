@@ -77,7 +77,7 @@ private:
     std::vector<UnfollowedChange> unfollowed_changes_;
     bool scanning_ = false;
     bool newly_connected_ = false;
-    // Last, so that no tick or event can reach a member that is gone.
+    // These come last, so that no tick or event can reach a member that is gone.
     std::optional<EventConnection> connection_;
     std::unique_ptr<TimerWindow> timer_;
 };

@@ -13,7 +13,8 @@ namespace {
 constinit thread_local MainThread* this_thread_state = nullptr;
 constinit std::atomic<void*> engine_event_handle = nullptr;
 
-/// Answers how to signal it.
+/// Creates the event that asks the companion for a pulse, and answers how to signal it: a signal that does nothing
+/// when the system refuses the event.
 std::function<void()> create_engine_event() {
     const auto event = AutoResetEvent::create();
     if (!event) return [] {};
@@ -42,7 +43,8 @@ Result<void, std::string> MainThread::open(Natives natives) {
     static MainThread& state = *new MainThread{Engine(create_engine_event())};
     state.engine.open(std::move(natives));
     pin_module();
-    // Before the first pass, since a cell that it marks dirty may be calculated at once.
+    // The thread becomes the main one before the first pass, since a cell that the pass marks dirty may be calculated
+    // at once.
     this_thread_state = &state;
     auto started = state.lifecycle.start();
     if (!started) this_thread_state = nullptr;

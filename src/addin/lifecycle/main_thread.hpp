@@ -15,7 +15,7 @@ struct MainThread {
     /// Null on every other thread, and on this one while the add-in is closed.
     static MainThread* current();
 
-    /// `current`, where it cannot be null: in the body of a definition call that stores nothing.
+    /// The same as `current`, for where it cannot be null: in the body of a definition call that stores nothing.
     static MainThread& get();
 
     /// The handle of the event that asks the companion for a pulse. Null before the first opening, and when the system

@@ -14,6 +14,8 @@
 #include "addin/registry/object_handle.hpp"
 #include "addin/workbooks/sheet_name.hpp"
 
+// The markings that have Excel calculate the add-in's cells again: of every sheet that calls the add-in or shows a
+// handle, and of only the cells that are due, as few rectangles in as few addresses and unions as Excel takes.
 namespace dravik::addin {
 namespace {
 
@@ -23,7 +25,8 @@ constexpr std::int32_t xl_part = 2;
 constexpr std::int32_t xl_by_rows = 1;
 constexpr std::int32_t xl_next = 1;
 
-/// Whether the text occurs anywhere in a cell of the range, in any case.
+/// Whether the text occurs, in any case, anywhere in the formulas or the values of the range's cells, as `look_in`
+/// says.
 PlatformResult<bool> range_find(const AutomationObject& range, std::string_view text, std::int32_t look_in) {
     constexpr automation::Omitted after;
     constexpr automation::Omitted match_byte;
@@ -116,9 +119,9 @@ PlatformResult<> mark_each(const AutomationObject& owner, std::string_view colle
     return first_failure;
 }
 
-/// Everything looked up anew, since Excel may release a registry, or change the table, inside any automation call, and
-/// may calculate a marked cell before the call returns: a name that one takes there makes due the cells that were
-/// refused it on the next sheet.
+/// Marks the sheet's due cells dirty, looking everything up anew, since Excel may release a registry, or change the
+/// table, inside any automation call, and may calculate a marked cell before the call returns: a name that one takes
+/// there makes due the cells that were refused it on the next sheet.
 PlatformResult<> mark_sheet_due(Workbooks& workbooks, const AutomationObject& application, const SheetKey& key,
                                 bool companion_attached) {
     const auto entries = workbooks.table().entries();

@@ -8,22 +8,22 @@
 // Objects live in memory only, so the way to get them back is to have Excel calculate their cells again.
 namespace dravik::addin {
 
-/// These cells, and what reads them, in one call to Excel, which may calculate them before it returns. A cell that is
-/// listed twice is marked once.
+/// Marks these cells, and what reads them, dirty in one call to Excel, which may calculate them before it returns. A
+/// cell that is listed twice is marked once.
 PlatformResult<> mark_cells_dirty(const AutomationObject& worksheet, const std::vector<CellId>& cells);
 
-/// Its whole used range.
+/// Marks the worksheet's whole used range dirty.
 PlatformResult<> mark_sheet_dirty(const AutomationObject& worksheet);
 
-/// The sheets that call the add-in or show a handle. A sheet that fails does not stop the others; the first failure
-/// is the answer.
+/// Marks dirty the workbook's sheets that call the add-in or show a handle. A sheet that fails does not stop the
+/// others; the first failure is the answer.
 PlatformResult<> mark_workbook_dirty(const AutomationObject& workbook);
 
 PlatformResult<> mark_all_workbooks_dirty(const AutomationObject& application);
 
-/// The cells that the registries find due for recalculation, and no others, so that no other formula is calculated
-/// for their sake: one call for each sheet, found by the identity that the table records for it. A sheet that fails
-/// does not stop the others; the first failure is the answer. A cell that could not be marked stays due.
+/// Marks dirty the cells that the registries find due for recalculation, and no others, so that no other formula is
+/// calculated for their sake: one call for each sheet, found by the identity that the table records for it. A sheet
+/// that fails does not stop the others; the first failure is the answer. A cell that could not be marked stays due.
 PlatformResult<> mark_cells_due_for_recalculation(Workbooks& workbooks, const AutomationObject& application,
                                                   bool companion_attached);
 

@@ -46,7 +46,7 @@ void note_renamed_sheets(Workbooks& workbooks, WorkbookId id, const std::map<She
 /// as the worksheets that the table holds tell without a listing of the workbook's sheets. A sheet without an identity
 /// needs that listing.
 std::optional<std::vector<OpenWorksheet>> sheets_as_recorded(const WorkbookEntry& entry) {
-    // Copies, since Excel may call back, and so change the table, inside any automation call.
+    // The recorded sheets are copied, since Excel may call back, and so change the table, inside any automation call.
     std::vector<OpenWorksheet> recorded;
     for (const auto& [id, sheet] : entry.sheets) {
         if (!sheet.identity) return std::nullopt;
@@ -73,7 +73,7 @@ std::vector<CellFormula> identifying_cells(const WorkbookRegistry& registry, She
 /// Whether the worksheet shows one of the cells' formulas at its place, or a formula there that Excel cannot show.
 PlatformResult<bool> holds_any(const AutomationObject& worksheet, std::span<const CellFormula> cells,
                                KnownFormulaProperties& formula_properties) {
-    // In the formula bar's A1 text, as a cell's call reads its own.
+    // The formulas are read in the formula bar's A1 text, as a cell's call reads its own.
     DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(worksheet, formula_properties, formula_bar_properties));
     for (const auto& [cell, formula] : cells) {
         DRAVIK_TRY(const FormulaForms* forms, formulas.at(cell));
@@ -97,7 +97,8 @@ PlatformResult<std::vector<SheetFoundByCells>> find_renamed_sheets(const Workboo
         std::string name;
         std::vector<CellFormula> cells;
     };
-    // Copies, since Excel may call back, and so change the table and release the registry, inside any automation call.
+    // The identities and the cells are copied, since Excel may call back, and so change the table and release the
+    // registry, inside any automation call.
     std::vector<automation::Identity> taken;
     std::vector<Unfound> unfound;
     for (const auto& [sheet, recorded] : entry.sheets) {

@@ -100,7 +100,8 @@ std::optional<Lines> whole_lines_of(const CellArea& area) {
     return std::nullopt;
 }
 
-/// None unless every area is of whole lines of one kind in one grid, and no two overlap.
+/// The lines that the areas make up together; none unless every area is of whole lines of one kind in one grid, and no
+/// two overlap.
 std::optional<Lines> whole_lines_of(std::span<const CellArea> areas) {
     if (areas.empty()) return std::nullopt;
     std::optional<Lines> all = whole_lines_of(areas.front());

@@ -10,12 +10,13 @@
 namespace dravik::addin {
 namespace {
 
-/// Everything looked up anew after each automation call, since Excel may release a registry inside any of them.
+/// Learns the formulas of the sheet's cells. Everything is looked up anew after each automation call, since Excel may
+/// release a registry inside any of them.
 PlatformResult<> learn_on_sheet(Workbooks& workbooks, const AutomationObject& application, const WorkbookEntry& entry,
                                 SheetId sheet, const std::vector<CellId>& cells,
                                 KnownFormulaProperties& formula_properties) {
     DRAVIK_TRY(const AutomationObject worksheet, find_worksheet(application, entry, sheet));
-    // In the formula bar's A1 text, as a cell's call reads its own.
+    // The formulas are read in the formula bar's A1 text, as a cell's call reads its own.
     DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(worksheet, formula_properties, formula_bar_properties));
     for (const CellId& cell : cells) {
         DRAVIK_TRY(const FormulaForms* forms, formulas.at(cell));
@@ -37,7 +38,7 @@ PlatformResult<> learn_on_sheet(Workbooks& workbooks, const AutomationObject& ap
 PlatformResult<> learn_unknown_formulas(Workbooks& workbooks, const AutomationObject& application,
                                         KnownFormulaProperties& formula_properties) {
     PlatformResult<> first_failure;
-    // A copy, since Excel may change the table inside any automation call.
+    // The entries are copied, since Excel may change the table inside any automation call.
     const std::vector<WorkbookEntry> entries(workbooks.table().entries().begin(), workbooks.table().entries().end());
     for (const WorkbookEntry& entry : entries) {
         const WorkbookRegistry* registry = workbooks.registries().find(entry.id);

@@ -28,7 +28,8 @@ struct ListedObject {
     bool current_inputs;
     /// In the order of the cells.
     std::vector<ProducingCell> locations;
-    /// Their present handles, in byte order. One that is gone shows the serial that it had.
+    /// The present handles of what the object was built from, in byte order. One that is gone shows the serial that it
+    /// had.
     std::vector<std::string> dependencies;
 };
 
@@ -37,7 +38,7 @@ struct CellDiagnostic {
     std::string message;
 };
 
-/// By name, then by handle.
+/// The workbook's objects, by name and then by handle.
 std::vector<ListedObject> list_objects(WorkbookId workbook, const ObjectTable& objects, const TrackedCells& cells);
 
 }  // namespace dravik::addin

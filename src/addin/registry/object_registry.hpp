@@ -20,19 +20,20 @@ public:
     ObjectRegistry(const ObjectRegistry&) = delete;
     ObjectRegistry& operator=(const ObjectRegistry&) = delete;
 
-    /// Made when the workbook has none. It stays in place until the workbook is released or all are reset.
+    /// The workbook's registry, made when it has none. It stays in place until the workbook is released or all are
+    /// reset.
     WorkbookRegistry& workbook(WorkbookId id);
 
     /// Null when the workbook has none.
     WorkbookRegistry* find(WorkbookId id);
 
-    /// Over all workbooks.
+    /// The number of objects over all workbooks.
     std::size_t object_count() const;
 
     /// Whether the handle is current in any workbook.
     bool resolves(std::string_view handle) const;
 
-    /// `WorkbookRegistry::note_formula_shown` in the workbook that tracks the cell.
+    /// Calls `WorkbookRegistry::note_formula_shown` in the workbook that tracks the cell.
     void note_formula_shown(const CellId& cell, const std::string& formula);
 
     /// Whether any workbook has a call in progress.

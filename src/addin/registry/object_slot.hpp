@@ -41,7 +41,7 @@ public:
     /// Null while the slot is empty.
     const ObjectRecord* record() const { return record_ ? &*record_ : nullptr; }
 
-    /// Of a filled slot, as are the three that follow.
+    /// The handle of the build in the slot. This and the three that follow may be asked only of a filled slot.
     std::string handle() const;
 
     /// What it was built from is still stored, and so is what that was built from.

@@ -34,13 +34,13 @@ public:
     /// Null unless an object is stored under the key or a cell holds it.
     const ObjectSlot* find_slot(std::string_view key) const;
 
-    /// The same for a handle's key. It is quickest when the revision is the current one.
+    /// Null unless an object is stored under the handle's key. It is quickest when the revision is the current one.
     ObjectSlot* find(const ObjectHandle& handle) const;
 
     /// In no particular order.
     std::vector<const ObjectSlot*> filled_slots() const;
 
-    /// In place of whatever is stored under the key. No other key may have the record's revision.
+    /// Stores the record in place of whatever is stored under the key. No other key may have the record's revision.
     ObjectSlot& put(std::string_view key, ObjectRecord record, std::span<const std::shared_ptr<ObjectSlot>> inputs);
 
     /// Whoever holds the key goes on holding it, and so holds its next build.
@@ -53,7 +53,7 @@ public:
     void release(ObjectSlot& slot);
     void erase_unless_held(std::string_view key);
 
-    /// For a slot that the cell holds; it must stop before it lets go.
+    /// The cell begins or stops producing the slot's key. It must hold the slot, and stop producing before it lets go.
     void begin_producing(ObjectSlot& slot, const CellId& cell) { slot.producers_.push_back(cell); }
     void stop_producing(ObjectSlot& slot, const CellId& cell) { std::erase(slot.producers_, cell); }
 

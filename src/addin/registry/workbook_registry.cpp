@@ -25,7 +25,7 @@ bool is_learned_form_of(const TrackedCell& tracked, std::string_view formula) {
     return tracked.formula_learned && tracked.formula && formula_shape(*tracked.formula) == formula_shape(formula);
 }
 
-/// As `unknown_formulas_` counts it.
+/// Whether `unknown_formulas_` counts the cell: its formula is not known, or its last call did not read it.
 bool counts_as_unknown(const TrackedCell& tracked) {
     return !tracked.formula || tracked.formula_unread;
 }
@@ -75,7 +75,7 @@ WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std
     if (!call_ || !call_->rule) return {};
     const ObjectSlot* slot = objects_.find_slot(key);
     if (!slot) return {};
-    // A copy, as forgetting a cell changes the list and may take the slot away.
+    // The producers are copied, as forgetting a cell changes the list and may take the slot away.
     const std::vector<CellId> producers(slot->producers().begin(), slot->producers().end());
     const WorksheetResult<std::string> own_name = contribution_name();
     const bool is_own_contribution = own_name && *own_name == name;
@@ -100,8 +100,8 @@ WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std
             return refuse("object name '{}' is already defined in {}; choose another name", name,
                           call_->excel ? call_->excel->reference(producer) : diagnostic_text(producer));
         }
-        // Its formula has been cleared or overwritten since, or its sheet deleted, and the event that says so is yet
-        // to come.
+        // The producer's formula has been cleared or overwritten since, or its sheet deleted, and the event that says
+        // so is yet to come.
         forget_cell(producer);
     }
     return {};
@@ -109,8 +109,9 @@ WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std
 
 bool WorkbookRegistry::still_defines(const CellId& cell, std::string_view kind) const {
     if (!call_->excel) return true;
-    // Not the text of its last call: Excel rewrites that for another reference style, a renamed sheet that it reads or
-    // rows inserted there, and tells no event. The cell stops defining once its own next call does not produce.
+    // What Excel holds in the cell now is asked, not the text of its last call: Excel rewrites that for another
+    // reference style, a renamed sheet that it reads or rows inserted there, and tells no event. The cell stops
+    // defining once its own next call does not produce.
     const ShownFormula shown = call_->excel->formula(cell);
     if (holds_no_formula(shown)) return false;
     if (const std::string* formula = shown_text(shown)) {
@@ -403,7 +404,7 @@ void WorkbookRegistry::count_unknown_formula(bool was_counted, const TrackedCell
 
 std::vector<CellId> WorkbookRegistry::cells_of_unknown_formula() const {
     std::vector<CellId> cells;
-    // Every pass asks, and almost always there is none.
+    // Every pass asks for these, and almost always there are none.
     if (unknown_formulas_ == 0) return cells;
     for (const auto& [id, cell] : cells_)
         if (counts_as_unknown(cell) && !cell.learns_no_formula) cells.push_back(id);

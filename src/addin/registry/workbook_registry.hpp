@@ -284,7 +284,7 @@ private:
     void commit(const Call& call);
     void roll_back(const Call& call);
     void roll_back_on_worker(const Call& call);
-    /// After a change of one cell's formula, which counted as unknown before or not.
+    /// Counts the cell again after a change of its formula; `was_counted` tells whether it counted as unknown before.
     void count_unknown_formula(bool was_counted, const TrackedCell& tracked);
 
     WorkbookId workbook_;
@@ -298,10 +298,10 @@ private:
     std::optional<Call> call_;
     TrackedCells cells_;
     std::vector<CellId> cells_to_sweep_;
-    /// Those whose `refusals` are not empty.
+    /// The cells whose `refusals` are not empty.
     std::set<CellId> refused_cells_;
-    /// Those whose last call was committed by `CommitRule::Replace`, since nothing swept: each may hold less than its
-    /// formula uses, or have been refused for want of what sweeps.
+    /// The cells whose last call was committed by `CommitRule::Replace`, since nothing swept: each may hold less than
+    /// its formula uses, or have been refused for want of what sweeps.
     std::set<CellId> cells_run_without_companion_;
     /// By kind, the worksheet functions that have defined an object of it here.
     std::map<std::string, std::vector<std::string>, std::less<>> defining_functions_;

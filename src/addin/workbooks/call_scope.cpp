@@ -61,7 +61,7 @@ bool CallScope::CellsInExcel::has_sheet(SheetId sheet) const {
 }
 
 std::string CallScope::CellsInExcel::reference(const CellId& cell) const {
-    // Excel's present name of the sheet, or else the one under which it last called.
+    // The reference names the sheet as Excel names it now, or else as it was named when it last called.
     if (const auto qualified = qualified_sheet_name(cell.sheet))
         if (const auto name = SheetName::parse(*qualified)) return cell_reference(name->sheet, cell);
     return cell_reference(table_.sheet_name(cell.sheet).value_or(""), cell);

@@ -33,7 +33,7 @@ WorkbookId WorkbookTable::workbook_for_caller(const SheetName& name, SheetId she
     WorkbookEntry* entry = entry_for_caller(name.workbook, sheet);
     ++calls_;
     if (!entry) {
-        // Made whole before it joins the table, so that a failure to allocate leaves the table as it was.
+        // The entry is made whole before it joins the table, so that a failure to allocate leaves the table as it was.
         WorkbookEntry made{
             .id = last_id_ + 1, .name = name.workbook, .sheets = {{sheet, {.name = name.sheet, .last_call = calls_}}}};
         entries_.push_back(std::move(made));
@@ -52,7 +52,8 @@ WorkbookId WorkbookTable::workbook_for_caller(const SheetName& name, SheetId she
 }
 
 WorkbookEntry* WorkbookTable::entry_for_caller(std::string_view name, SheetId sheet) {
-    // The sheet's id first: after Save As, the name that an entry still has may be another workbook's.
+    // The entry is looked for by the sheet's id first: after Save As, the name that an entry still has may be another
+    // workbook's.
     const auto has_sheet = [&](const WorkbookEntry& entry) { return !entry.closing && entry.sheets.contains(sheet); };
     if (const auto found = std::ranges::find_if(entries_, has_sheet); found != entries_.end()) return &*found;
     if (const auto found = std::ranges::find_if(entries_, named(name)); found != entries_.end()) return &*found;
@@ -130,8 +131,8 @@ std::vector<SheetKey> WorkbookTable::retain_sheets(WorkbookId workbook, std::spa
     std::vector<SheetKey> lost;
     const auto entry = std::ranges::find(entries_, workbook, &WorkbookEntry::id);
     if (entry == entries_.end()) return lost;
-    // Taken as though the sheet had been found before its rename; a sheet that already holds that worksheet is then
-    // one of two under one name, of which the later caller stays.
+    // A sheet found by its cells takes the worksheet's identity as though it had been found before its rename; a sheet
+    // that already holds that worksheet is then one of two under one name, of which the later caller stays.
     for (const SheetFoundByCells& found : found_by_cells) {
         const auto sheet = entry->sheets.find(found.sheet);
         if (sheet == entry->sheets.end() || sheet->second.identity || sheet->second.name != found.recorded_name)

@@ -20,7 +20,8 @@ public:
     ObjectRegistry& registries() { return registries_; }
     WorkbookTable& table() { return table_; }
 
-    /// That of the worksheet call in progress; null between calls. No registry may be released during a call.
+    /// The registry of the workbook whose worksheet call is in progress; null between calls. No registry may be
+    /// released during a call.
     WorkbookRegistry* calling_registry() const { return calling_registry_; }
 
     bool in_call() const { return calling_registry_ != nullptr; }

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "addin/lifecycle/lifecycle.hpp"
+#include "addin/lifecycle/unheard_changes.hpp"
+#include "tests/addin/registry/sample_objects.hpp"
+#include "tests/addin/workbooks/note_functions.hpp"
+#include "tests/support/results.hpp"
+
+// The fixture of the tests of the timer, the scan and the events against the stand-in for Excel: on Windows, through
+// its windows and real COM. Its namespace has a name, since the tests of one suite must share one fixture class, and an
+// unnamed namespace would give each file its own.
+namespace dravik::addin::lifecycle_tests {
+
+using automation::Event;
+using automation::Status;
+using Axis = host::Band::Axis;
+using Values = std::vector<int>;
+
+struct Engine : WorksheetObserver {
+    bool sweeps_registries() const override { return is_attached; }
+    void on_workbook_released(WorkbookId id) override { released.push_back(id); }
+    void on_calculated() override { ++calculations; }
+    void on_worksheet_edited() override { ++edits; }
+    void on_cell_forgotten(const CellId&) override {
+        if (is_broken) throw std::runtime_error("a fault in the engine");
+    }
+
+    std::vector<WorkbookId> released;
+    int calculations = 0;
+    int edits = 0;
+    bool is_broken = false;
+    bool is_attached = false;
+};
+
+class Following : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(excel.desktop().shows_worksheet());
+        define_note_functions(excel, workbooks);
+        start();
+    }
+
+    void TearDown() override {
+        lifecycle.stop();
+        EXPECT_FALSE(excel.desktop().has_timer());
+        EXPECT_EQ(excel.objects().reference_count(), 0U);
+        EXPECT_EQ(host::take_violations(), std::vector<std::string>{});
+    }
+
+    void start() {
+        ASSERT_TRUE(lifecycle.start());
+        excel.tick();
+    }
+
+    /// Enters VJ.INPUT(value) down column B from B2, and calculates.
+    void enter_inputs(const Values& values) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            must(excel.enter(formatted("B{}", i + 2), formatted("VJ.INPUT({})", values[i])));
+        calculate();
+    }
+
+    void calculate() { must(excel.calculate()); }
+
+    /// The values of a workbook's notes, in ascending order.
+    Values notes(WorkbookId workbook = 1) {
+        Values values;
+        if (const WorkbookRegistry* registry = workbooks.registries().find(workbook))
+            for (const ListedObject& listed : registry->object_locations())
+                values.push_back(listed.object.get_if<Note>()->value);
+        std::ranges::sort(values);
+        return values;
+    }
+
+    /// The next `times` calls of the automation member fail.
+    void fail_member(std::string member, int times = 1) {
+        excel.objects().state().intercept = [member, times](std::string_view called) mutable {
+            return called == member && times-- > 0 ? std::optional(Status::Failed) : std::nullopt;
+        };
+    }
+
+    /// The number of times that the action calls the automation member.
+    template <class Action>
+    int calls_of(std::string_view member, Action action) {
+        int calls = 0;
+        excel.objects().state().intercept = [&](std::string_view called) {
+            calls += called == member;
+            return std::optional<Status>();
+        };
+        action();
+        excel.objects().state().intercept = nullptr;
+        return calls;
+    }
+
+    /// Enters VJ.INPUT down column B, each formula with as many added zeros and a number of five digits, and checks
+    /// what three passes at rest read, and that a pass finds cells cleared in every slice.
+    void check_slices(int cells, int padding) {
+        std::string zeros;
+        for (int i = 0; i < padding; ++i)
+            zeros += "0 + ";
+        const auto row_of = [](int i) { return i + 2; };
+        for (int i = 0; i < cells; ++i)
+            must(excel.enter(formatted("B{}", row_of(i)), formatted("VJ.INPUT({}{})", zeros, 10'000 + i)));
+        calculate();
+        const WorkbookRegistry* registry = workbooks.registries().find(1);
+        ASSERT_NE(registry, nullptr);
+        const std::size_t length = registry->last_formula({excel.sheet().id, 1, 1}).value_or("").size();
+        ASSERT_GT(length, 0U);
+        const std::size_t per_pass =
+            std::min(most_cells_checked_at_rest, (most_characters_checked_at_rest + length - 1) / length);
+        // The first pass looks at the sheet, which it has not seen before, whole.
+        excel.tick();
+        for (int pass = 0; pass < 3; ++pass) {
+            const std::uint64_t read_before = excel.objects().state().formulas_read;
+            excel.tick();
+            EXPECT_EQ(excel.objects().state().formulas_read - read_before, per_pass) << "pass " << pass;
+        }
+
+        // Any slice holds one of these.
+        excel.enable_events(false);
+        std::vector<int> cleared;
+        for (int i = 1; i < cells; i += 2'500) {
+            must(excel.clear(formatted("B{}", row_of(i))));
+            cleared.push_back(i);
+        }
+        excel.tick();
+        EXPECT_EQ(registry->tracked_cell_count(), cells - cleared.size());
+        for (const int i : cleared)
+            EXPECT_FALSE(registry->last_formula({excel.sheet().id, row_of(i) - 1, 1})) << i;
+    }
+
+    host::Excel excel;
+    Engine engine;
+    Workbooks workbooks{engine};
+    Lifecycle lifecycle{workbooks};
+};
+
+}  // namespace dravik::addin::lifecycle_tests
