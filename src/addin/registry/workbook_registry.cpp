@@ -38,7 +38,7 @@ WorkbookRegistry::WorkbookRegistry(WorkbookId workbook, BrowserRevision& browser
 WorksheetResult<std::string> WorkbookRegistry::store(std::string_view name, StoredObject object,
                                                      InputFingerprint fingerprint, const StoreOptions& options) {
     DRAVIK_TRY(name, validate_object_name(name));
-    const std::string key = object_key(workbook_, object.kind_name(), name);
+    const std::string key = key_of(object.kind_name(), name);
     DRAVIK_CHECK(check_defined_here(key, object.kind_name(), name));
     note_defining_function(object.kind_name());
     if (auto handle = reuse(key, fingerprint)) return *std::move(handle);
@@ -64,10 +64,18 @@ WorksheetResult<std::optional<std::string>> WorkbookRegistry::reuse_if_unchanged
                                                                                  std::string_view kind,
                                                                                  const InputFingerprint& fingerprint) {
     DRAVIK_TRY(name, validate_object_name(name));
-    const std::string key = object_key(workbook_, kind, name);
+    const std::string key = key_of(kind, name);
     DRAVIK_CHECK(check_defined_here(key, kind, name));
     note_defining_function(kind);
     return reuse(key, fingerprint);
+}
+
+std::string WorkbookRegistry::key_of(std::string_view kind, std::string_view name) const {
+    std::string key = object_key(workbook_, kind, name);
+    if (!call_ || !call_->identity.owns_its_names) return key;
+    // The cell and the ordinal of the call there keep two calls' objects of one name apart.
+    const CallInProgress& call = call_->identity;
+    return formatted("{}@{}.{}.{}.{}", key, call.cell.sheet, call.cell.row, call.cell.column, call.ordinal);
 }
 
 WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std::string_view kind,
@@ -280,8 +288,9 @@ std::vector<std::string> WorkbookRegistry::produced_handles() const {
 
 WorksheetResult<std::string> WorkbookRegistry::contribution_name() const {
     if (!call_) return refuse("this contribution requires a worksheet caller");
-    const auto& [cell, function, ordinal] = call_->identity;
-    return formatted("input.{}.{}.{}.{}.{}", function, cell.sheet, cell.row, cell.column, ordinal);
+    const CallInProgress& call = call_->identity;
+    return formatted("input.{}.{}.{}.{}.{}", call.function, call.cell.sheet, call.cell.row, call.cell.column,
+                     call.ordinal);
 }
 
 void WorkbookRegistry::set_cell_message(std::optional<std::string> message) {

@@ -51,6 +51,9 @@ struct CallInProgress {
     /// The internal name.
     std::string function;
     std::uint64_t ordinal;
+    /// What the call stores is its own whatever its name, as what the engine builds for a cell is: an object of the
+    /// same kind and name that another call stores stands beside it instead of replacing it.
+    bool owns_its_names = false;
 };
 
 /// One workbook's objects on one thread, and the cells that keep them alive.
@@ -248,6 +251,7 @@ private:
         std::vector<std::shared_ptr<ObjectSlot>> products;
     };
 
+    std::string key_of(std::string_view kind, std::string_view name) const;
     WorksheetResult<ObjectSlot*> find_current(std::string_view handle) const;
     WorksheetResult<> check_defined_here(std::string_view key, std::string_view kind, std::string_view name);
     bool still_defines(const CellId& cell, std::string_view kind) const;
