@@ -14,10 +14,12 @@
 
 namespace dravik::addin {
 
-/// A name that a cell was refused, and the cell that defined it then.
+/// A name that a cell was refused, and the cell that defined it then; or a name that its call found free, or its own,
+/// before the call failed for another reason, and so would be refused once another cell defines it.
 struct Refusal {
     std::string key;
-    CellId holder;
+    /// None for a name that was free.
+    std::optional<CellId> holder;
     /// The registry's count of calls begun when the refusal was made.
     std::uint64_t calls_when_made = 0;
     /// The holder's sheet has been renamed since, so that the refusal names a place that is no longer the holder's.
@@ -48,7 +50,8 @@ struct TrackedCell {
     CallNumbering numbering;
     CellHoldings holdings;
     bool awaits_sweep = false;
-    /// What its present evaluation was refused, since other cells defined it.
+    /// What its present evaluation was refused, since other cells defined it, and the names that it found free and
+    /// yet failed.
     std::vector<Refusal> refusals;
 };
 

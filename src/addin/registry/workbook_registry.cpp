@@ -38,7 +38,7 @@ WorkbookRegistry::WorkbookRegistry(WorkbookId workbook, BrowserRevision& browser
 WorksheetResult<std::string> WorkbookRegistry::store(std::string_view name, StoredObject object,
                                                      InputFingerprint fingerprint, const StoreOptions& options) {
     DRAVIK_TRY(name, validate_object_name(name));
-    const std::string key = object_key(workbook_, object.kind_name(), name);
+    const std::string key = key_of(object.kind_name(), name);
     DRAVIK_CHECK(check_defined_here(key, object.kind_name(), name));
     note_defining_function(object.kind_name());
     if (auto handle = reuse(key, fingerprint)) return *std::move(handle);
@@ -64,21 +64,31 @@ WorksheetResult<std::optional<std::string>> WorkbookRegistry::reuse_if_unchanged
                                                                                  std::string_view kind,
                                                                                  const InputFingerprint& fingerprint) {
     DRAVIK_TRY(name, validate_object_name(name));
-    const std::string key = object_key(workbook_, kind, name);
+    const std::string key = key_of(kind, name);
     DRAVIK_CHECK(check_defined_here(key, kind, name));
     note_defining_function(kind);
     return reuse(key, fingerprint);
 }
 
+std::string WorkbookRegistry::key_of(std::string_view kind, std::string_view name) const {
+    std::string key = object_key(workbook_, kind, name);
+    if (!call_ || !call_->identity.owns_its_names) return key;
+    // The cell and the ordinal of the call there keep two calls' objects of one name apart.
+    const CallInProgress& call = call_->identity;
+    return formatted("{}@{}.{}.{}.{}", key, call.cell.sheet, call.cell.row, call.cell.column, call.ordinal);
+}
+
 WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std::string_view kind,
                                                        std::string_view name) {
     if (!call_ || !call_->rule) return {};
+    const WorksheetResult<std::string> own_name = contribution_name();
+    const bool is_own_contribution = own_name && *own_name == name;
+    if (!is_own_contribution && std::ranges::find(call_->names_found_free, key) == call_->names_found_free.end())
+        call_->names_found_free.emplace_back(key);
     const ObjectSlot* slot = objects_.find_slot(key);
     if (!slot) return {};
     // The producers are copied, as forgetting a cell changes the list and may take the slot away.
     const std::vector<CellId> producers(slot->producers().begin(), slot->producers().end());
-    const WorksheetResult<std::string> own_name = contribution_name();
-    const bool is_own_contribution = own_name && *own_name == name;
     for (const CellId& producer : producers) {
         if (producer == call_->identity.cell) continue;
         if (is_own_contribution) {
@@ -92,11 +102,8 @@ WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std
             continue;
         }
         if (still_defines(producer, kind)) {
-            const CellId& caller = call_->identity.cell;
-            std::vector<Refusal>& refusals = cells_[caller].refusals;
-            std::erase_if(refusals, [&](const Refusal& refusal) { return refusal.key == key; });
-            refusals.push_back({.key = std::string(key), .holder = producer, .calls_when_made = calls_begun_});
-            refused_cells_.insert(caller);
+            std::erase(call_->names_found_free, key);
+            note_refusal(call_->identity.cell, key, producer);
             return refuse("object name '{}' is already defined in {}; choose another name", name,
                           call_->excel ? call_->excel->reference(producer) : diagnostic_text(producer));
         }
@@ -129,10 +136,19 @@ void WorkbookRegistry::note_defining_function(std::string_view kind) {
         functions->second.emplace_back(call_->function);
 }
 
-bool WorkbookRegistry::is_outdated(const Refusal& refusal) const {
+void WorkbookRegistry::note_refusal(const CellId& cell, std::string_view key, std::optional<CellId> holder) {
+    std::vector<Refusal>& refusals = cells_[cell].refusals;
+    std::erase_if(refusals, [&](const Refusal& refusal) { return refusal.key == key; });
+    refusals.push_back({.key = std::string(key), .holder = holder, .calls_when_made = calls_begun_});
+    refused_cells_.insert(cell);
+}
+
+bool WorkbookRegistry::is_outdated(const CellId& cell, const Refusal& refusal) const {
     if (refusal.holder_renamed) return true;
     const ObjectSlot* slot = objects_.find_slot(refusal.key);
-    return !slot || std::ranges::find(slot->producers(), refusal.holder) == slot->producers().end();
+    if (!refusal.holder)
+        return slot && std::ranges::any_of(slot->producers(), [&](const CellId& producer) { return producer != cell; });
+    return !slot || std::ranges::find(slot->producers(), *refusal.holder) == slot->producers().end();
 }
 
 std::optional<std::string> WorkbookRegistry::reuse(std::string_view key, const InputFingerprint& fingerprint) {
@@ -264,6 +280,10 @@ void WorkbookRegistry::roll_back(const Call& call) {
     if (cells_[call.identity.cell].holdings.release_all(objects_, call.identity.cell)) browser_revision_.bump();
     for (const auto& slot : call.products)
         objects_.erase_unless_held(slot->key());
+    // Where another cell defined the name first, the call would have been refused it before it failed otherwise, and
+    // the cell shows the refusal once it is calculated again after that cell.
+    for (const std::string& key : call.names_found_free)
+        note_refusal(call.identity.cell, key, std::nullopt);
 }
 
 void WorkbookRegistry::roll_back_on_worker(const Call& call) {
@@ -284,8 +304,9 @@ std::vector<std::string> WorkbookRegistry::produced_handles() const {
 
 WorksheetResult<std::string> WorkbookRegistry::contribution_name() const {
     if (!call_) return refuse("this contribution requires a worksheet caller");
-    const auto& [cell, function, ordinal] = call_->identity;
-    return formatted("input.{}.{}.{}.{}.{}", function, cell.sheet, cell.row, cell.column, ordinal);
+    const CallInProgress& call = call_->identity;
+    return formatted("input.{}.{}.{}.{}.{}", call.function, call.cell.sheet, call.cell.row, call.cell.column,
+                     call.ordinal);
 }
 
 void WorkbookRegistry::set_cell_message(std::optional<std::string> message) {
@@ -334,7 +355,7 @@ std::vector<CellId> WorkbookRegistry::cells_in_areas(SheetId sheet, std::span<co
 
 bool WorkbookRegistry::is_due(const CellId& cell, const TrackedCell& tracked, bool companion_attached) const {
     return (companion_attached && cells_run_without_companion_.contains(cell)) ||
-           std::ranges::any_of(tracked.refusals, [&](const Refusal& refusal) { return is_outdated(refusal); });
+           std::ranges::any_of(tracked.refusals, [&](const Refusal& refusal) { return is_outdated(cell, refusal); });
 }
 
 std::vector<CellId> WorkbookRegistry::cells_due_for_recalculation(SheetId sheet, bool companion_attached) const {
@@ -360,7 +381,7 @@ std::vector<SheetId> WorkbookRegistry::sheets_due_for_recalculation(bool compani
 void WorkbookRegistry::note_sheet_renamed(SheetId sheet) {
     for (const CellId& cell : refused_cells_)
         for (Refusal& refusal : cells_.at(cell).refusals)
-            if (refusal.holder.sheet == sheet) refusal.holder_renamed = true;
+            if (refusal.holder && refusal.holder->sheet == sheet) refusal.holder_renamed = true;
 }
 
 void WorkbookRegistry::note_marked_for_recalculation(std::span<const CellId> cells, std::uint64_t calls_before) {
@@ -370,7 +391,7 @@ void WorkbookRegistry::note_marked_for_recalculation(std::span<const CellId> cel
         cells_run_without_companion_.erase(cell);
         std::vector<Refusal>& refusals = found->second.refusals;
         std::erase_if(refusals, [&](const Refusal& refusal) {
-            return refusal.calls_when_made <= calls_before && is_outdated(refusal);
+            return refusal.calls_when_made <= calls_before && is_outdated(cell, refusal);
         });
         if (refusals.empty()) refused_cells_.erase(cell);
     }

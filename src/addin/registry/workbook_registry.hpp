@@ -51,6 +51,9 @@ struct CallInProgress {
     /// The internal name.
     std::string function;
     std::uint64_t ordinal;
+    /// What the call stores is its own whatever its name, as what the engine builds for a cell is: an object of the
+    /// same kind and name that another call stores stands beside it instead of replacing it.
+    bool owns_its_names = false;
 };
 
 /// One workbook's objects on one thread, and the cells that keep them alive.
@@ -60,7 +63,9 @@ struct CallInProgress {
 /// same kind and name from another cell would replace what that cell's readers price on. It keeps it wherever Excel
 /// moves it, until its formula is gone or calls no function that defines that kind, its own call no longer produces
 /// the name, or its sheet is gone. Whenever a name passes to another cell or becomes free, or its holder's sheet is
-/// renamed, the cells refused it are due to be calculated again. Every failure is #VALUE! with a message.
+/// renamed, the cells refused it are due to be calculated again, and so, once another cell defines a name, are those
+/// whose call found it free and then failed otherwise: a refusal does not depend on which cell Excel calculated first.
+/// Every failure is #VALUE! with a message.
 class WorkbookRegistry {
 public:
     WorkbookRegistry(WorkbookId workbook, BrowserRevision& browser_revision, RegistryObserver& observer);
@@ -158,8 +163,9 @@ public:
     std::vector<CellId> cells_in_areas(SheetId sheet, std::span<const CellArea> areas) const;
 
     /// In order, the cells of the sheet that are due to be calculated again: those refused a name that has since passed
-    /// to another cell or become free, or whose holder's sheet has been renamed, and, once the companion is attached,
-    /// those whose last call ran without it.
+    /// to another cell or become free, or whose holder's sheet has been renamed, those that failed otherwise after
+    /// finding a name free that another cell has taken since, as a fresh calculation in which that cell came first
+    /// would have refused them, and, once the companion is attached, those whose last call ran without it.
     std::vector<CellId> cells_due_for_recalculation(SheetId sheet, bool companion_attached) const;
 
     /// In order, each once, the sheets that have cells due for recalculation.
@@ -270,13 +276,18 @@ private:
         std::uint64_t last_serial_before;
         std::vector<std::shared_ptr<ObjectSlot>> reads;
         std::vector<std::shared_ptr<ObjectSlot>> products;
+        /// The keys that it found free, or its own.
+        std::vector<std::string> names_found_free;
     };
 
+    std::string key_of(std::string_view kind, std::string_view name) const;
     WorksheetResult<ObjectSlot*> find_current(std::string_view handle) const;
     WorksheetResult<> check_defined_here(std::string_view key, std::string_view kind, std::string_view name);
     bool still_defines(const CellId& cell, std::string_view kind) const;
-    /// Its name has become free, or passed to another cell, or its holder's sheet has been renamed.
-    bool is_outdated(const Refusal& refusal) const;
+    /// Its name has become free, or passed to another cell, or its holder's sheet has been renamed; or the name that
+    /// the cell found free is another cell's now.
+    bool is_outdated(const CellId& cell, const Refusal& refusal) const;
+    void note_refusal(const CellId& cell, std::string_view key, std::optional<CellId> holder);
     bool is_due(const CellId& cell, const TrackedCell& tracked, bool companion_attached) const;
     void note_defining_function(std::string_view kind);
     std::optional<std::string> reuse(std::string_view key, const InputFingerprint& fingerprint);
