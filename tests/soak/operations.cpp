@@ -33,9 +33,6 @@ struct Kind {
     bool keeps_formulas = false;
     /// It changes cells, lines or sheets, which a protected sheet refuses: the book's protection is lifted meanwhile.
     bool changes_sheets = true;
-    /// It inserts, deletes or moves the lines of a filled block, which is done with events off only when the soak is
-    /// asked to.
-    bool moves_block_lines = false;
 };
 
 /// Of a cell of the desk or of the copy of its sheet.
@@ -220,11 +217,11 @@ constexpr std::array kinds{
     Kind{"detachings of the companion", 3, detach_companion, false, false},
     Kind{"protections of sheets", 4, protect_or_unprotect, false, false},
     Kind{"hidings of formulas", 4, hide_formulas, false, false},
-    Kind{"lines inserted into filled blocks and written", 3, insert_block_lines, false, false, true},
-    Kind{"lines deleted from filled blocks", 3, delete_block_lines, false, false, true},
-    Kind{"filled blocks written again after lines deleted", 2, write_block_again, false, false, true},
-    Kind{"lines inserted under a formula just written", 2, insert_under_formula, false, false, true},
-    Kind{"filled blocks sorted and lines inserted", 2, sort_block, false, false, true},
+    Kind{"lines inserted into filled blocks and written", 3, insert_block_lines, false, false},
+    Kind{"lines deleted from filled blocks", 3, delete_block_lines, false, false},
+    Kind{"filled blocks written again after lines deleted", 2, write_block_again, false, false},
+    Kind{"lines inserted under a formula just written", 2, insert_under_formula, false, false},
+    Kind{"filled blocks sorted and lines inserted", 2, sort_block, false, false},
     Kind{"edits of filled blocks' names and rates", 4, edit_block, false, false},
 };
 
@@ -238,19 +235,19 @@ constexpr std::size_t longest_macro = 4;
 constexpr double macro_calculating = 0.25;
 
 /// Of the kinds that may be drawn.
-std::size_t total_weight(bool with_block_lines) {
+std::size_t total_weight() {
     std::size_t total = 0;
     for (const Kind& kind : kinds)
-        total += with_block_lines || !kind.moves_block_lines ? kind.weight : 0;
+        total += kind.weight;
     return total;
 }
 
 }  // namespace
 
 Operation Operations::next(std::span<Book> books) {
-    if (draw_.below(total_weight(true) + macro_weight) < macro_weight) return macro(books, draw_.chance(macro_failing));
+    if (draw_.below(total_weight() + macro_weight) < macro_weight) return macro(books, draw_.chance(macro_failing));
     ++performed_;
-    return ordinary(books, !events_off_ || block_lines_unheard_);
+    return ordinary(books);
 }
 
 Operation Operations::macro(std::span<Book> books, bool fails) {
@@ -258,7 +255,7 @@ Operation Operations::macro(std::span<Book> books, bool fails) {
     ++macros_;
     Operation macro{.statements = "macro\nevents off\n", .keeps_formulas = true, .unheard = true};
     for (std::size_t length = 1 + draw_.below(longest_macro); length > 0; --length) {
-        const Operation step = ordinary(books, block_lines_unheard_);
+        const Operation step = ordinary(books);
         macro.statements += step.statements;
         macro.keeps_formulas = macro.keeps_formulas && step.keeps_formulas;
         if (draw_.chance(macro_calculating)) macro.statements += "calc\n";
@@ -273,12 +270,11 @@ Operation Operations::macro(std::span<Book> books, bool fails) {
     return macro;
 }
 
-Operation Operations::ordinary(std::span<Book> books, bool with_block_lines) {
+Operation Operations::ordinary(std::span<Book> books) {
     Book& book = books[draw_.below(books.size())];
-    const auto weight = [&](const Kind& kind) { return with_block_lines || !kind.moves_block_lines ? kind.weight : 0; };
     const Kind* chosen = kinds.data();
-    for (std::size_t drawn = draw_.below(total_weight(with_block_lines)); drawn >= weight(*chosen); ++chosen)
-        drawn -= weight(*chosen);
+    for (std::size_t drawn = draw_.below(total_weight()); drawn >= chosen->weight; ++chosen)
+        drawn -= chosen->weight;
     ++performed_by_kind_[chosen->name];
     const Slot& slot = desk_slots()[draw_.below(desk_slots().size())];
     // The copy of a sheet has edits of its own.

@@ -22,9 +22,7 @@ struct Operation {
 /// with the statements of each. The counts of each kind are kept for the report.
 class Operations {
 public:
-    /// The lines of filled blocks are inserted, deleted and moved with events on, and with `block_lines_unheard` with
-    /// events off too.
-    Operations(Draw& draw, bool block_lines_unheard) : draw_(draw), block_lines_unheard_(block_lines_unheard) {}
+    explicit Operations(Draw& draw) : draw_(draw) {}
 
     /// The statements of one operation, on one of the books at random, which takes the change. They start with
     /// switching to the book, except for a switch of the reference style, which is the host's. Now and then the
@@ -48,10 +46,9 @@ public:
     std::string tally() const;
 
 private:
-    Operation ordinary(std::span<Book> books, bool with_block_lines);
+    Operation ordinary(std::span<Book> books);
 
     Draw& draw_;
-    bool block_lines_unheard_;
     std::uint64_t performed_ = 0;
     std::map<std::string_view, std::uint64_t> performed_by_kind_;
     std::uint64_t macros_ = 0;

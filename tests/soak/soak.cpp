@@ -11,10 +11,8 @@
 // has had a pass. Sheets are protected and formulas hidden too, and the same history is then performed again without
 // those statements: at every rest it must show the same values, messages and holders.
 //
-//     dravik-soak [--operations N] [--seed S] [--log FILE] [--filled-blocks]
+//     dravik-soak [--operations N] [--seed S] [--log FILE]
 //
-// With --filled-blocks the lines of filled blocks are inserted, deleted and moved with events off too, which the
-// add-in does not yet follow; without it, only with events on.
 // The log is a workbook file of every statement, which repeats the run on dravik-host.
 // The engine's workers are as VJ_ENGINE_WORKERS says. The exit status is 0 when nothing was found, 1 at the first
 // fault, which is described on standard error with the statements that led to it, and 2 for a wrong command line.
@@ -61,15 +59,10 @@ struct Options {
     std::uint64_t operations = 300;
     std::uint64_t seed = 1;
     std::string log;
-    bool filled_blocks_unheard = false;
 
     static std::optional<Options> parse(const std::vector<std::string>& arguments) {
         Options options;
         for (std::size_t at = 0; at < arguments.size(); ++at) {
-            if (arguments[at] == "--filled-blocks") {
-                options.filled_blocks_unheard = true;
-                continue;
-            }
             if (at + 1 == arguments.size()) return std::nullopt;
             const std::string& given = arguments[++at];
             if (arguments[at - 1] == "--log") {
@@ -285,7 +278,7 @@ private:
     Options options_;
     Draw draw_;
     Performer performer_;
-    Operations operations_{draw_, options_.filled_blocks_unheard};
+    Operations operations_{draw_};
     std::array<Book, 2> books_{Book("Desk"), Book("Risk")};
     Compared compared_;
     const std::vector<std::uint64_t>* protected_rests_;
@@ -313,7 +306,7 @@ int main(int argc, char** argv) try {
     note_program_start();
     const std::optional<soak::Options> options = soak::Options::parse({argv + 1, argv + argc});
     if (!options) {
-        std::fprintf(stderr, "usage: dravik-soak [--operations N] [--seed S] [--log FILE] [--filled-blocks]\n");
+        std::fprintf(stderr, "usage: dravik-soak [--operations N] [--seed S] [--log FILE]\n");
         return 2;
     }
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(
