@@ -160,7 +160,9 @@ private:
 
     /// Of the first area, as Address answers without arguments: "$B$2", or "$B$2:$C$5".
     std::string address() const {
-        const auto absolute = [](Position cell) { return formatted("${}${}", column_letters(cell.column), cell.row + 1); };
+        const auto absolute = [](Position cell) {
+            return formatted("${}${}", column_letters(cell.column), cell.row + 1);
+        };
         if (first().size() == 1) return absolute(first().first);
         return absolute(first().first) + ':' + absolute(first().last);
     }

@@ -177,8 +177,8 @@ Result<> move_cells(Calculator& calculator, Sheet& sheet, const Area& from, Posi
     std::vector<Content> contents;
     for (const Cell* cell : sheet.cells_in(from)) {
         if (cell->anchor) continue;
-        contents.push_back({moved(cell->position), cell->formula ? Value() : cell->value,
-                            cell->formula ? std::optional(*cell->formula) : std::nullopt});
+        contents.push_back(
+            {moved(cell->position), cell->value, cell->formula ? std::optional(*cell->formula) : std::nullopt});
     }
     calculator.clear(sheet, from);
     calculator.clear(sheet, target);
@@ -190,10 +190,13 @@ Result<> move_cells(Calculator& calculator, Sheet& sheet, const Area& from, Posi
     });
     sheet.hidden.insert(hidden.begin(), hidden.end());
     for (Content& content : contents) {
-        if (content.formula)
+        if (content.formula) {
             calculator.set_formula(sheet, content.position, *std::move(content.formula));
-        else
+            // As in Excel, a moved formula shows what it showed until it is calculated where it lands.
+            sheet.at(content.position).value = std::move(content.value);
+        } else {
             calculator.set_constant(sheet, content.position, std::move(content.value));
+        }
     }
 
     const auto lies_within = [](const Area& inner, const Area& outer) {
