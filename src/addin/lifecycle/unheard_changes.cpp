@@ -70,11 +70,12 @@ CellDigest digest_of(const CellId& cell, const std::optional<std::string>& formu
 /// Of all the sheet's tracked cells, in order.
 std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet) {
     std::vector<CellDigest> digests;
-    registry.visit_formulas_from(CellId{.sheet = sheet}, [&](const CellId& cell, const auto& formula, const auto& handle) {
-        if (cell.sheet != sheet) return false;
-        digests.push_back(digest_of(cell, formula, handle));
-        return true;
-    });
+    registry.visit_formulas_from(CellId{.sheet = sheet},
+                                 [&](const CellId& cell, const auto& formula, const auto& handle) {
+                                     if (cell.sheet != sheet) return false;
+                                     digests.push_back(digest_of(cell, formula, handle));
+                                     return true;
+                                 });
     return digests;
 }
 
@@ -234,7 +235,8 @@ PlatformResult<std::map<CellId, FormulaForms>> forms_of(const AutomationObject& 
         std::optional<PlatformError> failure;
         for (const std::string_view property : formula_properties) {
             auto value = known.ask(property, [&](std::string_view name) { return range.get(name); });
-            auto read = value.and_then([&](automation::Value shown) { return BlockTexts::of(std::move(shown), block.area); });
+            auto read =
+                value.and_then([&](automation::Value shown) { return BlockTexts::of(std::move(shown), block.area); });
             if (!read) {
                 if (read.error().status != automation::Status::UnknownName && !failure) failure = read.error();
                 continue;
@@ -295,7 +297,8 @@ void UnheardChanges::follow(const AutomationObject& application) {
             continue;
         }
         Following& workbook = following[entry.id];
-        if (const auto known = following_.find(entry.id); known != following_.end()) workbook = std::move(known->second);
+        if (const auto known = following_.find(entry.id); known != following_.end())
+            workbook = std::move(known->second);
         const auto [changed, unseen] = sheets_whose_lines_changed(entry.id, *worksheets);
         for (const SheetId sheet : changed)
             workbook.sheets[sheet] = Unsettling::LinesChanged;
@@ -508,8 +511,8 @@ PlatformResult<automation::Value> UnheardChanges::read_formulas(const Automation
 PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& entry,
                                                           const std::map<SheetId, AutomationObject>& worksheets,
                                                           std::span<const CellDigest> digests,
-                                                          const std::map<SheetId, Unsettling>& sheets, Following& following,
-                                                          bool r1c1) {
+                                                          const std::map<SheetId, Unsettling>& sheets,
+                                                          Following& following, bool r1c1) {
     std::size_t cells_read = digests.size();
     // What the registry holds of each cell is looked up anew after the automation calls, since an event that arrives
     // inside one may release the registry.
@@ -563,9 +566,8 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
             accept_formula(digest.cell, *shows.formula);
             if (!handle_as_it_was) displace(digest.cell, std::move(formula), shows.value);
         } else {
-            doubtful[digest.cell.sheet].push_back(
-                {digest.cell, std::move(formula), *shows.formula, handle_as_it_was,
-                 shows.value ? std::optional(*shows.value) : std::nullopt});
+            doubtful[digest.cell.sheet].push_back({digest.cell, std::move(formula), *shows.formula, handle_as_it_was,
+                                                   shows.value ? std::optional(*shows.value) : std::nullopt});
         }
         return true;
     }));
@@ -589,9 +591,8 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
         }
     }
     // What Excel rewrote alone is as it was.
-    const bool looks_for_places = std::ranges::any_of(sheets, [](const auto& sheet) {
-        return sheet.second != Unsettling::Differs;
-    });
+    const bool looks_for_places =
+        std::ranges::any_of(sheets, [](const auto& sheet) { return sheet.second != Unsettling::Differs; });
     const bool any_left = std::ranges::any_of(moving, [](const MovingCell& cell) { return has_left(cell); });
     if (!any_left) {
         for (const Doubt& doubt : rewritten)
@@ -659,11 +660,15 @@ PlatformResult<std::vector<MovingCell>> UnheardChanges::follow_moves(
     for (const MovingCell& cell : cells) {
         if (has_moved(cell.cell)) continue;
         if (cell.how == Unsettled::Gone) {
-            if (search_elsewhere && cell.formula)
+            if (search_elsewhere && cell.formula) {
+                // Its jobs would wait for a place that no longer calls.
+                registry->note_cell_left(cell.cell);
                 sought.push_back(cell);
-            else
+            } else {
                 forgotten.push_back(cell.cell);
-            if (const auto sheet = sheets.find(cell.cell.sheet); sheet != sheets.end() && sheet->second == Unsettling::LinesChanged)
+            }
+            if (const auto sheet = sheets.find(cell.cell.sheet);
+                sheet != sheets.end() && sheet->second == Unsettling::LinesChanged)
                 recalculated.insert(cell.cell.sheet);
         } else if (cell.how == Unsettled::Displaced && !is_destination(cell.cell)) {
             recalculated.insert(cell.cell.sheet);

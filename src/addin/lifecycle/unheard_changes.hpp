@@ -81,8 +81,9 @@ private:
         LinesChanged,
     };
 
-    /// What is left to follow of a workbook, a few sheets a pass: the sheets found unsettled, and why; the cells gone from followed sheets, which are sought on the others before they are
-    /// forgotten, the sheets still to search, and those of the followed sheets whose lines came and went.
+    /// What is left to follow of a workbook, a few sheets a pass: the sheets found unsettled, and why; the cells gone
+    /// from followed sheets, which are sought on the others before they are forgotten, the sheets still to search, and
+    /// those of the followed sheets whose lines came and went.
     struct Following {
         std::map<SheetId, Unsettling> sheets;
         std::vector<MovingCell> sought;
@@ -125,11 +126,9 @@ private:
     /// Moves the cells that went to one of the places, forgets the gone ones that went nowhere, unless they are to be
     /// sought elsewhere, which it answers, and has Excel calculate again what may hold another cell than the add-in
     /// took it for.
-    PlatformResult<std::vector<MovingCell>> follow_moves(WorkbookId workbook,
-                                                         const std::map<SheetId, AutomationObject>& worksheets,
-                                                         std::span<const MovingCell> cells,
-                                                         std::span<const Candidate> candidates,
-                                                         const std::map<SheetId, Unsettling>& sheets, bool search_elsewhere);
+    PlatformResult<std::vector<MovingCell>> follow_moves(
+        WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets, std::span<const MovingCell> cells,
+        std::span<const Candidate> candidates, const std::map<SheetId, Unsettling>& sheets, bool search_elsewhere);
     /// Looks for the sought cells on the sheet; answers how many cells it read.
     PlatformResult<std::size_t> search_sheet(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
                                              SheetId sheet, Following& following, bool r1c1);

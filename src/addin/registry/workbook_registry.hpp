@@ -257,6 +257,10 @@ public:
     /// are next calculated.
     void move_cells(std::span<const CellMove> moves);
 
+    /// The cell has left its place for one that is not known yet: the engine forgets its jobs there, while the cell
+    /// keeps what it holds and defines until it is found elsewhere, and moves, or is forgotten.
+    void note_cell_left(const CellId& cell) { observer_.on_cell_forgotten(cell); }
+
     void forget_cell(const CellId& cell);
     void forget_sheet(SheetId sheet);
 
