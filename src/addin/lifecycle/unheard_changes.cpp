@@ -375,12 +375,11 @@ void UnheardChanges::note_heard(const SheetKey& sheet, const AutomationObject& w
 }
 
 std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digests_to_check(const WorkbookEntry& entry,
-                                                                                           const CellId& from,
-                                                                                           bool bounded) const {
+                                                                                           const CellId& from) const {
     const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
     if (!registry) return std::nullopt;
     // A workbook that has shrunk since the last pass is checked whole again.
-    const bool sliced = bounded && registry->tracked_cell_count() > most_cells_checked_at_rest;
+    const bool sliced = registry->tracked_cell_count() > most_cells_checked_at_rest;
     const CellId first = sliced ? from : CellId();
     std::vector<CellDigest> digests;
     std::size_t cells = 0;
@@ -457,7 +456,8 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
             std::optional<PlatformResult<BlockTexts>> other_style;
             for (const CellDigest& digest : block.cells) {
                 PlaceShows shows{texts.at(digest.cell), nullptr, values ? values->at(digest.cell) : nullptr};
-                if (!formula_is_as_it_was(digest, shows)) {
+                // A place that shows no formula shows none in the other style either.
+                if (!formula_is_as_it_was(digest, shows) && is_formula(*shows.formula)) {
                     if (!other_style)
                         other_style = read_formulas(range, !r1c1).and_then([&](automation::Value other) {
                             return BlockTexts::of(std::move(other), block.area);

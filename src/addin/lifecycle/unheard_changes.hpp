@@ -94,10 +94,9 @@ private:
     };
 
     /// The tracked cells of the workbook's recorded sheets, in order, from that cell on and as many as a pass at rest
-    /// checks, unless unbounded; and the cell where the next pass goes on, which is the first when it starts again.
+    /// checks; and the cell where the next pass goes on, which is the first when it starts again.
     std::optional<std::pair<std::vector<CellDigest>, CellId>> digests_to_check(const WorkbookEntry& entry,
-                                                                               const CellId& from,
-                                                                               bool bounded = true) const;
+                                                                               const CellId& from) const;
     /// The workbook's called sheets whose used ranges have grown or shrunk since the last pass or the last event that
     /// told of a change there, and those seen for the first time; each is remembered as it is now.
     std::pair<std::vector<SheetId>, std::vector<SheetId>> sheets_whose_lines_changed(

@@ -18,5 +18,45 @@ TEST_F(Following, ChecksALargeWorkbookOfLongFormulasInSmallerSlices) {
     check_slices(12'500, 20);
 }
 
+// A pass that finds a change follows the sheet where it was, or whose lines came and went, and looks for a cell that
+// went nowhere there on the other sheets in the passes after, so that no pass reads much more than a budget's cells.
+TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnceTheOthersAreSearched) {
+    constexpr int sheets = 3;
+    constexpr int rows = 20'000;
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+        must(excel.activate_sheet(formatted("S{}", sheet)));
+        for (int row = 1; row <= rows; ++row)
+            must(excel.enter(formatted("A{}", row), "VJ.INPUT(1)"));
+    }
+    calculate();
+    const WorkbookRegistry* registry = workbooks.registries().find(1);
+    ASSERT_NE(registry, nullptr);
+    ASSERT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows});
+    // The first passes look at each sheet, which they have not seen before.
+    for (int pass = 0; pass < sheets; ++pass)
+        excel.tick();
+
+    auto& model = excel.objects().state();
+    const auto cells_read_by_a_pass = [&] {
+        const std::uint64_t before = model.formulas_read + model.values_read;
+        excel.tick();
+        return model.formulas_read + model.values_read - before;
+    };
+    // A filled column whose row goes shows at each place its neighbour's very text: only the last cell has gone.
+    excel.enable_events(false);
+    must(excel.activate_sheet("S2"));
+    must(excel.remove(host::Band{Axis::Rows, 4, 1}));
+    // The sheet itself, all of whose cells and used range one pass reads.
+    EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{3 * rows});
+    // Then the other sheets, while the cell that went keeps what it holds.
+    for (int pass = 1; pass < sheets; ++pass) {
+        EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows}) << "pass " << pass;
+        EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{2 * rows}) << "pass " << pass;
+    }
+    EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows - 1});
+    EXPECT_FALSE(registry->tracks({excel.sheet().id, rows - 1, 0}));
+    EXPECT_LE(cells_read_by_a_pass(), most_cells_checked_at_rest);
+}
+
 }  // namespace
 }  // namespace dravik::addin::lifecycle_tests
