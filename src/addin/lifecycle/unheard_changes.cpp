@@ -660,7 +660,9 @@ PlatformResult<std::vector<MovingCell>> UnheardChanges::follow_moves(
     for (const MovingCell& cell : cells) {
         if (has_moved(cell.cell)) continue;
         if (cell.how == Unsettled::Gone) {
-            if (search_elsewhere && cell.formula) {
+            // Only a handle tells a cell that went to another sheet from another there of the same formula, such as
+            // a copy's, and the cells that show none define nothing that needs them found.
+            if (search_elsewhere && cell.formula && cell.handle) {
                 // Its jobs would wait for a place that no longer calls.
                 registry->note_cell_left(cell.cell);
                 sought.push_back(cell);
@@ -704,7 +706,12 @@ PlatformResult<std::size_t> UnheardChanges::search_sheet(WorkbookId workbook,
     std::erase_if(following.sought, [&](const MovingCell& cell) {
         return !registry->tracks(cell.cell) || registry->last_read_formula(cell.cell) != cell.formula;
     });
-    const std::vector<CellMove> moves = find_moves(following.sought, candidates);
+    std::vector<CellMove> moves = find_moves(following.sought, candidates);
+    std::erase_if(moves, [&](const CellMove& move) {
+        const auto cell = std::ranges::find(following.sought, move.from, &MovingCell::cell);
+        const auto place = std::ranges::find(candidates, move.to, &Candidate::place);
+        return cell == following.sought.end() || place == candidates.end() || place->handle != cell->handle;
+    });
     if (moves.empty()) return cells_read;
     std::erase_if(following.sought, [&](const MovingCell& cell) {
         return std::ranges::any_of(moves, [&](const CellMove& move) { return move.from == cell.cell; });

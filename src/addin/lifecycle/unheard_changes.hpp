@@ -128,7 +128,7 @@ private:
     PlatformResult<std::vector<MovingCell>> follow_moves(
         WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets, std::span<const MovingCell> cells,
         std::span<const Candidate> candidates, const std::map<SheetId, Unsettling>& sheets, bool search_elsewhere);
-    /// Looks for the sought cells on the sheet; answers how many cells it read.
+    /// Looks for the sought cells on the sheet, each where it shows its handle; answers how many cells it read.
     PlatformResult<std::size_t> search_sheet(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
                                              SheetId sheet, Following& following, bool r1c1);
     /// The sought cells that were found nowhere are gone.

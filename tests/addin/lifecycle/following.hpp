@@ -116,8 +116,9 @@ protected:
         ASSERT_NE(registry, nullptr);
         const std::size_t length = registry->last_formula({excel.sheet().id, 1, 1}).value_or("").size();
         ASSERT_GT(length, 0U);
+        // Each cell shows its handle, whose check counts as a cell more.
         const std::size_t per_pass =
-            std::min(most_cells_checked_at_rest, (most_characters_checked_at_rest + length - 1) / length);
+            std::min(most_cells_checked_at_rest / 2, (most_characters_checked_at_rest + length - 1) / length);
         // The first pass looks at the sheet, which it has not seen before, whole.
         excel.tick();
         for (int pass = 0; pass < 3; ++pass) {

@@ -54,7 +54,8 @@ TEST_F(Following, ReadsANameForEachWorkbookAndCalledSheetAndEachBlockOfCellsAtAP
     }
     excel.tick();
     // And the formulas of each sheet's one block of tracked cells, in the reference style that Excel shows, and the
-    // address of each sheet's used range, which grows and shrinks with its lines.
+    // address of each sheet's used range, which grows and shrinks with its lines, and the block's values, since each
+    // cell shows its handle.
     EXPECT_EQ(pass(), (std::map<std::string, int, std::less<>>{{"Ready", 1},
                                                                {"CalculationState", 1},
                                                                {"Workbooks", 1},
@@ -65,7 +66,8 @@ TEST_F(Following, ReadsANameForEachWorkbookAndCalledSheetAndEachBlockOfCellsAtAP
                                                                {"Range", 30},
                                                                {"Formula2Local", 30},
                                                                {"UsedRange", 30},
-                                                               {"Address", 30}}));
+                                                               {"Address", 30},
+                                                               {"Value2", 30}}));
     excel.objects().state().is_ready = false;
     EXPECT_EQ(pass(), (std::map<std::string, int, std::less<>>{{"Ready", 1}}));
 }

@@ -42,12 +42,12 @@ TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnc
         excel.tick();
         return model.formulas_read + model.values_read - before;
     };
-    // A filled column whose row goes shows at each place its neighbour's very text: only the last cell has gone.
+    // The last row of a sheet deleted: its cell may have gone anywhere.
     excel.enable_events(false);
     must(excel.activate_sheet("S2"));
-    must(excel.remove(host::Band{Axis::Rows, 4, 1}));
-    // The sheet itself, all of whose cells and used range one pass reads.
-    EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{3 * rows});
+    must(excel.remove(host::Band{Axis::Rows, rows - 1, 1}));
+    // The sheet itself, whose cells' formulas and handles and whose used range one pass reads.
+    EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{4 * rows});
     // Then the other sheets, while the cell that went keeps what it holds.
     for (int pass = 1; pass < sheets; ++pass) {
         EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows}) << "pass " << pass;

@@ -1,5 +1,6 @@
 #include "tests/addin/workbooks/note_functions.hpp"
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -48,6 +49,9 @@ void define_note_functions(host::Excel& excel, Workbooks& workbooks) {
             CallScope scope(workbooks, {to_lower(name), name});
             if (!scope.registry()) return "no caller";
             const auto answer = body(*scope.registry(), operands);
+            // As the add-in's procedures do, so that a cell is known by the handle that it shows.
+            const auto* handle = answer ? std::get_if<std::string>(&*answer) : nullptr;
+            scope.registry()->note_answer(handle ? std::optional<std::string_view>(*handle) : std::nullopt);
             scope.exit(answer.has_value());
             return answer.value_or(host::CellError::Value);
         });
