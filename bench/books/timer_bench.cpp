@@ -98,9 +98,7 @@ WORKBOOK_BENCHMARK(timer_pass_after_unheard_change) {
     fill_sheets_read_beside(session, 10, 10'000);
     session.run("sheet S5\nevents off\ndelete row 5000");
     report_pass_and_its_calculation(session, "the pass that finds a row deleted unheard, 100000 tracked cells");
-    report_pass("the 9 passes after it, which look on the other sheets for the cell that went",
-                cost_of_passes(session, 9), 20);
-    report_pass("the passes after those, each at rest", cost_of_passes(session, 20), 5);
+    report_pass("the passes after it, each at rest", cost_of_passes(session, 20), 5);
     session.run("insert row 5000\nB5000 = 1\nA5000 = VJ.ENGINE.PROBE(0, B5000)");
     report_pass_and_its_calculation(session, "the pass that finds a row inserted unheard and written");
     report_pass("the passes after it, each at rest", cost_of_passes(session, 20), 5);

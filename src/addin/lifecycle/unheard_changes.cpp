@@ -308,8 +308,11 @@ void UnheardChanges::follow(const AutomationObject& application) {
             workbook.sheets.emplace(sheet, Unsettling::Unseen);
 
         std::size_t budget = most_cells_followed_at_a_pass;
+        if (!workbook.sheets.empty() || !workbook.sought.empty())
+            std::ignore = follow_further(entry, *worksheets, workbook, budget, r1c1());
         CellId next = from;
-        if (workbook.is_settled()) {
+        // What is left of the budget checks a slice at rest, once what a change has unsettled is followed.
+        if (budget > 0 && workbook.sheets.empty()) {
             auto checked = digests_to_check(entry, from);
             if (!checked) continue;
             auto& [digests, after] = *checked;
@@ -326,9 +329,9 @@ void UnheardChanges::follow(const AutomationObject& application) {
             if (unsettled) {
                 workbook.sheets.emplace(*unsettled, Unsettling::Differs);
                 next = from;
+                std::ignore = follow_further(entry, *worksheets, workbook, budget, r1c1());
             }
         }
-        if (!workbook.is_settled()) std::ignore = follow_further(entry, *worksheets, workbook, budget, r1c1());
         if (next != CellId()) resume_at.emplace(entry.id, next);
     }
     std::erase_if(following, [](const auto& workbook) { return workbook.second.is_settled(); });
@@ -338,7 +341,7 @@ void UnheardChanges::follow(const AutomationObject& application) {
 
 PlatformResult<> UnheardChanges::follow_further(const WorkbookEntry& entry,
                                                 const std::map<SheetId, AutomationObject>& worksheets,
-                                                Following& following, std::size_t budget, bool r1c1) {
+                                                Following& following, std::size_t& budget, bool r1c1) {
     // First the sheets found unsettled, as many as the budget has room for and at least one; then the other sheets, for
     // the cells that went from those to nowhere that they show.
     bool first = true;

@@ -113,9 +113,9 @@ private:
     /// The place shows another than the cell's handle, and the cell stays there until its next call.
     void accept_handle(const CellId& cell, std::string_view handle, const std::string* shown);
     /// Follows the sheets found unsettled, and then looks for the cells gone from them on the other sheets, within
-    /// the budget of cells to read that the pass has left.
+    /// the budget of cells to read that the pass has left, which it lowers by what it reads.
     PlatformResult<> follow_further(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
-                                    Following& following, std::size_t budget, bool r1c1);
+                                    Following& following, std::size_t& budget, bool r1c1);
     /// Follows what was done to the sheets' cells, whose digests these are; answers how many cells it read.
     PlatformResult<std::size_t> follow_sheets(const WorkbookEntry& entry,
                                               const std::map<SheetId, AutomationObject>& worksheets,
