@@ -308,6 +308,15 @@ void UnheardChanges::follow(const AutomationObject& application) {
             workbook.sheets.emplace(sheet, Unsettling::Unseen);
 
         std::size_t budget = most_cells_followed_at_a_pass;
+        // A workbook that one pass can follow whole is, so that cells are found wherever they went in that pass.
+        const auto whole_if_small = [&] {
+            // Looked up anew, since an event inside an automation call may have released the registry.
+            const WorkbookRegistry* now = workbooks_.registries().find(entry.id);
+            if (workbook.sheets.empty() || !now || now->tracked_cell_count() > budget) return;
+            for (const auto& [sheet, worksheet] : *worksheets)
+                workbook.sheets.emplace(sheet, Unsettling::Differs);
+        };
+        whole_if_small();
         if (!workbook.sheets.empty() || !workbook.sought.empty())
             std::ignore = follow_further(entry, *worksheets, workbook, budget, r1c1());
         CellId next = from;
@@ -328,6 +337,7 @@ void UnheardChanges::follow(const AutomationObject& application) {
             // The slice is checked again once the sheet has been followed, for other sheets may differ too.
             if (unsettled) {
                 workbook.sheets.emplace(*unsettled, Unsettling::Differs);
+                whole_if_small();
                 next = from;
                 std::ignore = follow_further(entry, *worksheets, workbook, budget, r1c1());
             }
