@@ -632,7 +632,7 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     if (!sought.empty()) {
         std::ranges::move(sought, std::back_inserter(following.sought));
         for (const auto& [sheet, why] : sheets)
-            if (why == Unsettling::LinesChanged) following.lines_changed.insert(sheet);
+            if (why != Unsettling::Differs) following.lines_changed.insert(sheet);
         following.to_search.assign(elsewhere.rbegin(), elsewhere.rend());
     }
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone, and another cell's
@@ -683,7 +683,7 @@ PlatformResult<std::vector<MovingCell>> UnheardChanges::follow_moves(
                 forgotten.push_back(cell.cell);
             }
             if (const auto sheet = sheets.find(cell.cell.sheet);
-                sheet != sheets.end() && sheet->second == Unsettling::LinesChanged)
+                sheet != sheets.end() && sheet->second != Unsettling::Differs)
                 recalculated.insert(cell.cell.sheet);
         } else if (cell.how == Unsettled::Displaced && !is_destination(cell.cell)) {
             recalculated.insert(cell.cell.sheet);

@@ -77,13 +77,15 @@ private:
         Differs,
         /// The pass has not seen the sheet before, which may hold formulas of ours that no tracked cell holds.
         Unseen,
-        /// Its used range grew or shrank, with no event that told of it.
+        /// Its used range grew or shrank, with no event that told of it. Lines that came and went unseen leave the
+        /// cells beside them where others were calculated, so that a sheet from which a cell has gone is calculated
+        /// again, as an unseen one is.
         LinesChanged,
     };
 
     /// What is left to follow of a workbook, a few sheets a pass: the sheets found unsettled, and why; the cells gone
     /// from followed sheets, which are sought on the others before they are forgotten, the sheets still to search, and
-    /// those of the followed sheets whose lines came and went.
+    /// those of the followed sheets whose lines may have come and gone.
     struct Following {
         std::map<SheetId, Unsettling> sheets;
         std::vector<MovingCell> sought;
