@@ -58,14 +58,18 @@ void cancel_companion_job(Engine& engine, std::uint64_t job) {
     remove_job(engine.bridge(), JobKey::of_companion(job));
 }
 
-void unsubscribe(Engine& engine, std::string_view key) {
+std::vector<std::pair<WorkbookId, CellId>> unsubscribe(Engine& engine, std::string_view key) {
     Bridge& bridge = engine.bridge();
+    std::vector<std::pair<WorkbookId, CellId>> cells;
     if (const auto topic = CellTopic::parse(key)) {
-        for (BridgeJob* job : bridge.jobs.of_topic(*topic))
+        for (BridgeJob* job : bridge.jobs.of_topic(*topic)) {
+            cells.emplace_back(job->key.workbook, job->key.cell());
             bridge.remove_job(*job);
+        }
     } else if (const auto job = JobKey::parse(key)) {
         remove_job(bridge, *job);
     }
+    return cells;
 }
 
 std::vector<CellId> refresh_targets(Engine& engine) {

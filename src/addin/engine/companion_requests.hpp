@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "addin/engine/engine.hpp"
@@ -40,8 +41,9 @@ JobReply take_page(Engine& engine, std::uint64_t job, std::uint64_t first_row, s
 
 void cancel_companion_job(Engine& engine, std::uint64_t job);
 
-/// Removes the jobs of a topic, or the one job of any other key. An unknown key is ignored.
-void unsubscribe(Engine& engine, std::string_view key);
+/// Removes the jobs of a topic, or the one job of any other key, and answers the cells of a topic's jobs. An unknown
+/// key is ignored.
+std::vector<std::pair<WorkbookId, CellId>> unsubscribe(Engine& engine, std::string_view key);
 
 /// At most 128 cells: those with a value to deliver, and then those that wait on an #N/A.
 std::vector<CellId> refresh_targets(Engine& engine);

@@ -77,9 +77,20 @@ void vj_engine_record_delivery(double milliseconds) {
 
 void vj_engine_unsubscribe(const std::uint16_t* key, std::size_t length) {
     if (!key || length > max_key_length) return;
-    with_engine([&](Engine& engine) {
-        if (const auto decoded = decode_request(key, length)) unsubscribe(engine, *decoded);
-    });
+    MainThread* main = MainThread::current();
+    if (!main) return;
+    behind_barrier(
+        [&] {
+            const auto decoded = decode_request(key, length);
+            if (!decoded) return;
+            // No cell of Excel's holds the topic, so a tracked cell that still holds a formula there is another than
+            // the one whose job it was, such as one that rows or columns moved there unheard: only its own call
+            // tells what it asks.
+            for (const auto& [workbook, cell] : unsubscribe(main->engine, *decoded))
+                if (WorkbookRegistry* registry = main->workbooks.registries().find(workbook))
+                    registry->note_subscription_lost(cell);
+        },
+        [] {});
 }
 
 char* vj_engine_submit(const std::uint16_t* text, std::size_t length) {

@@ -233,6 +233,7 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
         refused_cells_.erase(cell);
     }
     ++calls_begun_;
+    cells_unsubscribed_.erase(cell);
     if (rule == CommitRule::Replace)
         cells_run_without_companion_.insert(cell);
     else
@@ -353,8 +354,12 @@ std::vector<CellId> WorkbookRegistry::cells_in_areas(SheetId sheet, std::span<co
     return collect_cells_in_areas(cells_, sheet, areas);
 }
 
+void WorkbookRegistry::note_subscription_lost(const CellId& cell) {
+    if (cells_.contains(cell)) cells_unsubscribed_.insert(cell);
+}
+
 bool WorkbookRegistry::is_due(const CellId& cell, const TrackedCell& tracked, bool companion_attached) const {
-    return (companion_attached && cells_run_without_companion_.contains(cell)) ||
+    return (companion_attached && cells_run_without_companion_.contains(cell)) || cells_unsubscribed_.contains(cell) ||
            std::ranges::any_of(tracked.refusals, [&](const Refusal& refusal) { return is_outdated(cell, refusal); });
 }
 
@@ -372,6 +377,7 @@ std::vector<SheetId> WorkbookRegistry::sheets_due_for_recalculation(bool compani
             sheets.push_back(cell.sheet);
     };
     std::ranges::for_each(refused_cells_, note);
+    std::ranges::for_each(cells_unsubscribed_, note);
     if (companion_attached) std::ranges::for_each(cells_run_without_companion_, note);
     std::ranges::sort(sheets);
     sheets.erase(std::ranges::unique(sheets).begin(), sheets.end());
@@ -389,6 +395,7 @@ void WorkbookRegistry::note_marked_for_recalculation(std::span<const CellId> cel
         const auto found = cells_.find(cell);
         if (found == cells_.end()) continue;
         cells_run_without_companion_.erase(cell);
+        cells_unsubscribed_.erase(cell);
         std::vector<Refusal>& refusals = found->second.refusals;
         std::erase_if(refusals, [&](const Refusal& refusal) {
             return refusal.calls_when_made <= calls_before && is_outdated(cell, refusal);
@@ -502,6 +509,7 @@ void WorkbookRegistry::move_cells(std::span<const CellMove> moves) {
         for (const ObjectSlot* product : tracked.holdings.products())
             objects_.stop_producing(objects_.slot_of(product->key()), move.from);
         if (tracked.awaits_sweep) std::erase(cells_to_sweep_, move.from);
+        cells_unsubscribed_.erase(move.from);
         moving.push_back({move, std::move(tracked), refused_cells_.erase(move.from) > 0,
                           cells_run_without_companion_.erase(move.from) > 0});
     }
@@ -525,6 +533,7 @@ void WorkbookRegistry::forget_cell(const CellId& cell) {
     found->second.holdings.release_all(objects_, cell);
     refused_cells_.erase(cell);
     cells_run_without_companion_.erase(cell);
+    cells_unsubscribed_.erase(cell);
     unknown_formulas_ -= counts_as_unknown(found->second);
     cells_.erase(found);
     browser_revision_.bump();

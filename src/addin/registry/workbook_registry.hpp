@@ -171,6 +171,10 @@ public:
     /// In order, each once, the sheets that have cells due for recalculation.
     std::vector<SheetId> sheets_due_for_recalculation(bool companion_attached) const;
 
+    /// No cell of Excel's holds the topic of the tracked cell's jobs any more, which are gone: the cell is due to be
+    /// calculated again, until it calls.
+    void note_subscription_lost(const CellId& cell);
+
     /// The sheet has a new name: the refusals that name a cell of it are due, on every sheet.
     void note_sheet_renamed(SheetId sheet);
 
@@ -315,6 +319,8 @@ private:
     std::vector<CellId> cells_to_sweep_;
     /// The cells whose `refusals` are not empty.
     std::set<CellId> refused_cells_;
+    /// The cells whose jobs went, since their last call, with a topic that no cell of Excel's holds.
+    std::set<CellId> cells_unsubscribed_;
     /// The cells whose last call was committed by `CommitRule::Replace`, since nothing swept: each may hold less than
     /// its formula uses, or have been refused for want of what sweeps.
     std::set<CellId> cells_run_without_companion_;

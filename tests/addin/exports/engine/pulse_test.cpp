@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "addin/engine/workers/worker_queue.hpp"
+#include "addin/lifecycle/main_thread.hpp"
 #include "companion/engine_event.hpp"
 #include "tests/addin/engine/toy_market.hpp"
 #include "tests/addin/exports/engine/toy_workbook.hpp"
@@ -75,6 +76,23 @@ TEST_F(Pulse, CommitsNoMoreThanItsBudgetAndAsksForAnother) {
     companion::send(vj_engine_unsubscribe, topic(0, 1));
     EXPECT_EQ(pulse()["pending_delivery"], 65);
     EXPECT_EQ(parse(vj_engine_refresh_targets()).at(65)["column"], 1);
+}
+
+// The companion drops a topic once no cell of Excel's holds it, as after a macro has moved its cells unheard: a
+// tracked cell whose formula is still there is another one, and the timer's pass has it calculated, so that it asks
+// for its own job.
+TEST_F(Pulse, CalculatesAgainTheTrackedCellsOfATopicThatNoCellHolds) {
+    enter_gates(3);
+    pulse_until_completed(3);
+    companion::send(vj_engine_unsubscribe, topic(0, 0));
+    EXPECT_EQ(pulse()["pending"], 0);
+    const auto calls = [&] { return metrics()["worksheet_calls"].get<int>(); };
+    const int before = calls();
+    excel.tick();
+    EXPECT_EQ(calls(), before + 3);
+    // Once they have asked, nothing more is due.
+    excel.tick();
+    EXPECT_EQ(calls(), before + 3);
 }
 
 TEST_F(Pulse, AFullQueueLeavesAJobPendingWithoutSpinning) {
