@@ -285,6 +285,7 @@ void UnheardChanges::follow(const AutomationObject& application) {
     const std::vector<WorkbookEntry> entries(workbooks_.table().entries().begin(), workbooks_.table().entries().end());
     std::map<WorkbookId, CellId> resume_at;
     std::map<WorkbookId, Following> following;
+    const auto called_unheard = workbooks_.take_sheets_called_unheard();
     for (const WorkbookEntry& entry : entries) {
         const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
         if (!registry) continue;
@@ -306,6 +307,9 @@ void UnheardChanges::follow(const AutomationObject& application) {
         // come there as a macro wrote it, and is calculated.
         for (const SheetId sheet : unseen)
             workbook.sheets.emplace(sheet, Unsettling::Unseen);
+        for (const auto& [called, sheet] : called_unheard)
+            if (called == entry.id && worksheets->contains(sheet))
+                workbook.sheets.emplace(sheet, Unsettling::CalledUnheard);
 
         std::size_t budget = most_cells_followed_at_a_pass;
         // A workbook that one pass can follow whole is, so that cells are found wherever they went in that pass.
@@ -603,6 +607,10 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
                      standing == Standing::Rewritten ? Unsettled::Rewritten : Unsettled::Gone);
         }
     }
+    // A cell already sought elsewhere is found gone again, and is not looked for twice.
+    std::erase_if(moving, [&](const MovingCell& cell) {
+        return std::ranges::find(following.sought, cell.cell, &MovingCell::cell) != following.sought.end();
+    });
     // What Excel rewrote alone is as it was.
     const bool looks_for_places =
         std::ranges::any_of(sheets, [](const auto& sheet) { return sheet.second != Unsettling::Differs; });

@@ -77,6 +77,9 @@ private:
         Differs,
         /// The pass has not seen the sheet before, which may hold formulas of ours that no tracked cell holds.
         Unseen,
+        /// Its cells called in a calculation that Excel told nothing of, as while a macro has turned events off: rows
+        /// or columns may have moved them there and away again.
+        CalledUnheard,
         /// Its used range grew or shrank, with no event that told of it. Lines that came and went unseen leave the
         /// cells beside them where others were calculated, so that a sheet from which a cell has gone is calculated
         /// again, as an unseen one is.

@@ -22,6 +22,7 @@ CallScope::CallScope(Workbooks& workbooks, const FunctionNames& function) : work
     const CommitRule rule = observer.sweeps_registries() ? CommitRule::Accumulate : CommitRule::Replace;
     if (caller->formula && registry.cell_formula_differs(caller->cell, *caller->formula))
         observer.on_formula_replaced(caller->cell);
+    workbooks.called_unheard_.emplace(workbook, caller->cell.sheet);
     const Workbooks::Caller this_caller{workbook, caller->cell};
     const bool follows_own_call = std::exchange(workbooks.last_caller_, this_caller) == this_caller;
     if (registry.begin_call(caller->cell, std::move(caller->formula), function, rule, &cells_, follows_own_call))

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "addin/registry/object_registry.hpp"
 #include "addin/workbooks/workbook_table.hpp"
@@ -26,8 +28,16 @@ public:
 
     bool in_call() const { return calling_registry_ != nullptr; }
 
-    /// Excel has calculated a sheet, or has finished calculating: the next call from a cell begins its evaluation.
-    void note_calculated() { last_caller_.reset(); }
+    /// Excel has calculated a sheet, or has finished calculating: the next call from a cell begins its evaluation, and
+    /// the calls so far were heard of.
+    void note_calculated() {
+        last_caller_.reset();
+        called_unheard_.clear();
+    }
+
+    /// By workbook, the sheets from which cells have called since Excel last told of a calculation, which it does not
+    /// while a macro has turned its events off; they are forgotten as they are taken.
+    std::set<std::pair<WorkbookId, SheetId>> take_sheets_called_unheard() { return std::exchange(called_unheard_, {}); }
 
 private:
     friend class CallScope;
@@ -44,6 +54,7 @@ private:
     WorkbookRegistry* calling_registry_ = nullptr;
     /// Excel makes all the calls of one evaluation of a cell one after another, whichever workbook calls between.
     std::optional<Caller> last_caller_;
+    std::set<std::pair<WorkbookId, SheetId>> called_unheard_;
 };
 
 }  // namespace dravik::addin
