@@ -175,28 +175,10 @@ std::string switch_style(Turn& turn) {
     return (turn.r1c1 = !turn.r1c1) ? "style R1C1\n" : "style A1\n";
 }
 
-std::string insert_block_lines(Turn& turn) {
-    return turn.switched + turn.book.change_block(turn.draw, &FilledBlock::insert_and_write);
-}
-
-std::string delete_block_lines(Turn& turn) {
-    return turn.switched + turn.book.change_block(turn.draw, &FilledBlock::delete_lines);
-}
-
-std::string write_block_again(Turn& turn) {
-    return turn.switched + turn.book.change_block(turn.draw, &FilledBlock::delete_and_write_again);
-}
-
-std::string insert_under_formula(Turn& turn) {
-    return turn.switched + turn.book.change_block(turn.draw, &FilledBlock::write_and_insert);
-}
-
-std::string sort_block(Turn& turn) {
-    return turn.switched + turn.book.change_block(turn.draw, &FilledBlock::sort_and_insert);
-}
-
-std::string edit_block(Turn& turn) {
-    return turn.switched + turn.book.change_block(turn.draw, &FilledBlock::edit);
+/// One of the changes that a filled block of the book makes to its lines or inputs.
+template <std::string (FilledBlock::*change)(Draw&)>
+std::string change_block(Turn& turn) {
+    return turn.switched + turn.book.change_block(turn.draw, change);
 }
 
 constexpr std::array kinds{
@@ -217,12 +199,14 @@ constexpr std::array kinds{
     Kind{"detachings of the companion", 3, detach_companion, false, false},
     Kind{"protections of sheets", 4, protect_or_unprotect, false, false},
     Kind{"hidings of formulas", 4, hide_formulas, false, false},
-    Kind{"lines inserted into filled blocks and written", 3, insert_block_lines, false, false},
-    Kind{"lines deleted from filled blocks", 3, delete_block_lines, false, false},
-    Kind{"filled blocks written again after lines deleted", 2, write_block_again, false, false},
-    Kind{"lines inserted under a formula just written", 2, insert_under_formula, false, false},
-    Kind{"filled blocks sorted and lines inserted", 2, sort_block, false, false},
-    Kind{"edits of filled blocks' names and rates", 4, edit_block, false, false},
+    Kind{"lines inserted into filled blocks and written", 3, change_block<&FilledBlock::insert_and_write>, false,
+         false},
+    Kind{"lines deleted from filled blocks", 3, change_block<&FilledBlock::delete_lines>, false, false},
+    Kind{"filled blocks written again after lines deleted", 2, change_block<&FilledBlock::delete_and_write_again>,
+         false, false},
+    Kind{"lines inserted under a formula just written", 2, change_block<&FilledBlock::write_and_insert>, false, false},
+    Kind{"filled blocks sorted and lines inserted", 2, change_block<&FilledBlock::sort_and_insert>, false, false},
+    Kind{"edits of filled blocks' names and rates", 4, change_block<&FilledBlock::edit>, false, false},
 };
 
 /// The weight of a macro against the kinds' weights: about one operation in nineteen is a macro.

@@ -137,28 +137,33 @@ private:
         return automation::Null();
     }
 
-    /// Of the first area: a text for one cell, and a grid of them for a block, as Excel answers. A cell without a
-    /// formula shows its value as text, and an empty one the empty text.
-    Answer formula(Sheet& sheet, ReferenceStyle style) const {
+    /// Of the first area, as Excel answers a range's property: `of` (position) for one cell, and a grid of them, row by
+    /// row, for a block.
+    template <class Of>
+    Answer answer_of_cells(const Of& of) const {
         // Where Excel would run out of memory.
         if (first().size() > most_cells_answered) return failure(Status::Failed);
-        const auto text_at = [&](Position position) {
-            const Cell* cell = sheet.find(position);
-            application()->formulas_read += cell && cell->formula;
-            return cell ? cell->formula_text(style) : std::string();
-        };
-        if (first().size() == 1) return text_at(first().first);
+        if (first().size() == 1) return of(first().first);
         auto grid = std::make_shared<automation::Grid>();
         grid->rows = first().rows();
         grid->columns = first().columns();
         grid->cells.reserve(first().size());
         for (std::int32_t row = 0; row < grid->rows; ++row)
             for (std::int32_t column = 0; column < grid->columns; ++column)
-                grid->cells.emplace_back(text_at({first().first.row + row, first().first.column + column}));
+                grid->cells.emplace_back(of({first().first.row + row, first().first.column + column}));
         return std::shared_ptr<const automation::Grid>(std::move(grid));
     }
 
-    /// Of the first area, as Address answers without arguments: "$B$2", or "$B$2:$C$5".
+    /// A cell without a formula shows its value as text, and an empty one the empty text.
+    Answer formula(Sheet& sheet, ReferenceStyle style) const {
+        return answer_of_cells([&](Position position) -> automation::Value {
+            const Cell* cell = sheet.find(position);
+            application()->formulas_read += cell && cell->formula;
+            return cell ? cell->formula_text(style) : std::string();
+        });
+    }
+
+    /// As Address answers without arguments: "$B$2", or "$B$2:$C$5", of the first area.
     std::string address() const {
         const auto absolute = [](Position cell) {
             return formatted("${}${}", column_letters(cell.column), cell.row + 1);
@@ -167,11 +172,10 @@ private:
         return absolute(first().first) + ':' + absolute(first().last);
     }
 
-    /// Of the first area: a value for one cell, and a grid of them for a block, as Excel answers. An error value
-    /// arrives as Excel's error variant, which carries nothing that a reader of values takes, and is null here.
+    /// An error value arrives as Excel's error variant, which carries nothing that a reader of values takes, and is
+    /// null here.
     Answer values(Sheet& sheet) const {
-        if (first().size() > most_cells_answered) return failure(Status::Failed);
-        const auto value_at = [&](Position position) -> automation::Value {
+        return answer_of_cells([&](Position position) -> automation::Value {
             const Cell* cell = sheet.find(position);
             if (!cell) return automation::Empty();
             ++application()->values_read;
@@ -187,16 +191,7 @@ private:
                         return automation::Empty();
                 },
                 cell->value);
-        };
-        if (first().size() == 1) return value_at(first().first);
-        auto grid = std::make_shared<automation::Grid>();
-        grid->rows = first().rows();
-        grid->columns = first().columns();
-        grid->cells.reserve(first().size());
-        for (std::int32_t row = 0; row < grid->rows; ++row)
-            for (std::int32_t column = 0; column < grid->columns; ++column)
-                grid->cells.push_back(value_at({first().first.row + row, first().first.column + column}));
-        return std::shared_ptr<const automation::Grid>(std::move(grid));
+        });
     }
 
     /// Find(What, After, LookIn, LookAt, ...), for a part of a cell's text in any case.
