@@ -33,6 +33,8 @@ struct MovingCell {
     /// The handle that it answered, which Excel shows in it and in no other cell.
     std::optional<std::string> handle;
     Unsettled how;
+    /// What its place shows, where a displaced cell's was read: none for what is no text.
+    std::optional<std::string> place_shows;
 };
 
 /// Whether the cell has left its place, so that what other places show tells where it went.

@@ -61,19 +61,22 @@ std::size_t digest_of(std::string_view text) {
     return std::hash<std::string_view>()(text);
 }
 
-CellDigest digest_of(const CellId& cell, const std::optional<std::string>& formula,
-                     const std::optional<std::string>& handle) {
-    return {cell, formula ? std::optional(digest_of(*formula)) : std::nullopt,
-            handle ? std::optional(digest_of(*handle)) : std::nullopt};
+CellDigest digest_of(const CellId& cell, const std::optional<std::string>& formula, const TrackedCell& tracked) {
+    const auto digest = [](const std::optional<std::string>& text) {
+        return text ? std::optional(digest_of(*text)) : std::nullopt;
+    };
+    const auto& until_called = tracked.shown_until_called;
+    return {cell, digest(formula), digest(tracked.shown_handle),
+            until_called ? std::optional(digest(*until_called).value_or(0)) : std::nullopt};
 }
 
 /// Of all the sheet's tracked cells, in order.
 std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet) {
     std::vector<CellDigest> digests;
     registry.visit_formulas_from(CellId{.sheet = sheet},
-                                 [&](const CellId& cell, const auto& formula, const auto& handle) {
+                                 [&](const CellId& cell, const auto& formula, const TrackedCell& tracked) {
                                      if (cell.sheet != sheet) return false;
-                                     digests.push_back(digest_of(cell, formula, handle));
+                                     digests.push_back(digest_of(cell, formula, tracked));
                                      return true;
                                  });
     return digests;
@@ -289,7 +292,6 @@ void UnheardChanges::follow(const AutomationObject& application) {
     for (const WorkbookEntry& entry : entries) {
         const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
         if (!registry) continue;
-        tracked_cells_ = std::max(tracked_cells_, registry->tracked_cell_count());
         const auto resumed = resume_at_.find(entry.id);
         const CellId from = resumed == resume_at_.end() ? CellId() : resumed->second;
         const auto worksheets = recorded_worksheets(application, entry);
@@ -405,15 +407,14 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
         return cells >= most_cells_checked_at_rest || characters >= most_characters_checked_at_rest;
     };
     CellId next;
-    const auto visit = [&](const CellId& cell, const std::optional<std::string>& formula,
-                           const std::optional<std::string>& handle) {
+    const auto visit = [&](const CellId& cell, const std::optional<std::string>& formula, const TrackedCell& tracked) {
         if (sliced && is_full()) {
             next = cell;
             return false;
         }
         if (!entry.sheets.contains(cell.sheet)) return true;
-        digests.push_back(digest_of(cell, formula, handle));
-        cells += handle ? 2 : 1;
+        digests.push_back(digest_of(cell, formula, tracked));
+        cells += tracked.shown_handle ? 2 : 1;
         characters += formula ? formula->size() : 0;
         return true;
     };
@@ -422,10 +423,10 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
     // before `first`, put first, leave the whole in order.
     if (sliced && first != CellId() && next == CellId() && !is_full()) {
         const std::size_t from_on = digests.size();
-        registry->visit_formulas_from(CellId(), [&](const CellId& cell, const std::optional<std::string>& formula,
-                                                    const std::optional<std::string>& handle) {
-            return cell < first && visit(cell, formula, handle);
-        });
+        registry->visit_formulas_from(
+            CellId(), [&](const CellId& cell, const std::optional<std::string>& formula, const TrackedCell& tracked) {
+                return cell < first && visit(cell, formula, tracked);
+            });
         std::ranges::rotate(digests, digests.begin() + static_cast<std::ptrdiff_t>(from_on));
     }
     return std::pair(std::move(digests), next);
@@ -500,20 +501,12 @@ bool UnheardChanges::formula_is_as_it_was(const CellDigest& digest, const PlaceS
 bool UnheardChanges::handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {
     if (!digest.handle) return true;
     const std::size_t shown = shows.value ? digest_of(*shows.value) : 0;
-    if (shows.value && shown == *digest.handle) return true;
-    const auto accepted = accepted_handles_.find(digest.cell);
-    return accepted != accepted_handles_.end() && accepted->second == std::pair(*digest.handle, shown);
+    return (shows.value && shown == *digest.handle) || digest.shown_until_called == shown;
 }
 
 void UnheardChanges::accept_formula(const CellId& cell, std::string_view shown) {
     // The registry compares the place with it from then on, and the browser shows it.
     workbooks_.registries().note_formula_shown(cell, std::string(shown));
-}
-
-void UnheardChanges::accept_handle(const CellId& cell, std::string_view handle, const std::string* shown) {
-    // Those of cells that have gone since go now and then.
-    if (accepted_handles_.size() >= 2 * tracked_cells_ + 64) accepted_handles_.clear();
-    accepted_handles_[cell] = {digest_of(handle), shown ? digest_of(*shown) : 0};
 }
 
 PlatformResult<automation::Value> UnheardChanges::read_formulas(const AutomationObject& range, bool r1c1) {
@@ -541,18 +534,17 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
 
     std::vector<MovingCell> moving;
     std::set<CellId> unsettled;
-    const auto unsettle = [&](const CellId& cell, std::optional<std::string> formula, Unsettled how) {
+    const auto unsettle = [&](const CellId& cell, std::optional<std::string> formula, Unsettled how,
+                              const std::string* value = nullptr) {
         const WorkbookRegistry* registry = tracked(cell);
         if (!registry) return;
         unsettled.insert(cell);
         std::string shape = formula ? formula_shape(*formula) : std::string();
-        moving.push_back({cell, std::move(formula), std::move(shape), registry->shown_handle(cell), how});
+        moving.push_back({cell, std::move(formula), std::move(shape), registry->shown_handle(cell), how,
+                          value ? std::optional(*value) : std::nullopt});
     };
-    // What the places of displaced cells show, for those that stay.
-    std::vector<std::pair<CellId, std::optional<std::string>>> displaced_shows;
     const auto displace = [&](const CellId& cell, std::optional<std::string> formula, const std::string* value) {
-        displaced_shows.emplace_back(cell, value ? std::optional(*value) : std::nullopt);
-        unsettle(cell, std::move(formula), Unsettled::Displaced);
+        unsettle(cell, std::move(formula), Unsettled::Displaced, value);
     };
     /// A place whose text is not the cell's formula as it was, to be looked at in every form.
     struct Doubt {
@@ -643,17 +635,9 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
             if (why != Unsettling::Differs) following.lines_changed.insert(sheet);
         following.to_search.assign(elsewhere.rbegin(), elsewhere.rend());
     }
-    // What a cell that stays at its place shows there is taken as it is: a text rewritten alone, and another cell's
-    // handle, which its call, asked for again, replaces.
+    // What a cell that stays at its place shows there is taken as it is: a text rewritten alone.
     for (const Doubt& doubt : rewritten)
         if (tracked(doubt.cell)) accept_formula(doubt.cell, doubt.shown);
-    for (const auto& [cell, value] : displaced_shows) {
-        const WorkbookRegistry* registry = tracked(cell);
-        const auto handle = registry ? registry->shown_handle(cell) : std::nullopt;
-        const auto was = std::ranges::find(moving, cell, &MovingCell::cell);
-        if (handle && was != moving.end() && was->handle == handle)
-            accept_handle(cell, *handle, value ? &*value : nullptr);
-    }
     return cells_read;
 }
 
@@ -700,6 +684,11 @@ PlatformResult<std::vector<MovingCell>> UnheardChanges::follow_moves(
     for (const CellId& cell : forgotten)
         registry->forget_cell(cell);
     registry->move_cells(moves);
+    // A displaced cell that stays shows another cell's handle there, or none, until its call, asked of Excel below,
+    // replaces it. Excel may make the call before the marking returns, so this comes first.
+    for (const MovingCell& cell : cells)
+        if (cell.how == Unsettled::Displaced && cell.handle && registry->shown_handle(cell.cell) == cell.handle)
+            registry->note_shown_until_called(cell.cell, cell.place_shows);
 
     std::vector<CellId> strangers;
     for (const Candidate& candidate : candidates)

@@ -35,6 +35,8 @@ struct CellDigest {
     CellId cell;
     std::optional<std::size_t> formula;
     std::optional<std::size_t> handle;
+    /// Of what its place was taken to show until the cell's next call, 0 for what is no text.
+    std::optional<std::size_t> shown_until_called;
 };
 
 /// What a tracked cell's place shows: null for what is no text, or was not read.
@@ -115,8 +117,6 @@ private:
     bool handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
     /// The text that the place shows is the cell's formula, in another form or as Excel rewrites references.
     void accept_formula(const CellId& cell, std::string_view shown);
-    /// The place shows another than the cell's handle, and the cell stays there until its next call.
-    void accept_handle(const CellId& cell, std::string_view handle, const std::string* shown);
     /// Follows the sheets found unsettled, and then looks for the cells gone from them on the other sheets, within
     /// the budget of cells to read that the pass has left, which it lowers by what it reads.
     PlatformResult<> follow_further(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
@@ -149,10 +149,6 @@ private:
     KnownFormulaProperties& formula_properties_;
     /// Where the next pass goes on checking a workbook that it could not check whole.
     std::map<WorkbookId, CellId> resume_at_;
-    /// By cell, the digests of its handle and of what its place showed when a pass accepted that.
-    std::unordered_map<CellId, std::pair<std::size_t, std::size_t>> accepted_handles_;
-    /// The most tracked cells that a workbook has had at a pass: what `accepted_handles_` may hold twice over.
-    std::size_t tracked_cells_ = 0;
     std::map<WorkbookId, Following> following_;
     /// By workbook and sheet, as the last pass or event found them.
     std::map<std::pair<WorkbookId, SheetId>, CellArea> used_ranges_;

@@ -233,6 +233,7 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
         refused_cells_.erase(cell);
     }
     ++calls_begun_;
+    tracked.shown_until_called.reset();
     cells_unsubscribed_.erase(cell);
     if (rule == CommitRule::Replace)
         cells_run_without_companion_.insert(cell);
@@ -335,6 +336,11 @@ void WorkbookRegistry::note_answer(std::optional<std::string_view> handle) {
 std::optional<std::string> WorkbookRegistry::shown_handle(const CellId& cell) const {
     const auto found = cells_.find(cell);
     return found == cells_.end() ? std::nullopt : found->second.shown_handle;
+}
+
+void WorkbookRegistry::note_shown_until_called(const CellId& cell, std::optional<std::string> shown) {
+    if (const auto found = cells_.find(cell); found != cells_.end())
+        found->second.shown_until_called.emplace(std::move(shown));
 }
 
 bool WorkbookRegistry::sweep() {
@@ -509,6 +515,8 @@ void WorkbookRegistry::move_cells(std::span<const CellMove> moves) {
         for (const ObjectSlot* product : tracked.holdings.products())
             objects_.stop_producing(objects_.slot_of(product->key()), move.from);
         if (tracked.awaits_sweep) std::erase(cells_to_sweep_, move.from);
+        // What its old place showed says nothing of the new one.
+        tracked.shown_until_called.reset();
         cells_unsubscribed_.erase(move.from);
         moving.push_back({move, std::move(tracked), refused_cells_.erase(move.from) > 0,
                           cells_run_without_companion_.erase(move.from) > 0});

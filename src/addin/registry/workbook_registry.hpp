@@ -201,17 +201,15 @@ public:
     /// its last call, or else that call's formula. None when that is unknown or the cell is not tracked.
     std::optional<std::string> present_formula(const CellId& cell) const;
 
-    /// Calls `visit` (cell, formula, handle) for each tracked cell from `first` on, in order, until `visit` answers
+    /// Calls `visit` (cell, formula, tracked) for each tracked cell from `first` on, in order, until `visit` answers
     /// false, without a copy. The formula is the one that its place is expected to show: none where
-    /// `last_read_formula` gives none, and otherwise `present_formula`. The handle is the one that Excel shows in it,
-    /// if any.
+    /// `last_read_formula` gives none, and otherwise `present_formula`.
     template <class Visit>
     void visit_formulas_from(const CellId& first, Visit visit) const {
         const std::optional<std::string> unread;
         for (auto entry = cells_.lower_bound(first); entry != cells_.end(); ++entry) {
             const TrackedCell& tracked = entry->second;
-            if (!visit(entry->first, tracked.formula_unread ? unread : addin::present_formula(tracked),
-                       tracked.shown_handle))
+            if (!visit(entry->first, tracked.formula_unread ? unread : addin::present_formula(tracked), tracked))
                 return;
         }
     }
@@ -219,6 +217,10 @@ public:
     /// The handle that Excel shows in the cell, as its last call answered it; none when it shows no handle of this
     /// registry's, or the cell is not tracked.
     std::optional<std::string> shown_handle(const CellId& cell) const;
+
+    /// The tracked cell stays at its place, which shows `shown` in place of its handle, none for what is no text, and
+    /// Excel is to calculate it: until its next call, the place is as it was while it shows that.
+    void note_shown_until_called(const CellId& cell, std::optional<std::string> shown);
 
     /// In order, the tracked cells whose formula is not known and may yet be learned: each has called only while its
     /// formula was hidden, or last called so, or has claimed a cut cell's names where Excel wrote the moved text anew,
