@@ -166,7 +166,8 @@ void record_call_outcome(Engine& engine, const WorksheetFunction& function, cons
         registry.set_cell_message(earlier_failure ? std::optional(*earlier_failure) : std::nullopt);
     }
     const std::string* text = answer ? answer->text() : nullptr;
-    registry.note_answer(text && ObjectHandle::parse(*text) ? std::optional<std::string_view>(*text) : std::nullopt);
+    registry.note_answer(text && ObjectHandle::parse(*text) ? std::optional<std::string_view>(*text) : std::nullopt,
+                         !answer);
 }
 
 }  // namespace dravik::addin

@@ -66,7 +66,7 @@ CellDigest digest_of(const CellId& cell, const std::optional<std::string>& formu
         return text ? std::optional(digest_of(*text)) : std::nullopt;
     };
     const auto& until_called = tracked.shown_until_called;
-    return {cell, digest(formula), digest(tracked.shown_handle),
+    return {cell, digest(formula), digest(tracked.shown_handle), tracked.shows_an_error,
             until_called ? std::optional(digest(*until_called).value_or(0)) : std::nullopt};
 }
 
@@ -84,6 +84,11 @@ std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, Sheet
 
 bool is_handle(std::string_view text) {
     return text.starts_with(object_handle_prefix);
+}
+
+/// What Excel shows at its place tells the cell apart: its handle, or an error where another cell's handle would be.
+bool shows_its_answer(const CellDigest& digest) {
+    return digest.handle || digest.shows_an_error;
 }
 
 /// A block of a sheet and the tracked cells in it.
@@ -414,7 +419,7 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
         }
         if (!entry.sheets.contains(cell.sheet)) return true;
         digests.push_back(digest_of(cell, formula, tracked));
-        cells += tracked.shown_handle ? 2 : 1;
+        cells += shows_its_answer(digests.back()) ? 2 : 1;
         characters += formula ? formula->size() : 0;
         return true;
     };
@@ -464,7 +469,7 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
             DRAVIK_TRY(automation::Value formulas, read_formulas(range, r1c1));
             DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(formulas), block.area));
             std::optional<BlockTexts> values;
-            if (std::ranges::any_of(block.cells, [](const CellDigest& digest) { return digest.handle.has_value(); })) {
+            if (std::ranges::any_of(block.cells, shows_its_answer)) {
                 DRAVIK_TRY(automation::Value shown, range.get("Value2"));
                 DRAVIK_TRY(values, BlockTexts::of(std::move(shown), block.area));
             }
@@ -499,9 +504,11 @@ bool UnheardChanges::formula_is_as_it_was(const CellDigest& digest, const PlaceS
 }
 
 bool UnheardChanges::handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {
-    if (!digest.handle) return true;
     const std::size_t shown = shows.value ? digest_of(*shows.value) : 0;
-    return (shows.value && shown == *digest.handle) || digest.shown_until_called == shown;
+    if (digest.shown_until_called == shown) return true;
+    if (digest.handle) return shows.value && shown == *digest.handle;
+    // An error is no text, and another cell's handle is.
+    return !digest.shows_an_error || !shows.value || !is_handle(*shows.value);
 }
 
 void UnheardChanges::accept_formula(const CellId& cell, std::string_view shown) {
@@ -684,10 +691,10 @@ PlatformResult<std::vector<MovingCell>> UnheardChanges::follow_moves(
     for (const CellId& cell : forgotten)
         registry->forget_cell(cell);
     registry->move_cells(moves);
-    // A displaced cell that stays shows another cell's handle there, or none, until its call, asked of Excel below,
-    // replaces it. Excel may make the call before the marking returns, so this comes first.
+    // A displaced cell that stays shows another cell's handle there, or an error, until its call, asked of Excel
+    // below, replaces it. Excel may make the call before the marking returns, so this comes first.
     for (const MovingCell& cell : cells)
-        if (cell.how == Unsettled::Displaced && cell.handle && registry->shown_handle(cell.cell) == cell.handle)
+        if (cell.how == Unsettled::Displaced && !has_moved(cell.cell) && !is_destination(cell.cell))
             registry->note_shown_until_called(cell.cell, cell.place_shows);
 
     std::vector<CellId> strangers;

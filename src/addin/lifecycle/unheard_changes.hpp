@@ -35,6 +35,8 @@ struct CellDigest {
     CellId cell;
     std::optional<std::size_t> formula;
     std::optional<std::size_t> handle;
+    /// Its last call, which its formula is, failed.
+    bool shows_an_error = false;
     /// Of what its place was taken to show until the cell's next call, 0 for what is no text.
     std::optional<std::size_t> shown_until_called;
 };

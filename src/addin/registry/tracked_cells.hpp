@@ -47,9 +47,12 @@ struct TrackedCell {
     /// The handle that its last call answered, where its formula is that one call, so that Excel shows the handle in
     /// the cell and in no other: what tells the cell apart from a neighbour of the same formula.
     std::optional<std::string> shown_handle;
-    /// What Excel showed at its place in place of `shown_handle`, none for what is no text, when a pass found that the
-    /// cell stays there and had Excel calculate it again: until its next call, the place is as it was while it shows
-    /// that, whatever its call answers then, the same handle too.
+    /// Its last call, which its formula is, failed: Excel shows an error there, so a place that shows a handle holds
+    /// another cell.
+    bool shows_an_error = false;
+    /// What Excel showed at its place, none for what is no text, when a pass found that the place may hold another
+    /// cell, took the cell to stay there and had Excel calculate it again: until its next call, whatever that answers,
+    /// the place is as it was while it shows that.
     std::optional<std::optional<std::string>> shown_until_called;
     CallNumbering numbering;
     CellHoldings holdings;

@@ -222,6 +222,7 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
         if (replaced) {
             tracked.holdings.stop_producing(objects_, cell);
             tracked.shown_handle.reset();
+            tracked.shows_an_error = false;
         }
         if (replaced || shows_another) browser_revision_.bump();
     }
@@ -319,18 +320,14 @@ void WorkbookRegistry::set_cell_message(std::optional<std::string> message) {
     browser_revision_.bump();
 }
 
-void WorkbookRegistry::note_answer(std::optional<std::string_view> handle) {
+void WorkbookRegistry::note_answer(std::optional<std::string_view> handle, bool failed) {
     if (!call_ || !call_->rule) return;
     TrackedCell& cell = cells_[call_->identity.cell];
+    cell.shown_handle.reset();
     // Only the call that the formula is shows its answer; any other's is an argument.
-    if (!cell.formula || !is_one_call_of(*cell.formula, call_->function)) {
-        cell.shown_handle.reset();
-        return;
-    }
-    if (handle)
-        cell.shown_handle.emplace(*handle);
-    else
-        cell.shown_handle.reset();
+    const bool is_shown = cell.formula && is_one_call_of(*cell.formula, call_->function);
+    cell.shows_an_error = is_shown && failed;
+    if (is_shown && handle) cell.shown_handle.emplace(*handle);
 }
 
 std::optional<std::string> WorkbookRegistry::shown_handle(const CellId& cell) const {

@@ -151,9 +151,9 @@ public:
     /// Sets or clears the diagnostic of the calling cell.
     void set_cell_message(std::optional<std::string> message);
 
-    /// What the call in progress answers: a handle, or none for anything else. Where the cell's formula is this one
-    /// call, Excel shows it there.
-    void note_answer(std::optional<std::string_view> handle);
+    /// What the call in progress answers: a handle, or none for anything else, and whether it failed. Where the cell's
+    /// formula is this one call, Excel shows it there.
+    void note_answer(std::optional<std::string_view> handle, bool failed);
 
     /// Leaves each cell that has called since the last sweep what its last evaluation used, and answers whether any
     /// let go of something. Does nothing inside a call.
@@ -218,8 +218,8 @@ public:
     /// registry's, or the cell is not tracked.
     std::optional<std::string> shown_handle(const CellId& cell) const;
 
-    /// The tracked cell stays at its place, which shows `shown` in place of its handle, none for what is no text, and
-    /// Excel is to calculate it: until its next call, the place is as it was while it shows that.
+    /// A pass takes the tracked cell to stay at its place, which shows `shown`, none for what is no text, though it may
+    /// hold another cell, and has Excel calculate it: until its next call, the place is as it was while it shows that.
     void note_shown_until_called(const CellId& cell, std::optional<std::string> shown);
 
     /// In order, the tracked cells whose formula is not known and may yet be learned: each has called only while its

@@ -51,7 +51,7 @@ void define_note_functions(host::Excel& excel, Workbooks& workbooks) {
             const auto answer = body(*scope.registry(), operands);
             // As the add-in's procedures do, so that a cell is known by the handle that it shows.
             const auto* handle = answer ? std::get_if<std::string>(&*answer) : nullptr;
-            scope.registry()->note_answer(handle ? std::optional<std::string_view>(*handle) : std::nullopt);
+            scope.registry()->note_answer(handle ? std::optional<std::string_view>(*handle) : std::nullopt, !answer);
             scope.exit(answer.has_value());
             return answer.value_or(host::CellError::Value);
         });
