@@ -39,6 +39,10 @@ struct TrackedCell {
     /// Its last call could not read its formula, hidden on a protected sheet, and took `formula` for it. An edit made
     /// while Excel's events were off goes unheard, so the call may have run another, which the timer's pass learns.
     bool formula_unread = false;
+    /// A formula of another shape than the one that its last call was taken to run has been read outside a call
+    /// since: an edit that went unheard, which the call may have run. The engine's jobs of the cell may be those of
+    /// the formula that it replaced, so its next call counts as one with another formula.
+    bool formula_replaced_unheard = false;
     /// What Excel shows at its place, read outside a call since its last call: `formula` as Excel has rewritten it for
     /// a renamed sheet, or for rows and columns that came and went, or written in another form. None where Excel is
     /// known to show `formula` itself.

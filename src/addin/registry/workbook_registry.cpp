@@ -235,7 +235,9 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
     }
     ++calls_begun_;
     tracked.shown_until_called.reset();
+    tracked.formula_replaced_unheard = false;
     cells_unsubscribed_.erase(cell);
+    cells_replaced_unheard_.erase(cell);
     if (rule == CommitRule::Replace)
         cells_run_without_companion_.insert(cell);
     else
@@ -363,6 +365,7 @@ void WorkbookRegistry::note_subscription_lost(const CellId& cell) {
 
 bool WorkbookRegistry::is_due(const CellId& cell, const TrackedCell& tracked, bool companion_attached) const {
     return (companion_attached && cells_run_without_companion_.contains(cell)) || cells_unsubscribed_.contains(cell) ||
+           cells_replaced_unheard_.contains(cell) ||
            std::ranges::any_of(tracked.refusals, [&](const Refusal& refusal) { return is_outdated(cell, refusal); });
 }
 
@@ -381,6 +384,7 @@ std::vector<SheetId> WorkbookRegistry::sheets_due_for_recalculation(bool compani
     };
     std::ranges::for_each(refused_cells_, note);
     std::ranges::for_each(cells_unsubscribed_, note);
+    std::ranges::for_each(cells_replaced_unheard_, note);
     if (companion_attached) std::ranges::for_each(cells_run_without_companion_, note);
     std::ranges::sort(sheets);
     sheets.erase(std::ranges::unique(sheets).begin(), sheets.end());
@@ -399,6 +403,7 @@ void WorkbookRegistry::note_marked_for_recalculation(std::span<const CellId> cel
         if (found == cells_.end()) continue;
         cells_run_without_companion_.erase(cell);
         cells_unsubscribed_.erase(cell);
+        cells_replaced_unheard_.erase(cell);
         std::vector<Refusal>& refusals = found->second.refusals;
         std::erase_if(refusals, [&](const Refusal& refusal) {
             return refusal.calls_when_made <= calls_before && is_outdated(cell, refusal);
@@ -450,12 +455,22 @@ void WorkbookRegistry::note_named_by_change(const CellId& cell) {
 void WorkbookRegistry::learn_formula(const CellId& cell, std::string formula) {
     const auto found = cells_.find(cell);
     if (found == cells_.end() || !counts_as_unknown(found->second) || found->second.learns_no_formula) return;
+    // Only the cell's own call, made afresh, tells which jobs its formula makes now.
+    if (found->second.formula_unread && formula_shape(*found->second.formula) != formula_shape(formula)) {
+        found->second.formula_replaced_unheard = true;
+        cells_replaced_unheard_.insert(cell);
+    }
     found->second.formula = std::move(formula);
     found->second.shown_formula.reset();
     found->second.formula_learned = true;
     found->second.formula_unread = false;
     count_unknown_formula(true, found->second);
     browser_revision_.bump();
+}
+
+bool WorkbookRegistry::formula_replaced_unheard(const CellId& cell) const {
+    const auto found = cells_.find(cell);
+    return found != cells_.end() && found->second.formula_replaced_unheard;
 }
 
 void WorkbookRegistry::note_formula_shown(const CellId& cell, std::string formula) {
@@ -512,9 +527,11 @@ void WorkbookRegistry::move_cells(std::span<const CellMove> moves) {
         for (const ObjectSlot* product : tracked.holdings.products())
             objects_.stop_producing(objects_.slot_of(product->key()), move.from);
         if (tracked.awaits_sweep) std::erase(cells_to_sweep_, move.from);
-        // What its old place showed says nothing of the new one.
+        // What its old place showed says nothing of the new one, and the engine forgets its jobs there.
         tracked.shown_until_called.reset();
+        tracked.formula_replaced_unheard = false;
         cells_unsubscribed_.erase(move.from);
+        cells_replaced_unheard_.erase(move.from);
         moving.push_back({move, std::move(tracked), refused_cells_.erase(move.from) > 0,
                           cells_run_without_companion_.erase(move.from) > 0});
     }
@@ -539,6 +556,7 @@ void WorkbookRegistry::forget_cell(const CellId& cell) {
     refused_cells_.erase(cell);
     cells_run_without_companion_.erase(cell);
     cells_unsubscribed_.erase(cell);
+    cells_replaced_unheard_.erase(cell);
     unknown_formulas_ -= counts_as_unknown(found->second);
     cells_.erase(found);
     browser_revision_.bump();

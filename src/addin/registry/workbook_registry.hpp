@@ -165,7 +165,8 @@ public:
     /// In order, the cells of the sheet that are due to be calculated again: those refused a name that has since passed
     /// to another cell or become free, or whose holder's sheet has been renamed, those that failed otherwise after
     /// finding a name free that another cell has taken since, as a fresh calculation in which that cell came first
-    /// would have refused them, and, once the companion is attached, those whose last call ran without it.
+    /// would have refused them, those whose formula was replaced unheard, and, once the companion is attached, those
+    /// whose last call ran without it.
     std::vector<CellId> cells_due_for_recalculation(SheetId sheet, bool companion_attached) const;
 
     /// In order, each once, the sheets that have cells due for recalculation.
@@ -233,8 +234,13 @@ public:
 
     /// What Excel holds in a tracked cell whose formula is not known, as read outside any call. It counts as the
     /// formula of its last call, and so does not end what the cell defines. Ignored for a cell that a change has named
-    /// since that call.
+    /// since that call. Where the last call could not read it and took one of another shape for it, the cell is due to
+    /// be calculated again, and `formula_replaced_unheard` tells so until it calls.
     void learn_formula(const CellId& cell, std::string formula);
+
+    /// Whether a formula of another shape than the one that the cell's last call was taken to run has been learned
+    /// since that call, so that the call may have left jobs of a formula that the cell no longer holds.
+    bool formula_replaced_unheard(const CellId& cell) const;
 
     /// What Excel shows, read outside any call, at the place of a tracked cell whose formula is known: that formula in
     /// another form, or as Excel rewrites references for a renamed sheet or for rows and columns that came and went.
@@ -323,6 +329,8 @@ private:
     std::set<CellId> refused_cells_;
     /// The cells whose jobs went, since their last call, with a topic that no cell of Excel's holds.
     std::set<CellId> cells_unsubscribed_;
+    /// The cells whose formula was replaced unheard, until they are marked for Excel to calculate or call.
+    std::set<CellId> cells_replaced_unheard_;
     /// The cells whose last call was committed by `CommitRule::Replace`, since nothing swept: each may hold less than
     /// its formula uses, or have been refused for want of what sweeps.
     std::set<CellId> cells_run_without_companion_;

@@ -20,7 +20,9 @@ CallScope::CallScope(Workbooks& workbooks, const FunctionNames& function) : work
     WorkbookRegistry& registry = workbooks.registries().workbook(workbook);
     WorksheetObserver& observer = workbooks.observer();
     const CommitRule rule = observer.sweeps_registries() ? CommitRule::Accumulate : CommitRule::Replace;
-    if (caller->formula && registry.cell_formula_differs(caller->cell, *caller->formula))
+    // A formula hidden on a protected sheet is not read, yet may be known to have been replaced since the last call.
+    if ((caller->formula && registry.cell_formula_differs(caller->cell, *caller->formula)) ||
+        registry.formula_replaced_unheard(caller->cell))
         observer.on_formula_replaced(caller->cell);
     workbooks.called_unheard_.emplace(workbook, caller->cell.sheet);
     const Workbooks::Caller this_caller{workbook, caller->cell};
