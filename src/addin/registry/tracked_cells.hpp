@@ -59,6 +59,8 @@ struct TrackedCell {
     /// the place is as it was while it shows that.
     std::optional<std::optional<std::string>> shown_until_called;
     CallNumbering numbering;
+    /// The registry's count of calls begun, its last call included.
+    std::uint64_t calls_at_last_call = 0;
     CellHoldings holdings;
     bool awaits_sweep = false;
     /// What its present evaluation was refused, since other cells defined it, and the names that it found free and

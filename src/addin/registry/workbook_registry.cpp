@@ -233,7 +233,7 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
         tracked.refusals.clear();
         refused_cells_.erase(cell);
     }
-    ++calls_begun_;
+    tracked.calls_at_last_call = ++calls_begun_;
     tracked.shown_until_called.reset();
     tracked.formula_replaced_unheard = false;
     cells_unsubscribed_.erase(cell);
@@ -401,9 +401,12 @@ void WorkbookRegistry::note_marked_for_recalculation(std::span<const CellId> cel
     for (const CellId& cell : cells) {
         const auto found = cells_.find(cell);
         if (found == cells_.end()) continue;
-        cells_run_without_companion_.erase(cell);
-        cells_unsubscribed_.erase(cell);
-        cells_replaced_unheard_.erase(cell);
+        // A call made inside the marking, as one with the companion detached, says anew what the cell is due for.
+        if (found->second.calls_at_last_call <= calls_before) {
+            cells_run_without_companion_.erase(cell);
+            cells_unsubscribed_.erase(cell);
+            cells_replaced_unheard_.erase(cell);
+        }
         std::vector<Refusal>& refusals = found->second.refusals;
         std::erase_if(refusals, [&](const Refusal& refusal) {
             return refusal.calls_when_made <= calls_before && is_outdated(cell, refusal);

@@ -180,8 +180,9 @@ public:
     void note_sheet_renamed(SheetId sheet);
 
     /// These cells have been marked for Excel to calculate: what made them due is settled. Excel may have calculated
-    /// them before the marking returned, and the refusals made since `calls_before`, the count of calls begun before
-    /// the marking, are their new ones: they stay, and so does a cell's being due for one that is outdated already.
+    /// them before the marking returned, and what their calls since `calls_before`, the count of calls begun before the
+    /// marking, made them due for is new: a refusal, or a call without the companion, stays, and so does a cell's being
+    /// due for a refusal that is outdated already.
     void note_marked_for_recalculation(std::span<const CellId> cells, std::uint64_t calls_before);
 
     /// Whether Excel's report of a cell's formula differs from the formula of its last call; false when that is
