@@ -358,6 +358,12 @@ void UnheardChanges::follow(const AutomationObject& application) {
     std::erase_if(following, [](const auto& workbook) { return workbook.second.is_settled(); });
     following_ = std::move(following);
     resume_at_ = std::move(resume_at);
+    // Those of workbooks closed and sheets gone since, which would otherwise pile up over a session.
+    const auto open = workbooks_.table().entries();
+    std::erase_if(used_ranges_, [&](const auto& used) {
+        const auto entry = std::ranges::find(open, used.first.first, &WorkbookEntry::id);
+        return entry == open.end() || !entry->sheets.contains(used.first.second);
+    });
 }
 
 PlatformResult<> UnheardChanges::follow_further(const WorkbookEntry& entry,
