@@ -34,6 +34,8 @@ public:
     /// Why the last change of a sheet could not be followed; empty when it could.
     const std::string& error() const { return error_; }
 
+    const UnheardChanges& unheard_changes() const { return unheard_changes_; }
+
 private:
     using EventArguments = std::span<const automation::Value>;
 

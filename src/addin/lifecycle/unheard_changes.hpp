@@ -74,6 +74,9 @@ public:
     /// range is remembered as it is now.
     void note_heard(const SheetKey& sheet, const AutomationObject& worksheet);
 
+    /// How many sheets' used ranges are kept: only those of open workbooks, once a pass has run.
+    std::size_t sheets_remembered() const { return used_ranges_.size(); }
+
 private:
     /// Why a pass follows a sheet whole.
     enum class Unsettling : std::uint8_t {

@@ -58,5 +58,22 @@ TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnc
     EXPECT_LE(cells_read_by_a_pass(), most_cells_checked_at_rest);
 }
 
+// Each workbook opened and closed leaves nothing behind once a pass has seen it go, however many come and go.
+TEST_F(Following, ForgetsTheSheetsOfAWorkbookThatHasClosed) {
+    enter_inputs({1});
+    excel.tick();
+    const std::size_t remembered = lifecycle.unheard_changes().sheets_remembered();
+    ASSERT_GT(remembered, 0U);
+    for (int book = 0; book < 3; ++book) {
+        must(excel.activate_workbook(formatted("Other{}", book)));
+        must(excel.activate_sheet("Prices"));
+        enter_inputs({2});
+        excel.tick();
+        excel.close_workbook();
+        excel.tick();
+    }
+    EXPECT_EQ(lifecycle.unheard_changes().sheets_remembered(), remembered);
+}
+
 }  // namespace
 }  // namespace dravik::addin::lifecycle_tests
