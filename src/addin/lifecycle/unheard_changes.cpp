@@ -531,30 +531,25 @@ PlatformResult<automation::Value> UnheardChanges::read_formulas(const Automation
     return Failure<PlatformError>(PlatformError::of(automation::Status::UnknownName));
 }
 
-PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& entry,
-                                                          const std::map<SheetId, AutomationObject>& worksheets,
-                                                          std::span<const CellDigest> digests,
-                                                          const std::map<SheetId, Unsettling>& sheets,
-                                                          Following& following, bool r1c1) {
-    std::size_t cells_read = digests.size();
+const WorkbookRegistry* UnheardChanges::registry_tracking(WorkbookId workbook, const CellId& cell) const {
+    const WorkbookRegistry* registry = workbooks_.registries().find(workbook);
+    return registry && registry->tracks(cell) ? registry : nullptr;
+}
+
+PlatformResult<UnheardChanges::PlacesRead> UnheardChanges::read_unsettled_places(
+    WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets, std::span<const CellDigest> digests,
+    bool r1c1) {
+    PlacesRead read{.cells_read = digests.size()};
     // What the registry holds of each cell is looked up anew after the automation calls, since an event that arrives
     // inside one may release the registry.
-    const WorkbookId workbook = entry.id;
-    const auto tracked = [&](const CellId& cell) -> const WorkbookRegistry* {
-        const WorkbookRegistry* registry = workbooks_.registries().find(workbook);
-        return registry && registry->tracks(cell) ? registry : nullptr;
-    };
-
-    std::vector<MovingCell> moving;
-    std::set<CellId> unsettled;
     const auto unsettle = [&](const CellId& cell, std::optional<std::string> formula, Unsettled how,
                               const std::string* value = nullptr) {
-        const WorkbookRegistry* registry = tracked(cell);
+        const WorkbookRegistry* registry = registry_tracking(workbook, cell);
         if (!registry) return;
-        unsettled.insert(cell);
+        read.unsettled.insert(cell);
         std::string shape = formula ? formula_shape(*formula) : std::string();
-        moving.push_back({cell, std::move(formula), std::move(shape), registry->shown_handle(cell), how,
-                          value ? std::optional(*value) : std::nullopt});
+        read.moving.push_back({cell, std::move(formula), std::move(shape), registry->shown_handle(cell), how,
+                               value ? std::optional(*value) : std::nullopt});
     };
     const auto displace = [&](const CellId& cell, std::optional<std::string> formula, const std::string* value) {
         unsettle(cell, std::move(formula), Unsettled::Displaced, value);
@@ -569,11 +564,11 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     };
     std::map<SheetId, std::vector<Doubt>> doubtful;
     DRAVIK_CHECK(read_places(worksheets, digests, r1c1, [&](const CellDigest& digest, const PlaceShows& shows) {
-        cells_read += shows.value ? 1 : 0;
+        read.cells_read += shows.value ? 1 : 0;
         const bool formula_as_it_was = formula_is_as_it_was(digest, shows);
         const bool handle_as_it_was = handle_is_as_it_was(digest, shows);
         if (formula_as_it_was && handle_as_it_was) return true;
-        const WorkbookRegistry* registry = tracked(digest.cell);
+        const WorkbookRegistry* registry = registry_tracking(workbook, digest.cell);
         if (!registry) return true;
         std::optional<std::string> formula = registry->last_read_formula(digest.cell);
         if (formula_as_it_was) {
@@ -593,7 +588,6 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
         }
         return true;
     }));
-    std::vector<Doubt> rewritten;
     for (auto& [sheet, cells] : doubtful) {
         std::vector<CellDigest> places;
         for (const Doubt& doubt : cells)
@@ -607,11 +601,21 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
                     displace(doubt.cell, std::move(doubt.formula), doubt.value ? &*doubt.value : nullptr);
                 continue;
             }
-            if (standing == Standing::Rewritten) rewritten.push_back(doubt);
+            if (standing == Standing::Rewritten) read.rewritten.emplace_back(doubt.cell, doubt.shown);
             unsettle(doubt.cell, std::move(doubt.formula),
                      standing == Standing::Rewritten ? Unsettled::Rewritten : Unsettled::Gone);
         }
     }
+    return read;
+}
+
+PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& entry,
+                                                          const std::map<SheetId, AutomationObject>& worksheets,
+                                                          std::span<const CellDigest> digests,
+                                                          const std::map<SheetId, Unsettling>& sheets,
+                                                          Following& following, bool r1c1) {
+    DRAVIK_TRY(PlacesRead read, read_unsettled_places(entry.id, worksheets, digests, r1c1));
+    auto& [moving, unsettled, rewritten, cells_read] = read;
     // A cell already sought elsewhere is found gone again, and is not looked for twice.
     std::erase_if(moving, [&](const MovingCell& cell) {
         return std::ranges::find(following.sought, cell.cell, &MovingCell::cell) != following.sought.end();
@@ -621,8 +625,8 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
         std::ranges::any_of(sheets, [](const auto& sheet) { return sheet.second != Unsettling::Differs; });
     const bool any_left = std::ranges::any_of(moving, [](const MovingCell& cell) { return has_left(cell); });
     if (!any_left) {
-        for (const Doubt& doubt : rewritten)
-            accept_formula(doubt.cell, doubt.shown);
+        for (const auto& [cell, shown] : rewritten)
+            accept_formula(cell, shown);
         if (!looks_for_places) return cells_read;
     }
 
@@ -649,8 +653,8 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
         following.to_search.assign(elsewhere.rbegin(), elsewhere.rend());
     }
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone.
-    for (const Doubt& doubt : rewritten)
-        if (tracked(doubt.cell)) accept_formula(doubt.cell, doubt.shown);
+    for (const auto& [cell, shown] : rewritten)
+        if (registry_tracking(entry.id, cell)) accept_formula(cell, shown);
     return cells_read;
 }
 

@@ -6,7 +6,6 @@
 #include <set>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -126,6 +125,21 @@ private:
     /// the budget of cells to read that the pass has left, which it lowers by what it reads.
     PlatformResult<> follow_further(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
                                     Following& following, std::size_t& budget, bool r1c1);
+    /// What the places of the cells, whose digests these are, show that differs from what the cells were.
+    struct PlacesRead {
+        /// The cells whose places may hold another cell now.
+        std::vector<MovingCell> moving;
+        std::set<CellId> unsettled;
+        /// The cells whose texts Excel may have rewritten alone, with what their places show.
+        std::vector<std::pair<CellId, std::string>> rewritten;
+        std::size_t cells_read = 0;
+    };
+    /// The registry of the workbook, where it tracks the cell.
+    const WorkbookRegistry* registry_tracking(WorkbookId workbook, const CellId& cell) const;
+    /// Reads the places, and accepts the texts that are the cells' formulas in another form.
+    PlatformResult<PlacesRead> read_unsettled_places(WorkbookId workbook,
+                                                     const std::map<SheetId, AutomationObject>& worksheets,
+                                                     std::span<const CellDigest> digests, bool r1c1);
     /// Follows what was done to the sheets' cells, whose digests these are; answers how many cells it read.
     PlatformResult<std::size_t> follow_sheets(const WorkbookEntry& entry,
                                               const std::map<SheetId, AutomationObject>& worksheets,
