@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/books/swap_book.hpp"
 #include "bench/books/workbook_benchmark.hpp"
 
 namespace dravik::bench {
@@ -37,7 +38,8 @@ void fill_sheets(Session& session, int sheets, int rows) {
     for (int sheet = 1; sheet <= sheets; ++sheet)
         session.run(formatted("sheet S{}\n", sheet) +
                     for_rows(rows, [](int row) { return formatted("A{} = VJ.ENGINE.PROBE(0, {})", row, row); }));
-    session.run("calc");
+    // The first passes look at each sheet, which they have not seen before.
+    session.run("calc\ntimer 20");
 }
 
 // Every pass compares each tracked cell with the formula that the workbook holds at its place, since Excel may have
@@ -103,6 +105,105 @@ WORKBOOK_BENCHMARK(timer_pass_after_unheard_change) {
     report_pass_and_its_calculation(session, "the pass that finds a row inserted unheard and written");
     report_pass("the passes after it, each at rest", cost_of_passes(session, 20), 5);
     session.run("events on\nexpect S5!A5000 = 42");
+}
+
+/// What the passes after a change cost, in manual mode so that what they have Excel calculate waits: the longest, and
+/// how many of them read more than a pass at rest reads, which is how many the change takes to be followed.
+struct PassesCost {
+    PassCost longest;
+    int passes_following;
+};
+
+PassesCost cost_of_following(Session& session, int passes, double formulas_at_rest) {
+    session.run("calculation manual");
+    PassesCost cost{{0, 0, 0}, 0};
+    for (int pass = 0; pass < passes; ++pass) {
+        const PassCost one = cost_of_passes(session, 1);
+        if (one.milliseconds > cost.longest.milliseconds) cost.longest = one;
+        cost.passes_following += one.formulas_read > formulas_at_rest;
+    }
+    return cost;
+}
+
+/// The passes that follow a change, and then Excel's calculation of all that they marked.
+void report_following(Session& session, const std::string& what, double formulas_at_rest) {
+    constexpr int passes = 12;
+    const PassesCost cost = cost_of_following(session, passes, formulas_at_rest);
+    report_pass(what + ", the longest of the passes after it", cost.longest, 20);
+    report(formatted("  passes of the {} after it that read more than at rest", passes), cost.passes_following,
+           "passes");
+    const auto start = std::chrono::steady_clock::now();
+    session.run("calculation automatic");
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    report("  and Excel's calculation of what they marked", elapsed.count(), "ms");
+}
+
+/// Sheets S1, S2, ... of that many definitions each, down column A, each naming its object in column B and showing
+/// its handle, calculated, and looked at by the timer.
+void fill_sheets_of_definitions(Session& session, int sheets, int rows) {
+    for (int sheet = 1; sheet <= sheets; ++sheet)
+        session.run(formatted("sheet S{}\n", sheet) + for_rows(rows, [&](int row) {
+                        return formatted("B{0} = \"p{1}_{0}\"\nA{0} = VJ.DISCOUNT.POLICY.CSA(B{0}, \"USD\", \"SOFR\")",
+                                         row, sheet);
+                    }));
+    session.run("calc\ntimer 20");
+}
+
+// Definitions tell their cells apart by the handles they show, which a pass at rest reads beside their formulas.
+WORKBOOK_BENCHMARK(timer_pass_at_rest_showing_handles) {
+    Session session;
+    fill_sheets_of_definitions(session, 10, 10'000);
+    report_pass("a timer pass at rest, 100000 definitions on 10 sheets", cost_of_passes(session, 20), 5);
+    session.run("expect S10!A10000 starts \"VJObject:SingleCurveCSADiscountPolicy:w1~p10_10000:\"");
+}
+
+// A row deleted in the middle of a sheet of definitions moves the 5,000 below it up by one, unheard; the definition
+// in it is gone. Then a row inserted there, written again, moves them back.
+WORKBOOK_BENCHMARK(timer_pass_after_unheard_change_of_definitions) {
+    Session session;
+    fill_sheets_of_definitions(session, 10, 10'000);
+    const double at_rest = cost_of_passes(session, 10).formulas_read;
+    session.run("sheet S5\nevents off\ndelete row 5000");
+    report_following(session, "a row deleted unheard among 100000 definitions", at_rest);
+    session.run("insert row 5000\nB5000 = \"p5_5000\"\nA5000 = VJ.DISCOUNT.POLICY.CSA(B5000, \"USD\", \"SOFR\")");
+    report_following(session, "a row inserted unheard and written", at_rest);
+    session.run(R"(events on
+                   calc full
+                   expect S5!A5001 starts "VJObject:SingleCurveCSADiscountPolicy:w1~p5_5001:")");
+}
+
+// A macro purges a blotter of 4,000 swaps, each with its trade and value, of 100 lines, one at a time, with events off.
+WORKBOOK_BENCHMARK(timer_pass_after_blotter_purged) {
+    Session session;
+    enter_swaps(session, 4'000);
+    session.run("calc\ntimer 5");
+    const double at_rest = cost_of_passes(session, 10).formulas_read;
+    std::string purge = "macro\nevents off\n";
+    for (int line = 100; line >= 1; --line)
+        purge += formatted("delete row {}\n", 30 * line);
+    session.run(purge + "end macro");
+    report_following(session, "a blotter of 4000 swaps purged of 100 lines unheard", at_rest);
+    session.run(R"(events on
+                   calc
+                   expect C3900 > -1e9)");
+}
+
+// Two rows inserted unheard above 3,000 swaps and their trades, which a portfolio holds.
+WORKBOOK_BENCHMARK(timer_pass_after_rows_inserted_above_a_portfolio) {
+    Session session;
+    enter_swaps(session, 3'000);
+    enter_pricer(session);
+    session.run(R"(J4 = VJ.PORTFOLIO.CREATE("book", B1:B3000)
+                   J5 = VJ.EVALUATE.PORTFOLIO(J1, J4, J3, "Value")
+                   J6 = VJ.RESULT.VALUE(J5)
+                   calc
+                   timer 5)");
+    const double at_rest = cost_of_passes(session, 10).formulas_read;
+    session.run("events off\ninsert rows 1:2");
+    report_following(session, "two rows inserted unheard above 3000 swaps under a portfolio", at_rest);
+    session.run(R"(events on
+                   calc
+                   expect J8 < 0)");
 }
 
 // A macro clears a context's inputs with events off, and the next pass finds each cell empty and forgets it.
