@@ -12,6 +12,16 @@ std::vector<const ObjectSlot*> CellHoldings::products() const {
     return products;
 }
 
+void CellHoldings::leave_place(ObjectTable& objects, const CellId& from) const {
+    for (const auto& [slot, holding] : holdings_)
+        if (holding.produced_in != never) objects.stop_producing(*slot, from);
+}
+
+void CellHoldings::take_place(ObjectTable& objects, const CellId& to) const {
+    for (const auto& [slot, holding] : holdings_)
+        if (holding.produced_in != never) objects.begin_producing(*slot, to);
+}
+
 bool CellHoldings::add(ObjectTable& objects, const CellId& cell, std::string_view key, Use use) {
     ObjectSlot& slot = objects.slot_of(key);
     const auto [entry, is_new] = holdings_.try_emplace(&slot);

@@ -26,6 +26,11 @@ public:
     /// The slots whose objects the cell produces.
     std::vector<const ObjectSlot*> products() const;
 
+    /// The cell's products are produced at another place, as Excel has moved it: first it leaves the old one, and then
+    /// takes the new one.
+    void leave_place(ObjectTable& objects, const CellId& from) const;
+    void take_place(ObjectTable& objects, const CellId& to) const;
+
     void begin_round() { ++round_; }
 
     /// Whether the cell did not yet hold the key in this way.

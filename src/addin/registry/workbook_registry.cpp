@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 #include "addin/registry/formula_text.hpp"
@@ -521,15 +522,15 @@ void WorkbookRegistry::move_cells(std::span<const CellMove> moves) {
         bool ran_without_companion;
     };
     std::vector<Moving> moving;
+    std::unordered_set<CellId> left_sweep;
     for (const CellMove& move : moves) {
         if (move.from == move.to) continue;
         auto node = cells_.extract(move.from);
         if (node.empty()) continue;
         observer_.on_cell_forgotten(move.from);
         TrackedCell& tracked = node.mapped();
-        for (const ObjectSlot* product : tracked.holdings.products())
-            objects_.stop_producing(objects_.slot_of(product->key()), move.from);
-        if (tracked.awaits_sweep) std::erase(cells_to_sweep_, move.from);
+        tracked.holdings.leave_place(objects_, move.from);
+        if (tracked.awaits_sweep) left_sweep.insert(move.from);
         // What its old place showed says nothing of the new one, and the engine forgets its jobs there.
         tracked.shown_until_called.reset();
         tracked.formula_replaced_unheard = false;
@@ -538,11 +539,11 @@ void WorkbookRegistry::move_cells(std::span<const CellMove> moves) {
         moving.push_back({move, std::move(tracked), refused_cells_.erase(move.from) > 0,
                           cells_run_without_companion_.erase(move.from) > 0});
     }
+    std::erase_if(cells_to_sweep_, [&](const CellId& cell) { return left_sweep.contains(cell); });
     for (Moving& cell : moving) {
         const CellId& to = cell.move.to;
         if (cells_.contains(to)) forget_cell(to);
-        for (const ObjectSlot* product : cell.tracked.holdings.products())
-            objects_.begin_producing(objects_.slot_of(product->key()), to);
+        cell.tracked.holdings.take_place(objects_, to);
         if (cell.tracked.awaits_sweep) cells_to_sweep_.push_back(to);
         if (cell.refused) refused_cells_.insert(to);
         if (cell.ran_without_companion) cells_run_without_companion_.insert(to);
