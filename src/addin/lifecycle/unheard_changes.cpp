@@ -14,6 +14,7 @@
 #include "addin/lifecycle/excel_objects.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/recalculation.hpp"
+#include "addin/lifecycle/row_shifts.hpp"
 #include "addin/registry/formula_text.hpp"
 #include "addin/registry/object_handle.hpp"
 #include "dravik/core/text.hpp"
@@ -371,6 +372,15 @@ PlatformResult<> UnheardChanges::follow_further(const WorkbookEntry& entry,
                                                 Following& following, std::size_t& budget, bool r1c1) {
     // First the sheets found unsettled, as many as the budget has room for and at least one; then the other sheets, for
     // the cells that went from those to nowhere that they show.
+    // Rows that came and went are followed in a few reads where the definitions' handles tell how they moved cells.
+    for (auto sheet = following.sheets.begin(); sheet != following.sheets.end() && budget > 0;) {
+        const Unsettling why = sheet->second;
+        bool followed = false;
+        if (why == Unsettling::LinesChanged || why == Unsettling::Differs) {
+            DRAVIK_TRY(followed, follow_row_shifts(entry, worksheets, *sheet, following, budget, r1c1));
+        }
+        sheet = followed ? following.sheets.erase(sheet) : std::next(sheet);
+    }
     bool first = true;
     while (!following.sheets.empty() && (first || budget > 0)) {
         first = false;
@@ -397,6 +407,79 @@ PlatformResult<> UnheardChanges::follow_further(const WorkbookEntry& entry,
     }
     if (following.sheets.empty() && following.to_search.empty() && !following.sought.empty())
         return forget_sought(entry.id, worksheets, following);
+    return {};
+}
+
+PlatformResult<bool> UnheardChanges::follow_row_shifts(const WorkbookEntry& entry,
+                                                       const std::map<SheetId, AutomationObject>& worksheets,
+                                                       const std::pair<const SheetId, Unsettling>& sheet,
+                                                       Following& following, std::size_t& budget, bool r1c1) {
+    const auto worksheet = worksheets.find(sheet.first);
+    const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+    if (worksheet == worksheets.end() || !registry) return false;
+    const std::vector<CellDigest> digests = digests_of_sheet(*registry, sheet.first);
+    std::size_t places_read = 0;
+    const ReadShown read = [&](const CellId& place) -> PlatformResult<std::optional<std::size_t>> {
+        ++places_read;
+        DRAVIK_TRY(const AutomationObject range,
+                   worksheet->second.get_object(
+                       "Range", {address_of({place.row, place.column, place.row + 1, place.column + 1})}));
+        DRAVIK_TRY(const automation::Value shown, range.get("Value2"));
+        const auto* text = std::get_if<std::string>(&shown);
+        return text ? std::optional(digest_of(*text)) : std::nullopt;
+    };
+    DRAVIK_TRY(const std::optional<RowShifts> shifts, find_row_shifts(digests, read, most_places_read_for_shifts));
+    budget -= std::min(budget, places_read);
+    if (!shifts) return false;
+
+    // What the registry holds is looked up anew after the automation calls, since an event that arrives inside one
+    // may have released it or moved the cells.
+    registry = workbooks_.registries().find(entry.id);
+    if (!registry) return true;
+    std::vector<MovingCell> gone;
+    for (const CellId& cell : shifts->gone) {
+        if (!registry->tracks(cell)) continue;
+        std::optional<std::string> formula = registry->last_read_formula(cell);
+        std::string shape = formula ? formula_shape(*formula) : std::string();
+        gone.push_back({cell, std::move(formula), std::move(shape), registry->shown_handle(cell), Unsettled::Gone});
+    }
+    std::vector<CellMove> moves;
+    for (const CellMove& move : shifts->moves)
+        if (registry->tracks(move.from)) moves.push_back(move);
+    std::set<SheetId> elsewhere;
+    for (const auto& [other, other_worksheet] : worksheets)
+        if (other != sheet.first) elsewhere.insert(other);
+    const std::map<SheetId, Unsettling> sheets{sheet};
+    Moved moved = move_cells(entry.id, moves, gone, {}, sheets, !elsewhere.empty());
+    seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
+    DRAVIK_CHECK(accept_moved_formulas(entry.id, worksheet->second, moves, budget, r1c1));
+    // A mark that fails is made again once the cells are due for other reasons; the moves stand.
+    std::ignore = recalculate(worksheets, moved.sheets_to_recalculate, moved.cells_to_recalculate);
+    return true;
+}
+
+PlatformResult<> UnheardChanges::accept_moved_formulas(WorkbookId workbook, const AutomationObject& worksheet,
+                                                       std::span<const CellMove> moves, std::size_t& budget,
+                                                       bool r1c1) {
+    std::vector<CellDigest> places;
+    for (const CellMove& move : moves)
+        places.push_back({move.to});
+    std::ranges::sort(places, {}, &CellDigest::cell);
+    budget -= std::min(budget, places.size());
+    for (const Block& block : blocks_of(places)) {
+        DRAVIK_TRY(const AutomationObject range, worksheet.get_object("Range", {address_of(block.area)}));
+        DRAVIK_TRY(automation::Value formulas, read_formulas(range, r1c1));
+        DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(formulas), block.area));
+        const WorkbookRegistry* registry = workbooks_.registries().find(workbook);
+        if (!registry) return {};
+        for (const CellDigest& place : block.cells) {
+            const std::string* shown = texts.at(place.cell);
+            // Excel rewrites the references of a formula that rows have moved. A place that shows no formula of
+            // ours holds an edit, which the passes at rest find.
+            if (!shown || !is_formula(*shown) || !may_call_ours(*shown) || !registry->tracks(place.cell)) continue;
+            if (registry->present_formula(place.cell) != *shown) accept_formula(place.cell, *shown);
+        }
+    }
     return {};
 }
 
@@ -644,76 +727,79 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     std::set<SheetId> elsewhere;
     for (const auto& [sheet, worksheet] : worksheets)
         if (!sheets.contains(sheet)) elsewhere.insert(sheet);
-    DRAVIK_TRY(std::vector<MovingCell> sought,
-               follow_moves(entry.id, worksheets, moving, candidates, sheets, !elsewhere.empty()));
-    if (!sought.empty()) {
-        std::ranges::move(sought, std::back_inserter(following.sought));
-        for (const auto& [sheet, why] : sheets)
-            if (why != Unsettling::Differs) following.lines_changed.insert(sheet);
-        following.to_search.assign(elsewhere.rbegin(), elsewhere.rend());
-    }
+    Moved moved = move_cells(entry.id, find_moves(moving, candidates), moving, candidates, sheets, !elsewhere.empty());
+    seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone.
     for (const auto& [cell, shown] : rewritten)
         if (registry_tracking(entry.id, cell)) accept_formula(cell, shown);
+    // A mark that fails is made again once the cells are due for other reasons; the moves stand.
+    std::ignore = recalculate(worksheets, moved.sheets_to_recalculate, moved.cells_to_recalculate);
     return cells_read;
 }
 
-PlatformResult<std::vector<MovingCell>> UnheardChanges::follow_moves(
-    WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets, std::span<const MovingCell> cells,
-    std::span<const Candidate> candidates, const std::map<SheetId, Unsettling>& sheets, bool search_elsewhere) {
-    const std::vector<CellMove> moves = find_moves(cells, candidates);
-    const auto has_moved = [&](const CellId& cell) {
-        return std::ranges::any_of(moves, [&](const CellMove& move) { return move.from == cell; });
-    };
-    const auto is_destination = [&](const CellId& cell) {
-        return std::ranges::any_of(moves, [&](const CellMove& move) { return move.to == cell; });
-    };
+void UnheardChanges::seek_elsewhere(std::vector<MovingCell> sought, const std::map<SheetId, Unsettling>& sheets,
+                                    const std::set<SheetId>& elsewhere, Following& following) {
+    if (sought.empty()) return;
+    std::ranges::move(sought, std::back_inserter(following.sought));
+    for (const auto& [sheet, why] : sheets)
+        if (why != Unsettling::Differs) following.lines_changed.insert(sheet);
+    following.to_search.assign(elsewhere.rbegin(), elsewhere.rend());
+}
+
+UnheardChanges::Moved UnheardChanges::move_cells(WorkbookId workbook, std::span<const CellMove> moves,
+                                                 std::span<const MovingCell> cells,
+                                                 std::span<const Candidate> candidates,
+                                                 const std::map<SheetId, Unsettling>& sheets, bool search_elsewhere) {
+    std::set<CellId> moved_from;
+    std::set<CellId> moved_to;
+    for (const CellMove& move : moves) {
+        moved_from.insert(move.from);
+        moved_to.insert(move.to);
+    }
+    Moved moved;
     WorkbookRegistry* registry = workbooks_.registries().find(workbook);
-    if (!registry) return std::vector<MovingCell>();
+    if (!registry) return moved;
 
     // Only a call made afresh tells what a cell holds where another has come to its place, or where lines came and
     // went beside it: a cell that others' moving brought to where another cell was calculated with the same formula,
     // and the cells of ours that no tracked cell holds, since they show what they were calculated with elsewhere.
-    std::set<SheetId> recalculated;
     for (const CellMove& move : moves)
-        recalculated.insert({move.from.sheet, move.to.sheet});
-    std::vector<MovingCell> sought;
+        moved.sheets_to_recalculate.insert({move.from.sheet, move.to.sheet});
     std::vector<CellId> forgotten;
     for (const MovingCell& cell : cells) {
-        if (has_moved(cell.cell)) continue;
+        if (moved_from.contains(cell.cell)) continue;
         if (cell.how == Unsettled::Gone) {
             // Only a handle tells a cell that went to another sheet from another there of the same formula, such as
             // a copy's, and the cells that show none define nothing that needs them found.
             if (search_elsewhere && cell.formula && cell.handle) {
                 // Its jobs would wait for a place that no longer calls.
                 registry->note_cell_left(cell.cell);
-                sought.push_back(cell);
+                moved.sought.push_back(cell);
             } else {
                 forgotten.push_back(cell.cell);
             }
             if (const auto sheet = sheets.find(cell.cell.sheet);
                 sheet != sheets.end() && sheet->second != Unsettling::Differs)
-                recalculated.insert(cell.cell.sheet);
-        } else if (cell.how == Unsettled::Displaced && !is_destination(cell.cell)) {
-            recalculated.insert(cell.cell.sheet);
+                moved.sheets_to_recalculate.insert(cell.cell.sheet);
+        } else if (cell.how == Unsettled::Displaced && !moved_to.contains(cell.cell)) {
+            moved.sheets_to_recalculate.insert(cell.cell.sheet);
         }
     }
     for (const CellId& cell : forgotten)
         registry->forget_cell(cell);
     registry->move_cells(moves);
     // A displaced cell that stays shows another cell's handle there, or an error, until its call, asked of Excel
-    // below, replaces it. Excel may make the call before the marking returns, so this comes first.
+    // once the cells have moved, replaces it. Excel may make the call before the marking returns, so this comes first.
     for (const MovingCell& cell : cells)
-        if (cell.how == Unsettled::Displaced && !has_moved(cell.cell) && !is_destination(cell.cell))
+        if (cell.how == Unsettled::Displaced && !moved_from.contains(cell.cell) && !moved_to.contains(cell.cell))
             registry->note_shown_until_called(cell.cell, cell.place_shows);
 
-    std::vector<CellId> strangers;
+    // The places that show a formula of ours and that no tracked cell holds, where their sheets are not calculated
+    // whole anyway.
     for (const Candidate& candidate : candidates)
-        if (!registry->tracks(candidate.place) && !recalculated.contains(candidate.place.sheet))
-            strangers.push_back(candidate.place);
-    // A mark that fails is made again once the cells are due for other reasons; the moves stand.
-    std::ignore = recalculate(worksheets, recalculated, strangers);
-    return sought;
+        if (!registry->tracks(candidate.place) && !moved.sheets_to_recalculate.contains(candidate.place.sheet))
+            moved.cells_to_recalculate.push_back(candidate.place);
+    return moved;
 }
 
 PlatformResult<std::size_t> UnheardChanges::search_sheet(WorkbookId workbook,

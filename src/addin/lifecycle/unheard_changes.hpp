@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "addin/lifecycle/cell_digest.hpp"
 #include "addin/lifecycle/cell_moves.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/platform/automation_object.hpp"
@@ -27,18 +28,9 @@ inline constexpr std::size_t most_characters_checked_at_rest = 300'000;
 /// A pass that follows what changed reads about this many cells, of the tracked cells' places and the sheets' used
 /// ranges, or the cells of one sheet where that has more; the rest waits for the next passes.
 inline constexpr std::size_t most_cells_followed_at_a_pass = 40'000;
-
-/// What a pass keeps of a tracked cell to find it as it was, which at rest all are: digests of its formula, where that
-/// is known, and of the handle that Excel shows in it, where it shows one.
-struct CellDigest {
-    CellId cell;
-    std::optional<std::size_t> formula;
-    std::optional<std::size_t> handle;
-    /// Its last call, which its formula is, failed.
-    bool shows_an_error = false;
-    /// Of what its place was taken to show until the cell's next call, 0 for what is no text.
-    std::optional<std::size_t> shown_until_called;
-};
+/// Rows that came and went on a sheet are told from its definitions' handles in at most this many reads of single
+/// places, before the sheet is followed whole.
+inline constexpr std::size_t most_places_read_for_shifts = 256;
 
 /// What a tracked cell's place shows: null for what is no text, or was not read.
 struct PlaceShows {
@@ -125,6 +117,15 @@ private:
     /// the budget of cells to read that the pass has left, which it lowers by what it reads.
     PlatformResult<> follow_further(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
                                     Following& following, std::size_t& budget, bool r1c1);
+    /// Follows the sheet's cells where rows came and went, as the definitions' handles tell in a few reads, and
+    /// answers whether they told; within the budget, which it lowers by the cells it reads.
+    PlatformResult<bool> follow_row_shifts(const WorkbookEntry& entry,
+                                           const std::map<SheetId, AutomationObject>& worksheets,
+                                           const std::pair<const SheetId, Unsettling>& sheet, Following& following,
+                                           std::size_t& budget, bool r1c1);
+    /// What Excel shows at the places where rows took the cells is their formulas, as it rewrites references.
+    PlatformResult<> accept_moved_formulas(WorkbookId workbook, const AutomationObject& worksheet,
+                                           std::span<const CellMove> moves, std::size_t& budget, bool r1c1);
     /// What the places of the cells, whose digests these are, show that differs from what the cells were.
     struct PlacesRead {
         /// The cells whose places may hold another cell now.
@@ -146,12 +147,20 @@ private:
                                               std::span<const CellDigest> digests,
                                               const std::map<SheetId, Unsettling>& sheets, Following& following,
                                               bool r1c1);
-    /// Moves the cells that went to one of the places, forgets the gone ones that went nowhere, unless they are to be
-    /// sought elsewhere, which it answers, and has Excel calculate again what may hold another cell than the add-in
-    /// took it for.
-    PlatformResult<std::vector<MovingCell>> follow_moves(
-        WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets, std::span<const MovingCell> cells,
-        std::span<const Candidate> candidates, const std::map<SheetId, Unsettling>& sheets, bool search_elsewhere);
+    /// What moving cells has left for Excel to calculate again, and the gone cells to be sought elsewhere.
+    struct Moved {
+        std::vector<MovingCell> sought;
+        std::set<SheetId> sheets_to_recalculate;
+        std::vector<CellId> cells_to_recalculate;
+    };
+    /// Moves the cells as found, forgets the gone ones that went nowhere, unless they are to be sought elsewhere, and
+    /// tells what may now hold another cell than the add-in took it for, for Excel to calculate again.
+    Moved move_cells(WorkbookId workbook, std::span<const CellMove> moves, std::span<const MovingCell> cells,
+                     std::span<const Candidate> candidates, const std::map<SheetId, Unsettling>& sheets,
+                     bool search_elsewhere);
+    /// The cells gone from the sheets are sought on the others, `elsewhere`, in the passes after.
+    static void seek_elsewhere(std::vector<MovingCell> sought, const std::map<SheetId, Unsettling>& sheets,
+                               const std::set<SheetId>& elsewhere, Following& following);
     /// Looks for the sought cells on the sheet, each where it shows its handle; answers how many cells it read.
     PlatformResult<std::size_t> search_sheet(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
                                              SheetId sheet, Following& following, bool r1c1);

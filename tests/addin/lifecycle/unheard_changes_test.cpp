@@ -46,8 +46,9 @@ TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnc
     excel.enable_events(false);
     must(excel.activate_sheet("S2"));
     must(excel.remove(host::Band{Axis::Rows, rows - 1, 1}));
-    // The sheet itself, whose cells' formulas and handles and whose used range one pass reads.
-    EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{4 * rows});
+    // The sheet itself, whose cells' formulas and handles and whose used range one pass reads, once a few handles have
+    // not told where its cells went.
+    EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{4 * rows + most_places_read_for_shifts});
     // Then the other sheets, while the cell that went keeps what it holds.
     for (int pass = 1; pass < sheets; ++pass) {
         EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows}) << "pass " << pass;

@@ -1,0 +1,279 @@
+#include "addin/lifecycle/row_shifts.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace dravik::addin {
+namespace {
+
+/// No definition: the place shows no handle of the sheet's, or one of another column, which no row moves there.
+constexpr std::size_t no_definition = std::numeric_limits<std::size_t>::max();
+
+/// What became of a tracked cell: moved by so many rows, or gone with its row.
+struct Fate {
+    std::int32_t rows = 0;
+    bool gone = false;
+
+    friend bool operator==(const Fate&, const Fate&) = default;
+};
+
+/// The definitions of a sheet, which show their handles, in order, and what the places read have told of them.
+class Definitions {
+public:
+    Definitions(std::span<const CellDigest> cells, const ReadShown& read, std::size_t most_reads)
+        : cells_(cells), read_(read), reads_left_(most_reads) {
+        for (std::size_t index = 0; index < cells.size(); ++index) {
+            const CellDigest& cell = cells[index];
+            // A place taken as it showed until the cell's next call shows another cell's handle or none.
+            if (!cell.handle || cell.shown_until_called) continue;
+            // A handle shown twice, as after a copy of its cell, tells neither apart.
+            if (const auto [found, is_new] = by_handle_.try_emplace(*cell.handle, definitions_.size()); !is_new) {
+                doubled_.insert(*cell.handle);
+                continue;
+            }
+            definitions_.push_back(index);
+        }
+        std::erase_if(definitions_, [&](std::size_t index) { return doubled_.contains(*cells[index].handle); });
+        by_handle_.clear();
+        for (std::size_t definition = 0; definition < definitions_.size(); ++definition)
+            by_handle_.emplace(*cells[definitions_[definition]].handle, definition);
+        shown_.resize(definitions_.size());
+        fates_.resize(definitions_.size());
+    }
+
+    std::size_t size() const { return definitions_.size(); }
+    bool out_of_reads() const { return out_of_reads_; }
+    bool inconsistent() const { return inconsistent_; }
+    const CellId& place(std::size_t definition) const { return cells_[definitions_[definition]].cell; }
+    std::size_t cell_index(std::size_t definition) const { return definitions_[definition]; }
+    const std::optional<Fate>& fate(std::size_t definition) const { return fates_[definition]; }
+
+    void settle(std::size_t definition, Fate fate) {
+        std::optional<Fate>& known = fates_[definition];
+        if (known && *known != fate) inconsistent_ = true;
+        known = fate;
+    }
+
+    /// The definition that the place of another shows now, and that it has moved there.
+    PlatformResult<std::size_t> shown_at(std::size_t definition) {
+        if (const std::optional<std::size_t>& known = shown_[definition]) return *known;
+        DRAVIK_TRY(const std::size_t shown, definition_at(place(definition)));
+        shown_[definition] = shown;
+        if (shown != no_definition) settle(shown, {place(definition).row - place(shown).row});
+        return shown;
+    }
+
+    /// Whether the definition shows its handle where it would be, moved by so many rows.
+    PlatformResult<bool> is_at(std::size_t definition, std::int32_t rows) {
+        CellId moved = place(definition);
+        moved.row += rows;
+        if (moved.row < 0) return false;
+        DRAVIK_TRY(const std::size_t shown, definition_at(moved));
+        return shown == definition;
+    }
+
+private:
+    PlatformResult<std::size_t> definition_at(const CellId& at) {
+        if (reads_left_ == 0) {
+            out_of_reads_ = true;
+            return no_definition;
+        }
+        --reads_left_;
+        DRAVIK_TRY(const std::optional<std::size_t> shown, read_(at));
+        if (!shown) return no_definition;
+        const auto found = by_handle_.find(*shown);
+        if (found == by_handle_.end() || place(found->second).column != at.column) return no_definition;
+        return found->second;
+    }
+
+    std::span<const CellDigest> cells_;
+    const ReadShown& read_;
+    std::size_t reads_left_;
+    bool out_of_reads_ = false;
+    bool inconsistent_ = false;
+    /// Indices of the cells that define, in order.
+    std::vector<std::size_t> definitions_;
+    std::unordered_map<std::size_t, std::size_t> by_handle_;
+    std::unordered_set<std::size_t> doubled_;
+    /// For each definition, what its place was read to show, where it was read.
+    std::vector<std::optional<std::size_t>> shown_;
+    std::vector<std::optional<Fate>> fates_;
+};
+
+/// Reads the places of the definitions from `first` to `last`, both read, halving the span until the definitions shown
+/// at its two ends have moved alike and as many lie between them as between the places: those between have moved so
+/// too.
+PlatformResult<> settle_between(Definitions& definitions, std::size_t first, std::size_t last) {
+    if (last <= first + 1 || definitions.out_of_reads()) return {};
+    DRAVIK_TRY(const std::size_t shown_first, definitions.shown_at(first));
+    DRAVIK_TRY(const std::size_t shown_last, definitions.shown_at(last));
+    if (shown_first != no_definition && shown_last != no_definition && shown_last - shown_first == last - first &&
+        *definitions.fate(shown_first) == *definitions.fate(shown_last)) {
+        for (std::size_t between = shown_first + 1; between < shown_last; ++between)
+            definitions.settle(between, *definitions.fate(shown_first));
+        return {};
+    }
+    const std::size_t middle = first + (last - first) / 2;
+    DRAVIK_CHECK(definitions.shown_at(middle));
+    DRAVIK_CHECK(settle_between(definitions, first, middle));
+    return settle_between(definitions, middle, last);
+}
+
+/// The first of the definitions from `first` to `end` for which `holds` fails, where it holds of all before it.
+template <class Holds>
+PlatformResult<std::size_t> first_failing(std::size_t first, std::size_t end, const Holds& holds) {
+    while (first < end) {
+        const std::size_t middle = first + (end - first) / 2;
+        DRAVIK_TRY(const bool held, holds(middle));
+        if (held) {
+            first = middle + 1;
+        } else {
+            end = middle;
+        }
+    }
+    return first;
+}
+
+/// Rows deleted from `first` to before `end`.
+struct DeletedRows {
+    std::int32_t first;
+    std::int32_t end;
+};
+
+/// The definitions that no place read has shown lie in runs between others whose moves are known: the first of a run
+/// moved as the one before it, the last as the one after it, and those in the middle are gone with their rows, where
+/// every row between those that moved was deleted, as the two moves tell. A run that they do not explain leaves the
+/// sheet to be followed whole, and so does one after the last definition shown, which may have gone anywhere.
+PlatformResult<std::optional<std::vector<DeletedRows>>> settle_the_unseen(Definitions& definitions) {
+    std::vector<DeletedRows> deleted;
+    for (std::size_t first = 0; first < definitions.size();) {
+        if (definitions.fate(first)) {
+            ++first;
+            continue;
+        }
+        std::size_t end = first;
+        while (end < definitions.size() && !definitions.fate(end))
+            ++end;
+        const Fate before = first > 0 ? *definitions.fate(first - 1) : Fate{};
+        if (before.gone) return std::nullopt;
+        DRAVIK_TRY(const std::size_t moved_before, first_failing(first, end, [&](std::size_t definition) {
+                       return definitions.is_at(definition, before.rows);
+                   }));
+        if (end == definitions.size()) {
+            if (moved_before < end) return std::nullopt;
+        } else {
+            const Fate after = *definitions.fate(end);
+            if (after.gone) return std::nullopt;
+            DRAVIK_TRY(const std::size_t moved_after,
+                       first_failing(moved_before, end, [&](std::size_t definition) -> PlatformResult<bool> {
+                           DRAVIK_TRY(const bool there, definitions.is_at(definition, after.rows));
+                           return !there;
+                       }));
+            if (moved_after > moved_before) {
+                // Between the last that moved as those before and the first that moved as those after, as many rows
+                // as the moves differ by were deleted, and so all of them, if they are all the rows between.
+                const std::int32_t last_kept = moved_before > 0 ? definitions.place(moved_before - 1).row : -1;
+                const std::int32_t next_kept = definitions.place(moved_after).row;
+                const std::int32_t rows = before.rows - after.rows;
+                if (rows <= 0 || next_kept - last_kept - 1 != rows) return std::nullopt;
+                for (std::size_t definition = moved_before; definition < moved_after; ++definition)
+                    if (definitions.place(definition).row <= last_kept ||
+                        definitions.place(definition).row >= next_kept)
+                        return std::nullopt;
+                deleted.push_back({last_kept + 1, next_kept});
+            }
+            for (std::size_t definition = moved_before; definition < end; ++definition)
+                definitions.settle(definition, definition < moved_after ? Fate{.gone = true} : after);
+        }
+        for (std::size_t definition = first; definition < moved_before; ++definition)
+            definitions.settle(definition, before);
+        first = end;
+    }
+    return deleted;
+}
+
+/// What became of each cell: a definition's fate, gone where its row was deleted, or that of the definitions of its
+/// row, or of those around it where they moved alike. None where that is open.
+std::optional<std::vector<Fate>> fates_of_cells(std::span<const CellDigest> cells, const Definitions& definitions,
+                                                std::span<const DeletedRows> deleted) {
+    std::vector<Fate> fates(cells.size());
+    std::vector<bool> known(cells.size());
+    for (std::size_t definition = 0; definition < definitions.size(); ++definition) {
+        fates[definitions.cell_index(definition)] = *definitions.fate(definition);
+        known[definitions.cell_index(definition)] = true;
+    }
+    // Of the definitions, the last before each cell and the first after it.
+    std::size_t next = 0;
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+        while (next < definitions.size() && definitions.cell_index(next) <= index)
+            ++next;
+        if (known[index]) continue;
+        const std::int32_t row = cells[index].cell.row;
+        if (std::ranges::any_of(deleted,
+                                [&](const DeletedRows& rows) { return rows.first <= row && row < rows.end; })) {
+            fates[index] = {.gone = true};
+            continue;
+        }
+        const std::optional<std::size_t> before = next > 0 ? std::optional(next - 1) : std::nullopt;
+        const std::optional<std::size_t> after = next < definitions.size() ? std::optional(next) : std::nullopt;
+        const auto in_row = [&](const std::optional<std::size_t>& definition) {
+            return definition && definitions.place(*definition).row == row;
+        };
+        std::optional<Fate> fate;
+        if (in_row(before) && in_row(after) && *definitions.fate(*before) != *definitions.fate(*after))
+            return std::nullopt;
+        if (in_row(before)) {
+            fate = *definitions.fate(*before);
+        } else if (in_row(after)) {
+            fate = *definitions.fate(*after);
+        } else if (before && after && *definitions.fate(*before) == *definitions.fate(*after) &&
+                   !definitions.fate(*before)->gone) {
+            fate = *definitions.fate(*before);
+        } else if (!before && after && *definitions.fate(*after) == Fate{}) {
+            fate = Fate{};
+        }
+        if (!fate) return std::nullopt;
+        fates[index] = *fate;
+    }
+    return fates;
+}
+
+}  // namespace
+
+PlatformResult<std::optional<RowShifts>> find_row_shifts(std::span<const CellDigest> cells, const ReadShown& read,
+                                                         std::size_t most_reads) {
+    Definitions definitions(cells, read, most_reads);
+    if (definitions.size() == 0) return std::nullopt;
+    const std::size_t last = definitions.size() - 1;
+    DRAVIK_CHECK(definitions.shown_at(0));
+    DRAVIK_CHECK(definitions.shown_at(last));
+    DRAVIK_CHECK(settle_between(definitions, 0, last));
+    DRAVIK_TRY(const std::optional<std::vector<DeletedRows>> deleted, settle_the_unseen(definitions));
+    if (!deleted || definitions.out_of_reads() || definitions.inconsistent()) return std::nullopt;
+    const std::optional<std::vector<Fate>> fates = fates_of_cells(cells, definitions, *deleted);
+    if (!fates) return std::nullopt;
+
+    RowShifts shifts;
+    std::unordered_set<CellId> places;
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+        const Fate& fate = (*fates)[index];
+        CellId now = cells[index].cell;
+        now.row += fate.rows;
+        if (fate.gone) {
+            shifts.gone.push_back(cells[index].cell);
+            continue;
+        }
+        // Rows move cells apart as they were, and never onto each other or off the sheet.
+        if (now.row < 0 || !places.insert(now).second) return std::nullopt;
+        if (fate.rows != 0) shifts.moves.push_back({cells[index].cell, now});
+    }
+    if (shifts.moves.empty() && shifts.gone.empty()) return std::nullopt;
+    return shifts;
+}
+
+}  // namespace dravik::addin
