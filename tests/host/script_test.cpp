@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -277,6 +279,38 @@ TEST(CommandLine, TellsItsFailuresApart) {
     EXPECT_EQ(run_program({"--timeout", "1e-12"}, "A1 = 1 + 1\ncalc").status, ExitStatus::Restless);
     BookRun run;
     EXPECT_EQ(run_command_line(std::vector<std::string>{"no such file"}, run.console(), false), ExitStatus::Unreadable);
+}
+
+// A wrong command line is named before the usage, and a file that cannot be read is given the system's reason.
+TEST(CommandLine, SaysWhatIsWrong) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> wrong{
+        {{"--timeout", "abc", "a.book"}, R"(the timeout must be a number of seconds above 0, not "abc")"},
+        {{"--timeout", "-1", "a.book"}, R"(the timeout must be a number of seconds above 0, not "-1")"},
+        {{"a.book", "--timeout"}, "--timeout needs a value"},
+        {{"--bogus", "a.book"}, "unknown option --bogus"},
+        {{"--caller-reference", "sideways", "a.book"},
+         R"(--caller-reference must be internal or external, not "sideways")"},
+        {{"--sheet-name-reference", "internal", "a.book"},
+         R"(--sheet-name-reference must be any or external, not "internal")"},
+        {{"a.book", "b.book"}, R"(one FILE only, and "b.book" is a second)"},
+        {{"--json"}, "no FILE is given"},
+    };
+    for (const auto& [arguments, message] : wrong) {
+        BookRun run;
+        EXPECT_EQ(run_command_line(arguments, run.console(), false), ExitStatus::Unreadable) << message;
+        EXPECT_TRUE(run.errors.starts_with("dravik-host: " + message + "\nusage: dravik-host [--json]")) << run.errors;
+    }
+
+    const std::filesystem::path program = Library::this_program().path();
+    const std::vector<std::pair<std::string, std::errc>> unreadable{
+        {program.string() + ".missing", std::errc::no_such_file_or_directory},
+        {program.parent_path().string(), std::errc::is_a_directory},
+    };
+    for (const auto& [file, reason] : unreadable) {
+        BookRun run;
+        EXPECT_EQ(run_command_line(std::vector<std::string>{file}, run.console(), false), ExitStatus::Unreadable);
+        EXPECT_EQ(run.errors, file + ":0: the file cannot be read: " + std::make_error_code(reason).message() + "\n");
+    }
 }
 
 }  // namespace

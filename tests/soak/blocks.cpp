@@ -8,6 +8,8 @@
 #include "host/formulas/address.hpp"
 #include "tests/soak/desk.hpp"
 
+// The layouts of the blotter filled down and of the scenarios filled across, and the statements of each change of their
+// lines. The lines are kept by their present places, so that a change of lines moves them and nothing else.
 namespace dravik::soak {
 namespace {
 

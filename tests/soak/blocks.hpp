@@ -11,6 +11,8 @@
 
 #include "tests/soak/draw.hpp"
 
+// The desk's filled blocks: how each is laid out, and the changes of lines that a user makes to one, each with the
+// statements that make it.
 namespace dravik::soak {
 
 /// The address of one of a line's cells, by its place within the line, as in A7 or D1.
@@ -35,7 +37,8 @@ struct BlockLayout {
     std::vector<std::pair<std::size_t, std::string (*)(const LineCells&)>> formulas;
     /// The cells that every line reads, each with what it may hold.
     std::vector<std::pair<std::string_view, std::string (*)(Draw&)>> shared;
-    /// Of the names that the lines give their objects.
+    /// The names that the lines give their objects begin with this, so that the lines of two blocks never define one
+    /// name.
     std::string_view prefix;
     /// What covers every cell that a line can reach.
     std::string_view area;
@@ -77,7 +80,8 @@ private:
     struct Line {
         std::string name;
         std::string rate;
-        /// Of the layout's formulas, those that are written, a bit each.
+        /// The layout's formulas that the line holds, a bit each in the layout's order, since a line may be written in
+        /// part.
         std::uint32_t formulas = 0;
     };
 

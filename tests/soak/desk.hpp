@@ -46,7 +46,8 @@ public:
     explicit Book(std::string name);
 
     const std::string& name() const { return name_; }
-    /// Those of the filled blocks too.
+    /// What every cell of the desk holds, by cell as the slots name it. The filled blocks' cells are among them, since
+    /// a fresh workbook must hold them too and the objects that they hold are checked against their formulas.
     std::map<std::string, std::string> formulas() const;
     bool has_failures() const { return !failing_.empty(); }
     bool has_copy() const { return has_copy_; }

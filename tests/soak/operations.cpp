@@ -218,7 +218,7 @@ constexpr std::size_t longest_macro = 4;
 /// How often a macro calls Calculate after one of its operations, as desks' macros do after they write.
 constexpr double macro_calculating = 0.25;
 
-/// Of the kinds that may be drawn.
+/// The weights of all the kinds summed, which each kind's weight and a macro's are drawn against.
 std::size_t total_weight() {
     std::size_t total = 0;
     for (const Kind& kind : kinds)

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
+#include <sys/stat.h>
+
+#include "dravik/core/result.hpp"
 #include "dravik/core/text.hpp"
 
 namespace dravik::host {
@@ -32,6 +37,9 @@ constexpr std::string_view options_help =
     "  --no-dynamic-arrays                   plays an Excel without dynamic arrays, as 2013 to 2019 are\n"
     "  --help                                shows this and runs nothing\n";
 
+constexpr std::array<std::string_view, 3> options_with_values{"--timeout", "--caller-reference",
+                                                              "--sheet-name-reference"};
+
 struct Options {
     std::string file;
     bool is_json = false;
@@ -42,9 +50,11 @@ struct Options {
     Excel::MoveOrder move_order = Excel::MoveOrder::CutFirst;
     bool has_dynamic_arrays = true;
 
-    static std::optional<Options> parse(std::span<const std::string> arguments) {
+    /// Fails with what is wrong with the arguments, to be shown before the usage.
+    static Result<Options, std::string> parse(std::span<const std::string> arguments) {
         Options options;
         for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+            const bool has_value = argument + 1 != arguments.end();
             if (*argument == "--json") {
                 options.is_json = true;
             } else if (*argument == "--no-companion") {
@@ -53,42 +63,68 @@ struct Options {
                 options.has_dynamic_arrays = false;
             } else if (*argument == "--paste-first") {
                 options.move_order = Excel::MoveOrder::PasteFirst;
-            } else if (*argument == "--caller-reference" && argument + 1 != arguments.end()) {
+            } else if (*argument == "--caller-reference" && has_value) {
                 const std::string& kind = *++argument;
-                if (kind != "internal" && kind != "external") return std::nullopt;
+                if (kind != "internal" && kind != "external")
+                    return Failure<std::string>(
+                        formatted("--caller-reference must be internal or external, not \"{}\"", kind));
                 options.caller_reference =
                     kind == "internal" ? Callbacks::CallerReference::Internal : Callbacks::CallerReference::External;
-            } else if (*argument == "--sheet-name-reference" && argument + 1 != arguments.end()) {
+            } else if (*argument == "--sheet-name-reference" && has_value) {
                 const std::string& kind = *++argument;
-                if (kind != "any" && kind != "external") return std::nullopt;
+                if (kind != "any" && kind != "external")
+                    return Failure<std::string>(
+                        formatted("--sheet-name-reference must be any or external, not \"{}\"", kind));
                 options.sheet_name_reference =
                     kind == "any" ? Callbacks::SheetNameReference::Any : Callbacks::SheetNameReference::External;
-            } else if (*argument == "--timeout" && argument + 1 != arguments.end()) {
-                const double seconds = parse_double(*++argument).value_or(0);
-                if (!(seconds > 0)) return std::nullopt;
+            } else if (*argument == "--timeout" && has_value) {
+                const std::string& text = *++argument;
+                const double seconds = parse_double(text).value_or(0);
+                if (!(seconds > 0))
+                    return Failure<std::string>(
+                        formatted("the timeout must be a number of seconds above 0, not \"{}\"", text));
                 options.timeout = Seconds(seconds);
-            } else if (options.file.empty() && !argument->starts_with("--")) {
+            } else if (argument->starts_with("--")) {
+                if (std::ranges::find(options_with_values, *argument) != options_with_values.end())
+                    return Failure<std::string>(formatted("{} needs a value", *argument));
+                return Failure<std::string>(formatted("unknown option {}", *argument));
+            } else if (options.file.empty()) {
                 options.file = *argument;
             } else {
-                return std::nullopt;
+                return Failure<std::string>(formatted("one FILE only, and \"{}\" is a second", *argument));
             }
         }
-        return options.file.empty() ? std::nullopt : std::optional(options);
+        if (options.file.empty()) return Failure<std::string>("no FILE is given");
+        return options;
     }
 };
 
-std::optional<std::string> read_all(std::FILE* stream) {
-    std::string text;
-    std::array<char, 65'536> buffer{};
-    while (const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), stream))
-        text.append(buffer.data(), count);
-    return std::ferror(stream) ? std::nullopt : std::optional(std::move(text));
+/// The system's reason for the failure that it reported last, or the fallback where it gave none.
+std::error_code last_error_or(std::errc fallback) {
+    return errno != 0 ? std::error_code(errno, std::generic_category()) : std::make_error_code(fallback);
 }
 
-std::optional<std::string> read_file(const std::string& path) {
+Result<std::string, std::error_code> read_all(std::FILE* stream) {
+    std::string text;
+    std::array<char, 65'536> buffer{};
+    errno = 0;
+    while (const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), stream))
+        text.append(buffer.data(), count);
+    if (std::ferror(stream)) return Failure<std::error_code>(last_error_or(std::errc::io_error));
+    return text;
+}
+
+/// The file's whole text, or why the system could not read it.
+Result<std::string, std::error_code> read_file(const std::string& path) {
     if (path == "-") return read_all(stdin);
+    // A directory is told apart first: Linux opens one and fails only at the first read, and Windows refuses it as if
+    // access were denied. The status is read through the same narrow name as the file is opened by.
+    if (struct stat status{}; ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return Failure<std::error_code>(std::make_error_code(std::errc::is_a_directory));
+    errno = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    return file ? read_all(file.get()) : std::nullopt;
+    if (!file) return Failure<std::error_code>(last_error_or(std::errc::io_error));
+    return read_all(file.get());
 }
 
 /// One line on the terminal during a long calculation, wiped before anything else is written.
@@ -142,14 +178,14 @@ ExitStatus run_command_line(std::span<const std::string> arguments, Console cons
         console.output(formatted("{}\n{}", usage, options_help));
         return ExitStatus::Success;
     }
-    const std::optional<Options> options = Options::parse(arguments);
+    const Result<Options, std::string> options = Options::parse(arguments);
     if (!options) {
-        console.errors(usage);
+        console.errors(formatted("dravik-host: {}\n{}", options.error(), usage));
         return ExitStatus::Unreadable;
     }
-    const std::optional<std::string> text = read_file(options->file);
+    const Result<std::string, std::error_code> text = read_file(options->file);
     if (!text) {
-        console.errors(formatted("{}:0: the file cannot be read\n", options->file));
+        console.errors(formatted("{}:0: the file cannot be read: {}\n", options->file, text.error().message()));
         return ExitStatus::Unreadable;
     }
     console.is_json = options->is_json;

@@ -53,9 +53,9 @@ TEST_F(Following, ReadsANameForEachWorkbookAndCalledSheetAndEachBlockOfCellsAtAP
         }
     }
     excel.tick();
-    // And the formulas of each sheet's one block of tracked cells, in the reference style that Excel shows, and the
-    // address of each sheet's used range, which grows and shrinks with its lines, and the block's values, since each
-    // cell shows its handle.
+    // Once sheets have tracked cells, the pass also reads the formulas of each sheet's one block of them, in the
+    // reference style that Excel shows, the address of each sheet's used range, which grows and shrinks with its lines,
+    // and the block's values, since each cell shows its handle.
     EXPECT_EQ(pass(), (std::map<std::string, int, std::less<>>{{"Ready", 1},
                                                                {"CalculationState", 1},
                                                                {"Workbooks", 1},
