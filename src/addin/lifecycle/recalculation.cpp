@@ -38,16 +38,6 @@ PlatformResult<bool> range_find(const AutomationObject& range, std::string_view 
     return AutomationObject::from(found).has_value();
 }
 
-PlatformResult<> mark_dirty_if_ours(const AutomationObject& worksheet) {
-    DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
-    DRAVIK_TRY(bool ours, range_find(used, "VJ.", xl_formulas));
-    if (!ours) {
-        DRAVIK_TRY(ours, range_find(used, object_handle_prefix, xl_values));
-    }
-    if (ours) DRAVIK_CHECK(used.call("Dirty"));
-    return {};
-}
-
 // The longest address that a worksheet's Range reads, and the most ranges that one call of Union takes.
 constexpr std::size_t longest_address = 255;
 constexpr std::size_t most_united = 30;
@@ -157,8 +147,18 @@ PlatformResult<> mark_sheet_dirty(const AutomationObject& worksheet) {
     return {};
 }
 
+PlatformResult<> mark_sheet_dirty_if_ours(const AutomationObject& worksheet) {
+    DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
+    DRAVIK_TRY(bool ours, range_find(used, "VJ.", xl_formulas));
+    if (!ours) {
+        DRAVIK_TRY(ours, range_find(used, object_handle_prefix, xl_values));
+    }
+    if (ours) DRAVIK_CHECK(used.call("Dirty"));
+    return {};
+}
+
 PlatformResult<> mark_workbook_dirty(const AutomationObject& workbook) {
-    return mark_each(workbook, "Worksheets", mark_dirty_if_ours);
+    return mark_each(workbook, "Worksheets", mark_sheet_dirty_if_ours);
 }
 
 PlatformResult<> mark_all_workbooks_dirty(const AutomationObject& application) {

@@ -15,6 +15,9 @@ PlatformResult<> mark_cells_dirty(const AutomationObject& worksheet, const std::
 /// Marks the worksheet's whole used range dirty.
 PlatformResult<> mark_sheet_dirty(const AutomationObject& worksheet);
 
+/// Marks the worksheet's whole used range dirty where it holds a formula of ours or shows a handle.
+PlatformResult<> mark_sheet_dirty_if_ours(const AutomationObject& worksheet);
+
 /// Marks dirty the workbook's sheets that call the add-in or show a handle. A sheet that fails does not stop the
 /// others; the first failure is the answer.
 PlatformResult<> mark_workbook_dirty(const AutomationObject& workbook);

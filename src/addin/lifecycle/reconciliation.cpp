@@ -83,15 +83,23 @@ PlatformResult<bool> holds_any(const AutomationObject& worksheet, std::span<cons
     return false;
 }
 
+/// What the cells of the recorded sheets without an identity tell of the worksheets that hold them.
+struct SheetsFoundByCells {
+    std::vector<SheetFoundByCells> sheets;
+    /// The worksheets that no recorded sheet takes, where a sheet's cells show neither on the worksheet of its name
+    /// nor on any of them: the sheet may have been renamed and then had its cells moved too, as by rows inserted above
+    /// them, all before a pass saw it. Pointers into the worksheets looked at.
+    std::vector<const OpenWorksheet*> may_hold_moved;
+};
+
 /// The recorded sheets without an identity whose cells the worksheet of their recorded name does not show, each looked
 /// for by its cells among the other worksheets that no recorded sheet has taken. A sheet takes a worksheet by its
 /// identity, or by its name where the worksheet shows the sheet's cells or the sheet has none to show: so two sheets
 /// whose names were swapped are told apart, and a copy is not taken for its original. A sheet whose cells no such
 /// worksheet shows is left to be found by its name, as one whose cells were all moved or edited unheard is.
-PlatformResult<std::vector<SheetFoundByCells>> find_renamed_sheets(const WorkbookRegistry& registry,
-                                                                   const WorkbookEntry& entry,
-                                                                   std::span<const OpenWorksheet> open,
-                                                                   KnownFormulaProperties& formula_properties) {
+PlatformResult<SheetsFoundByCells> find_renamed_sheets(const WorkbookRegistry& registry, const WorkbookEntry& entry,
+                                                       std::span<const OpenWorksheet> open,
+                                                       KnownFormulaProperties& formula_properties) {
     struct Unfound {
         SheetId sheet;
         std::string name;
@@ -121,24 +129,31 @@ PlatformResult<std::vector<SheetFoundByCells>> find_renamed_sheets(const Workboo
             taken.push_back(namesake->identity.value());
     }
 
-    std::vector<SheetFoundByCells> found;
+    SheetsFoundByCells found;
     for (const Unfound& sheet : renamed) {
         std::vector<const OpenWorksheet*> holders;
+        std::vector<const OpenWorksheet*> others;
         for (const OpenWorksheet& worksheet : open) {
             if (worksheet.name == sheet.name || std::ranges::find(taken, worksheet.identity.value()) != taken.end())
                 continue;
+            others.push_back(&worksheet);
             DRAVIK_TRY(const bool holds, holds_any(worksheet.identity.object(), sheet.cells, formula_properties));
             if (holds) holders.push_back(&worksheet);
         }
-        if (holders.empty()) continue;
-        found.push_back(
+        if (holders.empty()) {
+            for (const OpenWorksheet* other : others)
+                if (std::ranges::find(found.may_hold_moved, other) == found.may_hold_moved.end())
+                    found.may_hold_moved.push_back(other);
+            continue;
+        }
+        found.sheets.push_back(
             {sheet.sheet, sheet.name, holders.size() == 1 ? std::optional(holders.front()->identity) : std::nullopt});
     }
     return found;
 }
 
 PlatformResult<> reconcile_sheets(Workbooks& workbooks, const AutomationObject& workbook, automation::Identity identity,
-                                  KnownFormulaProperties& formula_properties) {
+                                  KnownFormulaProperties& formula_properties, bool may_calculate = true) {
     const auto entries = workbooks.table().entries();
     const auto entry = std::ranges::find(entries, identity, [](const WorkbookEntry& e) { return e.identity; });
     if (entry == entries.end()) return {};
@@ -153,8 +168,17 @@ PlatformResult<> reconcile_sheets(Workbooks& workbooks, const AutomationObject& 
     const WorkbookRegistry* registry = workbooks.registries().find(id);
     if (listed == workbooks.table().entries().end() || !registry) return {};
     DRAVIK_TRY(const auto found_by_cells, find_renamed_sheets(*registry, *listed, sheets, formula_properties));
+    if (may_calculate && !found_by_cells.may_hold_moved.empty()) {
+        // Taken by its name, the sheet would lose its cells to a worksheet that may only have taken that name, and the
+        // cells that moved with the renamed one would wait for ever on what they held. Their calls tell the table the
+        // name that their sheet has now, which the reconciliation then goes by; in manual mode they tell it at the
+        // next calculation, and the cells of a sheet taken wrongly meanwhile are forgotten and calculated again then.
+        for (const OpenWorksheet* worksheet : found_by_cells.may_hold_moved)
+            std::ignore = mark_sheet_dirty_if_ours(worksheet->identity.object());
+        return reconcile_sheets(workbooks, workbook, identity, formula_properties, false);
+    }
     const std::map<SheetId, std::string> names_before = recorded_sheet_names(workbooks.table(), id);
-    const std::vector<SheetKey> lost = workbooks.table().retain_sheets(id, sheets, found_by_cells);
+    const std::vector<SheetKey> lost = workbooks.table().retain_sheets(id, sheets, found_by_cells.sheets);
     note_renamed_sheets(workbooks, id, names_before);
     if (lost.empty()) return {};
     for (const SheetKey& key : lost)

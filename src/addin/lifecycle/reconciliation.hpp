@@ -22,6 +22,8 @@ struct Reconciliation {
 /// one reopened, whose new identity is another workbook's. A sheet is found by the identity of its worksheet once a
 /// reconciliation has found it by its name. Until then a sheet that was renamed is found by its cells: the worksheet
 /// that alone shows the formulas of a few of them at their places, where the worksheet of its recorded name shows none.
+/// Where no worksheet shows them, as when rows were inserted above them too, the worksheets that no sheet has taken are
+/// calculated first, and the calls of their cells tell the table the sheet's present name, which it then goes by.
 /// The cells of a sheet that is found neither way are forgotten and their workbook is marked dirty, which brings back
 /// those of a sheet that was renamed. A recorded sheet whose worksheet still answers to its name is taken to be as it
 /// was, so that when nothing has changed this reads one name for each open workbook and for each recorded sheet, and
