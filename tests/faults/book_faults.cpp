@@ -30,12 +30,13 @@ Value without_version(const Value& value) {
     return end != std::string::npos && (*text)[end] == ':' ? Value(text->substr(0, end)) : value;
 }
 
+/// With `constants_only`, the constants and the formulas of circles, which no calculation changes.
 Picture picture_of(Excel& excel, bool constants_only = false) {
     Picture picture;
     for (const auto& workbook : excel.workbooks().all())
         for (const auto& sheet : workbook->sheets)
             for (const Cell* cell : sheet->cells_in(Area::whole_sheet()))
-                if (!constants_only || (!cell->formula && !cell->anchor))
+                if (!constants_only || (!cell->formula && !cell->anchor) || cell->is_circular)
                     picture.emplace(formatted("{}!R{}C{}", sheet->qualified_name(), cell->position.row + 1,
                                               cell->position.column + 1),
                                     without_version(cell->value));

@@ -35,7 +35,8 @@ struct FaultedRun {
     std::vector<std::string> diagnostics;
     /// Why the recalculation did not come to rest, if it did not.
     std::optional<std::string> restless;
-    /// The cells without formulas when the run has ended. A book can copy a value into one with `remember`.
+    /// The cells without formulas when the run has ended, and those whose formulas stand in a circle, which keep what
+    /// they show. A book can copy a value into one with `remember`.
     Picture constants;
     Picture recalculated;
     /// After the recalculation, by workbook, kind and name, the cells that hold the names of kept objects.
@@ -49,7 +50,8 @@ FaultedRun run_with_faults(const Book& book, std::optional<FaultPlan> plan);
 
 /// What is wrong with a faulted run, compared with one that had no faults: escapes, broken rules, a hang, a
 /// diagnostic of an internal fault, and any cell that a full recalculation does not bring back to the same value,
-/// unless the book copied a value that the faults changed into a constant. A run that was left with results that no
+/// unless the book copied a value that the faults changed into a constant, or a formula that stands in a circle, which
+/// Excel does not calculate, shows what the faults made it show. A run that was left with results that no
 /// cell took is no fault of itself: the companion gives up on a cell that fails twice, and the recalculation tries.
 /// Where two cells define one name, the first to define it keeps it, and a fault may have let the other be first: when
 /// a name is held by another cell than without faults, a cell may fail, or be empty, in one run and not in the other,

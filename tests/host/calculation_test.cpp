@@ -53,17 +53,56 @@ TEST(Calculation, FollowsASpillAsItGrowsShrinksAndIsBlocked) {
               "");
 }
 
-TEST(Calculation, ReportsACycleAndRecoversFromIt) {
-    const BookRun run = run_book(R"(A1 = B1 + 1
-        B1 = A1 + 1
-        C1 = SEQUENCE(C2 + 2)
-        expect A1:C1 = {#REF!, #REF!, #REF!}
-        B1 = 1
-        expect A1 = 2)");
-    EXPECT_EQ(run.status, ExitStatus::Success);
-    EXPECT_EQ(run.errors,
+/// The address of the cell that the active sheet's CircularReference answers, or "Nothing".
+std::string circular_reference(Excel& excel) {
+    using automation::CallKind;
+    const auto answer =
+        excel.objects().object_for(excel.sheet())->invoke("CircularReference", CallKind::PropertyGet, {});
+    const auto& range = std::get<std::shared_ptr<automation::Object>>(answer.value());
+    if (!range) return "Nothing";
+    return std::get<std::string>(range->invoke("Address", CallKind::PropertyGet, {}).value());
+}
+
+// With iterative calculation off, Excel warns of a circle and calculates none of its formulas, which show what they
+// showed, or 0 where they are new; what reads them is calculated from that, and the sheet names a cell of the circle.
+TEST(Calculation, LeavesTheFormulasOfACycleUncalculated) {
+    Excel excel;
+    std::string calls;
+    excel.define("NOTE", [&](std::span<const Operand> arguments) {
+        calls += shown_text(first_value(arguments[0]));
+        return Value(10.0);
+    });
+    const auto run = [&](std::string_view statements) {
+        calls.clear();
+        return run_book(excel, statements).errors;
+    };
+    EXPECT_EQ(run("B1 = NOTE(\"b\", A1)\nD1 = B1 + 1\nexpect D1 = 11"), "");
+    EXPECT_EQ(calls, "b");
+    EXPECT_EQ(circular_reference(excel), "Nothing");
+
+    EXPECT_EQ(run("A1 = B1 + 1\nC1 = C1\nexpect A1:D1 = {0, 10, 0, 11}\ncalc full\nexpect A1:D1 = {0, 10, 0, 11}"),
+              "test.book:3: circular reference at [Book1]Sheet1!A1\n"
+              "test.book:3: circular reference at [Book1]Sheet1!C1\n"
               "test.book:4: circular reference at [Book1]Sheet1!A1\n"
               "test.book:4: circular reference at [Book1]Sheet1!C1\n");
+    EXPECT_EQ(calls, "");
+    EXPECT_EQ(circular_reference(excel), "$A$1");
+
+    EXPECT_EQ(run("A1 = 1\nexpect A1:D1 = {1, 10, 0, 11}"), "");
+    EXPECT_EQ(calls, "b");
+    EXPECT_EQ(circular_reference(excel), "$C$1");
+    EXPECT_EQ(run("clear C1\ncalc"), "");
+    EXPECT_EQ(circular_reference(excel), "Nothing");
+}
+
+// A formula moved into a range that it reads stands in a circle, and shows what it showed where it was.
+TEST(Calculation, KeepsWhatAMovedFormulaShowedInACycle) {
+    const BookRun run = run_book(R"(D1 = 7
+        B1 = D1:D2
+        expect B1# = {7; 0}
+        move B1 to D2
+        expect D2 = 7)");
+    EXPECT_EQ(run.errors, "test.book:5: circular reference at [Book1]Sheet1!D2\n");
 }
 
 TEST(Calculation, TakesAChainOfAnyLength) {

@@ -201,17 +201,19 @@ TEST(Script, RefusesWhatAMacroCannotDo) {
 
 TEST(Script, PrintsForPeopleAndForPrograms) {
     const std::string book =
-        "A1 = {\"né\", 0.1; TRUE, 120}\nC1 = C1\nD1 = SEQUENCE(1)\nprint A1:B2 B1 C1 D1# E1 B1:C2 C1:C1";
+        "A1 = {\"né\", 0.1; TRUE, 120}\nC1 = SEQUENCE(2)\nC2 = \"x\"\nD1 = SEQUENCE(1)\n"
+        "print A1:B2 B1 C1 D1# E1 B1:C2 C1:C1";
     EXPECT_EQ(run_book(book).output,
-              "A1:B2\n  né    0.1\n  TRUE  120\nB1  0.1\nC1  #REF!  circular reference\nD1#  1\nE1\n"
-              "B1:C2\n  0.1  #REF!  circular reference\n  120\nC1:C1  #REF!  circular reference\n");
+              "A1:B2\n  né    0.1\n  TRUE  120\nB1  0.1\nC1  #SPILL!  the array cannot spill into C1:C2\nD1#  1\nE1\n"
+              "B1:C2\n  0.1  #SPILL!  the array cannot spill into C1:C2\n  120  x\n"
+              "C1:C1  #SPILL!  the array cannot spill into C1:C2\n");
     EXPECT_EQ(run_book(book, true).output, R"({"ref":"A1:B2","value":[["né",0.1],[true,120]]}
 {"ref":"B1","value":0.1}
-{"ref":"C1","value":{"error":"#REF!"},"message":"circular reference"}
+{"ref":"C1","value":{"error":"#SPILL!"},"message":"the array cannot spill into C1:C2"}
 {"ref":"D1#","value":[[1]]}
 {"ref":"E1","value":null}
-{"ref":"B1:C2","value":[[0.1,{"error":"#REF!"}],[120,null]],"messages":[[null,"circular reference"],[null,null]]}
-{"ref":"C1:C1","value":[[{"error":"#REF!"}]],"messages":[["circular reference"]]}
+{"ref":"B1:C2","value":[[0.1,{"error":"#SPILL!"}],[120,"x"]],"messages":[[null,"the array cannot spill into C1:C2"],[null,null]]}
+{"ref":"C1:C1","value":[[{"error":"#SPILL!"}]],"messages":[["the array cannot spill into C1:C2"]]}
 )");
 }
 

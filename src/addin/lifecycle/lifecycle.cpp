@@ -122,9 +122,12 @@ void Lifecycle::after_calculation() {
     if (workbooks_.table().needs_reconciling()) reconcile();
     // Unknown formulas are learned here as well as at the next pass, which waits for Excel to be idle: an edit may come
     // first, and only a known formula tells it from the one that the cell's calls could not read.
-    if (connection_ && !workbooks_.in_call())
-        std::ignore =
-            learn_unknown_formulas(workbooks_, AutomationObject(connection_->application), formula_properties_);
+    if (!connection_ || workbooks_.in_call()) return;
+    const AutomationObject application(connection_->application);
+    std::ignore = learn_unknown_formulas(workbooks_, application, formula_properties_);
+    // Here rather than at the next pass, which comes only once Excel is idle: a cell in a circle may hold a job whose
+    // result Excel is never to take, and the companion then never lets it be.
+    circular_references_.follow(application);
 }
 
 void Lifecycle::on_event(Event event, EventArguments arguments) {

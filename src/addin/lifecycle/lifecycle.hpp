@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/lifecycle/circular_references.hpp"
 #include "addin/lifecycle/sheet_change.hpp"
 #include "addin/lifecycle/unheard_changes.hpp"
 #include "addin/platform/automation_object.hpp"
@@ -72,6 +73,7 @@ private:
     KnownFormulaProperties formula_properties_;
     SheetChanges changes_{workbooks_.registries(), formula_properties_};
     UnheardChanges unheard_changes_{workbooks_, formula_properties_};
+    CircularReferences circular_references_{workbooks_};
     std::string error_;
     /// Every workbook open at the last reconciliation; none before the first, which finds none newly opened, since the
     /// first pass after connecting has every workbook marked dirty.

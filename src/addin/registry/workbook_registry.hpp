@@ -191,6 +191,12 @@ public:
 
     bool tracks(const CellId& cell) const { return cells_.contains(cell); }
 
+    /// Whether the tracked cell has begun a call since the registry had begun `calls` of them.
+    bool has_called_since(const CellId& cell, std::uint64_t calls) const {
+        const auto found = cells_.find(cell);
+        return found != cells_.end() && found->second.calls_at_last_call > calls;
+    }
+
     /// As of its last call that could read it, or as learned since; none when that is unknown or the cell is not
     /// tracked.
     std::optional<std::string> last_formula(const CellId& cell) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <utility>
@@ -31,9 +32,13 @@ public:
     /// Excel has calculated a sheet, or has finished calculating: the next call from a cell begins its evaluation, and
     /// the calls so far were heard of.
     void note_calculated() {
+        ++calculations_told_;
         last_caller_.reset();
         called_unheard_.clear();
     }
+
+    /// How many times Excel has told of a calculation so far.
+    std::uint64_t calculations_told() const { return calculations_told_; }
 
     /// By workbook, the sheets from which cells have called since Excel last told of a calculation, which it does not
     /// while a macro has turned its events off; they are forgotten as they are taken.
@@ -55,6 +60,7 @@ private:
     /// Excel makes all the calls of one evaluation of a cell one after another, whichever workbook calls between.
     std::optional<Caller> last_caller_;
     std::set<std::pair<WorkbookId, SheetId>> called_unheard_;
+    std::uint64_t calculations_told_ = 0;
 };
 
 }  // namespace dravik::addin

@@ -126,7 +126,15 @@ private:
         if (property == "Cells") return make_range(application(), id(), std::vector{Area::whole_sheet()});
         if (property == "Range") return range_at(application(), id(), arguments);
         if (property == "ProtectContents") return sheet->is_protected;
+        if (property == "CircularReference") return circular_reference(*sheet);
         return failure(Status::UnknownName);
+    }
+
+    /// A cell of a circle on the sheet, or Nothing: which one Excel leaves open.
+    Answer circular_reference(const Sheet& sheet) const {
+        const Cell* cell = Calculator::first_circular_cell(sheet);
+        if (!cell) return ObjectModel::ObjectPointer();
+        return make_range(application(), id(), std::vector{Area::of(cell->position)});
     }
 };
 

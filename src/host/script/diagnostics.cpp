@@ -7,7 +7,6 @@ namespace dravik::host {
 std::string Diagnostics::of(Sheet& sheet, Position position) {
     const Cell* cell = sheet.find(position);
     if (!cell || !cell->formula) return "";
-    if (cell->is_circular) return "circular reference";
     if (cell->is_blocked) return formatted("the array cannot spill into {}", *cell->spill);
     read(*sheet.workbook);
     const auto message = messages_.find({sheet.id, position});

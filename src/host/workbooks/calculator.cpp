@@ -164,8 +164,12 @@ void Calculator::calculate_from(Cell& root, const Evaluator& evaluate) {
             cell.state = State::AwaitingPrecedents;
             push_dirty_precedents(cell, stack);
             if (stack.back() != &cell) continue;
-            topics_.release(cell);
-            store(cell, cell.is_circular ? Value(CellError::Reference) : evaluate(cell));
+            if (cell.is_circular) {
+                leave_uncalculated(cell);
+            } else {
+                topics_.release(cell);
+                store(cell, evaluate(cell));
+            }
         }
         stack.pop_back();
     }
@@ -191,6 +195,20 @@ void Calculator::mark_cycle(const Cell& start, const std::vector<Cell*>& stack) 
         if ((*cell)->state == State::AwaitingPrecedents) (*cell)->is_circular = true;
         if (*cell == &start) return;
     }
+}
+
+void Calculator::leave_uncalculated(Cell& cell) {
+    cell.state = State::Clean;
+    dirty_.erase(&cell);
+    // Only a formula that has never been calculated shows nothing.
+    if (std::holds_alternative<Blank>(cell.value)) cell.value = 0.0;
+}
+
+const Cell* Calculator::first_circular_cell(const Sheet& sheet) {
+    const Cell* first = nullptr;
+    for (const auto& [position, cell] : sheet.cells)
+        if (cell.is_circular && (!first || position < first->position)) first = &cell;
+    return first;
 }
 
 std::vector<std::string> Calculator::take_circular_references() {

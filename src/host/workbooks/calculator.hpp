@@ -28,8 +28,10 @@ public:
 
     std::size_t dirty_count() const { return dirty_.size(); }
 
-    /// Each dirty cell after those that it reads, and otherwise by sheet, row and column. The cells of a cycle become
-    /// #REF! without being evaluated. Returns false, with cells left dirty, once `keep_going` has answered false.
+    /// Each dirty cell after those that it reads, and otherwise by sheet, row and column. As in Excel with iterative
+    /// calculation off, the formulas of a cycle are not evaluated, and so keep their topics: each shows what it showed,
+    /// or 0 where it has never been calculated. Returns false, with cells left dirty, once `keep_going` has answered
+    /// false.
     bool calculate(const Evaluator& evaluate, const std::function<bool()>& keep_going);
 
     /// The same for these cells alone, each after what it reads that is dirty; what reads them stays dirty.
@@ -37,6 +39,10 @@ public:
 
     /// A cell of each cycle met since the last call.
     std::vector<std::string> take_circular_references();
+
+    /// Of the sheet's cells that stood in a cycle when they were last calculated, the first by row and column; null
+    /// where there is none.
+    static const Cell* first_circular_cell(const Sheet& sheet);
 
     Topics& topics() { return topics_; }
 
@@ -55,6 +61,7 @@ private:
     void calculate_from(Cell& root, const Evaluator& evaluate);
     void push_dirty_precedents(Cell& cell, std::vector<Cell*>& stack);
     void mark_cycle(const Cell& start, const std::vector<Cell*>& stack);
+    void leave_uncalculated(Cell& cell);
     void store(Cell& cell, Operand result);
     void spill(Cell& anchor, Grid array);
 

@@ -1,0 +1,117 @@
+#include "addin/lifecycle/circular_references.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "addin/lifecycle/excel_objects.hpp"
+#include "addin/lifecycle/recalculation.hpp"
+
+namespace dravik::addin {
+namespace {
+
+constexpr std::int32_t xl_calculation_manual = -4135;
+
+/// The address of the cell that the worksheet's CircularReference names; none for Nothing, where it has no circle.
+PlatformResult<std::optional<std::string>> circular_reference_of(const AutomationObject& worksheet) {
+    DRAVIK_TRY(const automation::Value answer, worksheet.get("CircularReference"));
+    const auto cell = AutomationObject::from(answer);
+    if (!cell) return std::nullopt;
+    DRAVIK_TRY(std::string address, cell->get_text("Address"));
+    return address;
+}
+
+}  // namespace
+
+void CircularReferences::follow(const AutomationObject& application) {
+    // A marking may have Excel calculate before it returns, and tell of that.
+    if (following_) return;
+    following_ = true;
+    const struct Done {
+        bool& following;
+        ~Done() { following = false; }
+    } done{following_};
+    forget_uncalled();
+    if (workbooks_.calculations_told() == calculations_seen_) return;
+    // The table is copied, since Excel may change it inside any automation call.
+    const std::vector<WorkbookEntry> entries(workbooks_.table().entries().begin(), workbooks_.table().entries().end());
+    std::map<std::pair<WorkbookId, SheetId>, std::string> circles;
+    for (const WorkbookEntry& entry : entries) {
+        if (look_at(application, entry, circles)) continue;
+        // A workbook that cannot be read keeps its circles as they were, and is looked at again after the next
+        // calculation.
+        for (auto circle = circles_.lower_bound({entry.id, 0});
+             circle != circles_.end() && circle->first.first == entry.id; ++circle)
+            circles.insert(*circle);
+    }
+    circles_ = std::move(circles);
+    // The markings' own calculations change no formula, and so no circle.
+    calculations_seen_ = workbooks_.calculations_told();
+    forget_uncalled();
+}
+
+PlatformResult<> CircularReferences::look_at(const AutomationObject& application, const WorkbookEntry& workbook,
+                                             std::map<std::pair<WorkbookId, SheetId>, std::string>& circles) {
+    const auto tracked_on = [&](SheetId sheet) {
+        const WorkbookRegistry* registry = workbooks_.registries().find(workbook.id);
+        return registry ? registry->cells_in_areas(sheet, std::array{CellArea{}}) : std::vector<CellId>();
+    };
+    std::vector<SheetId> sheets;
+    if (const WorkbookRegistry* registry = workbooks_.registries().find(workbook.id)) {
+        for (const auto& [sheet, recorded] : workbook.sheets) {
+            bool tracks_any = false;
+            registry->visit_formulas_from({sheet, 0, 0}, [&](const CellId& cell, const auto&, const auto&) {
+                tracks_any = cell.sheet == sheet;
+                return false;
+            });
+            if (tracks_any) sheets.push_back(sheet);
+        }
+    }
+    if (sheets.empty()) return {};
+    DRAVIK_TRY(const auto worksheets, recorded_worksheets(application, workbook));
+    for (const SheetId sheet : sheets) {
+        const auto worksheet = worksheets.find(sheet);
+        if (worksheet == worksheets.end()) continue;
+        const std::pair key(workbook.id, sheet);
+        const auto before = circles_.find(key);
+        const auto circle = circular_reference_of(worksheet->second);
+        if (!circle) {
+            // Asked again after the next calculation.
+            if (before != circles_.end()) circles.insert(*before);
+            continue;
+        }
+        if (!*circle) continue;
+        if (before != circles_.end() && before->second == **circle) {
+            circles.insert(*before);
+            continue;
+        }
+        // Those that do not call when Excel calculates them are the cells that it no longer calls. In manual mode the
+        // next calculation may be of other cells alone, so the circle waits until Excel calculates automatically.
+        if (application.get_int("Calculation").value_or(xl_calculation_manual) == xl_calculation_manual) continue;
+        const std::vector<CellId> cells = tracked_on(sheet);
+        const WorkbookRegistry* registry = workbooks_.registries().find(workbook.id);
+        if (!registry || cells.empty()) continue;
+        Marking marking{{workbook.id, sheet}, cells, registry->calls_begun(), workbooks_.calculations_told()};
+        if (!mark_cells_dirty(worksheet->second, cells)) continue;
+        markings_.push_back(std::move(marking));
+        circles.emplace(key, **circle);
+    }
+    return {};
+}
+
+void CircularReferences::forget_uncalled() {
+    std::erase_if(markings_, [&](const Marking& marking) {
+        if (workbooks_.calculations_told() == marking.calculations_before) return false;
+        WorkbookRegistry* registry = workbooks_.registries().find(marking.sheet.workbook);
+        if (!registry) return true;
+        for (const CellId& cell : marking.cells)
+            if (registry->tracks(cell) && !registry->has_called_since(cell, marking.calls_before))
+                registry->forget_cell(cell);
+        return true;
+    });
+}
+
+}  // namespace dravik::addin

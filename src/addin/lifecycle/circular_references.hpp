@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "addin/platform/automation_object.hpp"
+#include "addin/workbooks/workbooks.hpp"
+
+namespace dravik::addin {
+
+/// Gives up the tracked cells that Excel no longer calls, since they stand in a circular reference: with iterative
+/// calculation off, Excel calculates no formula of a circle, so such a cell would keep a name and jobs that a fresh
+/// workbook of the same formulas, which never calls it, leaves to a rival and never has. No event tells of a circle,
+/// and a worksheet's CircularReference names one cell of one circle on it. So after each calculation that Excel tells
+/// of, each sheet that holds tracked cells is asked for it, and where it names another cell than before, the sheet's
+/// tracked cells are marked for Excel to calculate: those that have not called once Excel has told of a calculation
+/// since are forgotten, with what they hold and define. Outside any call.
+class CircularReferences {
+public:
+    /// The workbooks must outlive this.
+    explicit CircularReferences(Workbooks& workbooks) : workbooks_(workbooks) {}
+
+    void follow(const AutomationObject& application);
+
+private:
+    /// The tracked cells of a sheet that were marked for Excel to calculate, and the counts of calls and of
+    /// calculations told of when they were.
+    struct Marking {
+        SheetKey sheet;
+        std::vector<CellId> cells;
+        std::uint64_t calls_before;
+        std::uint64_t calculations_before;
+    };
+
+    /// Asks the workbook's sheets that hold tracked cells for their circles, which it notes in `circles`, and marks
+    /// the cells of those whose circle is new.
+    PlatformResult<> look_at(const AutomationObject& application, const WorkbookEntry& workbook,
+                             std::map<std::pair<WorkbookId, SheetId>, std::string>& circles);
+    /// Forgets the cells of each marking that Excel has calculated since, and that did not call.
+    void forget_uncalled();
+
+    Workbooks& workbooks_;
+    std::uint64_t calculations_seen_ = 0;
+    bool following_ = false;
+    /// By sheet, the address of the cell that its CircularReference named at the last look; a sheet without a circle
+    /// is not listed.
+    std::map<std::pair<WorkbookId, SheetId>, std::string> circles_;
+    std::vector<Marking> markings_;
+};
+
+}  // namespace dravik::addin
