@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "addin/engine/bridge.hpp"
+#include "addin/registry/engine_handle.hpp"
 #include "addin/registry/handle_owner.hpp"
 #include "addin/registry/object_handle.hpp"
 #include "addin/xl/callback.hpp"
@@ -165,9 +166,11 @@ void record_call_outcome(Engine& engine, const WorksheetFunction& function, cons
         const std::string* earlier_failure = failures.message_of(site.cell);
         registry.set_cell_message(earlier_failure ? std::optional(*earlier_failure) : std::nullopt);
     }
+    // A worker's object shows a handle of the engine's, which tells its cell from any other as one of the registry's
+    // does.
     const std::string* text = answer ? answer->text() : nullptr;
-    registry.note_answer(text && ObjectHandle::parse(*text) ? std::optional<std::string_view>(*text) : std::nullopt,
-                         !answer);
+    const bool is_handle = text && (ObjectHandle::parse(*text) || EngineHandle::parse(*text));
+    registry.note_answer(is_handle ? std::optional<std::string_view>(*text) : std::nullopt, !answer);
 }
 
 }  // namespace dravik::addin

@@ -35,6 +35,9 @@ struct MovingCell {
     Unsettled how;
     /// What its place shows, where a displaced cell's was read: none for what is no text.
     std::optional<std::string> place_shows;
+    /// The registry's count of calls begun when the cell was found gone and sought elsewhere: one that has called
+    /// since is back.
+    std::uint64_t calls_when_sought = 0;
 };
 
 /// Whether the cell has left its place, so that what other places show tells where it went.

@@ -166,6 +166,29 @@ PlatformResult<std::vector<CellArea>> areas_of(const AutomationObject& range) {
     return areas;
 }
 
+PlatformResult<std::optional<AutomationObject>> find_value(const AutomationObject& range, std::string_view text,
+                                                           const std::optional<AutomationObject>& after) {
+    constexpr std::int32_t xl_values = -4163;
+    constexpr std::int32_t xl_whole = 1;
+    constexpr std::int32_t xl_by_rows = 1;
+    constexpr std::int32_t xl_next = 1;
+    constexpr automation::Omitted match_byte;
+    constexpr bool match_case = false;
+    constexpr bool search_format = false;
+    const automation::Value from = after ? after->as_argument() : automation::Value(automation::Omitted());
+    DRAVIK_TRY(const automation::Value found,
+               range.call("Find", {std::string(text), from, xl_values, xl_whole, xl_by_rows, xl_next, match_case,
+                                   match_byte, search_format}));
+    auto cell = AutomationObject::from(found);
+    return cell ? std::optional(*std::move(cell)) : std::nullopt;
+}
+
+PlatformResult<std::pair<std::int32_t, std::int32_t>> row_and_column_of(const AutomationObject& cell) {
+    DRAVIK_TRY(const std::int32_t row, cell.get_int("Row"));
+    DRAVIK_TRY(const std::int32_t column, cell.get_int("Column"));
+    return std::pair(row - 1, column - 1);
+}
+
 PlatformResult<CellArea> used_area_of(const AutomationObject& worksheet) {
     DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
     DRAVIK_TRY(const std::string address, used.get_text("Address"));

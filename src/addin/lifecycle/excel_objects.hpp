@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "addin/platform/automation_object.hpp"
@@ -40,6 +42,14 @@ PlatformResult<std::map<SheetId, AutomationObject>> recorded_worksheets(const Au
                                                                         const WorkbookEntry& workbook);
 
 PlatformResult<std::vector<CellArea>> areas_of(const AutomationObject& range);
+
+/// The first cell of the range whose value is the text, whole and in any case, by rows after the cell `after`, or
+/// after the range's first, and round to the start; none where no cell's is.
+PlatformResult<std::optional<AutomationObject>> find_value(const AutomationObject& range, std::string_view text,
+                                                           const std::optional<AutomationObject>& after = {});
+
+/// Where a range of one cell is, counted from 0.
+PlatformResult<std::pair<std::int32_t, std::int32_t>> row_and_column_of(const AutomationObject& cell);
 
 /// The block that its used range covers, as its address tells in two calls.
 PlatformResult<CellArea> used_area_of(const AutomationObject& worksheet);

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/recalculation.hpp"
 #include "addin/lifecycle/row_shifts.hpp"
+#include "addin/registry/engine_handle.hpp"
 #include "addin/registry/formula_text.hpp"
 #include "addin/registry/object_handle.hpp"
 #include "dravik/core/text.hpp"
@@ -25,6 +27,9 @@ namespace {
 constexpr std::int32_t xl_r1c1 = -4150;
 /// A block is read whole while it holds at most this many cells more than four for each tracked one.
 constexpr std::int64_t spare_cells_of_a_block = 64;
+/// At most this many cells gone from their places are each looked for by their handles on another sheet, and more
+/// in what the sheet shows.
+constexpr std::size_t most_cells_sought_by_handle = 16;
 /// A used range larger than this is not searched for where cells went: they are forgotten instead.
 constexpr std::int64_t most_cells_searched = std::int64_t{1} << 22;
 
@@ -83,8 +88,16 @@ std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, Sheet
     return digests;
 }
 
+/// A cell sought elsewhere that is still tracked with the formula that it went with, and has not called at its place
+/// since, as it does where a macro writes it there again.
+bool is_still_sought(const WorkbookRegistry& registry, const MovingCell& cell) {
+    return registry.tracks(cell.cell) && registry.last_read_formula(cell.cell) == cell.formula &&
+           !registry.has_called_since(cell.cell, cell.calls_when_sought);
+}
+
+/// One of the registry's or of the engine's.
 bool is_handle(std::string_view text) {
-    return text.starts_with(object_handle_prefix);
+    return text.starts_with(object_handle_prefix) || text.starts_with(engine_handle_prefix);
 }
 
 /// What Excel shows at its place tells the cell apart: its handle, or an error where another cell's handle would be.
@@ -373,13 +386,20 @@ PlatformResult<> UnheardChanges::follow_further(const WorkbookEntry& entry,
     // First the sheets found unsettled, as many as the budget has room for and at least one; then the other sheets, for
     // the cells that went from those to nowhere that they show.
     // Rows that came and went are followed in a few reads where the definitions' handles tell how they moved cells.
-    for (auto sheet = following.sheets.begin(); sheet != following.sheets.end() && budget > 0;) {
+    // Moving them costs what reading them would, so the rest, the check at rest included, waits for the next pass.
+    for (auto sheet = following.sheets.begin(); sheet != following.sheets.end();) {
         const Unsettling why = sheet->second;
         bool followed = false;
         if (why == Unsettling::LinesChanged || why == Unsettling::Differs) {
             DRAVIK_TRY(followed, follow_row_shifts(entry, worksheets, *sheet, following, budget, r1c1));
         }
-        sheet = followed ? following.sheets.erase(sheet) : std::next(sheet);
+        if (!followed) {
+            ++sheet;
+            continue;
+        }
+        following.sheets.erase(sheet);
+        budget = 0;
+        return {};
     }
     bool first = true;
     while (!following.sheets.empty() && (first || budget > 0)) {
@@ -418,8 +438,11 @@ PlatformResult<bool> UnheardChanges::follow_row_shifts(const WorkbookEntry& entr
     const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
     if (worksheet == worksheets.end() || !registry) return false;
     const std::vector<CellDigest> digests = digests_of_sheet(*registry, sheet.first);
+    // What the definitions' places show, where their blocks have been read whole.
+    std::unordered_map<CellId, std::optional<std::size_t>> read_whole;
     std::size_t places_read = 0;
     const ReadShown read = [&](const CellId& place) -> PlatformResult<std::optional<std::size_t>> {
+        if (const auto known = read_whole.find(place); known != read_whole.end()) return known->second;
         ++places_read;
         DRAVIK_TRY(const AutomationObject range,
                    worksheet->second.get_object(
@@ -428,7 +451,36 @@ PlatformResult<bool> UnheardChanges::follow_row_shifts(const WorkbookEntry& entr
         const auto* text = std::get_if<std::string>(&shown);
         return text ? std::optional(digest_of(*text)) : std::nullopt;
     };
-    DRAVIK_TRY(const std::optional<RowShifts> shifts, find_row_shifts(digests, read, most_places_read_for_shifts));
+    DRAVIK_TRY(std::optional<RowShifts> shifts, find_row_shifts(digests, read, most_places_read_for_shifts));
+    // Rows that came and went in many places take more reads of single places than reading the definitions' blocks
+    // whole, once, as a pass at rest reads them, where the budget has room for that.
+    if (!shifts && places_read >= most_places_read_for_shifts) {
+        std::vector<CellDigest> definitions;
+        std::ranges::copy_if(digests, std::back_inserter(definitions),
+                             [](const CellDigest& digest) { return digest.handle.has_value(); });
+        std::size_t cells = 0;
+        const std::vector<Block> blocks = blocks_of(definitions);
+        for (const Block& block : blocks)
+            cells += static_cast<std::size_t>(size_of(block.area));
+        if (cells + places_read > budget) {
+            budget -= std::min(budget, places_read);
+            return false;
+        }
+        for (const Block& block : blocks) {
+            DRAVIK_TRY(const AutomationObject range, worksheet->second.get_object("Range", {address_of(block.area)}));
+            DRAVIK_TRY(automation::Value shown, range.get("Value2"));
+            DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(shown), block.area));
+            for (std::int32_t row = block.area.first_row; row < block.area.end_row; ++row) {
+                for (std::int32_t column = block.area.first_column; column < block.area.end_column; ++column) {
+                    const CellId place{sheet.first, row, column};
+                    const std::string* text = texts.at(place);
+                    read_whole.emplace(place, text ? std::optional(digest_of(*text)) : std::nullopt);
+                }
+            }
+        }
+        places_read += cells;
+        DRAVIK_TRY(shifts, find_row_shifts(digests, read, cells + most_places_read_for_shifts));
+    }
     budget -= std::min(budget, places_read);
     if (!shifts) return false;
 
@@ -775,6 +827,7 @@ UnheardChanges::Moved UnheardChanges::move_cells(WorkbookId workbook, std::span<
                 // Its jobs would wait for a place that no longer calls.
                 registry->note_cell_left(cell.cell);
                 moved.sought.push_back(cell);
+                moved.sought.back().calls_when_sought = registry->calls_begun();
             } else {
                 forgotten.push_back(cell.cell);
             }
@@ -808,17 +861,24 @@ PlatformResult<std::size_t> UnheardChanges::search_sheet(WorkbookId workbook,
     const auto worksheet = worksheets.find(sheet);
     WorkbookRegistry* registry = workbooks_.registries().find(workbook);
     if (worksheet == worksheets.end() || !registry) return 0;
-    const auto searched = only(worksheets, std::set{sheet});
-    DRAVIK_TRY(const auto found, places_to_go(
-                                     searched, [&](const CellId& place) { return registry->tracks(place); },
-                                     [&](const AutomationObject& range) { return read_formulas(range, r1c1); }));
-    const auto& [candidates, cells_read] = found;
+    std::vector<Candidate> candidates;
+    std::size_t cells_read = 0;
+    // A few cells are each looked for where Excel finds its handle; many, in what the sheet shows, read whole.
+    if (following.sought.size() <= most_cells_sought_by_handle) {
+        DRAVIK_TRY(candidates, places_showing(workbook, worksheet->second, sheet, following.sought, r1c1));
+        cells_read = candidates.size();
+    } else {
+        const auto searched = only(worksheets, std::set{sheet});
+        DRAVIK_TRY(auto found, places_to_go(
+                                   searched, [&](const CellId& place) { return registry->tracks(place); },
+                                   [&](const AutomationObject& range) { return read_formulas(range, r1c1); }));
+        candidates = std::move(found.first);
+        cells_read = found.second;
+    }
     // Each cell is looked up anew, since an event inside any automation call may have moved or forgotten it.
     registry = workbooks_.registries().find(workbook);
     if (!registry) return cells_read;
-    std::erase_if(following.sought, [&](const MovingCell& cell) {
-        return !registry->tracks(cell.cell) || registry->last_read_formula(cell.cell) != cell.formula;
-    });
+    std::erase_if(following.sought, [&](const MovingCell& cell) { return !is_still_sought(*registry, cell); });
     std::vector<CellMove> moves = find_moves(following.sought, candidates);
     std::erase_if(moves, [&](const CellMove& move) {
         const auto cell = std::ranges::find(following.sought, move.from, &MovingCell::cell);
@@ -837,6 +897,31 @@ PlatformResult<std::size_t> UnheardChanges::search_sheet(WorkbookId workbook,
     return cells_read;
 }
 
+PlatformResult<std::vector<Candidate>> UnheardChanges::places_showing(WorkbookId workbook,
+                                                                      const AutomationObject& worksheet, SheetId sheet,
+                                                                      std::span<const MovingCell> sought, bool r1c1) {
+    std::vector<Candidate> candidates;
+    DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
+    for (const MovingCell& cell : sought) {
+        if (!cell.handle) continue;
+        DRAVIK_TRY(const std::optional<AutomationObject> found, find_value(used, *cell.handle));
+        if (!found) continue;
+        DRAVIK_TRY(const auto at, row_and_column_of(*found));
+        // A handle shown at two places, as after a copy of its cell, tells neither apart.
+        DRAVIK_TRY(const std::optional<AutomationObject> again, find_value(used, *cell.handle, found));
+        if (!again) continue;
+        DRAVIK_TRY(const auto also_at, row_and_column_of(*again));
+        const CellId place{sheet, at.first, at.second};
+        const WorkbookRegistry* registry = workbooks_.registries().find(workbook);
+        if (also_at != at || !registry || registry->tracks(place)) continue;
+        DRAVIK_TRY(const automation::Value formula, read_formulas(*found, r1c1));
+        const auto* text = std::get_if<std::string>(&formula);
+        if (!text || !is_formula(*text) || !may_call_ours(*text)) continue;
+        candidates.push_back({place, *text, formula_shape(*text), cell.handle});
+    }
+    return candidates;
+}
+
 PlatformResult<> UnheardChanges::forget_sought(WorkbookId workbook,
                                                const std::map<SheetId, AutomationObject>& worksheets,
                                                Following& following) {
@@ -846,7 +931,7 @@ PlatformResult<> UnheardChanges::forget_sought(WorkbookId workbook,
     if (!registry) return {};
     std::set<SheetId> recalculated;
     for (const MovingCell& cell : sought) {
-        if (!registry->tracks(cell.cell) || registry->last_read_formula(cell.cell) != cell.formula) continue;
+        if (!is_still_sought(*registry, cell)) continue;
         registry->forget_cell(cell.cell);
         if (lines_changed.contains(cell.cell.sheet)) recalculated.insert(cell.cell.sheet);
     }

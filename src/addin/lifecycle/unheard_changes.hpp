@@ -164,6 +164,10 @@ private:
     /// Looks for the sought cells on the sheet, each where it shows its handle; answers how many cells it read.
     PlatformResult<std::size_t> search_sheet(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
                                              SheetId sheet, Following& following, bool r1c1);
+    /// The places of the worksheet that show the handles of the sought cells, each at one place only, and hold a
+    /// formula of ours but no tracked cell.
+    PlatformResult<std::vector<Candidate>> places_showing(WorkbookId workbook, const AutomationObject& worksheet,
+                                                          SheetId sheet, std::span<const MovingCell> sought, bool r1c1);
     /// The sought cells that were found nowhere are gone.
     PlatformResult<> forget_sought(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
                                    Following& following);

@@ -514,14 +514,15 @@ void WorkbookRegistry::claim_keys(const CellId& cell, std::span<const std::strin
 }
 
 void WorkbookRegistry::move_cells(std::span<const CellMove> moves) {
-    // All are taken out before any is put back, since one may move to where another was.
+    // All are taken out before any is put back, since one may move to where another was. Each keeps its node, which
+    // is put back under its new place.
     struct Moving {
-        CellMove move;
-        TrackedCell tracked;
+        decltype(cells_)::node_type node;
         bool refused;
         bool ran_without_companion;
     };
     std::vector<Moving> moving;
+    moving.reserve(moves.size());
     std::unordered_set<CellId> left_sweep;
     for (const CellMove& move : moves) {
         if (move.from == move.to) continue;
@@ -536,18 +537,20 @@ void WorkbookRegistry::move_cells(std::span<const CellMove> moves) {
         tracked.formula_replaced_unheard = false;
         cells_unsubscribed_.erase(move.from);
         cells_replaced_unheard_.erase(move.from);
-        moving.push_back({move, std::move(tracked), refused_cells_.erase(move.from) > 0,
-                          cells_run_without_companion_.erase(move.from) > 0});
+        node.key() = move.to;
+        moving.push_back(
+            {std::move(node), refused_cells_.erase(move.from) > 0, cells_run_without_companion_.erase(move.from) > 0});
     }
     std::erase_if(cells_to_sweep_, [&](const CellId& cell) { return left_sweep.contains(cell); });
     for (Moving& cell : moving) {
-        const CellId& to = cell.move.to;
+        const CellId to = cell.node.key();
         if (cells_.contains(to)) forget_cell(to);
-        cell.tracked.holdings.take_place(objects_, to);
-        if (cell.tracked.awaits_sweep) cells_to_sweep_.push_back(to);
+        TrackedCell& tracked = cell.node.mapped();
+        tracked.holdings.take_place(objects_, to);
+        if (tracked.awaits_sweep) cells_to_sweep_.push_back(to);
         if (cell.refused) refused_cells_.insert(to);
         if (cell.ran_without_companion) cells_run_without_companion_.insert(to);
-        cells_.emplace(to, std::move(cell.tracked));
+        cells_.insert(std::move(cell.node));
     }
     if (!moving.empty()) browser_revision_.bump();
 }

@@ -17,6 +17,7 @@ using automation::Status;
 
 constexpr std::int32_t xlFormulas = -4123;
 constexpr std::int32_t xlValues = -4163;
+constexpr std::int32_t xlWhole = 1;
 constexpr std::int32_t xlPart = 2;
 
 /// The most characters that Excel reads in a range's address.
@@ -194,22 +195,42 @@ private:
         });
     }
 
-    /// Find(What, After, LookIn, LookAt, ...), for a part of a cell's text in any case.
+    /// Find(What, After, LookIn, LookAt, ...): the first cell, by rows, after the cell After or else after the range's
+    /// first, and round to the start, whose text holds What, or is What where LookAt is xlWhole, in any case.
     Answer find(Sheet& sheet, Arguments arguments) const {
         if (arguments.size() < 4) return failure(Status::BadArgumentCount);
         const auto* what = std::get_if<std::string>(&arguments[0]);
         const auto* look_in = std::get_if<std::int32_t>(&arguments[2]);
         const auto* look_at = std::get_if<std::int32_t>(&arguments[3]);
-        if (!what || !look_in || (*look_in != xlFormulas && *look_in != xlValues) || !look_at || *look_at != xlPart)
+        if (!what || !look_in || (*look_in != xlFormulas && *look_in != xlValues) || !look_at ||
+            (*look_at != xlPart && *look_at != xlWhole))
             return failure(Status::BadArgument);
+        Position after = first().first;
+        if (!std::holds_alternative<automation::Omitted>(arguments[1])) {
+            const auto* object = std::get_if<std::shared_ptr<automation::Object>>(&arguments[1]);
+            const auto* cell = object ? dynamic_cast<const RangeObject*>(object->get()) : nullptr;
+            if (!cell || cell->sheet_id() != sheet_id_) return failure(Status::TypeMismatch);
+            after = cell->first().first;
+        }
         const std::string wanted = to_lower(*what);
-        std::optional<Position> found;
+        const auto matches = [&](std::string_view text) {
+            if (*look_at == xlWhole) return text.size() == wanted.size() && to_lower(text) == wanted;
+            return text.size() >= wanted.size() && to_lower(text).find(wanted) != std::string::npos;
+        };
+        // The first after `after`, or else the first of all.
+        std::optional<Position> next;
+        std::optional<Position> first_of_all;
         for (const Cell* cell : cells(sheet)) {
-            if (found && *found < cell->position) continue;
+            const Position& place = cell->position;
+            const bool is_next = after < place && (!next || place < *next);
+            if (!is_next && first_of_all && *first_of_all < place) continue;
             const std::string text =
                 *look_in == xlFormulas ? cell->formula_text(workbooks().reference_style) : shown_text(cell->value);
-            if (to_lower(text).find(wanted) != std::string::npos) found = cell->position;
+            if (!matches(text)) continue;
+            if (is_next) next = place;
+            if (!first_of_all || place < *first_of_all) first_of_all = place;
         }
+        const std::optional<Position> found = next ? next : first_of_all;
         return found ? make<RangeObject>(sheet_id_, std::vector{Area::of(*found)}) : ObjectModel::ObjectPointer();
     }
 

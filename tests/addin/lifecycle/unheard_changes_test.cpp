@@ -19,7 +19,7 @@ TEST_F(Following, ChecksALargeWorkbookOfLongFormulasInSmallerSlices) {
 }
 
 // A pass that finds a change follows the sheet where it was, or whose lines came and went, and looks for a cell that
-// went nowhere there on the other sheets in the passes after, so that no pass reads much more than a budget's cells.
+// went nowhere there on the other sheets in the pass after, so that no pass reads much more than a budget's cells.
 TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnceTheOthersAreSearched) {
     constexpr int sheets = 3;
     constexpr int rows = 20'000;
@@ -49,14 +49,42 @@ TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnc
     // The sheet itself, whose cells' formulas and handles and whose used range one pass reads, once a few handles have
     // not told where its cells went.
     EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{4 * rows + most_places_read_for_shifts});
-    // Then the other sheets, while the cell that went keeps what it holds.
-    for (int pass = 1; pass < sheets; ++pass) {
-        EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows}) << "pass " << pass;
-        EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{2 * rows}) << "pass " << pass;
-    }
+    // Then the other sheets, where Excel finds no cell that shows its handle, while the cell that went keeps what it
+    // holds.
+    EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows});
+    EXPECT_LE(cells_read_by_a_pass(), most_cells_checked_at_rest);
     EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows - 1});
     EXPECT_FALSE(registry->tracks({excel.sheet().id, rows - 1, 0}));
     EXPECT_LE(cells_read_by_a_pass(), most_cells_checked_at_rest);
+}
+
+// A definition that went with its line is looked for on the other sheets; written there again and calculated
+// meanwhile, it keeps its place and what it holds.
+TEST_F(Following, KeepsACellSoughtElsewhereThatIsWrittenAgainAtItsPlace) {
+    constexpr int sheets = 3;
+    constexpr int rows = 20'000;
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+        must(excel.activate_sheet(formatted("S{}", sheet)));
+        for (int row = 1; row <= rows; ++row)
+            must(excel.enter(formatted("A{}", row), "VJ.INPUT(1)"));
+    }
+    calculate();
+    for (int pass = 0; pass < sheets; ++pass)
+        excel.tick();
+    const WorkbookRegistry* registry = workbooks.registries().find(1);
+    ASSERT_NE(registry, nullptr);
+    excel.enable_events(false);
+    must(excel.activate_sheet("S2"));
+    const CellId last{excel.sheet().id, rows - 1, 0};
+    const std::string handle = registry->shown_handle(last).value();
+    must(excel.remove(host::Band{Axis::Rows, rows - 1, 1}));
+    excel.tick();
+    must(excel.enter(formatted("A{}", rows), "VJ.INPUT(1)"));
+    calculate();
+    for (int pass = 0; pass < sheets; ++pass)
+        excel.tick();
+    EXPECT_TRUE(registry->tracks(last));
+    EXPECT_EQ(registry->shown_handle(last), handle);
 }
 
 // Each workbook opened and closed leaves nothing behind once a pass has seen it go, however many come and go.
