@@ -63,6 +63,40 @@ std::string circular_reference(Excel& excel) {
     return std::get<std::string>(range->invoke("Address", CallKind::PropertyGet, {}).value());
 }
 
+// Range.Find looks by rows from the cell after After, or after the range's first, round to the start, for a part of a
+// cell's text or, with LookAt xlWhole, the whole of it, in any case.
+TEST(Calculation, FindsATextAfterACellAndRoundAsExcelDoes) {
+    Excel excel;
+    must(excel.enter("A1", "\"ab\""));
+    must(excel.enter("B2", "\"xABy\""));
+    must(excel.enter("A3", "\"AB\""));
+    using automation::CallKind;
+    using Object = std::shared_ptr<automation::Object>;
+    const Object used = std::get<Object>(
+        excel.objects().object_for(excel.sheet())->invoke("UsedRange", CallKind::PropertyGet, {}).value());
+    const auto find = [&](std::int32_t look_at, const automation::Value& after) {
+        constexpr std::int32_t xl_values = -4163;
+        const std::vector<automation::Value> arguments{std::string("ab"), after, xl_values, look_at, 1, 1, false};
+        const Object found = std::get<Object>(used->invoke("Find", CallKind::Method, arguments).value());
+        return found ? std::get<std::string>(found->invoke("Address", CallKind::PropertyGet, {}).value())
+                     : std::string("Nothing");
+    };
+    constexpr std::int32_t xl_whole = 1;
+    constexpr std::int32_t xl_part = 2;
+    const automation::Value omitted = automation::Omitted();
+    const auto cell = [&](const char* address) {
+        const std::vector<automation::Value> arguments{std::string(address)};
+        return excel.objects().object_for(excel.sheet())->invoke("Range", CallKind::PropertyGet, arguments).value();
+    };
+    EXPECT_EQ(find(xl_part, omitted), "$B$2");
+    EXPECT_EQ(find(xl_whole, omitted), "$A$3");
+    EXPECT_EQ(find(xl_whole, cell("A3")), "$A$1");
+    EXPECT_EQ(find(xl_part, cell("B2")), "$A$3");
+    must(excel.enter("A1", "\"cd\""));
+    must(excel.enter("A3", "\"cd\""));
+    EXPECT_EQ(find(xl_whole, omitted), "Nothing");
+}
+
 // With iterative calculation off, Excel warns of a circle and calculates none of its formulas, which show what they
 // showed, or 0 where they are new; what reads them is calculated from that, and the sheet names a cell of the circle.
 TEST(Calculation, LeavesTheFormulasOfACycleUncalculated) {
