@@ -108,29 +108,31 @@ WORKBOOK_BENCHMARK(timer_pass_after_unheard_change) {
 }
 
 /// What the passes after a change cost, in manual mode so that what they have Excel calculate waits: the longest, and
-/// how many of them read more than a pass at rest reads, which is how many the change takes to be followed.
+/// how many of them ask more of Excel than a pass at rest does, which is how many the change takes to be followed. A
+/// pass at rest whose slice spans two sheets makes a few calls more.
 struct PassesCost {
     PassCost longest;
     int passes_following;
 };
 
-PassesCost cost_of_following(Session& session, int passes, double formulas_at_rest) {
+PassesCost cost_of_following(Session& session, int passes, const PassCost& at_rest) {
     session.run("calculation manual");
     PassesCost cost{{0, 0, 0}, 0};
     for (int pass = 0; pass < passes; ++pass) {
         const PassCost one = cost_of_passes(session, 1);
         if (one.milliseconds > cost.longest.milliseconds) cost.longest = one;
-        cost.passes_following += one.formulas_read > formulas_at_rest;
+        cost.passes_following +=
+            one.formulas_read > at_rest.formulas_read || one.automation_calls > at_rest.automation_calls + 4;
     }
     return cost;
 }
 
 /// The passes that follow a change, and then Excel's calculation of all that they marked.
-void report_following(Session& session, const std::string& what, double formulas_at_rest) {
+void report_following(Session& session, const std::string& what, const PassCost& at_rest) {
     constexpr int passes = 12;
-    const PassesCost cost = cost_of_following(session, passes, formulas_at_rest);
+    const PassesCost cost = cost_of_following(session, passes, at_rest);
     report_pass(what + ", the longest of the passes after it", cost.longest, 20);
-    report(formatted("  passes of the {} after it that read more than at rest", passes), cost.passes_following,
+    report(formatted("  passes of the {} after it that ask more than one at rest", passes), cost.passes_following,
            "passes");
     const auto start = std::chrono::steady_clock::now();
     session.run("calculation automatic");
@@ -162,7 +164,7 @@ WORKBOOK_BENCHMARK(timer_pass_at_rest_showing_handles) {
 WORKBOOK_BENCHMARK(timer_pass_after_unheard_change_of_definitions) {
     Session session;
     fill_sheets_of_definitions(session, 10, 10'000);
-    const double at_rest = cost_of_passes(session, 10).formulas_read;
+    const PassCost at_rest = cost_of_passes(session, 10);
     session.run("sheet S5\nevents off\ndelete row 5000");
     report_following(session, "a row deleted unheard among 100000 definitions", at_rest);
     session.run("insert row 5000\nB5000 = \"p5_5000\"\nA5000 = VJ.DISCOUNT.POLICY.CSA(B5000, \"USD\", \"SOFR\")");
@@ -177,7 +179,7 @@ WORKBOOK_BENCHMARK(timer_pass_after_blotter_purged) {
     Session session;
     enter_swaps(session, 4'000);
     session.run("calc\ntimer 5");
-    const double at_rest = cost_of_passes(session, 10).formulas_read;
+    const PassCost at_rest = cost_of_passes(session, 10);
     std::string purge = "macro\nevents off\n";
     for (int line = 100; line >= 1; --line)
         purge += formatted("delete row {}\n", 30 * line);
@@ -198,7 +200,7 @@ WORKBOOK_BENCHMARK(timer_pass_after_rows_inserted_above_a_portfolio) {
                    J6 = VJ.RESULT.VALUE(J5)
                    calc
                    timer 5)");
-    const double at_rest = cost_of_passes(session, 10).formulas_read;
+    const PassCost at_rest = cost_of_passes(session, 10);
     session.run("events off\ninsert rows 1:2");
     report_following(session, "two rows inserted unheard above 3000 swaps under a portfolio", at_rest);
     session.run(R"(events on
