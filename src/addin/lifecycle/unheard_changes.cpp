@@ -822,8 +822,10 @@ UnheardChanges::Moved UnheardChanges::move_cells(WorkbookId workbook, std::span<
         if (moved_from.contains(cell.cell)) continue;
         if (cell.how == Unsettled::Gone) {
             // Only a handle tells a cell that went to another sheet from another there of the same formula, such as
-            // a copy's, and the cells that show none define nothing that needs them found.
-            if (search_elsewhere && cell.formula && cell.handle) {
+            // a copy's, and the cells that show none define nothing that needs them found. One whose place another
+            // cell takes goes with that move, and is sought no longer: the cell that takes the place may hold the
+            // same formula.
+            if (search_elsewhere && cell.formula && cell.handle && !moved_to.contains(cell.cell)) {
                 // Its jobs would wait for a place that no longer calls.
                 registry->note_cell_left(cell.cell);
                 moved.sought.push_back(cell);
