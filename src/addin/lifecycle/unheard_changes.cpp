@@ -383,8 +383,6 @@ void UnheardChanges::follow(const AutomationObject& application) {
 PlatformResult<> UnheardChanges::follow_further(const WorkbookEntry& entry,
                                                 const std::map<SheetId, AutomationObject>& worksheets,
                                                 Following& following, std::size_t& budget, bool r1c1) {
-    // First the sheets found unsettled, as many as the budget has room for and at least one; then the other sheets, for
-    // the cells that went from those to nowhere that they show.
     // Rows that came and went are followed in a few reads where the definitions' handles tell how they moved cells.
     // Moving them costs what reading them would, so the rest, the check at rest included, waits for the next pass.
     for (auto sheet = following.sheets.begin(); sheet != following.sheets.end();) {
@@ -401,6 +399,8 @@ PlatformResult<> UnheardChanges::follow_further(const WorkbookEntry& entry,
         budget = 0;
         return {};
     }
+    // Else the sheets found unsettled are followed whole, as many as the budget has room for and at least one; then
+    // the other sheets, for the cells that went from those to nowhere that they show.
     bool first = true;
     while (!following.sheets.empty() && (first || budget > 0)) {
         first = false;
