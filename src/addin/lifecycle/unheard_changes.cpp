@@ -355,6 +355,7 @@ void UnheardChanges::follow(const AutomationObject& application) {
             std::optional<SheetId> unsettled;
             std::ignore = read_places(*worksheets, digests, r1c1(), [&](const CellDigest& digest, PlaceShows shows) {
                 if (formula_is_as_it_was(digest, shows) && handle_is_as_it_was(digest, shows)) return true;
+                if (is_rewritten_in_place(entry.id, digest, shows)) return true;
                 unsettled = digest.cell.sheet;
                 return false;
             });
@@ -650,6 +651,20 @@ bool UnheardChanges::handle_is_as_it_was(const CellDigest& digest, const PlaceSh
     if (digest.handle) return shows.value && shown == *digest.handle;
     // An error is no text, and another cell's handle is.
     return !digest.shows_an_error || !shows.value || !is_handle(*shows.value);
+}
+
+bool UnheardChanges::is_rewritten_in_place(WorkbookId workbook, const CellDigest& digest, const PlaceShows& shows) {
+    // Its own handle, shown where no other cell shows it, tells the cell, and a formula of the same shape there is its
+    // own as Excel rewrote its references, for rows that came and went or a sheet renamed.
+    const bool shows_own_handle =
+        digest.handle && !digest.shown_until_called && shows.value && digest_of(*shows.value) == *digest.handle;
+    if (!shows_own_handle || !shows.formula || !is_formula(*shows.formula)) return false;
+    const WorkbookRegistry* registry = registry_tracking(workbook, digest.cell);
+    if (!registry) return false;
+    const std::optional<std::string> formula = registry->last_read_formula(digest.cell);
+    if (!formula || formula_shape(*formula) != formula_shape(*shows.formula)) return false;
+    accept_formula(digest.cell, *shows.formula);
+    return true;
 }
 
 void UnheardChanges::accept_formula(const CellId& cell, std::string_view shown) {

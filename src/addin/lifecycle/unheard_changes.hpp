@@ -113,6 +113,9 @@ private:
     bool handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
     /// The text that the place shows is the cell's formula, in another form or as Excel rewrites references.
     void accept_formula(const CellId& cell, std::string_view shown);
+    /// Whether the place shows the cell's own handle and a formula of its formula's shape, which is then taken as the
+    /// cell's, as Excel rewrote it where the cell stays.
+    bool is_rewritten_in_place(WorkbookId workbook, const CellDigest& digest, const PlaceShows& shows);
     /// Follows the sheets found unsettled, and then looks for the cells gone from them on the other sheets, within
     /// the budget of cells to read that the pass has left, which it lowers by what it reads.
     PlatformResult<> follow_further(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,

@@ -87,6 +87,42 @@ TEST_F(Following, KeepsACellSoughtElsewhereThatIsWrittenAgainAtItsPlace) {
     EXPECT_EQ(registry->shown_handle(last), handle);
 }
 
+// A definition that stays where it is, but reads a line that rows deleted by a macro moved, shows its own handle beside
+// its formula as Excel rewrote it, where the definitions below have moved up: the passes take that text as its
+// formula, and follow nothing more.
+TEST_F(Following, TakesTheRewrittenFormulaOfADefinitionThatShowsItsOwnHandleAsItsOwn) {
+    for (int row = 1; row <= 20; ++row)
+        must(excel.enter(formatted("C{}", row), "1"));
+    must(excel.enter("A1", "VJ.INPUT(C20)"));
+    for (int row = 15; row <= 17; ++row)
+        must(excel.enter(formatted("A{}", row), formatted("VJ.INPUT(C{})", row)));
+    calculate();
+    excel.tick();
+    const WorkbookRegistry* registry = workbooks.registries().find(1);
+    ASSERT_NE(registry, nullptr);
+    const CellId definition{excel.sheet().id, 0, 0};
+    const std::optional<std::string> handle = registry->shown_handle(definition);
+    ASSERT_TRUE(handle);
+    // By hand, so that no call tells the cell's formula before the passes have read it.
+    excel.set_calculation(host::Calculation::Manual);
+    excel.enable_events(false);
+    must(excel.remove(host::Band{Axis::Rows, 9, 1}));
+    excel.tick();
+    EXPECT_TRUE(registry->tracks({excel.sheet().id, 13, 0}));
+    auto& model = excel.objects().state();
+    const auto cells_read_by_a_pass = [&] {
+        const std::uint64_t before = model.formulas_read + model.values_read;
+        excel.tick();
+        return model.formulas_read + model.values_read - before;
+    };
+    // The four definitions' formulas and handles, as a pass at rest reads them, and the one that differs once more in
+    // the other reference style; then as at rest.
+    EXPECT_EQ(cells_read_by_a_pass(), 9U);
+    EXPECT_EQ(cells_read_by_a_pass(), 8U);
+    EXPECT_EQ(registry->present_formula(definition), "=VJ.INPUT(C19)");
+    EXPECT_EQ(registry->shown_handle(definition), handle);
+}
+
 // Each workbook opened and closed leaves nothing behind once a pass has seen it go, however many come and go.
 TEST_F(Following, ForgetsTheSheetsOfAWorkbookThatHasClosed) {
     enter_inputs({1});
