@@ -44,13 +44,11 @@ void DefinitionTable::add_producer(Definition& definition, const CellId& cell) {
 void DefinitionTable::forget_cell(const CellId& cell) {
     for (auto product = handles_by_producer_.lower_bound({cell, ""});
          product != handles_by_producer_.end() && product->first == cell;) {
-        Definition* definition = find(product->second);
+        const auto found = definitions_.find(product->second);
         product = handles_by_producer_.erase(product);
-        if (!definition) continue;
-        if (definition->producers == std::set{cell})
-            erase(*definition);
-        else
-            definition->producers.erase(cell);
+        if (found == definitions_.end()) continue;
+        found->second.producers.erase(cell);
+        if (found->second.producers.empty()) erase(found);
     }
 }
 
@@ -60,7 +58,11 @@ void DefinitionTable::erase_if(const std::function<bool(const Definition&)>& is_
 }
 
 void DefinitionTable::erase(const Definition& definition) {
-    const auto erased = definitions_.extract(definitions_.find(definition.handle));
+    erase(definitions_.find(definition.handle));
+}
+
+void DefinitionTable::erase(Definitions::iterator entry) {
+    const auto erased = definitions_.extract(entry);
     for (const CellId& cell : erased.mapped().producers)
         handles_by_producer_.erase({cell, erased.key()});
     unindex_request(erased.mapped());

@@ -41,11 +41,14 @@ public:
     void erase_if(const std::function<bool(const Definition&)>& is_gone);
 
 private:
+    using Definitions = std::map<std::string, Definition, std::less<>>;
+
     void erase(const Definition& definition);
+    void erase(Definitions::iterator entry);
     void unindex_request(const Definition& definition);
 
     EngineObjects& engine_objects_;
-    std::map<std::string, Definition, std::less<>> definitions_;
+    Definitions definitions_;
     std::set<std::pair<CellId, std::string>> handles_by_producer_;
     std::set<std::pair<std::string, std::string>> inputs_by_context_;
 };
