@@ -43,20 +43,17 @@ PlatformResult<const FormulaForms*> FormulaReader::at(const CellId& cell) {
     DRAVIK_TRY(const bool has_formula, item.get_bool("HasFormula"));
     FormulaForms forms = NoFormula();
     if (has_formula) {
-        std::vector<std::string> texts;
-        std::optional<PlatformError> failure;
-        for (const std::string_view property : properties_) {
-            auto formula = known_->ask(property, [&](std::string_view name) { return item.get_text(name); });
-            if (formula)
-                texts.push_back(*std::move(formula));
-            else if (formula.error().status != automation::Status::UnknownName && !failure)
-                failure = std::move(formula.error());
-        }
-        // Another time may read what failed now, whereas what Excel does not know it never shows.
-        if (texts.empty() && failure) return Failure<PlatformError>(*std::move(failure));
-        forms = texts.empty() ? FormulaForms(UnreadableFormula()) : FormulaForms(std::move(texts));
+        auto [texts, failure] =
+            known_->ask_each(properties_, [&](std::string_view name) { return item.get_text(name); });
+        DRAVIK_TRY(forms, forms_reported(std::move(texts), failure));
     }
     return &read_.emplace(position, std::move(forms)).first->second;
+}
+
+PlatformResult<FormulaForms> forms_reported(std::vector<std::string> texts,
+                                            const std::optional<PlatformError>& failure) {
+    if (texts.empty() && failure) return Failure<PlatformError>(*failure);
+    return texts.empty() ? FormulaForms(UnreadableFormula()) : FormulaForms(std::move(texts));
 }
 
 }  // namespace dravik::addin

@@ -34,6 +34,14 @@ inline constexpr std::span<const std::string_view> formula_bar_properties(formul
 /// Excel's report of a cell's formula holds a text for each form that it answered, in the order asked.
 using FormulaForms = Shown<std::vector<std::string>>;
 
+/// What Excel answered for each of several properties that it knows, in order, and the first failure of one that it
+/// knows.
+template <class T>
+struct PropertyAnswers {
+    std::vector<T> answers;
+    std::optional<PlatformError> failure;
+};
+
 /// Which formula properties Excel knows, as far as it has told. One that it has answered that it does not know, it
 /// never will while it runs, so each is asked once and not once for every cell.
 class KnownFormulaProperties {
@@ -50,9 +58,30 @@ public:
         return answer;
     }
 
+    /// `ask` of each property in turn, leaving out those that Excel does not know.
+    template <class Read>
+    auto ask_each(std::span<const std::string_view> properties, const Read& read)
+        -> PropertyAnswers<typename decltype(read(properties.front()))::value_type> {
+        PropertyAnswers<typename decltype(read(properties.front()))::value_type> answered;
+        for (const std::string_view property : properties) {
+            auto answer = ask(property, read);
+            if (answer)
+                answered.answers.push_back(*std::move(answer));
+            else if (answer.error().status != automation::Status::UnknownName && !answered.failure)
+                answered.failure = std::move(answer.error());
+        }
+        return answered;
+    }
+
 private:
     std::vector<std::string> unknown_;
 };
+
+/// The forms of a cell's formula that Excel reported: unreadable where it knows none of the properties asked, and a
+/// failure where one that it knows failed and none answered, since another time may read what failed now, whereas what
+/// Excel does not know it never shows.
+PlatformResult<FormulaForms> forms_reported(std::vector<std::string> texts,
+                                            const std::optional<PlatformError>& failure);
 
 /// Whether the formula that Excel reports may be the tracked one, moved or rewritten by Excel: one of the same shape.
 /// A formula that is not known, or cannot be read, may be.

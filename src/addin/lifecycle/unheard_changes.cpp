@@ -253,29 +253,20 @@ PlatformResult<std::map<CellId, FormulaForms>> forms_of(const AutomationObject& 
     std::map<CellId, FormulaForms> forms;
     for (const Block& block : blocks_of(cells)) {
         DRAVIK_TRY(const AutomationObject range, worksheet.get_object("Range", {address_of(block.area)}));
-        std::map<CellId, std::vector<std::string>> texts;
-        std::optional<PlatformError> failure;
-        for (const std::string_view property : formula_properties) {
-            auto value = known.ask(property, [&](std::string_view name) { return range.get(name); });
-            auto read =
-                value.and_then([&](automation::Value shown) { return BlockTexts::of(std::move(shown), block.area); });
-            if (!read) {
-                if (read.error().status != automation::Status::UnknownName && !failure) failure = read.error();
+        const auto [blocks, failure] = known.ask_each(formula_properties, [&](std::string_view name) {
+            return range.get(name).and_then(
+                [&](automation::Value shown) { return BlockTexts::of(std::move(shown), block.area); });
+        });
+        for (const CellDigest& cell : block.cells) {
+            std::vector<std::string> texts;
+            for (const BlockTexts& texts_of_block : blocks)
+                if (const std::string* text = texts_of_block.at(cell.cell)) texts.push_back(*text);
+            if (!texts.empty() && !is_formula(texts.front())) {
+                forms.emplace(cell.cell, NoFormula());
                 continue;
             }
-            for (const CellDigest& cell : block.cells)
-                if (const std::string* text = read->at(cell.cell)) texts[cell.cell].push_back(*text);
-        }
-        for (const CellDigest& cell : block.cells) {
-            const auto found = texts.find(cell.cell);
-            // Another time may read what failed now, whereas what Excel does not know it never shows.
-            if (found == texts.end() && failure) return Failure<PlatformError>(*failure);
-            if (found == texts.end())
-                forms.emplace(cell.cell, UnreadableFormula());
-            else if (!is_formula(found->second.front()))
-                forms.emplace(cell.cell, NoFormula());
-            else
-                forms.emplace(cell.cell, std::move(found->second));
+            DRAVIK_TRY(FormulaForms reported, forms_reported(std::move(texts), failure));
+            forms.emplace(cell.cell, std::move(reported));
         }
     }
     return forms;
