@@ -18,17 +18,22 @@ TEST_F(Following, ChecksALargeWorkbookOfLongFormulasInSmallerSlices) {
     check_slices(12'500, 20);
 }
 
-// A pass that finds a change follows the sheet where it was, or whose lines came and went, and looks for a cell that
-// went nowhere there on the other sheets in the pass after, so that no pass reads much more than a budget's cells.
-TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnceTheOthersAreSearched) {
-    constexpr int sheets = 3;
-    constexpr int rows = 20'000;
+/// Sheets S1, S2, ... of that many definitions each, down column A, calculated.
+void enter_sheets_of_inputs_on(host::Excel& excel, int sheets, int rows) {
     for (int sheet = 1; sheet <= sheets; ++sheet) {
         must(excel.activate_sheet(formatted("S{}", sheet)));
         for (int row = 1; row <= rows; ++row)
             must(excel.enter(formatted("A{}", row), "VJ.INPUT(1)"));
     }
-    calculate();
+    must(excel.calculate());
+}
+
+// A pass that finds a change follows the sheet where it was, or whose lines came and went, and looks for a cell that
+// went nowhere there on the other sheets in the pass after, so that no pass reads much more than a budget's cells.
+TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnceTheOthersAreSearched) {
+    constexpr int sheets = 3;
+    constexpr int rows = 20'000;
+    enter_sheets_of_inputs_on(excel, sheets, rows);
     const WorkbookRegistry* registry = workbooks.registries().find(1);
     ASSERT_NE(registry, nullptr);
     ASSERT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows});
@@ -63,12 +68,7 @@ TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnc
 TEST_F(Following, KeepsACellSoughtElsewhereThatIsWrittenAgainAtItsPlace) {
     constexpr int sheets = 3;
     constexpr int rows = 20'000;
-    for (int sheet = 1; sheet <= sheets; ++sheet) {
-        must(excel.activate_sheet(formatted("S{}", sheet)));
-        for (int row = 1; row <= rows; ++row)
-            must(excel.enter(formatted("A{}", row), "VJ.INPUT(1)"));
-    }
-    calculate();
+    enter_sheets_of_inputs_on(excel, sheets, rows);
     for (int pass = 0; pass < sheets; ++pass)
         excel.tick();
     const WorkbookRegistry* registry = workbooks.registries().find(1);
