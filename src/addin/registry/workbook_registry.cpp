@@ -75,7 +75,8 @@ std::string WorkbookRegistry::key_of(std::string_view kind, std::string_view nam
     if (!call_ || !call_->identity.owns_its_names) return key;
     // The cell and the ordinal of the call there keep two calls' objects of one name apart.
     const CallInProgress& call = call_->identity;
-    return formatted("{}@{}.{}.{}.{}", key, call.cell.sheet, call.cell.row, call.cell.column, call.ordinal);
+    key = formatted("{}@{}.{}.{}.{}", key, call.cell.sheet, call.cell.row, call.cell.column, call.ordinal);
+    return call.occupant == 0 ? key : formatted("{}.{}", key, call.occupant);
 }
 
 WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std::string_view kind,
