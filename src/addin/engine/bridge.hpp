@@ -11,6 +11,7 @@
 #include "addin/engine/jobs/job_table.hpp"
 #include "addin/engine/jobs/result_cache.hpp"
 #include "addin/engine/plans/planner.hpp"
+#include "addin/engine/site_occupancy.hpp"
 
 namespace dravik::addin {
 
@@ -51,6 +52,7 @@ struct Bridge {
     JobTable jobs{engine_objects};
     Dispatcher dispatcher{setup, metrics};
     ResultCache cache;
+    SiteOccupancy occupancy;
     /// By the serial of the parent.
     std::map<std::uint64_t, Batch> batches;
     /// Those whose parent waits for its rows.

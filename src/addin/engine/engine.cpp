@@ -77,6 +77,7 @@ void Engine::on_workbook_released(WorkbookId workbook) {
         if (BridgeJob* job = bridge.jobs.find(key)) bridge.remove_job(*job);
 
     bridge.cache.release_workbook(workbook);
+    bridge.occupancy.release_workbook(workbook);
     bridge.definitions.erase_if([&](const Definition& known) { return known.request->site.workbook == workbook; });
     bridge.engine_objects.release_workbook(workbook);
     bridge.failures.release_workbook(workbook);

@@ -44,9 +44,10 @@ void add_argument(SipHash& hash, const EngineValue& argument) {
 
 }  // namespace
 
-SharedRequest EngineRequest::make(std::string_view native, std::vector<EngineValue> arguments, const CallSite& site) {
+SharedRequest EngineRequest::make(std::string_view native, std::vector<EngineValue> arguments, const CallSite& site,
+                                  std::uint32_t occupant) {
     if (native == native::evaluate) normalize_evaluate_arguments(arguments);
-    EngineRequest request{.native = native, .arguments = std::move(arguments), .site = site};
+    EngineRequest request{.native = native, .arguments = std::move(arguments), .site = site, .occupant = occupant};
     SipHash hash;
     hash.add(native).add(site.workbook);
     for (const EngineValue& argument : request.arguments) {

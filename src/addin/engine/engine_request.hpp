@@ -24,11 +24,14 @@ struct CallSite {
 struct EngineRequest {
     /// The name must outlive the request. A `vj_evaluate` that spells out a default is made equal to one that does not.
     static std::shared_ptr<const EngineRequest> make(std::string_view native, std::vector<EngineValue> arguments,
-                                                     const CallSite& site);
+                                                     const CallSite& site, std::uint32_t occupant = 0);
 
     std::string_view native;
     std::vector<EngineValue> arguments;
     CallSite site;
+    /// Tells apart the requests of one site and native that are alive at once, as `SiteOccupancy` numbers them: what
+    /// each builds stands under a key of its own on a worker. It takes no part in the digest.
+    std::uint32_t occupant = 0;
     /// A hash of the native, the workbook and the arguments. Requests that have the same are taken to be the same.
     std::uint64_t digest = 0;
     /// Those among the arguments, of either sort, in order and with repeats.

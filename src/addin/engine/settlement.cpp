@@ -51,6 +51,9 @@ void Settlement::commit_request(BridgeJob& job) {
         const EngineValue* cached = bridge_.cache.find(commit->hash);
         if (!cached) return dispatch(job, *std::move(commit));
         bridge_.jobs.set_outcome(job, Outcome{*cached});
+        if (const std::string* handle = cached->text())
+            if (const EngineObject* object = bridge_.engine_objects.find(*handle))
+                note_answer(job, object->definition.request);
         job.commit_hash = commit->hash;
         ++job.version;
     }
@@ -112,8 +115,10 @@ void Settlement::accept(EngineResult result) {
         bridge_.cache.insert(dispatch->commit_hash, dispatch->request->site.workbook, outcome.value);
 
     // One that has been scheduled meanwhile takes it too. Its next commit will tell whether it still holds.
+    const bool is_object = outcome.value.text() && outcome.value.text()->starts_with(engine_handle_prefix);
     for (const auto& [serial, job] : dispatch->waiters) {
         bridge_.jobs.set_outcome(*job, outcome);
+        if (is_object) note_answer(*job, dispatch->request);
         announce_if_undelivered(*job);
     }
 }
@@ -131,6 +136,10 @@ EngineValue Settlement::keep_object(const Dispatch& dispatch, EngineResult& resu
     bridge_.jobs.mark_readers_undelivered(site.cell);
     browser_revision_.bump();
     return handle;
+}
+
+void Settlement::note_answer(const BridgeJob& job, const SharedRequest& builder) {
+    if (job.key != JobKey::of_cell(builder->site, builder->native)) bridge_.occupancy.note_shown_elsewhere(builder);
 }
 
 void Settlement::settle_batches() {

@@ -44,6 +44,8 @@ private:
     void announce_if_undelivered(const BridgeJob& job);
 
     EngineValue keep_object(const Dispatch& dispatch, EngineResult& result);
+    /// The job's answer is what the request built.
+    void note_answer(const BridgeJob& job, const SharedRequest& builder);
 
     Bridge& bridge_;
     BrowserRevision& browser_revision_;

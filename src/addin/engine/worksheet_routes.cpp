@@ -131,7 +131,8 @@ Answer evaluate_via_engine(Engine& engine, const WorksheetFunction& function, Ex
     BridgeJob& job = record_job(bridge, key,
                                 known && known->request->arguments == values
                                     ? known->request
-                                    : EngineRequest::make(function.internal_name, std::move(values), *site));
+                                    : bridge.occupancy.make(function.internal_name, std::move(values), *site,
+                                                            known ? known->request.get() : nullptr));
     return deliver(bridge, job, subscription == Subscription::Standing, registry);
 }
 

@@ -5,6 +5,7 @@
 
 #include "addin/registry/object_handle.hpp"
 #include "dravik/core/fault.hpp"
+#include "dravik/core/format.hpp"
 
 namespace dravik::addin {
 
@@ -21,12 +22,17 @@ std::string ObjectSlot::handle() const {
     return format_handle(key_, record_.value().revision);
 }
 
-const std::string& ObjectSlot::find_changed_dependency() const {
+std::string ObjectSlot::description() const {
+    const std::string_view kind = std::string_view(key_).substr(object_handle_prefix.size());
+    return formatted("{} '{}'", kind.substr(0, kind.find(':')), name_);
+}
+
+const ObjectSlot& ObjectSlot::find_changed_dependency() const {
     // A stored dependency is older than its dependant, so the descent ends.
     for (const ObjectSlot* slot = this;;) {
         const auto& links = slot->dependencies_;
         if (const auto gone = std::ranges::find_if_not(links, &BuildLink::is_stored); gone != links.end())
-            return gone->slot->key_;
+            return *gone->slot;
         const auto outdated = std::ranges::find_if(links, [](const BuildLink& link) { return link.slot->outdated_; });
         ensure(outdated != links.end(), "an outdated object has a changed dependency");
         slot = outdated->slot.get();

@@ -38,6 +38,12 @@ public:
 
     const std::string& key() const { return key_; }
 
+    /// As its first build's call gave it, without the qualifier or place that its key adds; empty until then.
+    const std::string& name() const { return name_; }
+
+    /// What a message calls it, such as Swap 'S': the kind and the name that the user gave, not the key.
+    std::string description() const;
+
     /// Null while the slot is empty.
     const ObjectRecord* record() const { return record_ ? &*record_ : nullptr; }
 
@@ -47,8 +53,8 @@ public:
     /// What it was built from is still stored, and so is what that was built from.
     bool has_current_inputs() const { return !outdated_; }
 
-    /// The key of a build that it stands on and that is gone. Only when its inputs are not current.
-    const std::string& find_changed_dependency() const;
+    /// A build that it stands on and that is gone. Only when its inputs are not current.
+    const ObjectSlot& find_changed_dependency() const;
 
     std::span<const BuildLink> dependencies() const { return dependencies_; }
 
@@ -66,6 +72,7 @@ private:
     void add_dependant(BuildLink dependant);
 
     std::string key_;
+    std::string name_;
     bool outdated_ = false;
     std::optional<ObjectRecord> record_;
     std::vector<BuildLink> dependencies_;

@@ -36,13 +36,15 @@ std::vector<const ObjectSlot*> ObjectTable::filled_slots() const {
     return filled;
 }
 
-ObjectSlot& ObjectTable::put(std::string_view key, ObjectRecord record,
+ObjectSlot& ObjectTable::put(std::string_view key, std::string_view name, ObjectRecord record,
                              std::span<const std::shared_ptr<ObjectSlot>> inputs) {
     ObjectSlot& slot = slot_of(key);
+    // Every build of a key has its name, since the key is made from it.
+    if (slot.name_.empty()) slot.name_ = name;
     vacate(slot);
     slot.fill(std::move(record), inputs);
     by_revision_.emplace(slot.record()->revision, &slot);
-    if (const std::string& name = slot.record()->group; !name.empty()) groups_[name].insert(&slot);
+    if (const std::string& group = slot.record()->group; !group.empty()) groups_[group].insert(&slot);
     return slot;
 }
 

@@ -40,8 +40,10 @@ public:
     /// In no particular order.
     std::vector<const ObjectSlot*> filled_slots() const;
 
-    /// Stores the record in place of whatever is stored under the key. No other key may have the record's revision.
-    ObjectSlot& put(std::string_view key, ObjectRecord record, std::span<const std::shared_ptr<ObjectSlot>> inputs);
+    /// Stores the record in place of whatever is stored under the key, which stands for the name that the caller gave.
+    /// No other key may have the record's revision.
+    ObjectSlot& put(std::string_view key, std::string_view name, ObjectRecord record,
+                    std::span<const std::shared_ptr<ObjectSlot>> inputs);
 
     /// Whoever holds the key goes on holding it, and so holds its next build.
     void erase(std::string_view key);

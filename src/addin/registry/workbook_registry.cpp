@@ -15,8 +15,10 @@
 namespace dravik::addin {
 namespace {
 
-WorksheetResult<> check_revision(std::string_view text, const ObjectHandle& handle, const ObjectSlot& slot) {
+WorksheetResult<> check_revision(std::string_view text, const ObjectHandle& handle, const ObjectSlot& slot,
+                                 bool is_own_handle = false) {
     if (handle.revision == slot.record()->revision) return {};
+    if (is_own_handle) return refuse("object {} must be recalculated because it was built again", slot.description());
     return refuse("stale object handle '{}'; current handle is '{}'", text, slot.handle());
 }
 
@@ -44,7 +46,7 @@ WorksheetResult<std::string> WorkbookRegistry::store(std::string_view name, Stor
     note_defining_function(object.kind_name());
     if (auto handle = reuse(key, fingerprint)) return *std::move(handle);
     if (last_serial_ == std::numeric_limits<std::uint64_t>::max())
-        return refuse("revision counter overflow for '{}'", key);
+        return refuse("revision counter overflow for {} '{}'", object.kind_name(), name);
 
     const ObjectSlot* kept = options.keep_revision ? objects_.find(key) : nullptr;
     const std::uint64_t serial = ++last_serial_;
@@ -55,7 +57,7 @@ WorksheetResult<std::string> WorkbookRegistry::store(std::string_view name, Stor
                         .group = std::string(options.group)};
     std::span<const std::shared_ptr<ObjectSlot>> inputs;
     if (call_) inputs = call_->reads;
-    ObjectSlot& slot = objects_.put(key, std::move(record), inputs);
+    ObjectSlot& slot = objects_.put(key, name, std::move(record), inputs);
     mark_produced(slot);
     browser_revision_.bump();
     return slot.handle();
@@ -76,7 +78,8 @@ std::string WorkbookRegistry::key_of(std::string_view kind, std::string_view nam
     if (!call_ || !call_->identity.owns_its_names) return key;
     // The cell and the ordinal of the call there keep two calls' objects of one name apart.
     const CallInProgress& call = call_->identity;
-    return formatted("{}@{}.{}.{}.{}", key, call.cell.sheet, call.cell.row, call.cell.column, call.ordinal);
+    key = formatted("{}@{}.{}.{}.{}", key, call.cell.sheet, call.cell.row, call.cell.column, call.ordinal);
+    return call.occupant == 0 ? key : formatted("{}.{}", key, call.occupant);
 }
 
 WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std::string_view kind,
@@ -171,10 +174,11 @@ WorksheetResult<ObjectSlot*> WorkbookRegistry::find_current(std::string_view han
     DRAVIK_TRY(const ObjectHandle parsed, ObjectHandle::parse(handle));
     ObjectSlot* slot = objects_.find(parsed);
     if (!slot) return refuse("object '{}' does not exist", handle);
-    DRAVIK_CHECK(check_revision(handle, parsed, *slot));
+    // A worker resolves only the handles that it made itself, which no cell shows.
+    DRAVIK_CHECK(check_revision(handle, parsed, *slot, call_ && !call_->rule));
     if (!slot->has_current_inputs())
-        return refuse("object {} must be recalculated because dependency {} changed", handle,
-                      slot->find_changed_dependency());
+        return refuse("object {} must be recalculated because its dependency {} changed", slot->description(),
+                      slot->find_changed_dependency().description());
     return slot;
 }
 

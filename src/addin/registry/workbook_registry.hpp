@@ -54,6 +54,9 @@ struct CallInProgress {
     /// What the call stores is its own whatever its name, as what the engine builds for a cell is: an object of the
     /// same kind and name that another call stores stands beside it instead of replacing it.
     bool owns_its_names = false;
+    /// Tells apart calls of one place whose objects must stand side by side all the same, as where a cell moved away
+    /// or shares another's object while the call made at its old place since builds one of its own.
+    std::uint32_t occupant = 0;
 };
 
 /// One workbook's objects on one thread, and the cells that keep them alive.

@@ -177,7 +177,7 @@ private:
         const auto note = registry_.get<Note>(handle_of(name, object.revision));
         if (const Names changed = model_.changed_dependencies(name); !changed.empty()) {
             const auto is_blamed = [&](const auto& input) {
-                return error_of(note).ends_with(key_of(input) + " changed");
+                return error_of(note).ends_with("Note '" + input + "' changed");
             };
             EXPECT_TRUE(std::ranges::any_of(changed, is_blamed)) << error_of(note);
             return;

@@ -83,7 +83,7 @@ TEST_F(Registry, SaysWhyAHandleIsRefused) {
     EXPECT_EQ(build(0, "root", 2, {}, {.keep_revision = true}), root);
     EXPECT_EQ(must(registry.get<Note>(root))->value, 2);
     EXPECT_EQ(error_of(registry.resolve(top)),
-              "object VJObject:Note:w7~top:3 must be recalculated because dependency VJObject:Note:w7~root changed");
+              "object Note 'top' must be recalculated because its dependency Note 'root' changed");
 
     build(1, "middle", 1, {root});
     EXPECT_EQ(error_of(registry.resolve(middle)),
@@ -92,6 +92,33 @@ TEST_F(Registry, SaysWhyAHandleIsRefused) {
     EXPECT_EQ(error_of(registries.workbook(8).resolve(root)), "object 'VJObject:Note:w7~root:1' does not exist");
     EXPECT_TRUE(registries.resolves(root));
     EXPECT_FALSE(registries.resolves(top));
+}
+
+// What a worker builds for a cell is keyed by the cell's place too, which no message shows.
+TEST_F(Registry, KeepsWhatCallsOfOnePlaceBuildApartAndNamesItAsTheUserDid) {
+    const auto call = [&](std::uint32_t occupant) {
+        registry.begin_engine_call(
+            {.cell = {5, 4, 1}, .function = "vj_note", .owns_its_names = true, .occupant = occupant});
+    };
+    call(0);
+    const std::string first = store("S", 1);
+    registry.end_call(true);
+    call(1);
+    const std::string second = store("S", 2);
+    registry.end_call(true);
+    EXPECT_NE(without_revision(first), without_revision(second));
+    EXPECT_EQ(must(registry.get<Note>(first))->value, 1);
+
+    registry.begin_engine_call({.cell = {5, 4, 2}, .function = "vj_trade", .owns_its_names = true});
+    must(registry.get<Note>(first));
+    const std::string trade = store("T", 3);
+    registry.end_call(true);
+    call(0);
+    store("S", 4);
+    EXPECT_EQ(error_of(registry.resolve(trade)),
+              "object Note 'T' must be recalculated because its dependency Note 'S' changed");
+    EXPECT_EQ(error_of(registry.resolve(first)), "object Note 'S' must be recalculated because it was built again");
+    registry.end_call(true);
 }
 
 TEST_F(Registry, FetchesByTypeAndNamesByKind) {

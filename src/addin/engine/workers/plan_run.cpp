@@ -101,7 +101,7 @@ private:
         WorkbookRegistry& registry = registry_of(request);
         // What the engine builds is its cell's own, whatever its name; a definition's name is its cell's already.
         registry.begin_engine_call({request.site.cell, std::string(request.native), request.site.ordinal,
-                                    (*function)->route == Route::Engine});
+                                    (*function)->route == Route::Engine, request.occupant});
         NativeResult answer = (*function)->run_native(arguments, registry);
         registry.end_call(answer.has_value());
         if (!answer) return answer;
