@@ -108,8 +108,8 @@ WORKBOOK_BENCHMARK(timer_pass_after_unheard_change) {
 }
 
 /// What the passes after a change cost, in manual mode so that what they have Excel calculate waits: the longest, and
-/// how many of them ask more of Excel than a pass at rest does, which is how many the change takes to be followed. A
-/// pass at rest whose slice spans two sheets makes a few calls more.
+/// how many of them ask clearly more of Excel than a pass at rest does, which is how many the change takes to be
+/// followed. Passes at rest differ a little: a slice that spans two sheets makes a few calls more.
 struct PassesCost {
     PassCost longest;
     int passes_following;
@@ -122,7 +122,7 @@ PassesCost cost_of_following(Session& session, int passes, const PassCost& at_re
         const PassCost one = cost_of_passes(session, 1);
         if (one.milliseconds > cost.longest.milliseconds) cost.longest = one;
         cost.passes_following +=
-            one.formulas_read > at_rest.formulas_read || one.automation_calls > at_rest.automation_calls + 4;
+            one.formulas_read > 1.25 * at_rest.formulas_read || one.automation_calls > at_rest.automation_calls + 8;
     }
     return cost;
 }

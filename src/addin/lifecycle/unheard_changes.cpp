@@ -535,9 +535,8 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
                                                                                            const CellId& from) const {
     const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
     if (!registry) return std::nullopt;
-    // A workbook that has shrunk since the last pass is checked whole again.
-    const bool sliced = registry->tracked_cell_count() > most_cells_checked_at_rest;
-    const CellId first = sliced ? from : CellId();
+    // Each pass goes on where the last stopped, and round to the start: a workbook within the budget is checked whole.
+    const CellId& first = from;
     std::vector<CellDigest> digests;
     std::size_t cells = 0;
     std::size_t characters = 0;
@@ -546,7 +545,7 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
     };
     CellId next;
     const auto visit = [&](const CellId& cell, const std::optional<std::string>& formula, const TrackedCell& tracked) {
-        if (sliced && is_full()) {
+        if (is_full()) {
             next = cell;
             return false;
         }
@@ -559,7 +558,7 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
     registry->visit_formulas_from(first, visit);
     // The rest of a slice from the start, so that each pass checks as many. The registry visits in order, so the cells
     // before `first`, put first, leave the whole in order.
-    if (sliced && first != CellId() && next == CellId() && !is_full()) {
+    if (first != CellId() && next == CellId() && !is_full()) {
         const std::size_t from_on = digests.size();
         registry->visit_formulas_from(
             CellId(), [&](const CellId& cell, const std::optional<std::string>& formula, const TrackedCell& tracked) {

@@ -19,10 +19,9 @@
 
 namespace dravik::addin {
 
-/// A workbook of more tracked cells than this is checked at most this many cells a pass that finds them as they were,
-/// and formulas of at most `most_characters_checked_at_rest`, so that a pass costs Excel about the same whatever the
-/// formulas; the next pass goes on from there. A smaller workbook is checked whole. A cell whose handle is checked
-/// too counts twice.
+/// A pass that finds the tracked cells as they were checks at most this many of them, and formulas of at most
+/// `most_characters_checked_at_rest`, so that it costs Excel about the same whatever the workbook holds; the next pass
+/// goes on from there. A workbook within both is checked whole. A cell whose handle is checked too counts twice.
 inline constexpr std::size_t most_cells_checked_at_rest = 10'000;
 inline constexpr std::size_t most_characters_checked_at_rest = 300'000;
 /// A pass that follows what changed reads about this many cells, of the tracked cells' places and the sheets' used
