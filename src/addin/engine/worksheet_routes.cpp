@@ -171,7 +171,10 @@ void record_call_outcome(Engine& engine, const WorksheetFunction& function, cons
     // does.
     const std::string* text = answer ? answer->text() : nullptr;
     const bool is_handle = text && (ObjectHandle::parse(*text) || EngineHandle::parse(*text));
-    registry.note_answer(is_handle ? std::optional<std::string_view>(*text) : std::nullopt, !answer);
+    // An engine's call answers its failure as an error value, as it does an input's error; #N/A is a job in flight.
+    const EngineValue::Error* error = answer ? answer->error() : nullptr;
+    const bool failed = !answer || (error && error->code != xlerrNA);
+    registry.note_answer(is_handle ? std::optional<std::string_view>(*text) : std::nullopt, failed);
 }
 
 }  // namespace dravik::addin

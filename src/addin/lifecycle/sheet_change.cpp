@@ -313,6 +313,7 @@ void SheetChanges::forget(WorkbookId workbook, std::vector<Forgotten>& cells) co
     if (!registry) return;
     for (Forgotten& cell : cells) {
         cell.defines = registry->keys_defined_by(cell.tracked.cell);
+        cell.shown_handle = registry->shown_handle(cell.tracked.cell);
         registry->forget_cell(cell.tracked.cell);
     }
 }
@@ -346,7 +347,7 @@ PlatformResult<bool> SheetChanges::follow_forgotten(const LastChange& last, cons
     registry->move_cells(moves);
     for (Claim& claim : claims) {
         if (registry->tracks(claim.place)) registry->forget_cell(claim.place);
-        registry->claim_keys(claim.place, claim.cell->defines, std::move(claim.formula));
+        registry->claim_keys(claim.place, claim.cell->defines, std::move(claim.formula), claim.cell->shown_handle);
     }
     return true;
 }

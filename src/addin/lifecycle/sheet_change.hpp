@@ -60,6 +60,8 @@ private:
         std::vector<std::string> defines;
         /// The change emptied the cell, rather than giving it another formula.
         bool emptied;
+        /// The handle that Excel showed in it, which a paste shows where the formula goes.
+        std::optional<std::string> shown_handle = std::nullopt;
     };
 
     /// The last change, while the next one may be the other half of a cut and paste.

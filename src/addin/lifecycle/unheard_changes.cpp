@@ -88,6 +88,20 @@ std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, Sheet
     return digests;
 }
 
+/// The tracked cells of the sheets whose last calls failed. Excel shows the same error for each, so that where lines
+/// came or went beside them, only a call made afresh tells whose message each place shows; and such calls fail fast.
+std::vector<CellId> failing_cells(const WorkbookRegistry& registry, const std::set<SheetId>& sheets) {
+    std::vector<CellId> cells;
+    for (const SheetId sheet : sheets)
+        registry.visit_formulas_from(CellId{.sheet = sheet},
+                                     [&](const CellId& cell, const auto&, const TrackedCell& tracked) {
+                                         if (cell.sheet != sheet) return false;
+                                         if (tracked.shows_an_error) cells.push_back(cell);
+                                         return true;
+                                     });
+    return cells;
+}
+
 /// A cell sought elsewhere that is still tracked with the formula that it went with, and has not called at its place
 /// since, as it does where a macro writes it there again.
 bool is_still_sought(const WorkbookRegistry& registry, const MovingCell& cell) {
@@ -764,10 +778,26 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     const bool looks_for_places =
         std::ranges::any_of(sheets, [](const auto& sheet) { return sheet.second != Unsettling::Differs; });
     const bool any_left = std::ranges::any_of(moving, [](const MovingCell& cell) { return has_left(cell); });
+    // Sheets whose lines came or went, as a used range that changed or texts that Excel rewrote alone tell.
+    std::set<SheetId> shifted;
+    for (const auto& [sheet, why] : sheets)
+        if (why == Unsettling::LinesChanged || why == Unsettling::CalledUnheard) shifted.insert(sheet);
+    for (const auto& [cell, shown] : rewritten)
+        shifted.insert(cell.sheet);
+    const auto recalculate_failing = [&](const std::set<SheetId>& whole, std::vector<CellId> cells) {
+        std::erase_if(shifted, [&](SheetId sheet) { return whole.contains(sheet); });
+        if (const WorkbookRegistry* registry = workbooks_.registries().find(entry.id))
+            std::ranges::move(failing_cells(*registry, shifted), std::back_inserter(cells));
+        // A mark that fails is made again once the cells are due for other reasons; the moves stand.
+        std::ignore = recalculate(worksheets, whole, cells);
+    };
     if (!any_left) {
         for (const auto& [cell, shown] : rewritten)
             accept_formula(cell, shown);
-        if (!looks_for_places) return cells_read;
+        if (!looks_for_places) {
+            recalculate_failing({}, {});
+            return cells_read;
+        }
     }
 
     const auto followed = only(worksheets, sheets);
@@ -789,8 +819,7 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone.
     for (const auto& [cell, shown] : rewritten)
         if (registry_tracking(entry.id, cell)) accept_formula(cell, shown);
-    // A mark that fails is made again once the cells are due for other reasons; the moves stand.
-    std::ignore = recalculate(worksheets, moved.sheets_to_recalculate, moved.cells_to_recalculate);
+    recalculate_failing(moved.sheets_to_recalculate, std::move(moved.cells_to_recalculate));
     return cells_read;
 }
 

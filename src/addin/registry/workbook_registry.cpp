@@ -505,12 +505,13 @@ std::vector<std::string> WorkbookRegistry::keys_defined_by(const CellId& cell) c
 }
 
 void WorkbookRegistry::claim_keys(const CellId& cell, std::span<const std::string> keys,
-                                  std::optional<std::string> formula) {
+                                  std::optional<std::string> formula, std::optional<std::string> shown_handle) {
     if (keys.empty()) return;
     auto [entry, is_new] = cells_.try_emplace(cell);
     TrackedCell& tracked = entry->second;
     const bool was_counted = !is_new && counts_as_unknown(tracked);
     if (!tracked.formula) tracked.formula = std::move(formula);
+    if (!tracked.shown_handle) tracked.shown_handle = std::move(shown_handle);
     count_unknown_formula(was_counted, tracked);
     for (const std::string& key : keys)
         tracked.holdings.add(objects_, cell, key, Use::Produced);

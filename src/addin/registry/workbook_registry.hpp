@@ -267,8 +267,11 @@ public:
 
     /// The cell defines these keys, as the forgotten cell whose formula Excel has moved there did, until its own next
     /// call says what it defines. The formula is that cell's where Excel shows it there as it was, so that an edit of
-    /// the cell is seen as one; none where Excel has written it anew.
-    void claim_keys(const CellId& cell, std::span<const std::string> keys, std::optional<std::string> formula);
+    /// the cell is seen as one; none where Excel has written it anew. The handle is the one that the forgotten cell
+    /// showed, which Excel shows there until the cell is calculated, and which tells it from a neighbour of the same
+    /// formula that lines coming and going unheard bring to its place.
+    void claim_keys(const CellId& cell, std::span<const std::string> keys, std::optional<std::string> formula,
+                    std::optional<std::string> shown_handle);
 
     /// Counts the calls from cells so far.
     std::uint64_t calls_begun() const { return calls_begun_; }
