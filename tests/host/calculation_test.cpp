@@ -8,13 +8,19 @@
 namespace dravik::host {
 namespace {
 
+/// NOTE(text, ...) answers `answer`, and each call appends its text to `calls`, so that a test sees what was calculated
+/// and in what order.
+void define_note(Excel& excel, std::string& calls, double answer) {
+    excel.define("NOTE", [&calls, answer](std::span<const Operand> arguments) {
+        calls += shown_text(first_value(arguments[0]));
+        return Value(answer);
+    });
+}
+
 TEST(Calculation, RecalculatesDependantsOnceEachAndNothingElse) {
     Excel excel;
     std::string calls;
-    excel.define("NOTE", [&](std::span<const Operand> arguments) {
-        calls += shown_text(first_value(arguments[0]));
-        return Value(1.0);
-    });
+    define_note(excel, calls, 1.0);
     run_book(excel, "A1 = NOTE(\"a\", B1:B3, C1)\nB2 = NOTE(\"b\", D1)\nC1 = NOTE(\"c\", B2)\nA9 = NOTE(\"z\")");
     EXPECT_EQ(calls, "");
     for (const auto& [statements, expected] : {std::pair("calc", "bcaz"),
@@ -102,10 +108,7 @@ TEST(Calculation, FindsATextAfterACellAndRoundAsExcelDoes) {
 TEST(Calculation, LeavesTheFormulasOfACycleUncalculated) {
     Excel excel;
     std::string calls;
-    excel.define("NOTE", [&](std::span<const Operand> arguments) {
-        calls += shown_text(first_value(arguments[0]));
-        return Value(10.0);
-    });
+    define_note(excel, calls, 10.0);
     const auto run = [&](std::string_view statements) {
         calls.clear();
         return run_book(excel, statements).errors;
