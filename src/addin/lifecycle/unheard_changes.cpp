@@ -14,24 +14,18 @@
 #include "addin/lifecycle/cell_moves.hpp"
 #include "addin/lifecycle/excel_objects.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
+#include "addin/lifecycle/place_blocks.hpp"
 #include "addin/lifecycle/recalculation.hpp"
 #include "addin/lifecycle/row_shifts.hpp"
-#include "addin/registry/engine_handle.hpp"
 #include "addin/registry/formula_text.hpp"
-#include "addin/registry/object_handle.hpp"
-#include "dravik/core/text.hpp"
 
 namespace dravik::addin {
 namespace {
 
 constexpr std::int32_t xl_r1c1 = -4150;
-/// A block is read whole while it holds at most this many cells more than four for each tracked one.
-constexpr std::int64_t spare_cells_of_a_block = 64;
 /// At most this many cells gone from their places are each looked for by their handles on another sheet, and more
 /// in what the sheet shows.
 constexpr std::size_t most_cells_sought_by_handle = 16;
-/// A used range larger than this is not searched for where cells went: they are forgotten instead.
-constexpr std::int64_t most_cells_searched = std::int64_t{1} << 22;
 
 /// What a tracked cell's place shows against the formula of its last call.
 enum class Standing : std::uint8_t {
@@ -42,15 +36,6 @@ enum class Standing : std::uint8_t {
     /// No formula, or one of another shape: the cell was emptied, edited or moved away.
     Gone,
 };
-
-bool is_formula(std::string_view text) {
-    return text.starts_with('=');
-}
-
-/// Whether it calls one of ours, as a tracked cell's formula does.
-bool may_call_ours(std::string_view formula) {
-    return to_lower(formula).find("vj.") != std::string::npos;
-}
 
 Standing standing_of(const std::optional<std::string>& tracked, const FormulaForms& forms) {
     if (!may_hold(tracked, forms)) return Standing::Gone;
@@ -109,145 +94,9 @@ bool is_still_sought(const WorkbookRegistry& registry, const MovingCell& cell) {
            !registry.has_called_since(cell.cell, cell.calls_when_sought);
 }
 
-/// One of the registry's or of the engine's.
-bool is_handle(std::string_view text) {
-    return text.starts_with(object_handle_prefix) || text.starts_with(engine_handle_prefix);
-}
-
 /// What Excel shows at its place tells the cell apart: its handle, or an error where another cell's handle would be.
 bool shows_its_answer(const CellDigest& digest) {
     return digest.handle || digest.shows_an_error;
-}
-
-/// A block of a sheet and the tracked cells in it.
-struct Block {
-    CellArea area;
-    std::vector<CellDigest> cells;
-};
-
-std::int64_t size_of(const CellArea& area) {
-    return std::int64_t{area.end_row - area.first_row} * (area.end_column - area.first_column);
-}
-
-CellArea bounds_of(std::span<const CellDigest> cells) {
-    CellArea bounds{cells.front().cell.row, cells.front().cell.column, cells.front().cell.row + 1,
-                    cells.front().cell.column + 1};
-    for (const CellDigest& tracked : cells) {
-        bounds.first_column = std::min(bounds.first_column, tracked.cell.column);
-        bounds.end_column = std::max(bounds.end_column, tracked.cell.column + 1);
-        bounds.end_row = std::max(bounds.end_row, tracked.cell.row + 1);
-    }
-    return bounds;
-}
-
-bool is_compact(const CellArea& area, std::size_t cells) {
-    return size_of(area) <= 4 * static_cast<std::int64_t>(cells) + spare_cells_of_a_block;
-}
-
-/// Few blocks, none of them much larger than the cells that it holds: runs of rows close together, and where such a run
-/// is sparse, the runs down each of its columns. The cells are of one sheet, in order.
-std::vector<Block> blocks_of(std::span<const CellDigest> cells) {
-    std::vector<Block> blocks;
-    const auto add_runs = [&](std::span<const CellDigest> run, auto&& split) {
-        const CellArea bounds = bounds_of(run);
-        if (is_compact(bounds, run.size())) {
-            blocks.push_back({bounds, {run.begin(), run.end()}});
-            return;
-        }
-        split(run);
-    };
-    const auto by_columns = [&](std::span<const CellDigest> run) {
-        std::vector<CellDigest> sorted(run.begin(), run.end());
-        std::ranges::sort(sorted, {},
-                          [](const CellDigest& digest) { return std::pair(digest.cell.column, digest.cell.row); });
-        for (auto first = sorted.begin(); first != sorted.end();) {
-            auto last = first;
-            while (std::next(last) != sorted.end() && std::next(last)->cell.column == first->cell.column &&
-                   std::next(last)->cell.row <= last->cell.row + 2)
-                ++last;
-            const std::span<const CellDigest> column(first, std::next(last));
-            blocks.push_back({bounds_of(column), {column.begin(), column.end()}});
-            first = std::next(last);
-        }
-    };
-    for (std::size_t first = 0; first < cells.size();) {
-        std::size_t end = first + 1;
-        while (end < cells.size() && cells[end].cell.row <= cells[end - 1].cell.row + 2)
-            ++end;
-        add_runs(cells.subspan(first, end - first), by_columns);
-        first = end;
-    }
-    return blocks;
-}
-
-/// The texts that a range's property gives for a block, row by row, kept in the answer itself: null for a value that is
-/// no text.
-class BlockTexts {
-public:
-    static PlatformResult<BlockTexts> of(automation::Value value, const CellArea& area) {
-        BlockTexts texts(std::move(value), area);
-        if (const auto* grid = std::get_if<std::shared_ptr<const automation::Grid>>(&texts.value_); grid && *grid) {
-            if ((*grid)->rows == area.end_row - area.first_row &&
-                (*grid)->columns == area.end_column - area.first_column) {
-                texts.grid_ = grid->get();
-                return texts;
-            }
-        } else if (size_of(area) == 1) {
-            return texts;
-        }
-        return Failure<PlatformError>(PlatformError::of(automation::Status::TypeMismatch));
-    }
-
-    /// The cell lies in the block.
-    const std::string* at(const CellId& cell) const {
-        const automation::Value& element =
-            grid_ ? grid_->at(cell.row - area_.first_row, cell.column - area_.first_column) : value_;
-        return std::get_if<std::string>(&element);
-    }
-
-private:
-    BlockTexts(automation::Value value, const CellArea& area) : value_(std::move(value)), area_(area) {}
-
-    automation::Value value_;
-    CellArea area_;
-    const automation::Grid* grid_ = nullptr;
-};
-
-/// The places of the sheets that show a formula of ours where `is_settled` (place) finds no tracked cell of its own,
-/// with what they show, read a used range at a time with `read_formulas` (range -> its formulas); and how many cells
-/// were read.
-template <class IsSettled, class ReadFormulas>
-PlatformResult<std::pair<std::vector<Candidate>, std::size_t>> places_to_go(
-    const std::map<SheetId, AutomationObject>& worksheets, const IsSettled& is_settled,
-    const ReadFormulas& read_formulas) {
-    std::vector<Candidate> candidates;
-    std::size_t cells_read = 0;
-    for (const auto& [sheet, worksheet] : worksheets) {
-        DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
-        DRAVIK_TRY(const std::vector<CellArea> areas, areas_of(used));
-        if (areas.empty() || size_of(areas.front()) > most_cells_searched) continue;
-        const CellArea& area = areas.front();
-        DRAVIK_TRY(automation::Value formulas, read_formulas(used));
-        DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(formulas), area));
-        DRAVIK_TRY(automation::Value shown, used.get("Value2"));
-        DRAVIK_TRY(const BlockTexts values, BlockTexts::of(std::move(shown), area));
-        cells_read += 2 * static_cast<std::size_t>(size_of(area));
-        for (std::int32_t row = area.first_row; row < area.end_row; ++row) {
-            for (std::int32_t column = area.first_column; column < area.end_column; ++column) {
-                const CellId place{sheet, row, column};
-                const std::string* text = texts.at(place);
-                if (!text || !is_formula(*text) || !may_call_ours(*text)) continue;
-                // Excel may have calculated a pasted cell before this pass, and then it is tracked there with its
-                // own formula: it is taken as a new one, whose names are free once the cell that it came from is
-                // forgotten, for a copy of the sheet, or a rival, holds the same text.
-                if (is_settled(place)) continue;
-                const std::string* value = values.at(place);
-                candidates.push_back({place, *text, formula_shape(*text),
-                                      value && is_handle(*value) ? std::optional(*value) : std::nullopt});
-            }
-        }
-    }
-    return std::pair(std::move(candidates), cells_read);
 }
 
 /// Those of the worksheets whose sheets are listed.
@@ -257,39 +106,6 @@ std::map<SheetId, AutomationObject> only(const std::map<SheetId, AutomationObjec
     for (const auto& [sheet, worksheet] : worksheets)
         if (sheets.contains(sheet)) chosen.emplace(sheet, worksheet);
     return chosen;
-}
-
-/// What Excel reports of each cell's formula in every form that it knows, read a block at a time, since a call may read
-/// its own in another language or reference style. The cells are of one sheet, in order.
-PlatformResult<std::map<CellId, FormulaForms>> forms_of(const AutomationObject& worksheet,
-                                                        std::span<const CellDigest> cells,
-                                                        KnownFormulaProperties& known) {
-    std::map<CellId, FormulaForms> forms;
-    for (const Block& block : blocks_of(cells)) {
-        DRAVIK_TRY(const AutomationObject range, worksheet.get_object("Range", {address_of(block.area)}));
-        const auto [blocks, failure] = known.ask_each(formula_properties, [&](std::string_view name) {
-            return range.get(name).and_then(
-                [&](automation::Value shown) { return BlockTexts::of(std::move(shown), block.area); });
-        });
-        for (const CellDigest& cell : block.cells) {
-            std::vector<std::string> texts;
-            for (const BlockTexts& texts_of_block : blocks)
-                if (const std::string* text = texts_of_block.at(cell.cell)) texts.push_back(*text);
-            if (!texts.empty() && !is_formula(texts.front())) {
-                forms.emplace(cell.cell, NoFormula());
-                continue;
-            }
-            DRAVIK_TRY(FormulaForms reported, forms_reported(std::move(texts), failure));
-            forms.emplace(cell.cell, std::move(reported));
-        }
-    }
-    return forms;
-}
-
-/// The property that gives a block's formulas as the formula bar shows them.
-std::string_view formula_bar_property(bool r1c1, bool dynamic_arrays) {
-    if (r1c1) return dynamic_arrays ? "Formula2R1C1Local" : "FormulaR1C1Local";
-    return dynamic_arrays ? "Formula2Local" : "FormulaLocal";
 }
 
 /// The cells, a sheet at a time.
@@ -678,12 +494,7 @@ void UnheardChanges::accept_formula(const CellId& cell, std::string_view shown) 
 }
 
 PlatformResult<automation::Value> UnheardChanges::read_formulas(const AutomationObject& range, bool r1c1) {
-    for (const bool dynamic_arrays : {true, false}) {
-        auto value = formula_properties_.ask(formula_bar_property(r1c1, dynamic_arrays),
-                                             [&](std::string_view property) { return range.get(property); });
-        if (value || value.error().status != automation::Status::UnknownName) return value;
-    }
-    return Failure<PlatformError>(PlatformError::of(automation::Status::UnknownName));
+    return addin::read_formulas(range, r1c1, formula_properties_);
 }
 
 const WorkbookRegistry* UnheardChanges::registry_tracking(WorkbookId workbook, const CellId& cell) const {

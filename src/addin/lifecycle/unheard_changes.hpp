@@ -176,7 +176,7 @@ private:
     /// Has Excel calculate the sheets whole, and the cells.
     static PlatformResult<> recalculate(const std::map<SheetId, AutomationObject>& worksheets,
                                         const std::set<SheetId>& sheets, std::span<const CellId> cells);
-    /// As the formula bar shows them, in this style or the other: a text for one cell, a grid for a block.
+    /// As the formula bar shows them, in this style or the other, asking Excel only for the properties that it knows.
     PlatformResult<automation::Value> read_formulas(const AutomationObject& range, bool r1c1);
 
     Workbooks& workbooks_;

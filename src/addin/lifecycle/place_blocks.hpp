@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "addin/lifecycle/cell_digest.hpp"
+#include "addin/lifecycle/cell_moves.hpp"
+#include "addin/lifecycle/excel_objects.hpp"
+#include "addin/lifecycle/formula_reader.hpp"
+#include "addin/platform/automation_object.hpp"
+#include "addin/registry/cell_area.hpp"
+#include "addin/registry/formula_text.hpp"
+#include "addin/xl/cell_id.hpp"
+
+// How a pass reads what places show: the tracked cells' places in a few compact blocks of a sheet, and the used ranges
+// where cells may have gone, each read as one array of texts, since a call to Excel costs far more than a cell read
+// within one. A text tells here only what it is: a formula, one that may call ours, or a handle.
+namespace dravik::addin {
+
+/// A used range larger than this is not searched for where cells went: they are forgotten instead.
+inline constexpr std::int64_t most_cells_searched = std::int64_t{1} << 22;
+
+bool is_formula(std::string_view text);
+
+/// Whether it calls one of ours, as a tracked cell's formula does.
+bool may_call_ours(std::string_view formula);
+
+/// One of the registry's or of the engine's.
+bool is_handle(std::string_view text);
+
+/// A block of a sheet and the tracked cells in it.
+struct Block {
+    CellArea area;
+    std::vector<CellDigest> cells;
+};
+
+std::int64_t size_of(const CellArea& area);
+
+/// Few blocks, none of them much larger than the cells that it holds: runs of rows close together, and where such a run
+/// is sparse, the runs down each of its columns. The cells are of one sheet, in order.
+std::vector<Block> blocks_of(std::span<const CellDigest> cells);
+
+/// The texts that a range's property gives for a block, row by row, kept in the answer itself: null for a value that is
+/// no text.
+class BlockTexts {
+public:
+    /// Fails with a type mismatch unless the value is a grid of the block's size, or a single value for a block of one
+    /// cell.
+    static PlatformResult<BlockTexts> of(automation::Value value, const CellArea& area);
+
+    /// The cell lies in the block.
+    const std::string* at(const CellId& cell) const {
+        const automation::Value& element =
+            grid_ ? grid_->at(cell.row - area_.first_row, cell.column - area_.first_column) : value_;
+        return std::get_if<std::string>(&element);
+    }
+
+private:
+    BlockTexts(automation::Value value, const CellArea& area) : value_(std::move(value)), area_(area) {}
+
+    automation::Value value_;
+    CellArea area_;
+    const automation::Grid* grid_ = nullptr;
+};
+
+/// The range's formulas as the formula bar shows them, in the R1C1 style or the A1: a text for one cell, a grid for a
+/// block. An Excel without dynamic arrays is asked for the older property, and what it does not know goes into `known`.
+PlatformResult<automation::Value> read_formulas(const AutomationObject& range, bool r1c1,
+                                                KnownFormulaProperties& known);
+
+/// What Excel reports of each cell's formula in every form that it knows, read a block at a time, since a call may read
+/// its own in another language or reference style. The cells are of one sheet, in order.
+PlatformResult<std::map<CellId, FormulaForms>> forms_of(const AutomationObject& worksheet,
+                                                        std::span<const CellDigest> cells,
+                                                        KnownFormulaProperties& known);
+
+/// The places of the sheets that show a formula of ours where `is_settled` (place) finds no tracked cell of its own,
+/// with what they show, read a used range at a time with `read_formulas` (range -> its formulas); and how many cells
+/// were read.
+template <class IsSettled, class ReadFormulas>
+PlatformResult<std::pair<std::vector<Candidate>, std::size_t>> places_to_go(
+    const std::map<SheetId, AutomationObject>& worksheets, const IsSettled& is_settled,
+    const ReadFormulas& read_formulas) {
+    std::vector<Candidate> candidates;
+    std::size_t cells_read = 0;
+    for (const auto& [sheet, worksheet] : worksheets) {
+        DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
+        DRAVIK_TRY(const std::vector<CellArea> areas, areas_of(used));
+        if (areas.empty() || size_of(areas.front()) > most_cells_searched) continue;
+        const CellArea& area = areas.front();
+        DRAVIK_TRY(automation::Value formulas, read_formulas(used));
+        DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(formulas), area));
+        DRAVIK_TRY(automation::Value shown, used.get("Value2"));
+        DRAVIK_TRY(const BlockTexts values, BlockTexts::of(std::move(shown), area));
+        cells_read += 2 * static_cast<std::size_t>(size_of(area));
+        for (std::int32_t row = area.first_row; row < area.end_row; ++row) {
+            for (std::int32_t column = area.first_column; column < area.end_column; ++column) {
+                const CellId place{sheet, row, column};
+                const std::string* text = texts.at(place);
+                if (!text || !is_formula(*text) || !may_call_ours(*text)) continue;
+                // Excel may have calculated a pasted cell before this pass, and then it is tracked there with its
+                // own formula: it is taken as a new one, whose names are free once the cell that it came from is
+                // forgotten, for a copy of the sheet, or a rival, holds the same text.
+                if (is_settled(place)) continue;
+                const std::string* value = values.at(place);
+                candidates.push_back({place, *text, formula_shape(*text),
+                                      value && is_handle(*value) ? std::optional(*value) : std::nullopt});
+            }
+        }
+    }
+    return std::pair(std::move(candidates), cells_read);
+}
+
+}  // namespace dravik::addin
