@@ -81,6 +81,15 @@ PlatformResult<std::map<CellId, FormulaForms>> forms_of(const AutomationObject& 
                                                         std::span<const CellDigest> cells,
                                                         KnownFormulaProperties& known);
 
+/// Those of the worksheets whose sheets are listed.
+template <class Sheets>
+std::map<SheetId, AutomationObject> only(const std::map<SheetId, AutomationObject>& worksheets, const Sheets& sheets) {
+    std::map<SheetId, AutomationObject> chosen;
+    for (const auto& [sheet, worksheet] : worksheets)
+        if (sheets.contains(sheet)) chosen.emplace(sheet, worksheet);
+    return chosen;
+}
+
 /// The places of the sheets that show a formula of ours where `is_settled` (place) finds no tracked cell of its own,
 /// with what they show, read a used range at a time with `read_formulas` (range -> its formulas); and how many cells
 /// were read.

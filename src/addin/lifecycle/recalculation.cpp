@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <map>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -129,6 +132,14 @@ PlatformResult<> mark_sheet_due(Workbooks& workbooks, const AutomationObject& ap
     return {};
 }
 
+/// The cells, a sheet at a time.
+std::map<SheetId, std::vector<CellId>> by_sheet(std::span<const CellId> cells) {
+    std::map<SheetId, std::vector<CellId>> sheets;
+    for (const CellId& cell : cells)
+        sheets[cell.sheet].push_back(cell);
+    return sheets;
+}
+
 }  // namespace
 
 PlatformResult<> mark_cells_dirty(const AutomationObject& worksheet, const std::vector<CellId>& cells) {
@@ -176,6 +187,21 @@ PlatformResult<> mark_cells_due_for_recalculation(Workbooks& workbooks, const Au
             if (auto marked = mark_sheet_due(workbooks, application, {id, sheet}, companion_attached); first_failure)
                 first_failure = std::move(marked);
     }
+    return first_failure;
+}
+
+PlatformResult<> recalculate(const std::map<SheetId, AutomationObject>& worksheets, const std::set<SheetId>& sheets,
+                             std::span<const CellId> cells) {
+    PlatformResult<> first_failure;
+    const auto note = [&](PlatformResult<> marked) {
+        if (first_failure) first_failure = std::move(marked);
+    };
+    for (const SheetId sheet : sheets)
+        if (const auto worksheet = worksheets.find(sheet); worksheet != worksheets.end())
+            note(mark_sheet_dirty(worksheet->second));
+    for (const auto& [sheet, places] : by_sheet(cells))
+        if (const auto worksheet = worksheets.find(sheet); worksheet != worksheets.end())
+            note(mark_cells_dirty(worksheet->second, places));
     return first_failure;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <set>
+#include <span>
 #include <vector>
 
 #include "addin/platform/automation_object.hpp"
@@ -23,6 +26,11 @@ PlatformResult<> mark_sheet_dirty_if_ours(const AutomationObject& worksheet);
 PlatformResult<> mark_workbook_dirty(const AutomationObject& workbook);
 
 PlatformResult<> mark_all_workbooks_dirty(const AutomationObject& application);
+
+/// Has Excel calculate the sheets whole, and the cells, of those whose worksheets are given. A sheet that fails does
+/// not stop the others; the first failure is the answer.
+PlatformResult<> recalculate(const std::map<SheetId, AutomationObject>& worksheets, const std::set<SheetId>& sheets,
+                             std::span<const CellId> cells);
 
 /// Marks dirty the cells that the registries find due for recalculation, and no others, so that no other formula is
 /// calculated for their sake: one call for each sheet, found by the identity that the table records for it. A sheet

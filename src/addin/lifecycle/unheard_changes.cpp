@@ -23,9 +23,6 @@ namespace dravik::addin {
 namespace {
 
 constexpr std::int32_t xl_r1c1 = -4150;
-/// At most this many cells gone from their places are each looked for by their handles on another sheet, and more
-/// in what the sheet shows.
-constexpr std::size_t most_cells_sought_by_handle = 16;
 
 /// What a tracked cell's place shows against the formula of its last call.
 enum class Standing : std::uint8_t {
@@ -87,33 +84,9 @@ std::vector<CellId> failing_cells(const WorkbookRegistry& registry, const std::s
     return cells;
 }
 
-/// A cell sought elsewhere that is still tracked with the formula that it went with, and has not called at its place
-/// since, as it does where a macro writes it there again.
-bool is_still_sought(const WorkbookRegistry& registry, const MovingCell& cell) {
-    return registry.tracks(cell.cell) && registry.last_read_formula(cell.cell) == cell.formula &&
-           !registry.has_called_since(cell.cell, cell.calls_when_sought);
-}
-
 /// What Excel shows at its place tells the cell apart: its handle, or an error where another cell's handle would be.
 bool shows_its_answer(const CellDigest& digest) {
     return digest.handle || digest.shows_an_error;
-}
-
-/// Those of the worksheets whose sheets are listed.
-template <class Sheets>
-std::map<SheetId, AutomationObject> only(const std::map<SheetId, AutomationObject>& worksheets, const Sheets& sheets) {
-    std::map<SheetId, AutomationObject> chosen;
-    for (const auto& [sheet, worksheet] : worksheets)
-        if (sheets.contains(sheet)) chosen.emplace(sheet, worksheet);
-    return chosen;
-}
-
-/// The cells, a sheet at a time.
-std::map<SheetId, std::vector<CellId>> by_sheet(std::span<const CellId> cells) {
-    std::map<SheetId, std::vector<CellId>> sheets;
-    for (const CellId& cell : cells)
-        sheets[cell.sheet].push_back(cell);
-    return sheets;
 }
 
 }  // namespace
@@ -244,11 +217,11 @@ PlatformResult<> UnheardChanges::follow_further(const WorkbookEntry& entry,
     while (following.sheets.empty() && !following.to_search.empty() && budget > 0) {
         const SheetId sheet = following.to_search.back();
         following.to_search.pop_back();
-        DRAVIK_TRY(const std::size_t read, search_sheet(entry.id, worksheets, sheet, following, r1c1));
+        DRAVIK_TRY(const std::size_t read, sought_cells_.search_sheet(entry.id, worksheets, sheet, following, r1c1));
         budget -= std::min(budget, read);
     }
     if (following.sheets.empty() && following.to_search.empty() && !following.sought.empty())
-        return forget_sought(entry.id, worksheets, following);
+        return sought_cells_.forget_sought(entry.id, worksheets, following);
     return {};
 }
 
@@ -635,15 +608,6 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     return cells_read;
 }
 
-void UnheardChanges::seek_elsewhere(std::vector<MovingCell> sought, const std::map<SheetId, Unsettling>& sheets,
-                                    const std::set<SheetId>& elsewhere, Following& following) {
-    if (sought.empty()) return;
-    std::ranges::move(sought, std::back_inserter(following.sought));
-    for (const auto& [sheet, why] : sheets)
-        if (why != Unsettling::Differs) following.lines_changed.insert(sheet);
-    following.to_search.assign(elsewhere.rbegin(), elsewhere.rend());
-}
-
 UnheardChanges::Moved UnheardChanges::move_cells(WorkbookId workbook, std::span<const CellMove> moves,
                                                  std::span<const MovingCell> cells,
                                                  std::span<const Candidate> candidates,
@@ -701,104 +665,6 @@ UnheardChanges::Moved UnheardChanges::move_cells(WorkbookId workbook, std::span<
         if (!registry->tracks(candidate.place) && !moved.sheets_to_recalculate.contains(candidate.place.sheet))
             moved.cells_to_recalculate.push_back(candidate.place);
     return moved;
-}
-
-PlatformResult<std::size_t> UnheardChanges::search_sheet(WorkbookId workbook,
-                                                         const std::map<SheetId, AutomationObject>& worksheets,
-                                                         SheetId sheet, Following& following, bool r1c1) {
-    const auto worksheet = worksheets.find(sheet);
-    WorkbookRegistry* registry = workbooks_.registries().find(workbook);
-    if (worksheet == worksheets.end() || !registry) return 0;
-    std::vector<Candidate> candidates;
-    std::size_t cells_read = 0;
-    // A few cells are each looked for where Excel finds its handle; many, in what the sheet shows, read whole.
-    if (following.sought.size() <= most_cells_sought_by_handle) {
-        DRAVIK_TRY(candidates, places_showing(workbook, worksheet->second, sheet, following.sought, r1c1));
-        cells_read = candidates.size();
-    } else {
-        const auto searched = only(worksheets, std::set{sheet});
-        DRAVIK_TRY(auto found, places_to_go(
-                                   searched, [&](const CellId& place) { return registry->tracks(place); },
-                                   [&](const AutomationObject& range) { return read_formulas(range, r1c1); }));
-        candidates = std::move(found.first);
-        cells_read = found.second;
-    }
-    // Each cell is looked up anew, since an event inside any automation call may have moved or forgotten it.
-    registry = workbooks_.registries().find(workbook);
-    if (!registry) return cells_read;
-    std::erase_if(following.sought, [&](const MovingCell& cell) { return !is_still_sought(*registry, cell); });
-    std::vector<CellMove> moves = find_moves(following.sought, candidates);
-    std::erase_if(moves, [&](const CellMove& move) {
-        const auto cell = std::ranges::find(following.sought, move.from, &MovingCell::cell);
-        const auto place = std::ranges::find(candidates, move.to, &Candidate::place);
-        return cell == following.sought.end() || place == candidates.end() || place->handle != cell->handle;
-    });
-    if (moves.empty()) return cells_read;
-    std::erase_if(following.sought, [&](const MovingCell& cell) {
-        return std::ranges::any_of(moves, [&](const CellMove& move) { return move.from == cell.cell; });
-    });
-    registry->move_cells(moves);
-    std::set<SheetId> recalculated;
-    for (const CellMove& move : moves)
-        recalculated.insert({move.from.sheet, move.to.sheet});
-    DRAVIK_CHECK(recalculate(worksheets, recalculated, {}));
-    return cells_read;
-}
-
-PlatformResult<std::vector<Candidate>> UnheardChanges::places_showing(WorkbookId workbook,
-                                                                      const AutomationObject& worksheet, SheetId sheet,
-                                                                      std::span<const MovingCell> sought, bool r1c1) {
-    std::vector<Candidate> candidates;
-    DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
-    for (const MovingCell& cell : sought) {
-        if (!cell.handle) continue;
-        DRAVIK_TRY(const std::optional<AutomationObject> found, find_value(used, *cell.handle));
-        if (!found) continue;
-        DRAVIK_TRY(const auto at, row_and_column_of(*found));
-        // A handle shown at two places, as after a copy of its cell, tells neither apart.
-        DRAVIK_TRY(const std::optional<AutomationObject> again, find_value(used, *cell.handle, found));
-        if (!again) continue;
-        DRAVIK_TRY(const auto also_at, row_and_column_of(*again));
-        const CellId place{sheet, at.first, at.second};
-        const WorkbookRegistry* registry = workbooks_.registries().find(workbook);
-        if (also_at != at || !registry || registry->tracks(place)) continue;
-        DRAVIK_TRY(const automation::Value formula, read_formulas(*found, r1c1));
-        const auto* text = std::get_if<std::string>(&formula);
-        if (!text || !is_formula(*text) || !may_call_ours(*text)) continue;
-        candidates.push_back({place, *text, formula_shape(*text), cell.handle});
-    }
-    return candidates;
-}
-
-PlatformResult<> UnheardChanges::forget_sought(WorkbookId workbook,
-                                               const std::map<SheetId, AutomationObject>& worksheets,
-                                               Following& following) {
-    const std::vector<MovingCell> sought = std::exchange(following.sought, {});
-    const std::set<SheetId> lines_changed = std::exchange(following.lines_changed, {});
-    WorkbookRegistry* registry = workbooks_.registries().find(workbook);
-    if (!registry) return {};
-    std::set<SheetId> recalculated;
-    for (const MovingCell& cell : sought) {
-        if (!is_still_sought(*registry, cell)) continue;
-        registry->forget_cell(cell.cell);
-        if (lines_changed.contains(cell.cell.sheet)) recalculated.insert(cell.cell.sheet);
-    }
-    return recalculate(worksheets, recalculated, {});
-}
-
-PlatformResult<> UnheardChanges::recalculate(const std::map<SheetId, AutomationObject>& worksheets,
-                                             const std::set<SheetId>& sheets, std::span<const CellId> cells) {
-    PlatformResult<> first_failure;
-    const auto note = [&](PlatformResult<> marked) {
-        if (first_failure) first_failure = std::move(marked);
-    };
-    for (const SheetId sheet : sheets)
-        if (const auto worksheet = worksheets.find(sheet); worksheet != worksheets.end())
-            note(mark_sheet_dirty(worksheet->second));
-    for (const auto& [sheet, places] : by_sheet(cells))
-        if (const auto worksheet = worksheets.find(sheet); worksheet != worksheets.end())
-            note(mark_cells_dirty(worksheet->second, places));
-    return first_failure;
 }
 
 }  // namespace dravik::addin

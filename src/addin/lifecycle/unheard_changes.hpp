@@ -12,6 +12,7 @@
 #include "addin/lifecycle/cell_digest.hpp"
 #include "addin/lifecycle/cell_moves.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
+#include "addin/lifecycle/sought_cells.hpp"
 #include "addin/platform/automation_object.hpp"
 #include "addin/registry/cell_area.hpp"
 #include "addin/workbooks/workbooks.hpp"
@@ -68,33 +69,6 @@ public:
     std::size_t sheets_remembered() const { return used_ranges_.size(); }
 
 private:
-    /// Why a pass follows a sheet whole.
-    enum class Unsettling : std::uint8_t {
-        /// A tracked cell's place differs from what the cell was.
-        Differs,
-        /// The pass has not seen the sheet before, which may hold formulas of ours that no tracked cell holds.
-        Unseen,
-        /// Its cells called in a calculation that Excel told nothing of, as while a macro has turned events off: rows
-        /// or columns may have moved them there and away again.
-        CalledUnheard,
-        /// Its used range grew or shrank, with no event that told of it. Lines that came and went unseen leave the
-        /// cells beside them where others were calculated, so that a sheet from which a cell has gone is calculated
-        /// again, as an unseen one is.
-        LinesChanged,
-    };
-
-    /// What is left to follow of a workbook, a few sheets a pass: the sheets found unsettled, and why; the cells gone
-    /// from followed sheets, which are sought on the others before they are forgotten, the sheets still to search, and
-    /// those of the followed sheets whose lines may have come and gone.
-    struct Following {
-        std::map<SheetId, Unsettling> sheets;
-        std::vector<MovingCell> sought;
-        std::vector<SheetId> to_search;
-        std::set<SheetId> lines_changed;
-
-        bool is_settled() const { return sheets.empty() && sought.empty(); }
-    };
-
     /// The tracked cells of the workbook's recorded sheets, in order, from that cell on and as many as a pass at rest
     /// checks; and the cell where the next pass goes on, which is the first when it starts again.
     std::optional<std::pair<std::vector<CellDigest>, CellId>> digests_to_check(const WorkbookEntry& entry,
@@ -160,27 +134,12 @@ private:
     Moved move_cells(WorkbookId workbook, std::span<const CellMove> moves, std::span<const MovingCell> cells,
                      std::span<const Candidate> candidates, const std::map<SheetId, Unsettling>& sheets,
                      bool search_elsewhere);
-    /// The cells gone from the sheets are sought on the others, `elsewhere`, in the passes after.
-    static void seek_elsewhere(std::vector<MovingCell> sought, const std::map<SheetId, Unsettling>& sheets,
-                               const std::set<SheetId>& elsewhere, Following& following);
-    /// Looks for the sought cells on the sheet, each where it shows its handle; answers how many cells it read.
-    PlatformResult<std::size_t> search_sheet(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
-                                             SheetId sheet, Following& following, bool r1c1);
-    /// The places of the worksheet that show the handles of the sought cells, each at one place only, and hold a
-    /// formula of ours but no tracked cell.
-    PlatformResult<std::vector<Candidate>> places_showing(WorkbookId workbook, const AutomationObject& worksheet,
-                                                          SheetId sheet, std::span<const MovingCell> sought, bool r1c1);
-    /// The sought cells that were found nowhere are gone.
-    PlatformResult<> forget_sought(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
-                                   Following& following);
-    /// Has Excel calculate the sheets whole, and the cells.
-    static PlatformResult<> recalculate(const std::map<SheetId, AutomationObject>& worksheets,
-                                        const std::set<SheetId>& sheets, std::span<const CellId> cells);
     /// As the formula bar shows them, in this style or the other, asking Excel only for the properties that it knows.
     PlatformResult<automation::Value> read_formulas(const AutomationObject& range, bool r1c1);
 
     Workbooks& workbooks_;
     KnownFormulaProperties& formula_properties_;
+    SoughtCells sought_cells_{workbooks_, formula_properties_};
     /// Where the next pass goes on checking a workbook that it could not check whole.
     std::map<WorkbookId, CellId> resume_at_;
     std::map<WorkbookId, Following> following_;
