@@ -81,9 +81,10 @@ PlatformResult<std::map<CellId, FormulaForms>> forms_of(const AutomationObject& 
                                                         std::span<const CellDigest> cells,
                                                         KnownFormulaProperties& known);
 
-/// Those of the worksheets whose sheets are listed.
+/// The worksheets of the sheets listed, out of those given.
 template <class Sheets>
-std::map<SheetId, AutomationObject> only(const std::map<SheetId, AutomationObject>& worksheets, const Sheets& sheets) {
+std::map<SheetId, AutomationObject> worksheets_of_sheets(const std::map<SheetId, AutomationObject>& worksheets,
+                                                         const Sheets& sheets) {
     std::map<SheetId, AutomationObject> chosen;
     for (const auto& [sheet, worksheet] : worksheets)
         if (sheets.contains(sheet)) chosen.emplace(sheet, worksheet);

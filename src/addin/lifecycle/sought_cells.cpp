@@ -53,7 +53,7 @@ PlatformResult<std::size_t> SoughtCells::search_sheet(WorkbookId workbook,
         DRAVIK_TRY(candidates, places_showing(workbook, worksheet->second, sheet, following.sought, r1c1));
         cells_read = candidates.size();
     } else {
-        const auto searched = only(worksheets, std::set{sheet});
+        const auto searched = worksheets_of_sheets(worksheets, std::set{sheet});
         DRAVIK_TRY(auto found,
                    places_to_go(
                        searched, [&](const CellId& place) { return registry->tracks(place); },

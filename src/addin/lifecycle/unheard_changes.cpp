@@ -137,7 +137,7 @@ void UnheardChanges::follow(const AutomationObject& application) {
         };
         whole_if_small();
         if (!workbook.sheets.empty() || !workbook.sought.empty())
-            std::ignore = follow_further(entry, *worksheets, workbook, budget, r1c1());
+            std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1());
         CellId next = from;
         // What is left of the budget checks a slice at rest, once what a change has unsettled is followed.
         if (budget > 0 && workbook.sheets.empty()) {
@@ -159,7 +159,7 @@ void UnheardChanges::follow(const AutomationObject& application) {
                 workbook.sheets.emplace(*unsettled, Unsettling::Differs);
                 whole_if_small();
                 next = from;
-                std::ignore = follow_further(entry, *worksheets, workbook, budget, r1c1());
+                std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1());
             }
         }
         if (next != CellId()) resume_at.emplace(entry.id, next);
@@ -175,9 +175,9 @@ void UnheardChanges::follow(const AutomationObject& application) {
     });
 }
 
-PlatformResult<> UnheardChanges::follow_further(const WorkbookEntry& entry,
-                                                const std::map<SheetId, AutomationObject>& worksheets,
-                                                Following& following, std::size_t& budget, bool r1c1) {
+PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
+                                                  const std::map<SheetId, AutomationObject>& worksheets,
+                                                  Following& following, std::size_t& budget, bool r1c1) {
     // Rows that came and went are followed in a few reads where the definitions' handles tell how they moved cells.
     // Moving them costs what reading them would, so the rest, the check at rest included, waits for the next pass.
     for (auto sheet = following.sheets.begin(); sheet != following.sheets.end();) {
@@ -493,15 +493,16 @@ PlatformResult<UnheardChanges::PlacesRead> UnheardChanges::read_unsettled_places
     const auto displace = [&](const CellId& cell, std::optional<std::string> formula, const std::string* value) {
         unsettle(cell, std::move(formula), Unsettled::Displaced, value);
     };
-    /// A place whose text is not the cell's formula as it was, to be looked at in every form.
-    struct Doubt {
+    /// A place that shows another text than the cell's formula as it was, which may still be the formula in another
+    /// form: Excel is asked for it in every form that it knows.
+    struct DifferingPlace {
         CellId cell;
         std::optional<std::string> formula;
         std::string shown;
         bool handle_as_it_was;
         std::optional<std::string> value;
     };
-    std::map<SheetId, std::vector<Doubt>> doubtful;
+    std::map<SheetId, std::vector<DifferingPlace>> differing;
     DRAVIK_CHECK(read_places(worksheets, digests, r1c1, [&](const CellDigest& digest, const PlaceShows& shows) {
         read.cells_read += shows.value ? 1 : 0;
         const bool formula_as_it_was = formula_is_as_it_was(digest, shows);
@@ -522,26 +523,26 @@ PlatformResult<UnheardChanges::PlacesRead> UnheardChanges::read_unsettled_places
             accept_formula(digest.cell, *shows.formula);
             if (!handle_as_it_was) displace(digest.cell, std::move(formula), shows.value);
         } else {
-            doubtful[digest.cell.sheet].push_back({digest.cell, std::move(formula), *shows.formula, handle_as_it_was,
-                                                   shows.value ? std::optional(*shows.value) : std::nullopt});
+            differing[digest.cell.sheet].push_back({digest.cell, std::move(formula), *shows.formula, handle_as_it_was,
+                                                    shows.value ? std::optional(*shows.value) : std::nullopt});
         }
         return true;
     }));
-    for (auto& [sheet, cells] : doubtful) {
-        std::vector<CellDigest> places;
-        for (const Doubt& doubt : cells)
-            places.push_back({doubt.cell, std::nullopt, std::nullopt});
-        DRAVIK_TRY(const auto forms, forms_of(worksheets.at(sheet), places, formula_properties_));
-        for (Doubt& doubt : cells) {
-            const Standing standing = standing_of(doubt.formula, forms.at(doubt.cell));
+    for (auto& [sheet, places] : differing) {
+        std::vector<CellDigest> cells;
+        for (const DifferingPlace& place : places)
+            cells.push_back({place.cell, std::nullopt, std::nullopt});
+        DRAVIK_TRY(const auto forms, forms_of(worksheets.at(sheet), cells, formula_properties_));
+        for (DifferingPlace& place : places) {
+            const Standing standing = standing_of(place.formula, forms.at(place.cell));
             if (standing == Standing::Same) {
-                accept_formula(doubt.cell, doubt.shown);
-                if (!doubt.handle_as_it_was)
-                    displace(doubt.cell, std::move(doubt.formula), doubt.value ? &*doubt.value : nullptr);
+                accept_formula(place.cell, place.shown);
+                if (!place.handle_as_it_was)
+                    displace(place.cell, std::move(place.formula), place.value ? &*place.value : nullptr);
                 continue;
             }
-            if (standing == Standing::Rewritten) read.rewritten.emplace_back(doubt.cell, doubt.shown);
-            unsettle(doubt.cell, std::move(doubt.formula),
+            if (standing == Standing::Rewritten) read.rewritten.emplace_back(place.cell, place.shown);
+            unsettle(place.cell, std::move(place.formula),
                      standing == Standing::Rewritten ? Unsettled::Rewritten : Unsettled::Gone);
         }
     }
@@ -585,7 +586,7 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
         }
     }
 
-    const auto followed = only(worksheets, sheets);
+    const auto followed = worksheets_of_sheets(worksheets, sheets);
     DRAVIK_TRY(const auto found, places_to_go(
                                      followed,
                                      [&](const CellId& place) {

@@ -89,10 +89,11 @@ private:
     /// Whether the place shows the cell's own handle and a formula of its formula's shape, which is then taken as the
     /// cell's, as Excel rewrote it where the cell stays.
     bool is_rewritten_in_place(WorkbookId workbook, const CellDigest& digest, const PlaceShows& shows);
-    /// Follows the sheets found unsettled, and then looks for the cells gone from them on the other sheets, within
-    /// the budget of cells to read that the pass has left, which it lowers by what it reads.
-    PlatformResult<> follow_further(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
-                                    Following& following, std::size_t& budget, bool r1c1);
+    /// Follows the sheets found unsettled: one whose rows came and went, as a few reads of its definitions' handles
+    /// tell, or else as many whole as the budget has room for; then looks for the cells gone from them on the other
+    /// sheets. Within the budget of cells to read that the pass has left, which it lowers by what it reads.
+    PlatformResult<> follow_unsettled(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
+                                      Following& following, std::size_t& budget, bool r1c1);
     /// Follows the sheet's cells where rows came and went, as the definitions' handles tell in a few reads, and
     /// answers whether they told; within the budget, which it lowers by the cells it reads.
     PlatformResult<bool> follow_row_shifts(const WorkbookEntry& entry,
