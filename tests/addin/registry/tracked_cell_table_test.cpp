@@ -1,0 +1,102 @@
+#include "addin/registry/tracked_cell_table.hpp"
+
+#include <array>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace dravik::addin {
+namespace {
+
+using Cells = std::vector<CellId>;
+using Keys = std::vector<std::string>;
+
+struct Forgetting : RegistryObserver {
+    void on_cell_forgotten(const CellId& cell) override { cells.push_back(cell); }
+
+    Cells cells;
+};
+
+/// The table works on keys alone: a slot that no object fills stays for as long as a cell holds it.
+class CellPlaces : public testing::Test {
+protected:
+    /// One whole call from another cell than the last, which begins an evaluation.
+    void call(const CellId& cell, std::optional<std::string> formula, std::initializer_list<std::string_view> reads,
+              std::initializer_list<std::string_view> products, CommitRule rule = CommitRule::Accumulate) {
+        cells.begin_call(objects, cell, std::move(formula), {"vj_note", "VJ.NOTE"}, rule, false);
+        const auto slots = [&](std::initializer_list<std::string_view> keys) {
+            std::vector<std::shared_ptr<ObjectSlot>> held;
+            for (const std::string_view key : keys)
+                held.push_back(objects.slot_of(key).shared_from_this());
+            return held;
+        };
+        cells.commit_call(objects, cell, rule, slots(reads), slots(products));
+    }
+
+    bool is_held(std::string_view key) const { return objects.find_slot(key) != nullptr; }
+
+    Cells producers(std::string_view key) const {
+        const ObjectSlot* slot = objects.find_slot(key);
+        return slot ? Cells(slot->producers().begin(), slot->producers().end()) : Cells{};
+    }
+
+    BrowserRevision revision;
+    Forgetting forgetting;
+    ObjectTable objects;
+    TrackedCellTable cells{revision, forgetting};
+};
+
+TEST_F(CellPlaces, SweepsACellThatSwappedPlacesWithAnotherWhereItIsNow) {
+    const CellId top{1, 0, 0};
+    const CellId bottom{1, 5, 0};
+    // Its former evaluation's product waits for the sweep to be let go of.
+    call(top, "=VJ.NOTE(1)", {}, {"old"});
+    cells.sweep(objects);
+    call(top, "=VJ.NOTE(1)", {"input"}, {"new"});
+    call(bottom, "=VJ.NOTE(2)", {}, {"other"}, CommitRule::Replace);
+
+    cells.move_cells(objects, std::array{CellMove{top, bottom}, CellMove{bottom, top}});
+    EXPECT_EQ(forgetting.cells, (Cells{top, bottom}));
+    EXPECT_TRUE(cells.sweep(objects));
+    EXPECT_FALSE(is_held("old"));
+    EXPECT_TRUE(is_held("input"));
+    EXPECT_EQ(producers("new"), Cells{bottom});
+    EXPECT_EQ(producers("other"), Cells{top});
+    EXPECT_EQ(cells.last_formula(bottom), "=VJ.NOTE(1)");
+    // What the cell that ran without the companion is due for goes with it.
+    EXPECT_EQ(cells.cells_due_for_recalculation(objects, 1, true), Cells{top});
+    EXPECT_FALSE(cells.awaits_sweep());
+}
+
+TEST_F(CellPlaces, ForgetsACellPastedOverWithAllThatItHeld) {
+    const CellId pasted_over{2, 3, 0};
+    const CellId cut{2, 9, 0};
+    call(pasted_over, std::nullopt, {"input"}, {"curve"});
+    call(cut, "=VJ.NOTE(3)", {"input"}, {"swap"});
+    EXPECT_EQ(cells.cells_of_unknown_formula(), Cells{pasted_over});
+
+    cells.move_cells(objects, std::array{CellMove{cut, pasted_over}});
+    EXPECT_EQ(forgetting.cells, (Cells{cut, pasted_over}));
+    EXPECT_EQ(cells.size(), 1U);
+    EXPECT_FALSE(is_held("curve"));
+    EXPECT_EQ(producers("swap"), Cells{pasted_over});
+    EXPECT_EQ(cells.keys_defined_by(pasted_over), Keys{"swap"});
+    EXPECT_EQ(cells.last_formula(pasted_over), "=VJ.NOTE(3)");
+    EXPECT_EQ(cells.cells_of_unknown_formula(), Cells{});
+
+    // From a place that is forgotten already, nothing moves, and onto one, the cell is as it was.
+    cells.move_cells(objects, std::array{CellMove{cut, {2, 0, 0}}, CellMove{pasted_over, cut}});
+    EXPECT_FALSE(cells.tracks({2, 0, 0}));
+    EXPECT_EQ(cells.keys_defined_by(cut), Keys{"swap"});
+    EXPECT_TRUE(is_held("input"));
+    cells.forget_cell(objects, cut);
+    EXPECT_FALSE(is_held("input"));
+    EXPECT_EQ(cells.size(), 0U);
+}
+
+}  // namespace
+}  // namespace dravik::addin
