@@ -8,6 +8,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "addin/registry/formula_text.hpp"
@@ -117,6 +118,33 @@ std::vector<CellMove> find_moves(std::span<const MovingCell> cells, std::span<co
         }
     }
     return moves;
+}
+
+std::optional<std::vector<CellMove>> in_moving_order(std::span<const CellMove> moves) {
+    // Each move frees the place of the one whose destination it leaves: the moves make chains, each starting where a
+    // cell goes to a place that no move leaves.
+    std::vector<CellMove> ordered;
+    std::unordered_map<CellId, std::size_t> move_into;
+    std::unordered_set<CellId> left;
+    move_into.reserve(moves.size());
+    left.reserve(moves.size());
+    for (std::size_t index = 0; index < moves.size(); ++index) {
+        if (moves[index].from == moves[index].to) continue;
+        move_into.emplace(moves[index].to, index);
+        left.insert(moves[index].from);
+    }
+    ordered.reserve(left.size());
+    for (std::size_t first = 0; first < moves.size(); ++first) {
+        if (left.contains(moves[first].to)) continue;
+        for (std::size_t index = first;;) {
+            ordered.push_back(moves[index]);
+            const auto next = move_into.find(moves[index].from);
+            if (next == move_into.end()) break;
+            index = next->second;
+        }
+    }
+    if (ordered.size() != left.size()) return std::nullopt;
+    return ordered;
 }
 
 }  // namespace dravik::addin

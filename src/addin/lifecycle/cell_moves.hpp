@@ -63,4 +63,9 @@ struct Candidate {
 /// left may move too, by a way that others have found.
 std::vector<CellMove> find_moves(std::span<const MovingCell> cells, std::span<const Candidate> candidates);
 
+/// The moves in an order in which each goes to a place that is free once those before it are made, so that the first
+/// of them can be made at one pass and the rest at the passes after, every cell meanwhile at a place of its own. None
+/// where some go round, each to the place of the next, which can only be made at once.
+std::optional<std::vector<CellMove>> in_moving_order(std::span<const CellMove> moves);
+
 }  // namespace dravik::addin

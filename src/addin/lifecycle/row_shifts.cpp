@@ -27,6 +27,7 @@ class Definitions {
 public:
     Definitions(std::span<const CellDigest> cells, const ReadShown& read, std::size_t most_reads)
         : cells_(cells), read_(read), reads_left_(most_reads) {
+        by_handle_.reserve(cells.size());
         for (std::size_t index = 0; index < cells.size(); ++index) {
             const CellDigest& cell = cells[index];
             // A place taken as it showed until the cell's next call shows another cell's handle or none.
@@ -38,10 +39,12 @@ public:
             }
             definitions_.push_back(index);
         }
-        std::erase_if(definitions_, [&](std::size_t index) { return doubled_.contains(*cells[index].handle); });
-        by_handle_.clear();
-        for (std::size_t definition = 0; definition < definitions_.size(); ++definition)
-            by_handle_.emplace(*cells[definitions_[definition]].handle, definition);
+        if (!doubled_.empty()) {
+            std::erase_if(definitions_, [&](std::size_t index) { return doubled_.contains(*cells[index].handle); });
+            by_handle_.clear();
+            for (std::size_t definition = 0; definition < definitions_.size(); ++definition)
+                by_handle_.emplace(*cells[definitions_[definition]].handle, definition);
+        }
         shown_.resize(definitions_.size());
         fates_.resize(definitions_.size());
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
@@ -33,16 +34,34 @@ enum class Unsettling : std::uint8_t {
     LinesChanged,
 };
 
+/// The moves that rows coming and going made on a sheet, found at one pass and made a share at each pass after.
+struct Shifting {
+    SheetId sheet;
+    /// Those still to make, in an order in which each goes to a place that is free.
+    std::vector<CellMove> moves;
+    /// What the moves made so far leave Excel to calculate, once all are made: until then, the cells still to move
+    /// would call from places that the registry takes for other cells'.
+    std::set<SheetId> sheets_to_recalculate;
+    std::vector<CellId> cells_to_recalculate;
+    /// The registry's, as the last share was made. A call since may have been taken for another cell's, and a cell
+    /// that came, moved or went may stand where one is still to go: what the pass found no longer holds.
+    std::uint64_t calls_begun = 0;
+    std::uint64_t places_revision = 0;
+};
+
 /// What is left to follow of a workbook, a few sheets a pass: the sheets found unsettled, and why; the cells gone from
 /// followed sheets, which are sought on the others before they are forgotten, the sheets still to search, and those of
-/// the followed sheets whose lines may have come and gone.
+/// the followed sheets whose lines may have come and gone; and the moves still to make.
 struct Following {
     std::map<SheetId, Unsettling> sheets;
     std::vector<MovingCell> sought;
     std::vector<SheetId> to_search;
     std::set<SheetId> lines_changed;
+    std::optional<Shifting> shifting;
+    /// The sheets whose rows came and went in more places than reads of single places tell in a pass.
+    std::set<SheetId> shifted_in_many_places;
 
-    bool is_settled() const { return sheets.empty() && sought.empty(); }
+    bool is_settled() const { return sheets.empty() && sought.empty() && !shifting; }
 };
 
 /// The cells gone from the sheets are sought on the others, `elsewhere`, in the passes after.

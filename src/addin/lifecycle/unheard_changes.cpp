@@ -58,15 +58,21 @@ CellDigest digest_of(const CellId& cell, const std::optional<std::string>& formu
             until_called ? std::optional(digest(*until_called).value_or(0)) : std::nullopt};
 }
 
-/// Of all the sheet's tracked cells, in order.
-std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet) {
+/// What of a cell's digest a pass needs: all, or only what tells where rows took it.
+enum class Digested : std::uint8_t { Whole, Handles };
+
+/// Of all the sheet's tracked cells, in order. Where rows took them is told by the handles that they show alone, and
+/// each formula's digest would cost as much again.
+std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet,
+                                         Digested digested = Digested::Whole) {
+    const std::optional<std::string> unread;
     std::vector<CellDigest> digests;
-    registry.visit_formulas_from(CellId{.sheet = sheet},
-                                 [&](const CellId& cell, const auto& formula, const TrackedCell& tracked) {
-                                     if (cell.sheet != sheet) return false;
-                                     digests.push_back(digest_of(cell, formula, tracked));
-                                     return true;
-                                 });
+    registry.visit_formulas_from(
+        CellId{.sheet = sheet}, [&](const CellId& cell, const auto& formula, const TrackedCell& tracked) {
+            if (cell.sheet != sheet) return false;
+            digests.push_back(digest_of(cell, digested == Digested::Whole ? formula : unread, tracked));
+            return true;
+        });
     return digests;
 }
 
@@ -136,8 +142,7 @@ void UnheardChanges::follow(const AutomationObject& application) {
                 workbook.sheets.emplace(sheet, Unsettling::Differs);
         };
         whole_if_small();
-        if (!workbook.sheets.empty() || !workbook.sought.empty())
-            std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1());
+        if (!workbook.is_settled()) std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1());
         CellId next = from;
         // What is left of the budget checks a slice at rest, once what a change has unsettled is followed.
         if (budget > 0 && workbook.sheets.empty()) {
@@ -180,17 +185,24 @@ PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
                                                   Following& following, std::size_t& budget, bool r1c1) {
     // Rows that came and went are followed in a few reads where the definitions' handles tell how they moved cells.
     // Moving them costs what reading them would, so the rest, the check at rest included, waits for the next pass.
+    if (following.shifting) {
+        DRAVIK_TRY(const bool shifted, go_on_shifting(entry, worksheets, following, budget, r1c1));
+        if (shifted) {
+            budget = 0;
+            return {};
+        }
+    }
     for (auto sheet = following.sheets.begin(); sheet != following.sheets.end();) {
         const Unsettling why = sheet->second;
-        bool followed = false;
+        ShiftsTold told = ShiftsTold::Not;
         if (why == Unsettling::LinesChanged || why == Unsettling::Differs) {
-            DRAVIK_TRY(followed, follow_row_shifts(entry, worksheets, *sheet, following, budget, r1c1));
+            DRAVIK_TRY(told, follow_row_shifts(entry, worksheets, *sheet, following, budget, r1c1));
         }
-        if (!followed) {
+        if (told == ShiftsTold::Not) {
             ++sheet;
             continue;
         }
-        following.sheets.erase(sheet);
+        if (told == ShiftsTold::Followed) following.sheets.erase(sheet);
         budget = 0;
         return {};
     }
@@ -225,14 +237,13 @@ PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
     return {};
 }
 
-PlatformResult<bool> UnheardChanges::follow_row_shifts(const WorkbookEntry& entry,
-                                                       const std::map<SheetId, AutomationObject>& worksheets,
-                                                       const std::pair<const SheetId, Unsettling>& sheet,
-                                                       Following& following, std::size_t& budget, bool r1c1) {
+PlatformResult<UnheardChanges::ShiftsTold> UnheardChanges::follow_row_shifts(
+    const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
+    const std::pair<const SheetId, Unsettling>& sheet, Following& following, std::size_t& budget, bool r1c1) {
     const auto worksheet = worksheets.find(sheet.first);
     const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-    if (worksheet == worksheets.end() || !registry) return false;
-    const std::vector<CellDigest> digests = digests_of_sheet(*registry, sheet.first);
+    if (worksheet == worksheets.end() || !registry) return ShiftsTold::Not;
+    const std::vector<CellDigest> digests = digests_of_sheet(*registry, sheet.first, Digested::Handles);
     // What the definitions' places show, where their blocks have been read whole.
     std::unordered_map<CellId, std::optional<std::size_t>> read_whole;
     std::size_t places_read = 0;
@@ -246,10 +257,18 @@ PlatformResult<bool> UnheardChanges::follow_row_shifts(const WorkbookEntry& entr
         const auto* text = std::get_if<std::string>(&shown);
         return text ? std::optional(digest_of(*text)) : std::nullopt;
     };
-    DRAVIK_TRY(std::optional<RowShifts> shifts, find_row_shifts(digests, read, most_places_read_for_shifts));
     // Rows that came and went in many places take more reads of single places than reading the definitions' blocks
-    // whole, once, as a pass at rest reads them, where the budget has room for that.
-    if (!shifts && places_read >= most_places_read_for_shifts) {
+    // whole, once, as a pass at rest reads them, where the budget has room for that: the next pass does, once this has
+    // spent what a pass may on the reads of single places.
+    std::optional<RowShifts> shifts;
+    const bool in_many_places = following.shifted_in_many_places.erase(sheet.first) > 0;
+    if (!in_many_places) {
+        DRAVIK_TRY(shifts, find_row_shifts(digests, read, most_places_read_for_shifts));
+        if (!shifts && places_read >= most_places_read_for_shifts) {
+            following.shifted_in_many_places.insert(sheet.first);
+            return ShiftsTold::Later;
+        }
+    } else {
         std::vector<CellDigest> definitions;
         std::ranges::copy_if(digests, std::back_inserter(definitions),
                              [](const CellDigest& digest) { return digest.handle.has_value(); });
@@ -259,7 +278,7 @@ PlatformResult<bool> UnheardChanges::follow_row_shifts(const WorkbookEntry& entr
             cells += static_cast<std::size_t>(size_of(block.area));
         if (cells + places_read > budget) {
             budget -= std::min(budget, places_read);
-            return false;
+            return ShiftsTold::Not;
         }
         for (const Block& block : blocks) {
             DRAVIK_TRY(const AutomationObject range, worksheet->second.get_object("Range", {address_of(block.area)}));
@@ -277,12 +296,12 @@ PlatformResult<bool> UnheardChanges::follow_row_shifts(const WorkbookEntry& entr
         DRAVIK_TRY(shifts, find_row_shifts(digests, read, cells + most_places_read_for_shifts));
     }
     budget -= std::min(budget, places_read);
-    if (!shifts) return false;
+    if (!shifts) return ShiftsTold::Not;
 
     // What the registry holds is looked up anew after the automation calls, since an event that arrives inside one
     // may have released it or moved the cells.
     registry = workbooks_.registries().find(entry.id);
-    if (!registry) return true;
+    if (!registry) return ShiftsTold::Followed;
     std::vector<MovingCell> gone;
     for (const CellId& cell : shifts->gone) {
         if (!registry->tracks(cell)) continue;
@@ -297,12 +316,65 @@ PlatformResult<bool> UnheardChanges::follow_row_shifts(const WorkbookEntry& entr
     for (const auto& [other, other_worksheet] : worksheets)
         if (other != sheet.first) elsewhere.insert(other);
     const std::map<SheetId, Unsettling> sheets{sheet};
-    Moved moved = move_cells(entry.id, moves, gone, {}, sheets, !elsewhere.empty());
+    // Moves that go round, each to the place of the next, can only be made at once.
+    std::optional<std::vector<CellMove>> ordered = in_moving_order(moves);
+    if (ordered) moves = *std::move(ordered);
+    // A pass that has read the definitions' blocks whole has spent what moving cells would cost.
+    const std::size_t share = in_many_places ? 0 : most_cells_moved_at_a_pass;
+    const std::size_t made_now = ordered ? std::min(moves.size(), share) : moves.size();
+    Moved moved = move_cells(entry.id, moves, made_now, gone, {}, sheets, !elsewhere.empty());
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
-    DRAVIK_CHECK(accept_moved_formulas(entry.id, worksheet->second, moves, budget, r1c1));
-    // A mark that fails is made again once the cells are due for other reasons; the moves stand.
-    std::ignore = recalculate(worksheets, moved.sheets_to_recalculate, moved.cells_to_recalculate);
+    registry = workbooks_.registries().find(entry.id);
+    if (!registry) return ShiftsTold::Followed;
+    Shifting shifting{.sheet = sheet.first,
+                      .moves = std::move(moves),
+                      .sheets_to_recalculate = std::move(moved.sheets_to_recalculate),
+                      .cells_to_recalculate = std::move(moved.cells_to_recalculate),
+                      .calls_begun = registry->calls_begun(),
+                      .places_revision = registry->places_revision()};
+    DRAVIK_CHECK(make_moves_in_shares(entry.id, worksheets, std::move(shifting), made_now, following, budget, r1c1));
+    return ShiftsTold::Followed;
+}
+
+PlatformResult<bool> UnheardChanges::go_on_shifting(const WorkbookEntry& entry,
+                                                    const std::map<SheetId, AutomationObject>& worksheets,
+                                                    Following& following, std::size_t& budget, bool r1c1) {
+    Shifting shifting = *std::exchange(following.shifting, std::nullopt);
+    WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+    const bool holds = registry && worksheets.contains(shifting.sheet) && !following.sheets.contains(shifting.sheet) &&
+                       registry->calls_begun() == shifting.calls_begun &&
+                       registry->places_revision() == shifting.places_revision;
+    if (!holds) {
+        // What the moves made so far have left is calculated, and the sheet is followed afresh, as it now stands.
+        std::ignore = recalculate(worksheets, shifting.sheets_to_recalculate, shifting.cells_to_recalculate);
+        following.sheets.emplace(shifting.sheet, Unsettling::Differs);
+        return false;
+    }
+    const std::size_t made_now = std::min(shifting.moves.size(), most_cells_moved_at_a_pass);
+    registry->move_cells(std::span(shifting.moves).first(made_now));
+    shifting.calls_begun = registry->calls_begun();
+    shifting.places_revision = registry->places_revision();
+    DRAVIK_CHECK(make_moves_in_shares(entry.id, worksheets, std::move(shifting), made_now, following, budget, r1c1));
     return true;
+}
+
+PlatformResult<> UnheardChanges::make_moves_in_shares(WorkbookId workbook,
+                                                      const std::map<SheetId, AutomationObject>& worksheets,
+                                                      Shifting shifting, std::size_t made, Following& following,
+                                                      std::size_t& budget, bool r1c1) {
+    const auto worksheet = worksheets.find(shifting.sheet);
+    PlatformResult<> accepted;
+    if (worksheet != worksheets.end())
+        accepted =
+            accept_moved_formulas(workbook, worksheet->second, std::span(shifting.moves).first(made), budget, r1c1);
+    shifting.moves.erase(shifting.moves.begin(), shifting.moves.begin() + static_cast<std::ptrdiff_t>(made));
+    if (!shifting.moves.empty()) {
+        following.shifting = std::move(shifting);
+        return accepted;
+    }
+    // A mark that fails is made again once the cells are due for other reasons; the moves stand.
+    std::ignore = recalculate(worksheets, shifting.sheets_to_recalculate, shifting.cells_to_recalculate);
+    return accepted;
 }
 
 PlatformResult<> UnheardChanges::accept_moved_formulas(WorkbookId workbook, const AutomationObject& worksheet,
@@ -600,7 +672,8 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     std::set<SheetId> elsewhere;
     for (const auto& [sheet, worksheet] : worksheets)
         if (!sheets.contains(sheet)) elsewhere.insert(sheet);
-    Moved moved = move_cells(entry.id, find_moves(moving, candidates), moving, candidates, sheets, !elsewhere.empty());
+    const std::vector<CellMove> moves = find_moves(moving, candidates);
+    Moved moved = move_cells(entry.id, moves, moves.size(), moving, candidates, sheets, !elsewhere.empty());
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone.
     for (const auto& [cell, shown] : rewritten)
@@ -610,14 +683,18 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
 }
 
 UnheardChanges::Moved UnheardChanges::move_cells(WorkbookId workbook, std::span<const CellMove> moves,
-                                                 std::span<const MovingCell> cells,
+                                                 std::size_t made_now, std::span<const MovingCell> cells,
                                                  std::span<const Candidate> candidates,
                                                  const std::map<SheetId, Unsettling>& sheets, bool search_elsewhere) {
+    // Of the places of the cells, which are few beside the moves of rows.
+    std::set<CellId> places;
+    for (const MovingCell& cell : cells)
+        places.insert(cell.cell);
     std::set<CellId> moved_from;
     std::set<CellId> moved_to;
     for (const CellMove& move : moves) {
-        moved_from.insert(move.from);
-        moved_to.insert(move.to);
+        if (places.contains(move.from)) moved_from.insert(move.from);
+        if (places.contains(move.to)) moved_to.insert(move.to);
     }
     Moved moved;
     WorkbookRegistry* registry = workbooks_.registries().find(workbook);
@@ -627,7 +704,9 @@ UnheardChanges::Moved UnheardChanges::move_cells(WorkbookId workbook, std::span<
     // went beside it: a cell that others' moving brought to where another cell was calculated with the same formula,
     // and the cells of ours that no tracked cell holds, since they show what they were calculated with elsewhere.
     for (const CellMove& move : moves)
-        moved.sheets_to_recalculate.insert({move.from.sheet, move.to.sheet});
+        if (!moved.sheets_to_recalculate.contains(move.from.sheet) ||
+            !moved.sheets_to_recalculate.contains(move.to.sheet))
+            moved.sheets_to_recalculate.insert({move.from.sheet, move.to.sheet});
     std::vector<CellId> forgotten;
     for (const MovingCell& cell : cells) {
         if (moved_from.contains(cell.cell)) continue;
@@ -653,7 +732,7 @@ UnheardChanges::Moved UnheardChanges::move_cells(WorkbookId workbook, std::span<
     }
     for (const CellId& cell : forgotten)
         registry->forget_cell(cell);
-    registry->move_cells(moves);
+    registry->move_cells(moves.first(made_now));
     // A displaced cell that stays shows another cell's handle there, or an error, until its call, asked of Excel
     // once the cells have moved, replaces it. Excel may make the call before the marking returns, so this comes first.
     for (const MovingCell& cell : cells)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <unordered_set>
 #include <utility>
 
@@ -21,11 +22,21 @@ bool counts_as_unknown(const TrackedCell& tracked) {
     return !tracked.formula || tracked.formula_unread;
 }
 
+/// Of every table, so that a table made afresh for a workbook never has a revision of the one before.
+std::uint64_t next_places_revision() {
+    static std::atomic<std::uint64_t> revisions{0};
+    return ++revisions;
+}
+
 }  // namespace
+
+TrackedCellTable::TrackedCellTable(BrowserRevision& browser_revision, RegistryObserver& observer)
+    : browser_revision_(browser_revision), observer_(observer), places_revision_(next_places_revision()) {}
 
 CallNumber TrackedCellTable::begin_call(ObjectTable& objects, const CellId& cell, std::optional<std::string> formula,
                                         const FunctionNames& function, CommitRule rule, bool follows_own_call) {
     auto [entry, is_new] = cells_.try_emplace(cell);
+    if (is_new) places_revision_ = next_places_revision();
     TrackedCell& tracked = entry->second;
     const bool was_counted = !is_new && counts_as_unknown(tracked);
     // A formula that Excel will not show is taken to be unchanged, as the event of an edit would have said otherwise;
@@ -304,6 +315,7 @@ void TrackedCellTable::claim_keys(ObjectTable& objects, const CellId& cell, std:
                                   std::optional<std::string> formula, std::optional<std::string> shown_handle) {
     if (keys.empty()) return;
     auto [entry, is_new] = cells_.try_emplace(cell);
+    if (is_new) places_revision_ = next_places_revision();
     TrackedCell& tracked = entry->second;
     const bool was_counted = !is_new && counts_as_unknown(tracked);
     if (!tracked.formula) tracked.formula = std::move(formula);
@@ -353,13 +365,16 @@ void TrackedCellTable::move_cells(ObjectTable& objects, std::span<const CellMove
         if (cell.ran_without_companion) cells_run_without_companion_.insert(to);
         cells_.insert(std::move(cell.node));
     }
-    if (!moving.empty()) browser_revision_.bump();
+    if (moving.empty()) return;
+    browser_revision_.bump();
+    places_revision_ = next_places_revision();
 }
 
 void TrackedCellTable::forget_cell(ObjectTable& objects, const CellId& cell) {
     observer_.on_cell_forgotten(cell);
     const auto found = cells_.find(cell);
     if (found == cells_.end()) return;
+    places_revision_ = next_places_revision();
     found->second.holdings.release_all(objects, cell);
     refused_cells_.erase(cell);
     cells_run_without_companion_.erase(cell);

@@ -42,8 +42,7 @@ struct CellMove {
 class TrackedCellTable {
 public:
     /// Both must outlive the table.
-    TrackedCellTable(BrowserRevision& browser_revision, RegistryObserver& observer)
-        : browser_revision_(browser_revision), observer_(observer) {}
+    TrackedCellTable(BrowserRevision& browser_revision, RegistryObserver& observer);
 
     std::size_t size() const { return cells_.size(); }
 
@@ -54,6 +53,10 @@ public:
 
     /// Counts the calls from cells so far.
     std::uint64_t calls_begun() const { return calls_begun_; }
+
+    /// Changes whenever a cell comes to be tracked, moves or is forgotten, and differs between tables: what was learned
+    /// of the tracked cells' places holds while it stays.
+    std::uint64_t places_revision() const { return places_revision_; }
 
     /// Whether the tracked cell has begun a call since the table had counted `calls` of them.
     bool has_called_since(const CellId& cell, std::uint64_t calls) const {
@@ -244,6 +247,7 @@ private:
     std::set<CellId> cells_run_without_companion_;
     std::uint64_t sweeps_ = 0;
     std::uint64_t calls_begun_ = 0;
+    std::uint64_t places_revision_;
     /// The tracked cells whose formula is not known, or was not read by their last call.
     std::size_t unknown_formulas_ = 0;
 };

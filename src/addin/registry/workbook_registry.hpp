@@ -153,6 +153,7 @@ public:
     bool awaits_sweep() const { return cells_.awaits_sweep(); }
     bool tracks(const CellId& cell) const { return cells_.tracks(cell); }
     std::uint64_t calls_begun() const { return cells_.calls_begun(); }
+    std::uint64_t places_revision() const { return cells_.places_revision(); }
     bool has_called_since(const CellId& cell, std::uint64_t calls) const {
         return cells_.has_called_since(cell, calls);
     }

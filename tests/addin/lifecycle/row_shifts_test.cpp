@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "addin/lifecycle/cell_moves.hpp"
 #include "tests/support/results.hpp"
 
 namespace dravik::addin {
@@ -123,6 +125,50 @@ TEST(RowShifts, LeaveOpenWhatTheHandlesDoNotTell) {
         Desk desk(10'000, spacing, changes);
         EXPECT_FALSE(must(desk.find())) << what;
     }
+}
+
+// The moves that rows make can be made a share at a time, as long as each goes to a place that no cell still holds.
+TEST(RowShifts, AreMadeInAnOrderInWhichEachCellGoesToAFreePlace) {
+    const auto shifted = [](std::initializer_list<std::pair<std::int32_t, std::int32_t>> shifts, std::int32_t rows) {
+        // Each cell of two columns moves by the rows of the last change above it, and the rows changed are gone.
+        std::vector<CellMove> moves;
+        for (std::int32_t row = 0; row < rows; ++row) {
+            std::int32_t by = 0;
+            bool gone = false;
+            for (const auto& [at, change] : shifts) {
+                if (row == at && change < 0) gone = true;
+                if (row >= at) by += change;
+            }
+            for (const std::int32_t column : {0, 3})
+                if (!gone && by != 0) moves.push_back({{1, row, column}, {1, row + by, column}});
+        }
+        return moves;
+    };
+    const struct {
+        const char* what;
+        std::vector<CellMove> moves;
+    } cases[] = {
+        {"a row deleted", shifted({{40, -1}}, 100)},
+        {"a row inserted", shifted({{40, 1}}, 100)},
+        {"rows deleted in many places", shifted({{10, -1}, {20, -1}, {21, -1}, {60, -1}}, 100)},
+        {"rows inserted and deleted", shifted({{10, 2}, {50, -1}, {70, 1}}, 100)},
+    };
+    for (const auto& [what, moves] : cases) {
+        const std::optional<std::vector<CellMove>> ordered = in_moving_order(moves);
+        ASSERT_TRUE(ordered) << what;
+        ASSERT_EQ(ordered->size(), moves.size()) << what;
+        std::set<CellId> held;
+        for (const CellMove& move : moves)
+            held.insert(move.from);
+        for (const CellMove& move : *ordered) {
+            EXPECT_FALSE(held.contains(move.to)) << what << ": row " << move.from.row;
+            EXPECT_EQ(held.erase(move.from), 1U) << what << ": row " << move.from.row;
+            held.insert(move.to);
+        }
+    }
+    // Two cells that change places can only move at once.
+    const std::vector<CellMove> swapped{{{1, 4, 0}, {1, 5, 0}}, {{1, 5, 0}, {1, 4, 0}}};
+    EXPECT_FALSE(in_moving_order(swapped));
 }
 
 }  // namespace
