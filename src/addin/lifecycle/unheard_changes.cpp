@@ -46,33 +46,29 @@ Standing standing_of(const std::optional<std::string>& tracked, std::string_view
 }
 
 std::size_t digest_of(std::string_view text) {
-    return std::hash<std::string_view>()(text);
+    return text_digest(text);
 }
 
-CellDigest digest_of(const CellId& cell, const std::optional<std::string>& formula, const TrackedCell& tracked) {
+/// With the digest of the formula that its place is expected to show, where that is known and read.
+CellDigest digest_of(const CellId& cell, bool formula_read, const TrackedCell& tracked) {
     const auto digest = [](const std::optional<std::string>& text) {
         return text ? std::optional(digest_of(*text)) : std::nullopt;
     };
     const auto& until_called = tracked.shown_until_called;
-    return {cell, digest(formula), digest(tracked.shown_handle), tracked.shows_an_error,
+    return {cell, formula_read ? std::optional(tracked.present_formula_digest) : std::nullopt,
+            digest(tracked.shown_handle), tracked.shows_an_error,
             until_called ? std::optional(digest(*until_called).value_or(0)) : std::nullopt};
 }
 
-/// What of a cell's digest a pass needs: all, or only what tells where rows took it.
-enum class Digested : std::uint8_t { Whole, Handles };
-
-/// Of all the sheet's tracked cells, in order. Where rows took them is told by the handles that they show alone, and
-/// each formula's digest would cost as much again.
-std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet,
-                                         Digested digested = Digested::Whole) {
-    const std::optional<std::string> unread;
+/// Of all the sheet's tracked cells, in order.
+std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet) {
     std::vector<CellDigest> digests;
-    registry.visit_formulas_from(
-        CellId{.sheet = sheet}, [&](const CellId& cell, const auto& formula, const TrackedCell& tracked) {
-            if (cell.sheet != sheet) return false;
-            digests.push_back(digest_of(cell, digested == Digested::Whole ? formula : unread, tracked));
-            return true;
-        });
+    registry.visit_formulas_from(CellId{.sheet = sheet},
+                                 [&](const CellId& cell, const auto& formula, const TrackedCell& tracked) {
+                                     if (cell.sheet != sheet) return false;
+                                     digests.push_back(digest_of(cell, formula.has_value(), tracked));
+                                     return true;
+                                 });
     return digests;
 }
 
@@ -243,7 +239,7 @@ PlatformResult<UnheardChanges::ShiftsTold> UnheardChanges::follow_row_shifts(
     const auto worksheet = worksheets.find(sheet.first);
     const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
     if (worksheet == worksheets.end() || !registry) return ShiftsTold::Not;
-    const std::vector<CellDigest> digests = digests_of_sheet(*registry, sheet.first, Digested::Handles);
+    const std::vector<CellDigest> digests = digests_of_sheet(*registry, sheet.first);
     // What the definitions' places show, where their blocks have been read whole.
     std::unordered_map<CellId, std::optional<std::size_t>> read_whole;
     std::size_t places_read = 0;
@@ -426,7 +422,7 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
             return false;
         }
         if (!entry.sheets.contains(cell.sheet)) return true;
-        digests.push_back(digest_of(cell, formula, tracked));
+        digests.push_back(digest_of(cell, formula.has_value(), tracked));
         cells += shows_its_answer(digests.back()) ? 2 : 1;
         characters += formula ? formula->size() : 0;
         return true;

@@ -56,6 +56,7 @@ CallNumber TrackedCellTable::begin_call(ObjectTable& objects, const CellId& cell
             tracked.shows_an_error = false;
         }
         if (replaced || shows_another) browser_revision_.bump();
+        keep_present_formula_digest(tracked);
     }
     count_unknown_formula(was_counted, tracked);
     const CallNumber number = tracked.numbering.next(function, tracked.formula, sweeps_, follows_own_call);
@@ -279,6 +280,7 @@ void TrackedCellTable::learn_formula(const CellId& cell, std::string formula) {
     found->second.shown_formula.reset();
     found->second.formula_learned = true;
     found->second.formula_unread = false;
+    keep_present_formula_digest(found->second);
     count_unknown_formula(true, found->second);
     browser_revision_.bump();
 }
@@ -296,6 +298,7 @@ void TrackedCellTable::note_formula_shown(const CellId& cell, std::string formul
     if (formula != *tracked.formula) shown = std::move(formula);
     if (tracked.shown_formula == shown) return;
     tracked.shown_formula = std::move(shown);
+    keep_present_formula_digest(tracked);
     browser_revision_.bump();
 }
 
@@ -319,6 +322,7 @@ void TrackedCellTable::claim_keys(ObjectTable& objects, const CellId& cell, std:
     TrackedCell& tracked = entry->second;
     const bool was_counted = !is_new && counts_as_unknown(tracked);
     if (!tracked.formula) tracked.formula = std::move(formula);
+    keep_present_formula_digest(tracked);
     if (!tracked.shown_handle) tracked.shown_handle = std::move(shown_handle);
     count_unknown_formula(was_counted, tracked);
     for (const std::string& key : keys)

@@ -10,6 +10,11 @@ const std::optional<std::string>& present_formula(const TrackedCell& cell) {
     return cell.shown_formula ? cell.shown_formula : cell.formula;
 }
 
+void keep_present_formula_digest(TrackedCell& cell) {
+    const std::optional<std::string>& present = present_formula(cell);
+    cell.present_formula_digest = present ? text_digest(*present) : 0;
+}
+
 std::vector<CellId> collect_cells_in_areas(const TrackedCells& cells, SheetId sheet, std::span<const CellArea> areas) {
     std::vector<CellId> found;
     for (const CellArea& area : areas) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "addin/registry/call_numbering.hpp"
@@ -47,6 +49,9 @@ struct TrackedCell {
     /// a renamed sheet, or for rows and columns that came and went, or written in another form. None where Excel is
     /// known to show `formula` itself.
     std::optional<std::string> shown_formula;
+    /// Of `present_formula`, kept as either changes, since a pass at rest compares every cell's with what its place
+    /// shows.
+    std::size_t present_formula_digest = 0;
     std::optional<std::string> message;
     /// The handle that its last call answered, where its formula is that one call, so that Excel shows the handle in
     /// the cell and in no other: what tells the cell apart from a neighbour of the same formula.
@@ -72,6 +77,14 @@ using TrackedCells = std::map<CellId, TrackedCell>;
 
 /// As the workbook holds it now, as far as the registry knows; none when that is not known.
 const std::optional<std::string>& present_formula(const TrackedCell& cell);
+
+/// A digest of a text that Excel shows, to tell it from others without keeping it.
+inline std::size_t text_digest(std::string_view text) {
+    return std::hash<std::string_view>()(text);
+}
+
+/// Its formula or the one that Excel shows in its place has changed.
+void keep_present_formula_digest(TrackedCell& cell);
 
 /// In order, each once. The cost follows the cells tracked in the areas' rows, not the areas' size.
 std::vector<CellId> collect_cells_in_areas(const TrackedCells& cells, SheetId sheet, std::span<const CellArea> areas);

@@ -98,5 +98,39 @@ TEST_F(CellPlaces, ForgetsACellPastedOverWithAllThatItHeld) {
     EXPECT_EQ(cells.size(), 0U);
 }
 
+// A pass at rest compares each cell's digest of the formula that its place shows, kept as the formula changes, with
+// the digest of what Excel shows there: every change of the formula, or of what Excel shows, keeps it.
+TEST_F(CellPlaces, KeepTheDigestOfWhatEachPlaceShowsThroughEveryChangeOfTheFormula) {
+    const CellId cell{1, 2, 0};
+    const CellId claimed{1, 9, 0};
+    const auto kept = [&](const char* step) {
+        for (const auto& [place, tracked] : cells.by_place()) {
+            const std::optional<std::string>& present = present_formula(tracked);
+            EXPECT_EQ(tracked.present_formula_digest, present ? text_digest(*present) : 0)
+                << step << ", row " << place.row;
+        }
+    };
+    call(cell, "=VJ.NOTE(A1)", {}, {"note"});
+    kept("a call");
+    cells.note_formula_shown(cell, "=VJ.NOTE(A2)");
+    kept("Excel showing it rewritten");
+    cells.note_formula_shown(cell, "=VJ.NOTE(A1)");
+    kept("Excel showing it as it was");
+    // Hidden on a protected sheet, then edited unheard and read outside a call.
+    call(cell, std::nullopt, {}, {"note"});
+    kept("a call that cannot read it");
+    cells.learn_formula(cell, "=VJ.NOTE(B1)");
+    kept("read outside a call");
+    const std::array<std::string, 1> keys{"note"};
+    cells.claim_keys(objects, claimed, keys, "=VJ.NOTE(C1)", std::nullopt);
+    kept("names claimed at a paste place");
+    call(cell, "=VJ.NOTE(D1)", {}, {"other"});
+    kept("a call of another formula");
+    const std::array moves{CellMove{cell, {1, 3, 0}}, CellMove{claimed, {1, 2, 0}}};
+    cells.move_cells(objects, moves);
+    kept("cells moved");
+    EXPECT_EQ(cells.size(), 2U);
+}
+
 }  // namespace
 }  // namespace dravik::addin
