@@ -65,12 +65,8 @@ PlatformResult<std::size_t> SoughtCells::search_sheet(WorkbookId workbook,
     registry = workbooks_.registries().find(workbook);
     if (!registry) return cells_read;
     std::erase_if(following.sought, [&](const MovingCell& cell) { return !is_still_sought(*registry, cell); });
-    std::vector<CellMove> moves = find_moves(following.sought, candidates);
-    std::erase_if(moves, [&](const CellMove& move) {
-        const auto cell = std::ranges::find(following.sought, move.from, &MovingCell::cell);
-        const auto place = std::ranges::find(candidates, move.to, &Candidate::place);
-        return cell == following.sought.end() || place == candidates.end() || place->handle != cell->handle;
-    });
+    // Each sought cell shows a handle, and such a cell moves only to where Excel shows it.
+    const std::vector<CellMove> moves = find_moves(following.sought, candidates);
     if (moves.empty()) return cells_read;
     std::erase_if(following.sought, [&](const MovingCell& cell) {
         return std::ranges::any_of(moves, [&](const CellMove& move) { return move.from == cell.cell; });

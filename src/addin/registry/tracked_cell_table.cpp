@@ -349,8 +349,6 @@ void TrackedCellTable::move_cells(ObjectTable& objects, std::span<const CellMove
         TrackedCell& tracked = node.mapped();
         tracked.holdings.leave_place(objects, move.from);
         if (tracked.awaits_sweep) left_sweep.insert(move.from);
-        // What its old place showed says nothing of the new one, and the engine forgets its jobs there.
-        tracked.shown_until_called.reset();
         tracked.formula_replaced_unheard = false;
         cells_unsubscribed_.erase(move.from);
         cells_replaced_unheard_.erase(move.from);

@@ -61,7 +61,7 @@ struct TrackedCell {
     bool shows_an_error = false;
     /// What Excel showed at its place, none for what is no text, when a pass found that the place may hold another
     /// cell, took the cell to stay there and had Excel calculate it again: until its next call, whatever that answers,
-    /// the place is as it was while it shows that.
+    /// the place is as it was while it shows that. It goes with the cell where Excel moves it, as the value does.
     std::optional<std::optional<std::string>> shown_until_called;
     CallNumbering numbering;
     /// The registry's count of calls begun, its last call included.

@@ -63,6 +63,39 @@ TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnc
     EXPECT_LE(cells_read_by_a_pass(), most_cells_checked_at_rest);
 }
 
+// The readers of a definition, which show no handle, go with its line: they are forgotten at once, and only the
+// definition is looked for on the other sheets, where Excel finds its handle, so that no pass reads those whole.
+TEST_F(Following, LooksElsewhereOnlyForTheDefinitionOfALineThatWentWithItsReaders) {
+    constexpr int sheets = 3;
+    constexpr int rows = 20'000;
+    constexpr int readers = 20;
+    enter_sheets_of_inputs_on(excel, sheets, rows);
+    must(excel.activate_sheet("S2"));
+    for (char column = 'B'; column < 'B' + readers; ++column)
+        must(excel.enter(formatted("{}{}", column, rows), formatted("VJ.READ(A{})", rows)));
+    calculate();
+    for (int pass = 0; pass < sheets; ++pass)
+        excel.tick();
+    const WorkbookRegistry* registry = workbooks.registries().find(1);
+    ASSERT_NE(registry, nullptr);
+    ASSERT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows + readers});
+
+    auto& model = excel.objects().state();
+    const auto cells_read_by_a_pass = [&] {
+        const std::uint64_t before = model.formulas_read + model.values_read;
+        excel.tick();
+        return model.formulas_read + model.values_read - before;
+    };
+    excel.enable_events(false);
+    must(excel.remove(host::Band{Axis::Rows, rows - 1, 1}));
+    excel.tick();
+    // The readers are gone, and the definition keeps what it holds while it is looked for.
+    EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows});
+    for (int pass = 1; pass < sheets; ++pass)
+        EXPECT_LE(cells_read_by_a_pass(), most_cells_checked_at_rest) << "pass " << pass;
+    EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows - 1});
+}
+
 // A definition that went with its line is looked for on the other sheets; written there again and calculated
 // meanwhile, it keeps its place and what it holds.
 TEST_F(Following, KeepsACellSoughtElsewhereThatIsWrittenAgainAtItsPlace) {
