@@ -300,6 +300,17 @@ std::map<SheetId, std::vector<CellId>> by_sheet(std::span<const CellId> cells) {
     return sheets;
 }
 
+/// The least area that holds the used range and the cells edited.
+CellArea covering(CellArea used, std::span<const CellArea> edited) {
+    for (const CellArea& area : edited) {
+        used.first_row = std::min(used.first_row, area.first_row);
+        used.first_column = std::min(used.first_column, area.first_column);
+        used.end_row = std::max(used.end_row, area.end_row);
+        used.end_column = std::max(used.end_column, area.end_column);
+    }
+    return used;
+}
+
 }  // namespace
 
 void UnheardChanges::follow(const AutomationObject& application) {
@@ -541,8 +552,14 @@ PlatformResult<> UnheardChanges::accept_moved_formulas(WorkbookId workbook, cons
     return {};
 }
 
-void UnheardChanges::note_heard(const SheetKey& sheet, const AutomationObject& worksheet) {
-    if (const auto used = used_area_of(worksheet)) used_ranges_[{sheet.workbook, sheet.sheet}] = *used;
+void UnheardChanges::note_heard(const SheetKey& sheet, const SheetChange& change) {
+    const auto used = used_area_of(change.worksheet);
+    if (!used) return;
+    const auto [remembered, is_new] = used_ranges_.try_emplace({sheet.workbook, sheet.sheet}, *used);
+    // An edit of cells grows the used range to take them in, and leaves it otherwise as it was; whole lines are
+    // followed as the event tells of them.
+    if (is_new || change.is_of_whole_lines() || *used == covering(remembered->second, change.areas))
+        remembered->second = *used;
 }
 
 std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digests_to_check(const WorkbookEntry& entry,
