@@ -553,13 +553,15 @@ PlatformResult<> UnheardChanges::accept_moved_formulas(WorkbookId workbook, cons
 }
 
 void UnheardChanges::note_heard(const SheetKey& sheet, const SheetChange& change) {
+    // A sheet that no pass has seen yet is looked at whole by the next, whatever the change: what it held before
+    // is not known, and lines may have come or gone there unheard before the change.
+    const auto remembered = used_ranges_.find({sheet.workbook, sheet.sheet});
+    if (remembered == used_ranges_.end()) return;
     const auto used = used_area_of(change.worksheet);
     if (!used) return;
-    const auto [remembered, is_new] = used_ranges_.try_emplace({sheet.workbook, sheet.sheet}, *used);
     // An edit of cells grows the used range to take them in, and leaves it otherwise as it was; whole lines are
     // followed as the event tells of them.
-    if (is_new || change.is_of_whole_lines() || *used == covering(remembered->second, change.areas))
-        remembered->second = *used;
+    if (change.is_of_whole_lines() || *used == covering(remembered->second, change.areas)) remembered->second = *used;
 }
 
 std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digests_to_check(const WorkbookEntry& entry,

@@ -62,8 +62,9 @@ public:
     void follow(const AutomationObject& application);
 
     /// An event has told of a change of the sheet, whose used range may then have grown or shrunk as it says: the
-    /// range is remembered as it is now, unless the change cannot account for it. Then rows or columns came or went
-    /// unheard before it, as a macro with events off inserts them, and the next pass follows the sheet.
+    /// range is remembered as it is now, unless the change cannot account for it, or no pass has seen the sheet yet.
+    /// Then rows or columns may have come or gone unheard before it, as a macro with events off inserts them, and the
+    /// next pass follows the sheet.
     void note_heard(const SheetKey& sheet, const SheetChange& change);
 
     /// How many sheets' used ranges are kept: only those of open workbooks, once a pass has run.
