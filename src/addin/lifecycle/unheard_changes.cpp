@@ -1,6 +1,7 @@
 #include "addin/lifecycle/unheard_changes.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -300,15 +301,25 @@ std::map<SheetId, std::vector<CellId>> by_sheet(std::span<const CellId> cells) {
     return sheets;
 }
 
-/// The least area that holds the used range and the cells edited.
-CellArea covering(CellArea used, std::span<const CellArea> edited) {
+/// Whether an edit of cells can have left a sheet's used range as it is now: grown to take in the cells edited, or
+/// drawn in from an edge that they reach, as where they were emptied.
+bool accounts_for(std::span<const CellArea> edited, const CellArea& before, const CellArea& now) {
+    CellArea most = before;
     for (const CellArea& area : edited) {
-        used.first_row = std::min(used.first_row, area.first_row);
-        used.first_column = std::min(used.first_column, area.first_column);
-        used.end_row = std::max(used.end_row, area.end_row);
-        used.end_column = std::max(used.end_column, area.end_column);
+        most.first_row = std::min(most.first_row, area.first_row);
+        most.first_column = std::min(most.first_column, area.first_column);
+        most.end_row = std::max(most.end_row, area.end_row);
+        most.end_column = std::max(most.end_column, area.end_column);
     }
-    return used;
+    const auto edge_is_kept_or_edited = [&](std::int32_t CellArea::*edge) {
+        return now.*edge == most.*edge ||
+               std::ranges::any_of(edited, [&](const CellArea& area) { return area.*edge == most.*edge; });
+    };
+    const bool is_within = now.first_row >= most.first_row && now.first_column >= most.first_column &&
+                           now.end_row <= most.end_row && now.end_column <= most.end_column;
+    return is_within && edge_is_kept_or_edited(&CellArea::first_row) &&
+           edge_is_kept_or_edited(&CellArea::first_column) && edge_is_kept_or_edited(&CellArea::end_row) &&
+           edge_is_kept_or_edited(&CellArea::end_column);
 }
 
 }  // namespace
@@ -559,9 +570,8 @@ void UnheardChanges::note_heard(const SheetKey& sheet, const SheetChange& change
     if (remembered == used_ranges_.end()) return;
     const auto used = used_area_of(change.worksheet);
     if (!used) return;
-    // An edit of cells grows the used range to take them in, and leaves it otherwise as it was; whole lines are
-    // followed as the event tells of them.
-    if (change.is_of_whole_lines() || *used == covering(remembered->second, change.areas)) remembered->second = *used;
+    // Whole lines are followed as the event tells of them.
+    if (change.is_of_whole_lines() || accounts_for(change.areas, remembered->second, *used)) remembered->second = *used;
 }
 
 std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digests_to_check(const WorkbookEntry& entry,
