@@ -19,7 +19,7 @@ void review_changes(Bridge& bridge, ObjectRegistry& registries) {
     bridge.failures.mark_reviewed();
     if (bridge.unreviewed == Change::None) return;
     bridge.definitions.erase_if([&](const Definition& known) { return !registries.resolves(known.handle); });
-    bridge.circular_inputs.review(bridge.definitions);
+    bridge.circular_inputs.review(bridge.definitions, bridge.failures);
     bridge.planner.forget_plans();
     bridge.jobs.schedule_all();
     bridge.unreviewed = Change::None;

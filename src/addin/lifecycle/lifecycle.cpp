@@ -176,7 +176,7 @@ PlatformResult<> Lifecycle::on_sheet_changed(EventArguments arguments) {
     DRAVIK_TRY(const SheetChange change, SheetChange::read(arguments[0], arguments[1]));
     for (const SheetKey& sheet : find_sheet(change.name, change.identity)) {
         DRAVIK_CHECK(changes_.apply(sheet, change));
-        unheard_changes_.note_heard(sheet, change.worksheet);
+        unheard_changes_.note_heard(sheet, change);
     }
     return {};
 }

@@ -182,6 +182,10 @@ PlatformResult<Shift> likeliest_shift(const Lines& lines, std::span<const Tracke
 
 }  // namespace
 
+bool SheetChange::is_of_whole_lines() const {
+    return whole_lines_of(areas).has_value();
+}
+
 PlatformResult<SheetChange> SheetChange::read(const automation::Value& sheet, const automation::Value& range) {
     DRAVIK_TRY(AutomationObject changed, AutomationObject::from(range));
     auto owner = changed.get_object("Worksheet");

@@ -24,6 +24,9 @@ struct SheetChange {
     std::vector<CellArea> areas;
 
     static PlatformResult<SheetChange> read(const automation::Value& sheet, const automation::Value& range);
+
+    /// Whether it tells of whole rows or columns, as an insertion or a deletion of them does.
+    bool is_of_whole_lines() const;
 };
 
 /// A tracked cell, and its formula as of its last call: none when that is not known.

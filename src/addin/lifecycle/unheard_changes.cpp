@@ -1,6 +1,7 @@
 #include "addin/lifecycle/unheard_changes.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -89,6 +90,27 @@ std::vector<CellId> failing_cells(const WorkbookRegistry& registry, const std::s
 /// What Excel shows at its place tells the cell apart: its handle, or an error where another cell's handle would be.
 bool shows_its_answer(const CellDigest& digest) {
     return digest.handle || digest.shows_an_error;
+}
+
+/// Whether an edit of cells can have left a sheet's used range as it is now: grown to take in the cells edited, or
+/// drawn in from an edge that they reach, as where they were emptied.
+bool accounts_for(std::span<const CellArea> edited, const CellArea& before, const CellArea& now) {
+    CellArea most = before;
+    for (const CellArea& area : edited) {
+        most.first_row = std::min(most.first_row, area.first_row);
+        most.first_column = std::min(most.first_column, area.first_column);
+        most.end_row = std::max(most.end_row, area.end_row);
+        most.end_column = std::max(most.end_column, area.end_column);
+    }
+    const auto edge_is_kept_or_edited = [&](std::int32_t CellArea::*edge) {
+        return now.*edge == most.*edge ||
+               std::ranges::any_of(edited, [&](const CellArea& area) { return area.*edge == most.*edge; });
+    };
+    const bool is_within = now.first_row >= most.first_row && now.first_column >= most.first_column &&
+                           now.end_row <= most.end_row && now.end_column <= most.end_column;
+    return is_within && edge_is_kept_or_edited(&CellArea::first_row) &&
+           edge_is_kept_or_edited(&CellArea::first_column) && edge_is_kept_or_edited(&CellArea::end_row) &&
+           edge_is_kept_or_edited(&CellArea::end_column);
 }
 
 }  // namespace
@@ -398,8 +420,15 @@ PlatformResult<> UnheardChanges::accept_moved_formulas(WorkbookId workbook, cons
     return {};
 }
 
-void UnheardChanges::note_heard(const SheetKey& sheet, const AutomationObject& worksheet) {
-    if (const auto used = used_area_of(worksheet)) used_ranges_[{sheet.workbook, sheet.sheet}] = *used;
+void UnheardChanges::note_heard(const SheetKey& sheet, const SheetChange& change) {
+    // A sheet that no pass has seen yet is looked at whole by the next, whatever the change: what it held before
+    // is not known, and lines may have come or gone there unheard before the change.
+    const auto remembered = used_ranges_.find({sheet.workbook, sheet.sheet});
+    if (remembered == used_ranges_.end()) return;
+    const auto used = used_area_of(change.worksheet);
+    if (!used) return;
+    // Whole lines are followed as the event tells of them.
+    if (change.is_of_whole_lines() || accounts_for(change.areas, remembered->second, *used)) remembered->second = *used;
 }
 
 std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digests_to_check(const WorkbookEntry& entry,

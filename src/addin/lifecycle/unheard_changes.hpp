@@ -12,6 +12,7 @@
 #include "addin/lifecycle/cell_digest.hpp"
 #include "addin/lifecycle/cell_moves.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
+#include "addin/lifecycle/sheet_change.hpp"
 #include "addin/lifecycle/sought_cells.hpp"
 #include "addin/platform/automation_object.hpp"
 #include "addin/registry/cell_area.hpp"
@@ -65,8 +66,10 @@ public:
     void follow(const AutomationObject& application);
 
     /// An event has told of a change of the sheet, whose used range may then have grown or shrunk as it says: the
-    /// range is remembered as it is now.
-    void note_heard(const SheetKey& sheet, const AutomationObject& worksheet);
+    /// range is remembered as it is now, unless the change cannot account for it, or no pass has seen the sheet yet.
+    /// Then rows or columns may have come or gone unheard before it, as a macro with events off inserts them, and the
+    /// next pass follows the sheet.
+    void note_heard(const SheetKey& sheet, const SheetChange& change);
 
     /// How many sheets' used ranges are kept: only those of open workbooks, once a pass has run.
     std::size_t sheets_remembered() const { return used_ranges_.size(); }

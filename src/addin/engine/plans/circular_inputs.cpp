@@ -7,19 +7,24 @@
 
 namespace dravik::addin {
 
-void CircularInputGuard::review(const DefinitionTable& definitions) {
+void CircularInputGuard::review(const DefinitionTable& definitions, const CellFailures& failures) {
     decltype(contexts_) reviewed;
     for (const Definition* context : definitions.contexts()) {
         const auto inputs = definitions.inputs_of(context->handle);
         SipHash hash;
-        hash.add(context->serial);
+        hash.add(context->request->digest);
         for (const Definition* input : inputs)
-            hash.add(input->serial);
+            hash.add(input->request->digest);
         const Definition* newest = inputs.empty() ? context : std::ranges::max(inputs, {}, &Definition::serial);
 
         History history{.inputs_hash = hash.value(), .changes = 0, .newest_input = newest->request->site.cell};
-        if (const auto before = contexts_.find(context->handle); before != contexts_.end())
-            history.changes = before->second.changes + (before->second.inputs_hash != history.inputs_hash);
+        if (const auto before = contexts_.find(context->handle); before != contexts_.end()) {
+            history.changes = before->second.changes;
+            if (failures.blocking(context->handle))
+                history.inputs_hash = before->second.inputs_hash;
+            else
+                history.changes += before->second.inputs_hash != history.inputs_hash;
+        }
         reviewed.emplace(context->handle, history);
     }
     contexts_ = std::move(reviewed);
