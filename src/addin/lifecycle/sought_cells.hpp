@@ -60,6 +60,8 @@ struct Following {
     std::optional<Shifting> shifting;
     /// The sheets whose rows came and went in more places than reads of single places tell in a pass.
     std::set<SheetId> shifted_in_many_places;
+    /// The used ranges of the sheets whose lines came and went, as they were before.
+    std::map<SheetId, CellArea> used_before;
 
     bool is_settled() const { return sheets.empty() && sought.empty() && !shifting; }
 };

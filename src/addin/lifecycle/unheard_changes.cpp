@@ -140,8 +140,10 @@ void UnheardChanges::follow(const AutomationObject& application) {
         if (const auto known = following_.find(entry.id); known != following_.end())
             workbook = std::move(known->second);
         const auto [changed, unseen] = sheets_whose_lines_changed(entry.id, *worksheets);
-        for (const SheetId sheet : changed)
+        for (const auto& [sheet, before] : changed) {
             workbook.sheets[sheet] = Unsettling::LinesChanged;
+            workbook.used_before.emplace(sheet, before);
+        }
         // What a sheet held before its first call is not known: a formula of ours that no tracked cell holds may have
         // come there as a macro wrote it, and is calculated.
         for (const SheetId sheet : unseen)
@@ -220,7 +222,10 @@ PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
             ++sheet;
             continue;
         }
-        if (told == ShiftsTold::Followed) following.sheets.erase(sheet);
+        if (told == ShiftsTold::Followed) {
+            following.used_before.erase(sheet->first);
+            following.sheets.erase(sheet);
+        }
         budget = 0;
         return {};
     }
@@ -238,6 +243,7 @@ PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
             if (!sheets.empty() && digests.size() + more.size() > budget) break;
             std::ranges::move(more, std::back_inserter(digests));
             sheets.insert(*sheet);
+            following.used_before.erase(sheet->first);
             sheet = following.sheets.erase(sheet);
         }
         std::ranges::sort(digests, {}, &CellDigest::cell);
@@ -314,7 +320,7 @@ PlatformResult<UnheardChanges::ShiftsTold> UnheardChanges::follow_row_shifts(
         DRAVIK_TRY(shifts, find_row_shifts(digests, read, cells + most_places_read_for_shifts));
     }
     budget -= std::min(budget, places_read);
-    if (!shifts) return ShiftsTold::Not;
+    if (!shifts || !accounts_for_used_range(entry.id, digests, *shifts, following)) return ShiftsTold::Not;
 
     // What the registry holds is looked up anew after the automation calls, since an event that arrives inside one
     // may have released it or moved the cells.
@@ -352,6 +358,23 @@ PlatformResult<UnheardChanges::ShiftsTold> UnheardChanges::follow_row_shifts(
                       .places_revision = registry->places_revision()};
     DRAVIK_CHECK(make_moves_in_shares(entry.id, worksheets, std::move(shifting), made_now, following, budget, r1c1));
     return ShiftsTold::Followed;
+}
+
+bool UnheardChanges::accounts_for_used_range(WorkbookId workbook, std::span<const CellDigest> cells,
+                                             const RowShifts& shifts, Following& following) const {
+    if (cells.empty()) return true;
+    const SheetId sheet = cells.front().cell.sheet;
+    const auto before = following.used_before.find(sheet);
+    const auto now = used_ranges_.find({workbook, sheet});
+    if (before == following.used_before.end() || now == used_ranges_.end()) return true;
+    // The last cell that stays, and where the rows took it; rows deleted below it leave the range's end untold.
+    const auto last = std::ranges::find_if(cells.rbegin(), cells.rend(), [&](const CellDigest& digest) {
+        return std::ranges::find(shifts.gone, digest.cell) == shifts.gone.end();
+    });
+    if (last == cells.rend() || last != cells.rbegin()) return true;
+    const auto moved = std::ranges::find(shifts.moves, last->cell, &CellMove::from);
+    const std::int32_t rows = moved == shifts.moves.end() ? 0 : moved->to.row - moved->from.row;
+    return now->second.end_row == before->second.end_row + rows;
 }
 
 PlatformResult<bool> UnheardChanges::go_on_shifting(const WorkbookEntry& entry,
@@ -470,9 +493,9 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
     return std::pair(std::move(digests), next);
 }
 
-std::pair<std::vector<SheetId>, std::vector<SheetId>> UnheardChanges::sheets_whose_lines_changed(
+std::pair<std::vector<std::pair<SheetId, CellArea>>, std::vector<SheetId>> UnheardChanges::sheets_whose_lines_changed(
     WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets) {
-    std::vector<SheetId> changed;
+    std::vector<std::pair<SheetId, CellArea>> changed;
     std::vector<SheetId> unseen;
     for (const auto& [sheet, worksheet] : worksheets) {
         const auto used = used_area_of(worksheet);
@@ -480,8 +503,7 @@ std::pair<std::vector<SheetId>, std::vector<SheetId>> UnheardChanges::sheets_who
         const auto [remembered, is_new] = used_ranges_.try_emplace({workbook, sheet}, *used);
         if (is_new) unseen.push_back(sheet);
         if (is_new || remembered->second == *used) continue;
-        remembered->second = *used;
-        changed.push_back(sheet);
+        changed.emplace_back(sheet, std::exchange(remembered->second, *used));
     }
     return {changed, unseen};
 }

@@ -12,6 +12,7 @@
 #include "addin/lifecycle/cell_digest.hpp"
 #include "addin/lifecycle/cell_moves.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
+#include "addin/lifecycle/row_shifts.hpp"
 #include "addin/lifecycle/sheet_change.hpp"
 #include "addin/lifecycle/sought_cells.hpp"
 #include "addin/platform/automation_object.hpp"
@@ -91,7 +92,7 @@ private:
                                                                                const CellId& from) const;
     /// The workbook's called sheets whose used ranges have grown or shrunk since the last pass or the last event that
     /// told of a change there, and those seen for the first time; each is remembered as it is now.
-    std::pair<std::vector<SheetId>, std::vector<SheetId>> sheets_whose_lines_changed(
+    std::pair<std::vector<std::pair<SheetId, CellArea>>, std::vector<SheetId>> sheets_whose_lines_changed(
         WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets);
     /// Reads what the cells' places show, a block at a time, and calls `visit` (digest, shows) with each, until it
     /// answers false: the answer is whether it never did.
@@ -116,6 +117,11 @@ private:
                                                  const std::map<SheetId, AutomationObject>& worksheets,
                                                  const std::pair<const SheetId, Unsettling>& sheet,
                                                  Following& following, std::size_t& budget, bool r1c1);
+    /// Whether the rows that came and went on the sheet of the cells, as found, moved the end of its used range where
+    /// it is now, as they move every line below them: where it grew or shrank otherwise, it holds what they do not
+    /// tell, as a line pasted below, and the sheet is to be followed whole.
+    bool accounts_for_used_range(WorkbookId workbook, std::span<const CellDigest> cells, const RowShifts& shifts,
+                                 Following& following) const;
     /// Makes a share of the moves still to make, and answers whether it did: what the pass found of them no longer
     /// holds where the registry has changed since, and the sheet is then to be followed afresh.
     PlatformResult<bool> go_on_shifting(const WorkbookEntry& entry,
