@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -108,8 +109,9 @@ WORKBOOK_BENCHMARK(timer_pass_after_unheard_change) {
 }
 
 /// What the passes after a change cost, in manual mode so that what they have Excel calculate waits: the longest, and
-/// how many of them ask clearly more of Excel than a pass at rest does, which is how many the change takes to be
-/// followed. Passes at rest differ a little: a slice that spans two sheets makes a few calls more.
+/// how many of them ask clearly more or less of Excel than a pass at rest does, which is how many the change takes to
+/// be followed: a pass that makes a share of the moves that rows made checks nothing at rest. Passes at rest differ a
+/// little: a slice that spans two sheets makes a few calls more.
 struct PassesCost {
     PassCost longest;
     int passes_following;
@@ -121,8 +123,8 @@ PassesCost cost_of_following(Session& session, int passes, const PassCost& at_re
     for (int pass = 0; pass < passes; ++pass) {
         const PassCost one = cost_of_passes(session, 1);
         if (one.milliseconds > cost.longest.milliseconds) cost.longest = one;
-        cost.passes_following +=
-            one.formulas_read > 1.25 * at_rest.formulas_read || one.automation_calls > at_rest.automation_calls + 8;
+        cost.passes_following += std::abs(one.formulas_read - at_rest.formulas_read) > 0.25 * at_rest.formulas_read ||
+                                 one.automation_calls > at_rest.automation_calls + 8;
     }
     return cost;
 }
@@ -132,7 +134,7 @@ void report_following(Session& session, const std::string& what, const PassCost&
     constexpr int passes = 12;
     const PassesCost cost = cost_of_following(session, passes, at_rest);
     report_pass(what + ", the longest of the passes after it", cost.longest, 20);
-    report(formatted("  passes of the {} after it that ask more than one at rest", passes), cost.passes_following,
+    report(formatted("  passes of the {} after it that differ from one at rest", passes), cost.passes_following,
            "passes");
     const auto start = std::chrono::steady_clock::now();
     session.run("calculation automatic");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string_view>
@@ -121,30 +122,47 @@ std::vector<CellMove> find_moves(std::span<const MovingCell> cells, std::span<co
 }
 
 std::optional<std::vector<CellMove>> in_moving_order(std::span<const CellMove> moves) {
-    // Each move frees the place of the one whose destination it leaves: the moves make chains, each starting where a
-    // cell goes to a place that no move leaves.
     std::vector<CellMove> ordered;
-    std::unordered_map<CellId, std::size_t> move_into;
+    ordered.reserve(moves.size());
+    std::ranges::copy_if(moves, std::back_inserter(ordered), [](const CellMove& move) { return move.from != move.to; });
+    // Rows that came and went keep the lines in their order: a cell that moves up goes once the one above it has, and
+    // one that moves down once the one below it has, so that a share of the moves taken so is a run of whole lines.
+    const auto moves_up = [](const CellMove& move) { return move.to < move.from; };
+    const auto up = std::ranges::stable_partition(ordered, moves_up).begin();
+    std::sort(ordered.begin(), up, [](const CellMove& a, const CellMove& b) { return a.from < b.from; });
+    std::sort(up, ordered.end(), [](const CellMove& a, const CellMove& b) { return b.from < a.from; });
     std::unordered_set<CellId> left;
-    move_into.reserve(moves.size());
-    left.reserve(moves.size());
-    for (std::size_t index = 0; index < moves.size(); ++index) {
-        if (moves[index].from == moves[index].to) continue;
-        move_into.emplace(moves[index].to, index);
-        left.insert(moves[index].from);
+    left.reserve(ordered.size());
+    for (const CellMove& move : ordered)
+        left.insert(move.from);
+    const bool to_free_places = std::ranges::all_of(ordered, [&](const CellMove& move) {
+        if (left.contains(move.to)) return false;
+        left.erase(move.from);
+        return true;
+    });
+    if (to_free_places) return ordered;
+
+    // Else each move frees the place of the one whose destination it leaves: the moves make chains, each starting
+    // where a cell goes to a place that no move leaves.
+    std::unordered_map<CellId, std::size_t> move_into;
+    move_into.reserve(ordered.size());
+    for (std::size_t index = 0; index < ordered.size(); ++index) {
+        move_into.emplace(ordered[index].to, index);
+        left.insert(ordered[index].from);
     }
-    ordered.reserve(left.size());
-    for (std::size_t first = 0; first < moves.size(); ++first) {
-        if (left.contains(moves[first].to)) continue;
+    std::vector<CellMove> chained;
+    chained.reserve(ordered.size());
+    for (std::size_t first = 0; first < ordered.size(); ++first) {
+        if (left.contains(ordered[first].to)) continue;
         for (std::size_t index = first;;) {
-            ordered.push_back(moves[index]);
-            const auto next = move_into.find(moves[index].from);
+            chained.push_back(ordered[index]);
+            const auto next = move_into.find(ordered[index].from);
             if (next == move_into.end()) break;
             index = next->second;
         }
     }
-    if (ordered.size() != left.size()) return std::nullopt;
-    return ordered;
+    if (chained.size() != ordered.size()) return std::nullopt;
+    return chained;
 }
 
 }  // namespace dravik::addin

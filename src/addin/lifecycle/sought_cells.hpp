@@ -37,8 +37,12 @@ enum class Unsettling : std::uint8_t {
 /// The moves that rows coming and going made on a sheet, found at one pass and made a share at each pass after.
 struct Shifting {
     SheetId sheet;
-    /// Those still to make, in an order in which each goes to a place that is free.
+    /// Those still to make, once taken in an order in which each goes to a place that is free.
     std::vector<CellMove> moves;
+    /// The cells whose rows were deleted, until the moves are taken.
+    std::vector<CellId> gone;
+    /// The gone cells have been forgotten or sought, and the first share of the moves made.
+    bool taken = false;
     /// What the moves made so far leave Excel to calculate, once all are made: until then, the cells still to move
     /// would call from places that the registry takes for other cells'.
     std::set<SheetId> sheets_to_recalculate;
@@ -62,6 +66,8 @@ struct Following {
     std::set<SheetId> shifted_in_many_places;
     /// The used ranges of the sheets whose lines came and went, as they were before.
     std::map<SheetId, CellArea> used_before;
+    /// The sheets to be followed whole, whatever their definitions' handles tell.
+    std::set<SheetId> followed_whole;
 
     bool is_settled() const { return sheets.empty() && sought.empty() && !shifting; }
 };

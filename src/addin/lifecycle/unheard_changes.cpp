@@ -158,8 +158,10 @@ void UnheardChanges::follow(const AutomationObject& application) {
             // Looked up anew, since an event inside an automation call may have released the registry.
             const WorkbookRegistry* now = workbooks_.registries().find(entry.id);
             if (workbook.sheets.empty() || !now || now->tracked_cell_count() > budget) return;
+            // Save the sheet whose moves are being made a share at a pass, where nothing has changed since.
             for (const auto& [sheet, worksheet] : *worksheets)
-                workbook.sheets.emplace(sheet, Unsettling::Differs);
+                if (!workbook.shifting || workbook.shifting->sheet != sheet)
+                    workbook.sheets.emplace(sheet, Unsettling::Differs);
         };
         whole_if_small();
         if (!workbook.is_settled()) std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1());
@@ -215,7 +217,8 @@ PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
     for (auto sheet = following.sheets.begin(); sheet != following.sheets.end();) {
         const Unsettling why = sheet->second;
         ShiftsTold told = ShiftsTold::Not;
-        if (why == Unsettling::LinesChanged || why == Unsettling::Differs) {
+        if ((why == Unsettling::LinesChanged || why == Unsettling::Differs) &&
+            !following.followed_whole.contains(sheet->first)) {
             DRAVIK_TRY(told, follow_row_shifts(entry, worksheets, *sheet, following, budget, r1c1));
         }
         if (told == ShiftsTold::Not) {
@@ -244,6 +247,7 @@ PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
             std::ranges::move(more, std::back_inserter(digests));
             sheets.insert(*sheet);
             following.used_before.erase(sheet->first);
+            following.followed_whole.erase(sheet->first);
             sheet = following.sheets.erase(sheet);
         }
         std::ranges::sort(digests, {}, &CellDigest::cell);
@@ -322,42 +326,58 @@ PlatformResult<UnheardChanges::ShiftsTold> UnheardChanges::follow_row_shifts(
     budget -= std::min(budget, places_read);
     if (!shifts || !accounts_for_used_range(entry.id, digests, *shifts, following)) return ShiftsTold::Not;
 
-    // What the registry holds is looked up anew after the automation calls, since an event that arrives inside one
-    // may have released it or moved the cells.
     registry = workbooks_.registries().find(entry.id);
     if (!registry) return ShiftsTold::Followed;
+    Shifting shifting{.sheet = sheet.first,
+                      .moves = std::move(shifts->moves),
+                      .gone = std::move(shifts->gone),
+                      .calls_begun = registry->calls_begun(),
+                      .places_revision = registry->places_revision()};
+    // A pass that has read the definitions' blocks whole has spent what taking the moves would cost, and so has one
+    // that found more moves than a share.
+    if (in_many_places || shifting.moves.size() > most_cells_moved_at_a_pass) {
+        following.shifting = std::move(shifting);
+        return ShiftsTold::Followed;
+    }
+    DRAVIK_CHECK(take_row_shifts(entry, worksheets, std::move(shifting), following, budget, r1c1));
+    return ShiftsTold::Followed;
+}
+
+PlatformResult<> UnheardChanges::take_row_shifts(const WorkbookEntry& entry,
+                                                 const std::map<SheetId, AutomationObject>& worksheets,
+                                                 Shifting shifting, Following& following, std::size_t& budget,
+                                                 bool r1c1) {
+    // What the registry holds is looked up anew after the automation calls, since an event that arrives inside one
+    // may have released it or moved the cells.
+    const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+    if (!registry) return {};
     std::vector<MovingCell> gone;
-    for (const CellId& cell : shifts->gone) {
+    for (const CellId& cell : std::exchange(shifting.gone, {})) {
         if (!registry->tracks(cell)) continue;
         std::optional<std::string> formula = registry->last_read_formula(cell);
         std::string shape = formula ? formula_shape(*formula) : std::string();
         gone.push_back({cell, std::move(formula), std::move(shape), registry->shown_handle(cell), Unsettled::Gone});
     }
-    std::vector<CellMove> moves;
-    for (const CellMove& move : shifts->moves)
-        if (registry->tracks(move.from)) moves.push_back(move);
+    std::erase_if(shifting.moves, [&](const CellMove& move) { return !registry->tracks(move.from); });
     std::set<SheetId> elsewhere;
     for (const auto& [other, other_worksheet] : worksheets)
-        if (other != sheet.first) elsewhere.insert(other);
-    const std::map<SheetId, Unsettling> sheets{sheet};
+        if (other != shifting.sheet) elsewhere.insert(other);
+    const std::map<SheetId, Unsettling> sheets{{shifting.sheet, Unsettling::LinesChanged}};
     // Moves that go round, each to the place of the next, can only be made at once.
-    std::optional<std::vector<CellMove>> ordered = in_moving_order(moves);
-    if (ordered) moves = *std::move(ordered);
-    // A pass that has read the definitions' blocks whole has spent what moving cells would cost.
-    const std::size_t share = in_many_places ? 0 : most_cells_moved_at_a_pass;
-    const std::size_t made_now = ordered ? std::min(moves.size(), share) : moves.size();
-    Moved moved = move_cells(entry.id, moves, made_now, gone, {}, sheets, !elsewhere.empty());
+    std::optional<std::vector<CellMove>> ordered = in_moving_order(shifting.moves);
+    if (ordered) shifting.moves = *std::move(ordered);
+    const std::size_t made_now =
+        ordered ? std::min(shifting.moves.size(), most_cells_moved_at_a_pass) : shifting.moves.size();
+    Moved moved = move_cells(entry.id, shifting.moves, made_now, gone, {}, sheets, !elsewhere.empty());
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     registry = workbooks_.registries().find(entry.id);
-    if (!registry) return ShiftsTold::Followed;
-    Shifting shifting{.sheet = sheet.first,
-                      .moves = std::move(moves),
-                      .sheets_to_recalculate = std::move(moved.sheets_to_recalculate),
-                      .cells_to_recalculate = std::move(moved.cells_to_recalculate),
-                      .calls_begun = registry->calls_begun(),
-                      .places_revision = registry->places_revision()};
-    DRAVIK_CHECK(make_moves_in_shares(entry.id, worksheets, std::move(shifting), made_now, following, budget, r1c1));
-    return ShiftsTold::Followed;
+    if (!registry) return {};
+    shifting.sheets_to_recalculate = std::move(moved.sheets_to_recalculate);
+    shifting.cells_to_recalculate = std::move(moved.cells_to_recalculate);
+    shifting.calls_begun = registry->calls_begun();
+    shifting.places_revision = registry->places_revision();
+    shifting.taken = true;
+    return make_moves_in_shares(entry.id, worksheets, std::move(shifting), made_now, following, budget, r1c1);
 }
 
 bool UnheardChanges::accounts_for_used_range(WorkbookId workbook, std::span<const CellDigest> cells,
@@ -386,10 +406,17 @@ PlatformResult<bool> UnheardChanges::go_on_shifting(const WorkbookEntry& entry,
                        registry->calls_begun() == shifting.calls_begun &&
                        registry->places_revision() == shifting.places_revision;
     if (!holds) {
-        // What the moves made so far have left is calculated, and the sheet is followed afresh, as it now stands.
+        // What the moves made so far have left is calculated, and the sheet is followed whole, as it now stands: found
+        // afresh by a few reads, the moves would be made a share at a pass again, and could be found no longer to hold
+        // at each pass of a desk that calculates between them.
         std::ignore = recalculate(worksheets, shifting.sheets_to_recalculate, shifting.cells_to_recalculate);
         following.sheets.emplace(shifting.sheet, Unsettling::Differs);
+        following.followed_whole.insert(shifting.sheet);
         return false;
+    }
+    if (!shifting.taken) {
+        DRAVIK_CHECK(take_row_shifts(entry, worksheets, std::move(shifting), following, budget, r1c1));
+        return true;
     }
     const std::size_t made_now = std::min(shifting.moves.size(), most_cells_moved_at_a_pass);
     registry->move_cells(std::span(shifting.moves).first(made_now));

@@ -35,7 +35,7 @@ inline constexpr std::size_t most_cells_followed_at_a_pass = 40'000;
 inline constexpr std::size_t most_places_read_for_shifts = 256;
 /// Of the cells that rows coming and going moved, a pass moves at most this many, and the passes after the rest: moving
 /// a cell costs Excel about what reading a few of its places would.
-inline constexpr std::size_t most_cells_moved_at_a_pass = 2'000;
+inline constexpr std::size_t most_cells_moved_at_a_pass = 1'500;
 
 /// What a tracked cell's place shows: null for what is no text, or was not read.
 struct PlaceShows {
@@ -122,6 +122,9 @@ private:
     /// tell, as a line pasted below, and the sheet is to be followed whole.
     bool accounts_for_used_range(WorkbookId workbook, std::span<const CellDigest> cells, const RowShifts& shifts,
                                  Following& following) const;
+    /// Takes the cells whose rows were deleted as gone, and makes the first share of the moves.
+    PlatformResult<> take_row_shifts(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
+                                     Shifting shifting, Following& following, std::size_t& budget, bool r1c1);
     /// Makes a share of the moves still to make, and answers whether it did: what the pass found of them no longer
     /// holds where the registry has changed since, and the sheet is then to be followed afresh.
     PlatformResult<bool> go_on_shifting(const WorkbookEntry& entry,

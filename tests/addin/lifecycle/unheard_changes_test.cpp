@@ -183,10 +183,13 @@ TEST_F(Following, MovesTheCellsThatRowsMovedAShareAPass) {
         excel.set_calculation(host::Calculation::Manual);
         excel.enable_events(false);
         must(excel.remove(host::Band{Axis::Rows, 99, 1}));
+        // The pass that finds the rows moved, and the one that makes the first share.
         auto& model = excel.objects().state();
-        const std::uint64_t before = model.formulas_read;
-        excel.tick();
-        EXPECT_LE(model.formulas_read - before, most_cells_moved_at_a_pass);
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::uint64_t before = model.formulas_read;
+            excel.tick();
+            EXPECT_LE(model.formulas_read - before, most_cells_moved_at_a_pass);
+        }
         EXPECT_FALSE(tracks_what_excel_shows());
         // By hand, over the cell that the share moved up to, the place where the next cell is to go.
         if (written_meanwhile) {
@@ -200,7 +203,9 @@ TEST_F(Following, MovesTheCellsThatRowsMovedAShareAPass) {
                 registry->shown_handle({sheet, 99 + static_cast<std::int32_t>(most_cells_moved_at_a_pass), 0});
             EXPECT_TRUE(handle && host::Value(*handle) == excel.value(written));
         }
-        for (int pass = 0; pass < 3; ++pass)
+        // The shares left, and a pass that finds the sheet afresh where a cell was written.
+        const int shares = static_cast<int>((rows - 100) / most_cells_moved_at_a_pass);
+        for (int pass = 0; pass < shares + 1; ++pass)
             excel.tick();
         EXPECT_TRUE(tracks_what_excel_shows());
         excel.enable_events(true);
