@@ -678,6 +678,9 @@ PlatformResult<UnheardChanges::PlacesRead> UnheardChanges::read_unsettled_places
         std::vector<CellDigest> cells;
         for (const DifferingPlace& place : places)
             cells.push_back({place.cell, std::nullopt, std::nullopt});
+        // They came in the order of the blocks read, which go a column at a time through a sparse run of rows, and
+        // blocks are made of cells in order.
+        std::ranges::sort(cells, {}, &CellDigest::cell);
         DRAVIK_TRY(const auto forms, forms_of(worksheets.at(sheet), cells, formula_properties_));
         for (DifferingPlace& place : places) {
             const Standing standing = standing_of(place.formula, forms.at(place.cell));
