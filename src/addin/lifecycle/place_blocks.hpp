@@ -18,6 +18,7 @@
 #include "addin/registry/cell_area.hpp"
 #include "addin/registry/formula_text.hpp"
 #include "addin/xl/cell_id.hpp"
+#include "dravik/core/fault.hpp"
 
 // How a pass reads what places show: the tracked cells' places in a few compact blocks of a sheet, and the used ranges
 // where cells may have gone, each read as one array of texts, since a call to Excel costs far more than a cell read
@@ -57,6 +58,10 @@ public:
 
     /// The cell lies in the block.
     const std::string* at(const CellId& cell) const {
+        // An index outside the grid would read whatever the heap holds beside it.
+        ensure(cell.row >= area_.first_row && cell.row < area_.end_row && cell.column >= area_.first_column &&
+                   cell.column < area_.end_column,
+               "a block's texts are read for its own cells");
         const automation::Value& element =
             grid_ ? grid_->at(cell.row - area_.first_row, cell.column - area_.first_column) : value_;
         return std::get_if<std::string>(&element);

@@ -213,6 +213,26 @@ TEST_F(Following, MovesTheCellsThatRowsMovedAShareAPass) {
     }
 }
 
+// A sheet's cells are read a block at a time, and where a run of rows is sparse, a column at a time. The places whose
+// texts differ are then read in every form, again a block at a time, in the order of the places: here B1 comes after
+// A2, which a block of row 2 alone does not hold.
+TEST_F(Following, ReadsInEveryFormTheRewrittenPlacesOfASparseRunWhateverTheirOrderAcrossColumns) {
+    for (const char* place : {"B1", "A2", "CZ1"})
+        must(excel.enter(place, "VJ.INPUT(D1)"));
+    calculate();
+    excel.tick();
+    const WorkbookRegistry* registry = workbooks.registries().find(1);
+    ASSERT_NE(registry, nullptr);
+    excel.set_calculation(host::Calculation::Manual);
+    excel.enable_events(false);
+    must(excel.enter("B1", "VJ.INPUT(D2)"));
+    must(excel.enter("A2", "VJ.INPUT(D3)"));
+    excel.tick();
+    EXPECT_EQ(registry->present_formula({excel.sheet().id, 0, 1}), "=VJ.INPUT(D2)");
+    EXPECT_EQ(registry->present_formula({excel.sheet().id, 1, 0}), "=VJ.INPUT(D3)");
+    EXPECT_EQ(registry->present_formula({excel.sheet().id, 0, 103}), "=VJ.INPUT(D1)");
+}
+
 // Each workbook opened and closed leaves nothing behind once a pass has seen it go, however many come and go.
 TEST_F(Following, ForgetsTheSheetsOfAWorkbookThatHasClosed) {
     enter_inputs({1});
