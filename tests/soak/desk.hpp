@@ -69,6 +69,11 @@ public:
     /// The statements of a change to one of the filled blocks, at random.
     std::string change_block(Draw& draw, std::string (FilledBlock::*change)(Draw&));
 
+    /// The statement that closes a circle through the third context's name, on the first sheet or its copy: the cell of
+    /// the name comes to read the context, or the reader of its date, which reads the context; or, where one is closed,
+    /// opens it again with a name. The context is first written to take its name from that cell, where it does not.
+    std::string close_or_open_circle(Draw& draw, bool on_copy);
+
     /// The statements that copy the first sheet, or delete its copy.
     std::string copy_or_delete();
 

@@ -163,6 +163,12 @@ std::string detach_companion(Turn& turn) {
     return turn.switched + "companion off\n" + meanwhile + "companion on\n";
 }
 
+std::string close_or_open_circle(Turn& turn) {
+    // The copy of the sheet has circles of its own.
+    const bool on_copy = turn.book.has_copy() && turn.draw.chance(0.3);
+    return turn.switched + turn.book.close_or_open_circle(turn.draw, on_copy) + "\n";
+}
+
 std::string copy_sheet(Turn& turn) {
     return turn.switched + turn.book.copy_or_delete();
 }
@@ -207,6 +213,7 @@ constexpr std::array kinds{
     Kind{"lines inserted under a formula just written", 2, change_block<&FilledBlock::write_and_insert>, false, false},
     Kind{"filled blocks sorted and lines inserted", 2, change_block<&FilledBlock::sort_and_insert>, false, false},
     Kind{"edits of filled blocks' names and rates", 4, change_block<&FilledBlock::edit>, false, false},
+    Kind{"circles closed or opened through a context's name", 3, close_or_open_circle},
 };
 
 /// The weight of a macro against the kinds' weights: about one operation in nineteen is a macro.
