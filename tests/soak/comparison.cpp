@@ -45,12 +45,77 @@ std::string without_sheet_ids(const std::string& text) {
     return std::regex_replace(without_handle_numbers(text), sheet, "sheet: ?");
 }
 
+/// The cells of a workbook that stand in a circle, which Excel does not calculate, and those that read them, directly
+/// or not, by the browser's form Trades!R5C2.
+struct Circles {
+    std::set<std::string> members;
+    std::set<std::string> readers;
+};
+
+std::string place_of(const host::Cell& cell) {
+    return formatted("{}!R{}C{}", cell.sheet->name, cell.position.row + 1, cell.position.column + 1);
+}
+
+Circles circles_of(host::Excel& excel, const std::string& workbook) {
+    Circles circles;
+    const host::Workbook* book = excel.workbooks().find(workbook);
+    if (!book) return circles;
+    std::vector<host::Cell*> reached;
+    for (const auto& sheet : book->sheets)
+        for (auto& [position, cell] : sheet->cells)
+            if (cell.formula && cell.is_circular && circles.members.insert(place_of(cell)).second)
+                reached.push_back(&cell);
+    while (!reached.empty()) {
+        const host::Cell& cell = *reached.back();
+        reached.pop_back();
+        std::vector<host::Cell*> readers;
+        cell.extent().for_each([&](host::Position position) { cell.sheet->readers.collect(position, readers); });
+        for (host::Cell* reader : readers)
+            if (!reader->is_circular && circles.readers.insert(place_of(*reader)).second) reached.push_back(reader);
+    }
+    return circles;
+}
+
+/// The statements that enter each formula of the books' circles again, as it stands, lifting the books' protection
+/// meanwhile.
+std::string circles_entered_again(host::Excel& excel, std::span<const Book> books) {
+    std::string statements;
+    for (const Book& book : books) {
+        const host::Workbook* workbook = excel.workbooks().find(book.name());
+        if (!workbook) continue;
+        std::string entered;
+        for (const auto& sheet : workbook->sheets)
+            for (const auto& [position, cell] : sheet->cells)
+                if (cell.formula && cell.is_circular)
+                    entered += formatted("sheet {}\n{}{} = {}\n", sheet->name, host::column_letters(position.column),
+                                         position.row + 1, cell.formula_text().substr(1));
+        if (entered.empty()) continue;
+        const std::string switched = formatted("book {}\n", book.name());
+        statements += switched + book.on_protected_sheets("unprotect sheet") + entered + switched +
+                      book.on_protected_sheets("protect sheet");
+    }
+    return statements;
+}
+
+/// Of an area as the book gives it, 'Trades'!A1:W48, the sheet's name and the area.
+std::pair<std::string, host::Area> parsed_area(const std::string& area) {
+    const std::size_t bang = area.rfind('!');
+    const std::size_t colon = area.find(':', bang);
+    const auto first = host::Position::parse(std::string_view(area).substr(bang + 1, colon - bang - 1));
+    const auto last = host::Position::parse(std::string_view(area).substr(colon + 1));
+    if (!first || !last || area.front() != '\'') throw SoakFault("the desk has an area that cannot be read: " + area);
+    return {area.substr(1, bang - 2), host::Area{*first, *last}};
+}
+
 /// What a workbook shows: the cells of each area, the messages of those that failed, and the cells that hold the
-/// names of kept objects.
+/// names of kept objects. A cell in a circle shows what it showed before, or 0 in a fresh workbook, and so does what
+/// reads it, from that: both are shown as standing in a circle or reading one, and the readers' messages are left
+/// out. A cell in a circle is never called, so it holds nothing and has no message.
 struct Sight {
     std::vector<host::Grid> areas;
     std::vector<std::string> messages;
     std::map<std::string, std::vector<std::string>> holders;
+    std::set<std::string> circles;
 
     friend bool operator==(const Sight&, const Sight&) = default;
 };
@@ -58,21 +123,47 @@ struct Sight {
 Sight sight_of(host::Excel& excel, const std::string& workbook, const Book& book) {
     must(excel.activate_workbook(workbook));
     Sight sight;
+    const Circles circles = circles_of(excel, workbook);
     for (const std::string& area : book.areas()) {
         sight.areas.push_back(host::to_grid(must(excel.evaluate(area))));
-        for (host::Value& value : sight.areas.back().values)
+        host::Grid& grid = sight.areas.back();
+        for (host::Value& value : grid.values)
             if (auto* text = std::get_if<std::string>(&value)) *text = without_handle_numbers(*text);
+        if (circles.members.empty()) continue;
+        const auto [sheet, cells] = parsed_area(area);
+        for (std::int32_t row = 0; row < grid.rows; ++row)
+            for (std::int32_t column = 0; column < grid.columns; ++column) {
+                const std::string place =
+                    formatted("{}!R{}C{}", sheet, cells.first.row + row + 1, cells.first.column + column + 1);
+                host::Value& value = grid.values[static_cast<std::size_t>(row * grid.columns + column)];
+                if (circles.members.contains(place))
+                    value = std::string("(in a circle)");
+                else if (circles.readers.contains(place))
+                    value = std::string("(reads a circle)");
+            }
     }
     const auto snapshot =
         nlohmann::json::parse(excel.exports().take(companion::send(excel.exports().vj_browser_snapshot, workbook)));
     if (!snapshot.at("error").get<std::string>().empty())
         throw SoakFault("the browser refused " + workbook + ": " + snapshot.dump());
-    for (const auto& diagnostic : snapshot.value("diagnostics", nlohmann::json::array()))
-        sight.messages.push_back(formatted("{}!R{}C{}: {}", diagnostic.at("sheet").get<std::string>(),
-                                           diagnostic.at("row").get<int>(), diagnostic.at("column").get<int>(),
-                                           without_sheet_ids(diagnostic.at("message").get<std::string>())));
+    for (const auto& diagnostic : snapshot.value("diagnostics", nlohmann::json::array())) {
+        const std::string place = formatted("{}!R{}C{}", diagnostic.at("sheet").get<std::string>(),
+                                            diagnostic.at("row").get<int>(), diagnostic.at("column").get<int>());
+        if (circles.readers.contains(place)) continue;
+        sight.messages.push_back(
+            formatted("{}: {}", place, without_sheet_ids(diagnostic.at("message").get<std::string>())));
+    }
     add_name_holders(snapshot, "", sight.holders);
+    sight.circles = circles.members;
     return sight;
+}
+
+/// A cell in a circle holds no name, whatever a rival explains.
+void check_circles_hold_nothing(std::string_view workbook, const Sight& sight) {
+    for (const auto& [name, cells] : sight.holders)
+        for (const std::string& cell : cells)
+            if (sight.circles.contains(cell))
+                throw SoakFault(formatted("in {}, {} stands in a circle and yet holds {}", workbook, cell, name));
 }
 
 std::string text_of(const Book& book, const Sight& sight) {
@@ -263,6 +354,16 @@ std::string compare_with_fresh(Performer& performer, std::span<const Book> books
     // The add-in heard of no change made while events were off, and is to follow the workbooks at the timer's first
     // pass once Excel is idle.
     performer.come_to_rest(events.were_off ? calculation + "timer\ncalc\n" : calculation);
+    // The add-in looks for circles after the calculations that Excel tells of, and with events left off it tells of
+    // none: a circle closed meanwhile is followed once events are on again and Excel calculates it, as here where the
+    // circle's formulas are entered again.
+    if (events.off) {
+        const std::string entered_again = circles_entered_again(excel, books);
+        if (!entered_again.empty()) {
+            performer.come_to_rest("events on\n" + entered_again + "calc\ntimer\ncalc\n");
+            performer.perform("events off\n");
+        }
+    }
     // The fresh copies are no part of a repetition.
     const std::size_t since_last = performer.mark();
     compared.longest_rest = std::max(compared.longest_rest, Seconds(Clock::now() - start));
@@ -273,6 +374,7 @@ std::string compare_with_fresh(Performer& performer, std::span<const Book> books
     for (const Book& book : books) {
         edited.push_back(sight_of(excel, book.name(), book));
         check_one_holder(book.name(), edited.back());
+        check_circles_hold_nothing(book.name(), edited.back());
         check_refusals(book, edited.back());
         fresh += formatted("book Fresh{}\n{}", book.name(), book.statements());
     }
@@ -283,6 +385,7 @@ std::string compare_with_fresh(Performer& performer, std::span<const Book> books
     for (std::size_t at = 0; at < books.size(); ++at) {
         const Sight copy = sight_of(excel, "Fresh" + books[at].name(), books[at]);
         check_one_holder("the fresh copy of " + books[at].name(), copy);
+        check_circles_hold_nothing("the fresh copy of " + books[at].name(), copy);
         if (copy == edited[at]) continue;
         all_agree = false;
         // A cell refused a name may fail for another reason first when the name is still free, as in Excel's
@@ -303,8 +406,12 @@ std::string compare_with_fresh(Performer& performer, std::span<const Book> books
     }
     const Counts both = counts(excel);
     const Counts doubled{2 * edited_counts.jobs, 2 * edited_counts.definitions, 0};
-    // Where a name is held by another cell, other cells fail, and the engine has other work.
-    if (all_agree && both != doubled)
+    // Where a name is held by another cell, other cells fail, and the engine has other work. What reads a circle
+    // reads what the circle's cells showed, which in a fresh workbook is 0, and so may wait for other jobs; a cell in
+    // a circle still defines nothing.
+    const bool circles_read =
+        std::ranges::any_of(books, [&](const Book& book) { return !circles_of(excel, book.name()).readers.empty(); });
+    if (all_agree && (circles_read ? both.definitions != doubled.definitions : both != doubled))
         throw SoakFault(formatted("the edited workbooks hold {}, and fresh copies beside them make {}",
                                   describe(edited_counts), describe(both)));
     std::string closing;

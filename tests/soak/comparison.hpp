@@ -49,9 +49,10 @@ std::map<std::string, std::string> cell_messages(host::Excel& excel, std::span<c
 /// the name as an object of the kind that the refused cell defines; where a cell shows another value, message or name
 /// than its fresh copy, handle numbers aside, unless the book has rivals for a name and the two differ only as a
 /// rival's holding it explains; where the engine holds more jobs or definitions than the fresh workbooks need; and
-/// where closing the copies leaves any behind. Once it holds, the performer's repetition starts from these formulas.
-/// Answers what the books show at rest, as text: their values, handle numbers aside, their messages and the holders of
-/// their names.
+/// where closing the copies leaves any behind; and where a cell in a circle holds a name. What the cells in a circle
+/// and their readers show is what Excel left them, and is not compared, nor are the readers' messages and jobs. Once it
+/// holds, the performer's repetition starts from these formulas. Answers what the books show at rest, as text: their
+/// values, handle numbers aside, their messages and the holders of their names.
 std::string compare_with_fresh(Performer& performer, std::span<const Book> books, Draw& draw, const Events& events,
                                Compared& compared);
 

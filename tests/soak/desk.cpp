@@ -21,6 +21,10 @@ using Choices = std::vector<std::string>;
 const Choices tenors{"1Y", "2Y", "3Y", "4Y", "5Y", "7Y", "10Y"};
 const Choices dates{"2025-03-10", "2025-03-11", "2025-04-10", "2025-06-02"};
 const Choices contexts{"B1", "B8"};
+/// Those that the third context may take: either of the others', or one of its own.
+const Choices third_names{"usd", "flat", "spare"};
+/// How the third context begins when it takes its name from the cell beside it.
+constexpr std::string_view named_by_c5 = "VJ.CONTEXT.CREATE(C5";
 const Choices instrument_cells{"A12", "A13", "A14", "A15"};
 const Choices trade_cells{"B12", "B13", "B14", "B15"};
 const Choices result_cells{"D12", "D13", "D14", "D15", "F15"};
@@ -85,11 +89,14 @@ std::vector<Slot> trades_sheet() {
          [](Draw&) { return std::string(R"(VJ.CONTEXT.CREATE("usd", "2025-02-30", "USD", "SOFR"))"); }},
         {"B5",
          [](Draw& draw) {
-             return formatted(R"(VJ.CONTEXT.CREATE("{}", "{}", "USD", "SOFR"))",
-                              draw.pick(Choices{"usd", "flat", "spare"}), draw.pick(dates));
+             // Its name is the cell's beside it half the time, which a circle may come to read.
+             if (draw.chance(0.5)) return formatted(R"({}, "{}", "USD", "SOFR"))", named_by_c5, draw.pick(dates));
+             return formatted(R"(VJ.CONTEXT.CREATE("{}", "{}", "USD", "SOFR"))", draw.pick(third_names),
+                              draw.pick(dates));
          },
          [](Draw&) { return std::string(R"(VJ.CONTEXT.CREATE("spare", "2025-04-31", "USD", "SOFR"))"); }},
         {"B6", [](Draw&) { return std::string("VJ.CONTEXT.EVALUATION.DATE(B5)"); }, {}},
+        {"C5", [](Draw& draw) { return text(draw.pick(third_names)); }, {}},
         {"B2",
          [](Draw& draw) {
              return formatted(R"(VJ.CONTEXT.ADD.CURVE(B1, "SOFR", Quotes!D2:D{0}, Quotes!E2:E{0}))", 4 + draw.below(3));
@@ -246,8 +253,16 @@ std::map<std::string, std::string> Book::formulas() const {
 }
 
 bool Book::has_rivals() const {
-    const auto third = formulas_.find(formatted("{}!B5", desk_sheets[0]));
-    return has_copy_ || (third != formulas_.end() && third->second.find(R"("spare")") == std::string::npos);
+    const auto formula_of = [&](std::string_view cell) {
+        const auto found = formulas_.find(formatted("{}!{}", desk_sheets[0], cell));
+        return found == formulas_.end() ? std::string_view() : std::string_view(found->second);
+    };
+    // The third context's name is its own text, or the text of the cell beside it, which a circle may hold instead:
+    // then the context defines nothing.
+    std::string_view third = formula_of("B5");
+    if (third.starts_with(named_by_c5)) third = formula_of("C5");
+    return has_copy_ ||
+           (third.find(R"("usd")") != std::string_view::npos || third.find(R"("flat")") != std::string_view::npos);
 }
 
 std::string Book::sheets_statements() const {
@@ -278,6 +293,40 @@ std::string Book::fill_blocks(Draw& draw) {
 std::string Book::change_block(Draw& draw, std::string (FilledBlock::*change)(Draw&)) {
     FilledBlock& block = blocks_[draw.below(blocks_.size())];
     return formatted("sheet {}\n{}", block.sheet(), written((block.*change)(draw)));
+}
+
+std::string Book::close_or_open_circle(Draw& draw, bool on_copy) {
+    const std::string_view sheet = on_copy ? copy : std::string_view(desk_sheets[0]);
+    const std::string name = formatted("{}!C5", sheet);
+    const std::string context = formatted("{}!B5", sheet);
+    const auto formula = formulas_.find(name);
+    if (formula != formulas_.end() && !formula->second.starts_with('"')) return set(name, text(draw.pick(third_names)));
+    std::string statements;
+    if (const auto read = formulas_.find(context); read == formulas_.end() || !read->second.starts_with(named_by_c5))
+        statements = set(context, formatted(R"({}, "{}", "USD", "SOFR"))", named_by_c5, draw.pick(dates))) + "\n";
+    return statements + set(name, draw.chance(0.5) ? "B5" : "B6");
+}
+
+std::set<std::string_view> Book::circles() const {
+    const auto formula_of = [&](std::string_view sheet, std::string_view cell) {
+        const auto found = formulas_.find(formatted("{}!{}", sheet, cell));
+        return found == formulas_.end() ? std::string_view() : std::string_view(found->second);
+    };
+    std::set<std::string_view> circles;
+    for (const std::string_view sheet : sheets()) {
+        if (sheet == desk_sheets[1] || !formula_of(sheet, "B5").starts_with(named_by_c5)) continue;
+        const std::string_view name = formula_of(sheet, "C5");
+        if (name == "B5" || (name == "B6" && formula_of(sheet, "B6") == "VJ.CONTEXT.EVALUATION.DATE(B5)"))
+            circles.insert(sheet);
+    }
+    return circles;
+}
+
+std::string Book::open_circles_but(const std::set<std::string_view>& kept, Draw& draw) {
+    std::string statements;
+    for (const std::string_view sheet : circles())
+        if (!kept.contains(sheet)) statements += set(formatted("{}!C5", sheet), text(draw.pick(third_names))) + "\n";
+    return statements;
 }
 
 std::string Book::copy_or_delete() {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "dravik/core/format.hpp"
@@ -163,6 +165,12 @@ std::string detach_companion(Turn& turn) {
     return turn.switched + "companion off\n" + meanwhile + "companion on\n";
 }
 
+std::string close_or_open_circle(Turn& turn) {
+    // The copy of the sheet has circles of its own.
+    const bool on_copy = turn.book.has_copy() && turn.draw.chance(0.3);
+    return turn.switched + turn.book.close_or_open_circle(turn.draw, on_copy) + "\n";
+}
+
 std::string copy_sheet(Turn& turn) {
     return turn.switched + turn.book.copy_or_delete();
 }
@@ -207,6 +215,7 @@ constexpr std::array kinds{
     Kind{"lines inserted under a formula just written", 2, change_block<&FilledBlock::write_and_insert>, false, false},
     Kind{"filled blocks sorted and lines inserted", 2, change_block<&FilledBlock::sort_and_insert>, false, false},
     Kind{"edits of filled blocks' names and rates", 4, change_block<&FilledBlock::edit>, false, false},
+    Kind{"circles closed or opened through a context's name", 3, close_or_open_circle},
 };
 
 /// The weight of a macro against the kinds' weights: about one operation in nineteen is a macro.
@@ -238,12 +247,14 @@ Operation Operations::macro(std::span<Book> books, bool fails) {
     ++performed_;
     ++macros_;
     Operation macro{.statements = "macro\nevents off\n", .keeps_formulas = true, .unheard = true};
+    in_macro_ = true;
     for (std::size_t length = 1 + draw_.below(longest_macro); length > 0; --length) {
         const Operation step = ordinary(books);
         macro.statements += step.statements;
         macro.keeps_formulas = macro.keeps_formulas && step.keeps_formulas;
         if (draw_.chance(macro_calculating)) macro.statements += "calc\n";
     }
+    in_macro_ = false;
     events_off_ = fails;
     if (fails)
         ++failed_macros_;
@@ -269,7 +280,16 @@ Operation Operations::ordinary(std::span<Book> books) {
     const bool lifts_protection = chosen->changes_sheets && book.has_protection();
     Turn turn{book,  slot,  std::move(cell),
               draw_, r1c1_, switched + (lifts_protection ? book.on_protected_sheets("unprotect sheet") : "")};
+    const std::set<std::string_view> circles_before = book.circles();
     std::string statements = chosen->statements(turn);
+    // The add-in looks for circles after the calculations that Excel tells of, which it does not while events are off:
+    // a circle closed then is opened again at once, before Excel calculates it.
+    if (events_off_ || in_macro_) {
+        if (const std::string opened = book.open_circles_but(circles_before, draw_); !opened.empty())
+            statements += switched + (lifts_protection ? opened
+                                                       : book.on_protected_sheets("unprotect sheet") + opened +
+                                                             switched + book.on_protected_sheets("protect sheet"));
+    }
     if (lifts_protection) statements += switched + book.on_protected_sheets("protect sheet");
     return {std::move(statements), chosen->keeps_formulas, events_off_};
 }

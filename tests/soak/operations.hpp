@@ -55,6 +55,7 @@ private:
     std::uint64_t failed_macros_ = 0;
     bool r1c1_ = false;
     bool events_off_ = false;
+    bool in_macro_ = false;
 };
 
 }  // namespace dravik::soak

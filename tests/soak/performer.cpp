@@ -34,7 +34,11 @@ void Performer::perform(const std::string& given) {
     recent_ += statements;
     if (log_) std::fwrite(statements.data(), 1, statements.size(), log_);
     std::string errors;
-    const host::Console console{[](std::string_view) {}, [&](std::string_view text) { errors += text; }};
+    // The host tells of each circle that it meets, as Excel warns of one, which the soak closes on purpose.
+    const host::Console console{[](std::string_view) {},
+                                [&](std::string_view text) {
+                                    if (text.find(": circular reference at ") == std::string_view::npos) errors += text;
+                                }};
     const auto start = Clock::now();
     const host::ExitStatus status = run_script(excel_, "soak", statements, console);
     longest_batch_ = std::max(longest_batch_, Seconds(Clock::now() - start));

@@ -9,7 +9,10 @@
 // have two holders. Macros run some of the operations with events off, and now and then calculate or leave events off:
 // the add-in's timer has no pass while one runs and the add-in hears nothing then, and it is compared once the timer
 // has had a pass. Sheets are protected and formulas hidden too, and the same history is then performed again without
-// those statements: at every rest it must show the same values, messages and holders.
+// those statements: at every rest it must show the same values, messages and holders. Now and then the third context
+// comes to take its name from a cell that reads it, or reads the reader of its date, and so stands in a circle, which
+// Excel does not calculate, until the name is written again: a cell in a circle must then hold no name and no job, as
+// in a fresh workbook, and what it and its readers show is left out of the comparison.
 //
 //     dravik-soak [--operations N] [--seed S] [--log FILE]
 //
