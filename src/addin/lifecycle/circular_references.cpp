@@ -9,6 +9,7 @@
 
 #include "addin/lifecycle/excel_objects.hpp"
 #include "addin/lifecycle/recalculation.hpp"
+#include "addin/registry/tracked_cell_table.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -35,7 +36,11 @@ void CircularReferences::follow(const AutomationObject& application) {
         ~Done() { following = false; }
     } done{following_};
     forget_uncalled();
-    if (workbooks_.calculations_told() == calculations_seen_) return;
+    // Calls made in a calculation that Excel did not tell of, as while a macro has turned its events off, and cells
+    // that a pass found edited, moved or gone, may close a circle as well: the pass looks for it.
+    const bool changed_unheard =
+        workbooks_.calls_begun() != calls_seen_ || latest_places_revision() != places_revision_seen_;
+    if (workbooks_.calculations_told() == calculations_seen_ && !changed_unheard) return;
     // The table is copied, since Excel may change it inside any automation call.
     const std::vector<WorkbookEntry> entries(workbooks_.table().entries().begin(), workbooks_.table().entries().end());
     std::map<std::pair<WorkbookId, SheetId>, std::string> circles;
@@ -51,6 +56,13 @@ void CircularReferences::follow(const AutomationObject& application) {
     // The markings' own calculations change no formula, and so no circle.
     calculations_seen_ = workbooks_.calculations_told();
     forget_uncalled();
+    calls_seen_ = workbooks_.calls_begun();
+    places_revision_seen_ = latest_places_revision();
+}
+
+void CircularReferences::follow_at_pass(const AutomationObject& application) {
+    ++passes_;
+    follow(application);
 }
 
 PlatformResult<> CircularReferences::look_at(const AutomationObject& application, const WorkbookEntry& workbook,
@@ -94,7 +106,7 @@ PlatformResult<> CircularReferences::look_at(const AutomationObject& application
         const std::vector<CellId> cells = tracked_on(sheet);
         const WorkbookRegistry* registry = workbooks_.registries().find(workbook.id);
         if (!registry || cells.empty()) continue;
-        Marking marking{{workbook.id, sheet}, cells, registry->calls_begun(), workbooks_.calculations_told()};
+        Marking marking{{workbook.id, sheet}, cells, registry->calls_begun(), workbooks_.calculations_told(), passes_};
         if (!mark_cells_dirty(worksheet->second, cells)) continue;
         markings_.push_back(std::move(marking));
         circles.emplace(key, **circle);
@@ -104,7 +116,8 @@ PlatformResult<> CircularReferences::look_at(const AutomationObject& application
 
 void CircularReferences::forget_uncalled() {
     std::erase_if(markings_, [&](const Marking& marking) {
-        if (workbooks_.calculations_told() == marking.calculations_before) return false;
+        if (workbooks_.calculations_told() == marking.calculations_before && passes_ == marking.passes_before)
+            return false;
         WorkbookRegistry* registry = workbooks_.registries().find(marking.sheet.workbook);
         if (!registry) return true;
         for (const CellId& cell : marking.cells)

@@ -15,15 +15,20 @@ namespace dravik::addin {
 /// calculation off, Excel calculates no formula of a circle, so such a cell would keep a name and jobs that a fresh
 /// workbook of the same formulas, which never calls it, leaves to a rival and never has. No event tells of a circle,
 /// and a worksheet's CircularReference names one cell of one circle on it. So after each calculation that Excel tells
-/// of, each sheet that holds tracked cells is asked for it, and where it names another cell than before, the sheet's
-/// tracked cells are marked for Excel to calculate: those that have not called once Excel has told of a calculation
-/// since are forgotten, with what they hold and define. Outside any call.
+/// of, and at the timer's pass after cells have called in one that it did not tell of, as while a macro has turned its
+/// events off, each sheet that holds tracked cells is asked for it, and where it names another cell than before, the
+/// sheet's tracked cells are marked for Excel to calculate: those that have not called once Excel has told of a
+/// calculation since, or once it has been idle for the next pass, are forgotten, with what they hold and define.
+/// Outside any call.
 class CircularReferences {
 public:
     /// The workbooks must outlive this.
     explicit CircularReferences(Workbooks& workbooks) : workbooks_(workbooks) {}
 
     void follow(const AutomationObject& application);
+
+    /// At the timer's pass, which comes only while Excel is idle: what it was asked to calculate, it has.
+    void follow_at_pass(const AutomationObject& application);
 
 private:
     /// The tracked cells of a sheet that were marked for Excel to calculate, and the counts of calls and of
@@ -33,6 +38,7 @@ private:
         std::vector<CellId> cells;
         std::uint64_t calls_before;
         std::uint64_t calculations_before;
+        std::uint64_t passes_before;
     };
 
     /// Asks the workbook's sheets that hold tracked cells for their circles, which it notes in `circles`, and marks
@@ -44,6 +50,10 @@ private:
 
     Workbooks& workbooks_;
     std::uint64_t calculations_seen_ = 0;
+    /// Of all workbooks, as at the last look.
+    std::uint64_t calls_seen_ = 0;
+    std::uint64_t places_revision_seen_ = 0;
+    std::uint64_t passes_ = 0;
     bool following_ = false;
     /// By sheet, the address of the cell that its CircularReference named at the last look; a sheet without a circle
     /// is not listed.

@@ -70,6 +70,7 @@ void Lifecycle::run_pass() {
     unheard_changes_.follow(*application);
     std::ignore = learn_unknown_formulas(workbooks_, *application, formula_properties_);
     recalculate_cells_due(*application);
+    circular_references_.follow_at_pass(*application);
     // What Excel calculated inside the pass's own markings was calculated where it stands.
     std::ignore = workbooks_.take_sheets_called_unheard();
 }

@@ -23,12 +23,17 @@ bool counts_as_unknown(const TrackedCell& tracked) {
 }
 
 /// Of every table, so that a table made afresh for a workbook never has a revision of the one before.
+std::atomic<std::uint64_t> places_revisions{0};
+
 std::uint64_t next_places_revision() {
-    static std::atomic<std::uint64_t> revisions{0};
-    return ++revisions;
+    return ++places_revisions;
 }
 
 }  // namespace
+
+std::uint64_t latest_places_revision() {
+    return places_revisions;
+}
 
 TrackedCellTable::TrackedCellTable(BrowserRevision& browser_revision, RegistryObserver& observer)
     : browser_revision_(browser_revision), observer_(observer), places_revision_(next_places_revision()) {}

@@ -25,6 +25,7 @@ CallScope::CallScope(Workbooks& workbooks, const FunctionNames& function) : work
         registry.formula_replaced_unheard(caller->cell))
         observer.on_formula_replaced(caller->cell);
     workbooks.called_unheard_.emplace(workbook, caller->cell.sheet);
+    ++workbooks.calls_begun_;
     const Workbooks::Caller this_caller{workbook, caller->cell};
     const bool follows_own_call = std::exchange(workbooks.last_caller_, this_caller) == this_caller;
     if (registry.begin_call(caller->cell, std::move(caller->formula), function, rule, &cells_, follows_own_call))

@@ -40,6 +40,9 @@ public:
     /// How many times Excel has told of a calculation so far.
     std::uint64_t calculations_told() const { return calculations_told_; }
 
+    /// How many calls cells have begun so far, in every workbook.
+    std::uint64_t calls_begun() const { return calls_begun_; }
+
     /// By workbook, the sheets from which cells have called since Excel last told of a calculation, which it does not
     /// while a macro has turned its events off; they are forgotten as they are taken.
     std::set<std::pair<WorkbookId, SheetId>> take_sheets_called_unheard() { return std::exchange(called_unheard_, {}); }
@@ -61,6 +64,7 @@ private:
     std::optional<Caller> last_caller_;
     std::set<std::pair<WorkbookId, SheetId>> called_unheard_;
     std::uint64_t calculations_told_ = 0;
+    std::uint64_t calls_begun_ = 0;
 };
 
 }  // namespace dravik::addin
