@@ -307,28 +307,6 @@ std::string Book::close_or_open_circle(Draw& draw, bool on_copy) {
     return statements + set(name, draw.chance(0.5) ? "B5" : "B6");
 }
 
-std::set<std::string_view> Book::circles() const {
-    const auto formula_of = [&](std::string_view sheet, std::string_view cell) {
-        const auto found = formulas_.find(formatted("{}!{}", sheet, cell));
-        return found == formulas_.end() ? std::string_view() : std::string_view(found->second);
-    };
-    std::set<std::string_view> circles;
-    for (const std::string_view sheet : sheets()) {
-        if (sheet == desk_sheets[1] || !formula_of(sheet, "B5").starts_with(named_by_c5)) continue;
-        const std::string_view name = formula_of(sheet, "C5");
-        if (name == "B5" || (name == "B6" && formula_of(sheet, "B6") == "VJ.CONTEXT.EVALUATION.DATE(B5)"))
-            circles.insert(sheet);
-    }
-    return circles;
-}
-
-std::string Book::open_circles_but(const std::set<std::string_view>& kept, Draw& draw) {
-    std::string statements;
-    for (const std::string_view sheet : circles())
-        if (!kept.contains(sheet)) statements += set(formatted("{}!C5", sheet), text(draw.pick(third_names))) + "\n";
-    return statements;
-}
-
 std::string Book::copy_or_delete() {
     const auto on_copy = [](const std::string& cell) { return split(cell).first == copy; };
     if (std::exchange(has_copy_, !has_copy_)) {

@@ -74,12 +74,6 @@ public:
     /// opens it again with a name. The context is first written to take its name from that cell, where it does not.
     std::string close_or_open_circle(Draw& draw, bool on_copy);
 
-    /// The sheets, as the slots name them, on which the third context stands in a circle through its name.
-    std::set<std::string_view> circles() const;
-
-    /// The statements that open each circle that is not among those given, by writing a name where it was closed.
-    std::string open_circles_but(const std::set<std::string_view>& kept, Draw& draw);
-
     /// The statements that copy the first sheet, or delete its copy.
     std::string copy_or_delete();
 

@@ -3,8 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <set>
-#include <string_view>
 #include <utility>
 
 #include "dravik/core/format.hpp"
@@ -247,14 +245,12 @@ Operation Operations::macro(std::span<Book> books, bool fails) {
     ++performed_;
     ++macros_;
     Operation macro{.statements = "macro\nevents off\n", .keeps_formulas = true, .unheard = true};
-    in_macro_ = true;
     for (std::size_t length = 1 + draw_.below(longest_macro); length > 0; --length) {
         const Operation step = ordinary(books);
         macro.statements += step.statements;
         macro.keeps_formulas = macro.keeps_formulas && step.keeps_formulas;
         if (draw_.chance(macro_calculating)) macro.statements += "calc\n";
     }
-    in_macro_ = false;
     events_off_ = fails;
     if (fails)
         ++failed_macros_;
@@ -280,16 +276,7 @@ Operation Operations::ordinary(std::span<Book> books) {
     const bool lifts_protection = chosen->changes_sheets && book.has_protection();
     Turn turn{book,  slot,  std::move(cell),
               draw_, r1c1_, switched + (lifts_protection ? book.on_protected_sheets("unprotect sheet") : "")};
-    const std::set<std::string_view> circles_before = book.circles();
     std::string statements = chosen->statements(turn);
-    // The add-in looks for circles after the calculations that Excel tells of, which it does not while events are off:
-    // a circle closed then is opened again at once, before Excel calculates it.
-    if (events_off_ || in_macro_) {
-        if (const std::string opened = book.open_circles_but(circles_before, draw_); !opened.empty())
-            statements += switched + (lifts_protection ? opened
-                                                       : book.on_protected_sheets("unprotect sheet") + opened +
-                                                             switched + book.on_protected_sheets("protect sheet"));
-    }
     if (lifts_protection) statements += switched + book.on_protected_sheets("protect sheet");
     return {std::move(statements), chosen->keeps_formulas, events_off_};
 }

@@ -55,7 +55,6 @@ private:
     std::uint64_t failed_macros_ = 0;
     bool r1c1_ = false;
     bool events_off_ = false;
-    bool in_macro_ = false;
 };
 
 }  // namespace dravik::soak
