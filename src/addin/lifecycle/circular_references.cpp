@@ -27,7 +27,17 @@ PlatformResult<std::optional<std::string>> circular_reference_of(const Automatio
 
 }  // namespace
 
-void CircularReferences::follow(const AutomationObject& application) {
+CircularReferences::CircularReferences(Workbooks& workbooks)
+    : workbooks_(workbooks),
+      calls_seen_(workbooks.calls_begun()),
+      cells_come_or_gone_seen_(cells_come_or_gone_anywhere()) {}
+
+bool CircularReferences::changed_since_look() const {
+    // Cells that rows or a cut and paste moved read what they read before, and close none.
+    return workbooks_.calls_begun() != calls_seen_ || cells_come_or_gone_anywhere() != cells_come_or_gone_seen_;
+}
+
+void CircularReferences::follow(const AutomationObject& application, bool looks_unheard) {
     // A marking may have Excel calculate before it returns, and tell of that.
     if (following_) return;
     following_ = true;
@@ -36,11 +46,7 @@ void CircularReferences::follow(const AutomationObject& application) {
         ~Done() { following = false; }
     } done{following_};
     forget_uncalled();
-    // Calls made in a calculation that Excel did not tell of, as while a macro has turned its events off, and cells
-    // that a pass found edited, moved or gone, may close a circle as well: the pass looks for it.
-    const bool changed_unheard =
-        workbooks_.calls_begun() != calls_seen_ || latest_places_revision() != places_revision_seen_;
-    if (workbooks_.calculations_told() == calculations_seen_ && !changed_unheard) return;
+    if (workbooks_.calculations_told() == calculations_seen_ && !(looks_unheard && changed_since_look())) return;
     // The table is copied, since Excel may change it inside any automation call.
     const std::vector<WorkbookEntry> entries(workbooks_.table().entries().begin(), workbooks_.table().entries().end());
     std::map<std::pair<WorkbookId, SheetId>, std::string> circles;
@@ -57,12 +63,13 @@ void CircularReferences::follow(const AutomationObject& application) {
     calculations_seen_ = workbooks_.calculations_told();
     forget_uncalled();
     calls_seen_ = workbooks_.calls_begun();
-    places_revision_seen_ = latest_places_revision();
+    cells_come_or_gone_seen_ = cells_come_or_gone_anywhere();
 }
 
 void CircularReferences::follow_at_pass(const AutomationObject& application) {
     ++passes_;
-    follow(application);
+    // Asked only where something may have closed a circle, so that a pass at rest asks nothing more.
+    follow(application, changed_since_look() && !application.get_bool("EnableEvents").value_or(true));
 }
 
 PlatformResult<> CircularReferences::look_at(const AutomationObject& application, const WorkbookEntry& workbook,

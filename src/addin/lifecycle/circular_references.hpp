@@ -23,11 +23,15 @@ namespace dravik::addin {
 class CircularReferences {
 public:
     /// The workbooks must outlive this.
-    explicit CircularReferences(Workbooks& workbooks) : workbooks_(workbooks) {}
+    explicit CircularReferences(Workbooks& workbooks);
 
-    void follow(const AutomationObject& application);
+    /// After a calculation that Excel tells of; `looks_unheard` tells that it tells of none, and that cells that have
+    /// changed since the last look are to be looked at anyway.
+    void follow(const AutomationObject& application, bool looks_unheard = false);
 
-    /// At the timer's pass, which comes only while Excel is idle: what it was asked to calculate, it has.
+    /// At the timer's pass, which comes only while Excel is idle: what it was asked to calculate, it has. While Excel's
+    /// events are off, as a macro that failed may leave them, it tells of no calculation, and cells that called or
+    /// came or went since the last look may have closed a circle.
     void follow_at_pass(const AutomationObject& application);
 
 private:
@@ -47,12 +51,14 @@ private:
                              std::map<std::pair<WorkbookId, SheetId>, std::string>& circles);
     /// Forgets the cells of each marking that Excel has calculated since, and that did not call.
     void forget_uncalled();
+    /// Whether cells have called, or come or gone, since the last look, and so may have closed a circle.
+    bool changed_since_look() const;
 
     Workbooks& workbooks_;
     std::uint64_t calculations_seen_ = 0;
     /// Of all workbooks, as at the last look.
     std::uint64_t calls_seen_ = 0;
-    std::uint64_t places_revision_seen_ = 0;
+    std::uint64_t cells_come_or_gone_seen_ = 0;
     std::uint64_t passes_ = 0;
     bool following_ = false;
     /// By sheet, the address of the cell that its CircularReference named at the last look; a sheet without a circle

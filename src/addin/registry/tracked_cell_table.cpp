@@ -29,10 +29,13 @@ std::uint64_t next_places_revision() {
     return ++places_revisions;
 }
 
+/// Of every table: how many times a tracked cell has come or gone, which a move is not.
+std::atomic<std::uint64_t> cells_come_or_gone{0};
+
 }  // namespace
 
-std::uint64_t latest_places_revision() {
-    return places_revisions;
+std::uint64_t cells_come_or_gone_anywhere() {
+    return cells_come_or_gone;
 }
 
 TrackedCellTable::TrackedCellTable(BrowserRevision& browser_revision, RegistryObserver& observer)
@@ -41,7 +44,10 @@ TrackedCellTable::TrackedCellTable(BrowserRevision& browser_revision, RegistryOb
 CallNumber TrackedCellTable::begin_call(ObjectTable& objects, const CellId& cell, std::optional<std::string> formula,
                                         const FunctionNames& function, CommitRule rule, bool follows_own_call) {
     auto [entry, is_new] = cells_.try_emplace(cell);
-    if (is_new) places_revision_ = next_places_revision();
+    if (is_new) {
+        places_revision_ = next_places_revision();
+        ++cells_come_or_gone;
+    }
     TrackedCell& tracked = entry->second;
     const bool was_counted = !is_new && counts_as_unknown(tracked);
     // A formula that Excel will not show is taken to be unchanged, as the event of an edit would have said otherwise;
@@ -323,7 +329,10 @@ void TrackedCellTable::claim_keys(ObjectTable& objects, const CellId& cell, std:
                                   std::optional<std::string> formula, std::optional<std::string> shown_handle) {
     if (keys.empty()) return;
     auto [entry, is_new] = cells_.try_emplace(cell);
-    if (is_new) places_revision_ = next_places_revision();
+    if (is_new) {
+        places_revision_ = next_places_revision();
+        ++cells_come_or_gone;
+    }
     TrackedCell& tracked = entry->second;
     const bool was_counted = !is_new && counts_as_unknown(tracked);
     if (!tracked.formula) tracked.formula = std::move(formula);
@@ -382,6 +391,7 @@ void TrackedCellTable::forget_cell(ObjectTable& objects, const CellId& cell) {
     const auto found = cells_.find(cell);
     if (found == cells_.end()) return;
     places_revision_ = next_places_revision();
+    ++cells_come_or_gone;
     found->second.holdings.release_all(objects, cell);
     refused_cells_.erase(cell);
     cells_run_without_companion_.erase(cell);

@@ -39,8 +39,8 @@ struct CellMove {
 /// held at its last call and the one that Excel shows there now, the handle that it shows, the names that it was
 /// refused, and whether it is due to be calculated again. The objects that the cells hold are the object table's,
 /// which every operation that changes a holding is handed; a cell's names are its own products there.
-/// The revision that a table took last, of any: it changes whenever a tracked cell comes, moves or goes anywhere.
-std::uint64_t latest_places_revision();
+/// How many times a tracked cell has come to be tracked or been forgotten, in any table.
+std::uint64_t cells_come_or_gone_anywhere();
 
 class TrackedCellTable {
 public:

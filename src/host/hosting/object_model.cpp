@@ -158,6 +158,7 @@ ExcelObject::Answer ApplicationObject::get(std::string_view property, Arguments)
     if (property == "Ready") return application()->is_ready;
     if (property == "Workbooks") return make<WorkbooksObject>();
     if (property == "Calculation") return static_cast<std::int32_t>(application()->calculation);
+    if (property == "EnableEvents") return application()->enables_events;
     if (property == "ReferenceStyle")
         return std::int32_t{workbooks().reference_style == ReferenceStyle::R1C1 ? xlR1C1 : xlA1};
     if (property != "CalculationState") return failure(Status::UnknownName);

@@ -192,7 +192,10 @@ void Calculator::push_dirty_precedents(Cell& cell, std::vector<Cell*>& stack) {
 void Calculator::mark_cycle(const Cell& start, const std::vector<Cell*>& stack) {
     circular_references_.push_back(to_string(start));
     for (auto cell = stack.rbegin(); cell != stack.rend(); ++cell) {
-        if ((*cell)->state == State::AwaitingPrecedents) (*cell)->is_circular = true;
+        if ((*cell)->state == State::AwaitingPrecedents) {
+            (*cell)->is_circular = true;
+            (*cell)->sheet->may_hold_circles = true;
+        }
         if (*cell == &start) return;
     }
 }
@@ -205,9 +208,12 @@ void Calculator::leave_uncalculated(Cell& cell) {
 }
 
 const Cell* Calculator::first_circular_cell(const Sheet& sheet) {
+    // As Excel, which knows its circles once it has calculated, the sheet is not searched cell by cell at each ask.
+    if (!sheet.may_hold_circles) return nullptr;
     const Cell* first = nullptr;
     for (const auto& [position, cell] : sheet.cells)
         if (cell.is_circular && (!first || position < first->position)) first = &cell;
+    if (!first) sheet.may_hold_circles = false;
     return first;
 }
 

@@ -45,6 +45,9 @@ struct Sheet {
     std::uint64_t id = 0;
     std::string name;
     std::unordered_map<Position, Cell, AddressHash> cells;
+    /// Set where the calculator has found one of the sheet's cells in a circle, until a look finds none there: cells
+    /// stay on their sheet, and one moved or copied to another is a new cell, calculated anew.
+    mutable bool may_hold_circles = false;
     Readers readers;
     /// The cells whose arrays cannot spill, watching the areas they want.
     Readers blocked;
