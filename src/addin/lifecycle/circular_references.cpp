@@ -50,6 +50,7 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
     // The table is copied, since Excel may change it inside any automation call.
     const std::vector<WorkbookEntry> entries(workbooks_.table().entries().begin(), workbooks_.table().entries().end());
     std::map<std::pair<WorkbookId, SheetId>, std::string> circles;
+    const std::size_t marked_before = markings_.size();
     for (const WorkbookEntry& entry : entries) {
         if (look_at(application, entry, circles)) continue;
         // A workbook that cannot be read keeps its circles as they were, and is looked at again after the next
@@ -59,6 +60,12 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
             circles.insert(*circle);
     }
     circles_ = std::move(circles);
+    // Outside manual mode Excel calculates what a marking makes dirty before the marking returns; while its events are
+    // off it tells of no such calculation, so the markings made now count as calculated already.
+    if (looks_unheard)
+        for (auto marking = markings_.begin() + static_cast<std::ptrdiff_t>(marked_before); marking != markings_.end();
+             ++marking)
+            marking->calculated = true;
     // The markings' own calculations change no formula, and so no circle.
     calculations_seen_ = workbooks_.calculations_told();
     forget_uncalled();
@@ -123,7 +130,8 @@ PlatformResult<> CircularReferences::look_at(const AutomationObject& application
 
 void CircularReferences::forget_uncalled() {
     std::erase_if(markings_, [&](const Marking& marking) {
-        if (workbooks_.calculations_told() == marking.calculations_before && passes_ == marking.passes_before)
+        if (!marking.calculated && workbooks_.calculations_told() == marking.calculations_before &&
+            passes_ == marking.passes_before)
             return false;
         WorkbookRegistry* registry = workbooks_.registries().find(marking.sheet.workbook);
         if (!registry) return true;

@@ -43,6 +43,7 @@ private:
         std::uint64_t calls_before;
         std::uint64_t calculations_before;
         std::uint64_t passes_before;
+        bool calculated = false;
     };
 
     /// Asks the workbook's sheets that hold tracked cells for their circles, which it notes in `circles`, and marks
