@@ -51,8 +51,10 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
     const std::vector<WorkbookEntry> entries(workbooks_.table().entries().begin(), workbooks_.table().entries().end());
     std::map<std::pair<WorkbookId, SheetId>, std::string> circles;
     const std::size_t marked_before = markings_.size();
+    looked_at_all_ = true;
     for (const WorkbookEntry& entry : entries) {
         if (look_at(application, entry, circles)) continue;
+        looked_at_all_ = false;
         // A workbook that cannot be read keeps its circles as they were, and is looked at again after the next
         // calculation.
         for (auto circle = circles_.lower_bound({entry.id, 0});
@@ -69,6 +71,8 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
     // The markings' own calculations change no formula, and so no circle.
     calculations_seen_ = workbooks_.calculations_told();
     forget_uncalled();
+    // A look that could not ask or mark everything is made again at the next pass.
+    if (!looked_at_all_) return;
     calls_seen_ = workbooks_.calls_begun();
     cells_come_or_gone_seen_ = cells_come_or_gone_anywhere();
 }
@@ -107,6 +111,7 @@ PlatformResult<> CircularReferences::look_at(const AutomationObject& application
         if (!circle) {
             // Asked again after the next calculation.
             if (before != circles_.end()) circles.insert(*before);
+            looked_at_all_ = false;
             continue;
         }
         if (!*circle) continue;
@@ -116,12 +121,18 @@ PlatformResult<> CircularReferences::look_at(const AutomationObject& application
         }
         // Those that do not call when Excel calculates them are the cells that it no longer calls. In manual mode the
         // next calculation may be of other cells alone, so the circle waits until Excel calculates automatically.
-        if (application.get_int("Calculation").value_or(xl_calculation_manual) == xl_calculation_manual) continue;
+        if (application.get_int("Calculation").value_or(xl_calculation_manual) == xl_calculation_manual) {
+            looked_at_all_ = false;
+            continue;
+        }
         const std::vector<CellId> cells = tracked_on(sheet);
         const WorkbookRegistry* registry = workbooks_.registries().find(workbook.id);
         if (!registry || cells.empty()) continue;
         Marking marking{{workbook.id, sheet}, cells, registry->calls_begun(), workbooks_.calculations_told(), passes_};
-        if (!mark_cells_dirty(worksheet->second, cells)) continue;
+        if (!mark_cells_dirty(worksheet->second, cells)) {
+            looked_at_all_ = false;
+            continue;
+        }
         markings_.push_back(std::move(marking));
         circles.emplace(key, **circle);
     }

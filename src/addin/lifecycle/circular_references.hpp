@@ -61,6 +61,8 @@ private:
     std::uint64_t calls_seen_ = 0;
     std::uint64_t cells_come_or_gone_seen_ = 0;
     std::uint64_t passes_ = 0;
+    /// The last look asked every sheet and marked every circle that it found.
+    bool looked_at_all_ = true;
     bool following_ = false;
     /// By sheet, the address of the cell that its CircularReference named at the last look; a sheet without a circle
     /// is not listed.
