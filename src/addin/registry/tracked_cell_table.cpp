@@ -41,13 +41,18 @@ std::uint64_t cells_come_or_gone_anywhere() {
 TrackedCellTable::TrackedCellTable(BrowserRevision& browser_revision, RegistryObserver& observer)
     : browser_revision_(browser_revision), observer_(observer), places_revision_(next_places_revision()) {}
 
-CallNumber TrackedCellTable::begin_call(ObjectTable& objects, const CellId& cell, std::optional<std::string> formula,
-                                        const FunctionNames& function, CommitRule rule, bool follows_own_call) {
-    auto [entry, is_new] = cells_.try_emplace(cell);
-    if (is_new) {
+std::pair<TrackedCells::iterator, bool> TrackedCellTable::track(const CellId& cell) {
+    auto tracked = cells_.try_emplace(cell);
+    if (tracked.second) {
         places_revision_ = next_places_revision();
         ++cells_come_or_gone;
     }
+    return tracked;
+}
+
+CallNumber TrackedCellTable::begin_call(ObjectTable& objects, const CellId& cell, std::optional<std::string> formula,
+                                        const FunctionNames& function, CommitRule rule, bool follows_own_call) {
+    auto [entry, is_new] = track(cell);
     TrackedCell& tracked = entry->second;
     const bool was_counted = !is_new && counts_as_unknown(tracked);
     // A formula that Excel will not show is taken to be unchanged, as the event of an edit would have said otherwise;
@@ -328,11 +333,7 @@ std::vector<std::string> TrackedCellTable::keys_defined_by(const CellId& cell) c
 void TrackedCellTable::claim_keys(ObjectTable& objects, const CellId& cell, std::span<const std::string> keys,
                                   std::optional<std::string> formula, std::optional<std::string> shown_handle) {
     if (keys.empty()) return;
-    auto [entry, is_new] = cells_.try_emplace(cell);
-    if (is_new) {
-        places_revision_ = next_places_revision();
-        ++cells_come_or_gone;
-    }
+    auto [entry, is_new] = track(cell);
     TrackedCell& tracked = entry->second;
     const bool was_counted = !is_new && counts_as_unknown(tracked);
     if (!tracked.formula) tracked.formula = std::move(formula);

@@ -237,6 +237,9 @@ private:
     BrowserRevision& browser_revision_;
     RegistryObserver& observer_;
 
+    /// The cell's entry, made where it is not tracked yet, and whether it was made.
+    std::pair<TrackedCells::iterator, bool> track(const CellId& cell);
+
     TrackedCells cells_;
     std::vector<CellId> cells_to_sweep_;
     /// The cells whose `refusals` are not empty.

@@ -72,6 +72,14 @@ protected:
 
     void calculate() { must(excel.calculate()); }
 
+    /// The formulas and values that the next pass reads.
+    std::uint64_t cells_read_by_a_pass() {
+        const auto& model = excel.objects().state();
+        const std::uint64_t before = model.formulas_read + model.values_read;
+        excel.tick();
+        return model.formulas_read + model.values_read - before;
+    }
+
     /// The values of a workbook's notes, in ascending order.
     Values notes(WorkbookId workbook = 1) {
         Values values;

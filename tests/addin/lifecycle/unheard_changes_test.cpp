@@ -41,12 +41,6 @@ TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnc
     for (int pass = 0; pass < sheets; ++pass)
         excel.tick();
 
-    auto& model = excel.objects().state();
-    const auto cells_read_by_a_pass = [&] {
-        const std::uint64_t before = model.formulas_read + model.values_read;
-        excel.tick();
-        return model.formulas_read + model.values_read - before;
-    };
     // The last row of a sheet deleted: its cell may have gone anywhere.
     excel.enable_events(false);
     must(excel.activate_sheet("S2"));
@@ -80,12 +74,6 @@ TEST_F(Following, LooksElsewhereOnlyForTheDefinitionOfALineThatWentWithItsReader
     ASSERT_NE(registry, nullptr);
     ASSERT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows + readers});
 
-    auto& model = excel.objects().state();
-    const auto cells_read_by_a_pass = [&] {
-        const std::uint64_t before = model.formulas_read + model.values_read;
-        excel.tick();
-        return model.formulas_read + model.values_read - before;
-    };
     excel.enable_events(false);
     must(excel.remove(host::Band{Axis::Rows, rows - 1, 1}));
     excel.tick();
@@ -142,12 +130,6 @@ TEST_F(Following, TakesTheRewrittenFormulaOfADefinitionThatShowsItsOwnHandleAsIt
     must(excel.remove(host::Band{Axis::Rows, 9, 1}));
     excel.tick();
     EXPECT_TRUE(registry->tracks({excel.sheet().id, 13, 0}));
-    auto& model = excel.objects().state();
-    const auto cells_read_by_a_pass = [&] {
-        const std::uint64_t before = model.formulas_read + model.values_read;
-        excel.tick();
-        return model.formulas_read + model.values_read - before;
-    };
     // The four definitions' formulas and handles, as a pass at rest reads them, and the one that differs once more in
     // the other reference style; then as at rest.
     EXPECT_EQ(cells_read_by_a_pass(), 9U);
