@@ -75,6 +75,7 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
     if (!looked_at_all_) return;
     calls_seen_ = workbooks_.calls_begun();
     cells_come_or_gone_seen_ = cells_come_or_gone_anywhere();
+    edits_seen_ = edits_;
 }
 
 void CircularReferences::follow_at_pass(const AutomationObject& application) {
@@ -101,6 +102,8 @@ PlatformResult<> CircularReferences::look_at(const AutomationObject& application
         }
     }
     if (sheets.empty()) return {};
+    // Cells that rows or a cut and paste moved read what they read before, and close none.
+    const bool may_close_beside = edits_ != edits_seen_ || cells_come_or_gone_anywhere() != cells_come_or_gone_seen_;
     DRAVIK_TRY(const auto worksheets, recorded_worksheets(application, workbook));
     for (const SheetId sheet : sheets) {
         const auto worksheet = worksheets.find(sheet);
@@ -115,7 +118,7 @@ PlatformResult<> CircularReferences::look_at(const AutomationObject& application
             continue;
         }
         if (!*circle) continue;
-        if (before != circles_.end() && before->second == **circle) {
+        if (before != circles_.end() && before->second == **circle && !may_close_beside) {
             circles.insert(*before);
             continue;
         }

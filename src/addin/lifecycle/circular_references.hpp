@@ -16,7 +16,8 @@ namespace dravik::addin {
 /// workbook of the same formulas, which never calls it, leaves to a rival and never has. No event tells of a circle,
 /// and a worksheet's CircularReference names one cell of one circle on it. So after each calculation that Excel tells
 /// of, and at the timer's pass after cells have called in one that it did not tell of, as while a macro has turned its
-/// events off, each sheet that holds tracked cells is asked for it, and where it names another cell than before, the
+/// events off, each sheet that holds tracked cells is asked for it. Where it names another cell than before, or the
+/// same one after an edit or after cells came or went, since a second circle may have closed beside the first, the
 /// sheet's tracked cells are marked for Excel to calculate: those that have not called once Excel has told of a
 /// calculation since, or once it has been idle for the next pass, are forgotten, with what they hold and define.
 /// Outside any call.
@@ -33,6 +34,9 @@ public:
     /// events are off, as a macro that failed may leave them, it tells of no calculation, and cells that called or
     /// came or went since the last look may have closed a circle.
     void follow_at_pass(const AutomationObject& application);
+
+    /// Excel tells of an edit, which may close a circle on a sheet that already holds one.
+    void note_edit() { ++edits_; }
 
 private:
     /// The tracked cells of a sheet that were marked for Excel to calculate, and the counts of calls and of
@@ -60,6 +64,8 @@ private:
     /// Of all workbooks, as at the last look.
     std::uint64_t calls_seen_ = 0;
     std::uint64_t cells_come_or_gone_seen_ = 0;
+    std::uint64_t edits_ = 0;
+    std::uint64_t edits_seen_ = 0;
     std::uint64_t passes_ = 0;
     /// The last look asked every sheet and marked every circle that it found.
     bool looked_at_all_ = true;

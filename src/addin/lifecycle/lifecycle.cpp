@@ -140,6 +140,7 @@ void Lifecycle::on_event(Event event, EventArguments arguments) {
         case Event::AfterCalculate: after_calculation(); break;
         case Event::SheetChange:
             workbooks_.observer().on_worksheet_edited();
+            circular_references_.note_edit();
             follow_sheet_change(arguments, 1);
             break;
         case Event::NewWorkbook:
