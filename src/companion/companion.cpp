@@ -46,6 +46,7 @@ Result<> Companion::start() {
 Result<> Companion::come_to_rest() {
     constexpr auto unknown = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t undelivered_before = unknown;
+    bool idled = false;
     DRAVIK_CHECK(recalculate());
     while (true) {
         DRAVIK_TRY(const Pulse last, pulse_until_workers_finish());
@@ -57,6 +58,11 @@ Result<> Companion::come_to_rest() {
             return {};
         } else if (last.pending_delivery < std::exchange(undelivered_before, last.pending_delivery)) {
             refresh_targets();
+        } else if (!std::exchange(idled, true)) {
+            // What the add-in finds at the timer's pass, such as a cell that Excel no longer calls, may let the
+            // results go.
+            spreadsheet_.idle();
+            undelivered_before = unknown;
         } else {
             return fail::evaluation("the engine holds {} results that no cell takes", last.pending_delivery);
         }

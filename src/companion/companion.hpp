@@ -29,6 +29,9 @@ public:
 
     virtual bool has_time_left() = 0;
 
+    /// Excel waits for results with nothing to calculate, and so is idle: its timer has a pass.
+    virtual void idle() {}
+
 protected:
     ~Spreadsheet() = default;
 };

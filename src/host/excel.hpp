@@ -153,6 +153,7 @@ private:
     void refresh_cell(std::uint64_t sheet_id, std::int32_t row, std::int32_t column) override;
     std::vector<std::string> take_abandoned_topics() override;
     bool has_time_left() override;
+    void idle() override { tick(); }
 
     void begin_calculation();
     void calculate_at_once(const std::function<bool()>& calculation);

@@ -61,6 +61,7 @@ struct NotingSpreadsheet final : Spreadsheet {
     void refresh_cell(std::uint64_t, std::int32_t row, std::int32_t) override { notes += formatted("row{} ", row); }
     std::vector<std::string> take_abandoned_topics() override { return {}; }
     bool has_time_left() override { return !replies.empty(); }
+    void idle() override { notes += "idle "; }
 
     std::string notes;
 };
@@ -94,8 +95,12 @@ TEST(Companion, CountsTheRefreshesOfTopicsThatCellsHold) {
 
 TEST(Companion, RefreshesTargetsOnlyWhileThatMakesProgress) {
     EXPECT_EQ(course_of({{.pending_delivery = 2}, {.pending_delivery = 1}, {}}), "calc row7 calc row7 calc at rest");
-    EXPECT_EQ(course_of({{.pending_delivery = 2}, {.pending_delivery = 2}}),
-              "calc row7 calc the engine holds 2 results that no cell takes");
+    // Excel is idle once refreshing makes no progress, and its timer's pass may let the results go; if not, they are
+    // stuck.
+    EXPECT_EQ(course_of({{.pending_delivery = 2}, {.pending_delivery = 2}, {}}), "calc row7 calc idle calc at rest");
+    EXPECT_EQ(
+        course_of({{.pending_delivery = 2}, {.pending_delivery = 2}, {.pending_delivery = 2}, {.pending_delivery = 2}}),
+        "calc row7 calc idle calc row7 calc the engine holds 2 results that no cell takes");
 }
 
 }  // namespace

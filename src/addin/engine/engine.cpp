@@ -59,6 +59,10 @@ void Engine::on_worksheet_edited() {
     if (bridge_->circular_inputs.note_edit()) bridge_->note(Change::Outdates);
 }
 
+bool Engine::holds_untaken_results() const {
+    return bridge_->jobs.count_undelivered() > 0;
+}
+
 void Engine::on_cell_forgotten(const CellId& cell) {
     bridge_->note(Change::Outdates);
     bridge_->definitions.forget_cell(cell);

@@ -41,6 +41,7 @@ public:
     void on_call_ended() override;
     void on_calculated() override;
     void on_worksheet_edited() override;
+    bool holds_untaken_results() const override;
     void on_cell_forgotten(const CellId& cell) override;
     void on_workbook_released(WorkbookId workbook) override;
     void on_registries_reset() override;

@@ -46,7 +46,7 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
         ~Done() { following = false; }
     } done{following_};
     forget_uncalled();
-    if (workbooks_.calculations_told() == calculations_seen_ && !(looks_unheard && changed_since_look())) return;
+    if (workbooks_.calculations_told() == calculations_seen_ && !looks_unheard) return;
     // The table is copied, since Excel may change it inside any automation call.
     const std::vector<WorkbookEntry> entries(workbooks_.table().entries().begin(), workbooks_.table().entries().end());
     std::map<std::pair<WorkbookId, SheetId>, std::string> circles;
@@ -80,8 +80,10 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
 
 void CircularReferences::follow_at_pass(const AutomationObject& application) {
     ++passes_;
-    // Asked only where something may have closed a circle, so that a pass at rest asks nothing more.
-    follow(application, changed_since_look() && !application.get_bool("EnableEvents").value_or(true));
+    // Asked only where something may have closed a circle, so that a pass at rest asks nothing more. Results that
+    // wait while Excel is idle may wait for a cell that it no longer calls.
+    const bool may_have_closed = changed_since_look() || workbooks_.observer().holds_untaken_results();
+    follow(application, may_have_closed && !application.get_bool("EnableEvents").value_or(true));
 }
 
 PlatformResult<> CircularReferences::look_at(const AutomationObject& application, const WorkbookEntry& workbook,

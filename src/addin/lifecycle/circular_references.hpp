@@ -26,13 +26,14 @@ public:
     /// The workbooks must outlive this.
     explicit CircularReferences(Workbooks& workbooks);
 
-    /// After a calculation that Excel tells of; `looks_unheard` tells that it tells of none, and that cells that have
-    /// changed since the last look are to be looked at anyway.
+    /// After a calculation that Excel tells of; `looks_unheard` tells that it tells of none, and that the sheets are to
+    /// be looked at anyway.
     void follow(const AutomationObject& application, bool looks_unheard = false);
 
     /// At the timer's pass, which comes only while Excel is idle: what it was asked to calculate, it has. While Excel's
     /// events are off, as a macro that failed may leave them, it tells of no calculation, and cells that called or
-    /// came or went since the last look may have closed a circle.
+    /// came or went since the last look may have closed a circle, as may an edit that it tells nothing of, which shows
+    /// only as results that wait for cells that Excel no longer calls.
     void follow_at_pass(const AutomationObject& application);
 
     /// Excel tells of an edit, which may close a circle on a sheet that already holds one.

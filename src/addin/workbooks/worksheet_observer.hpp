@@ -26,6 +26,9 @@ public:
 
     /// The user has changed a sheet. None of its cells has been forgotten yet.
     virtual void on_worksheet_edited() {}
+
+    /// Whether results wait for their cells to take them, which a cell that Excel no longer calls never does.
+    virtual bool holds_untaken_results() const { return false; }
 };
 
 }  // namespace dravik::addin
