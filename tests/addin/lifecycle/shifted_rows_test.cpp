@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,60 @@ TEST_F(Following, MovesTheCellsThatRowsMovedAShareAPass) {
         EXPECT_TRUE(tracks_what_excel_shows());
         excel.enable_events(true);
         excel.set_calculation(host::Calculation::Automatic);
+    }
+}
+
+// Where Excel calculates a cell that is still to move between two shares, its call is taken for the cell that the
+// registry holds at its place, and where a cell still to move is cleared, the registry forgets the one that it holds
+// there: what the pass found no longer holds, and the next pass follows the sheet whole, as it stands, rather than
+// make the shares left. Events are on from the first share, so that Excel tells of the calculation and of the edit,
+// and nothing else leaves the sheet unsettled. Each case on a sheet of its own.
+TEST_F(Following, FollowsASheetWholeWhereACellStillToMoveChangedBetweenShares) {
+    constexpr int rows = 5'000;
+    const struct {
+        const char* name;
+        bool clears;
+    } cases[] = {
+        {"a line still to move calculated", false},
+        {"a line still to move cleared", true},
+    };
+    Values notes_shown;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        must(excel.activate_sheet(each.clears ? "Cleared" : "Calculated"));
+        for (int row = 1; row <= rows; ++row) {
+            must(excel.enter(formatted("B{}", row), formatted("{}", row)));
+            must(excel.enter(formatted("A{}", row), formatted("VJ.INPUT(B{})", row)));
+        }
+        calculate();
+        for (int pass = 0; pass < 3; ++pass)
+            excel.tick();
+        const WorkbookRegistry* registry = workbooks.registries().find(1);
+        ASSERT_NE(registry, nullptr);
+        const SheetId sheet = excel.sheet().id;
+
+        excel.enable_events(false);
+        must(excel.remove(host::Band{Axis::Rows, 99, 1}));
+        // The pass that finds the rows moved, and the one that makes the first share.
+        excel.tick();
+        excel.tick();
+        excel.enable_events(true);
+        // Far below what the next share moves, which the pass at the start of the calculation makes.
+        const std::string line = formatted("{}4701", each.clears ? 'A' : 'B');
+        must(each.clears ? excel.clear(line) : excel.enter(line, "-1"));
+        must(excel.calculate_without_pulse());
+        excel.tick();
+        // Each place tracks the cell that Excel shows there, and each line's note holds the value that its row shows.
+        for (int row = 1; row <= rows; ++row) {
+            const host::Value shown = excel.value(formatted("A{}", row));
+            const std::optional<std::string> handle = registry->shown_handle({sheet, row - 1, 0});
+            ASSERT_EQ(handle.has_value(), std::holds_alternative<std::string>(shown)) << "A" << row;
+            if (!handle) continue;
+            ASSERT_EQ(host::Value(*handle), shown) << "A" << row;
+            notes_shown.push_back(static_cast<int>(std::get<double>(excel.value(formatted("B{}", row)))));
+        }
+        std::ranges::sort(notes_shown);
+        EXPECT_EQ(notes(), notes_shown);
     }
 }
 
