@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
+#include "addin/registry/workbook_registry.hpp"
 #include "addin/xl/cell_id.hpp"
 
 namespace dravik::addin {
@@ -18,5 +20,11 @@ struct CellDigest {
     /// Of what its place was taken to show until the cell's next call, 0 for what is no text.
     std::optional<std::size_t> shown_until_called;
 };
+
+/// With the digest of the formula that its place is expected to show, where that is known and read.
+CellDigest digest_of(const CellId& cell, bool formula_read, const TrackedCell& tracked);
+
+/// Of all the sheet's tracked cells, in order.
+std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet);
 
 }  // namespace dravik::addin

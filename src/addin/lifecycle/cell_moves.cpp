@@ -165,4 +165,64 @@ std::optional<std::vector<CellMove>> in_moving_order(std::span<const CellMove> m
     return chained;
 }
 
+Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, std::size_t made_now,
+                 std::span<const MovingCell> cells, std::span<const Candidate> candidates,
+                 const std::set<SheetId>& lines_changed, bool search_elsewhere) {
+    // Of the places of the cells, which are few beside the moves of rows.
+    std::set<CellId> places;
+    for (const MovingCell& cell : cells)
+        places.insert(cell.cell);
+    std::set<CellId> moved_from;
+    std::set<CellId> moved_to;
+    for (const CellMove& move : moves) {
+        if (places.contains(move.from)) moved_from.insert(move.from);
+        if (places.contains(move.to)) moved_to.insert(move.to);
+    }
+    Moved moved;
+
+    // Only a call made afresh tells what a cell holds where another has come to its place, or where lines came and
+    // went beside it: a cell that others' moving brought to where another cell was calculated with the same formula,
+    // and the cells of ours that no tracked cell holds, since they show what they were calculated with elsewhere.
+    for (const CellMove& move : moves)
+        if (!moved.sheets_to_recalculate.contains(move.from.sheet) ||
+            !moved.sheets_to_recalculate.contains(move.to.sheet))
+            moved.sheets_to_recalculate.insert({move.from.sheet, move.to.sheet});
+    std::vector<CellId> forgotten;
+    for (const MovingCell& cell : cells) {
+        if (moved_from.contains(cell.cell)) continue;
+        if (cell.how == Unsettled::Gone) {
+            // Only a handle tells a cell that went to another sheet from another there of the same formula, such as
+            // a copy's, and the cells that show none define nothing that needs them found. One whose place another
+            // cell takes goes with that move, and is sought no longer: the cell that takes the place may hold the
+            // same formula.
+            if (search_elsewhere && cell.formula && cell.handle && !moved_to.contains(cell.cell)) {
+                // Its jobs would wait for a place that no longer calls.
+                registry.note_cell_left(cell.cell);
+                moved.sought.push_back(cell);
+                moved.sought.back().calls_when_sought = registry.calls_begun();
+            } else {
+                forgotten.push_back(cell.cell);
+            }
+            if (lines_changed.contains(cell.cell.sheet)) moved.sheets_to_recalculate.insert(cell.cell.sheet);
+        } else if (cell.how == Unsettled::Displaced && !moved_to.contains(cell.cell)) {
+            moved.sheets_to_recalculate.insert(cell.cell.sheet);
+        }
+    }
+    for (const CellId& cell : forgotten)
+        registry.forget_cell(cell);
+    registry.move_cells(moves.first(made_now));
+    // A displaced cell that stays shows another cell's handle there, or an error, until its call, asked of Excel
+    // once the cells have moved, replaces it. Excel may make the call before the marking returns, so this comes first.
+    for (const MovingCell& cell : cells)
+        if (cell.how == Unsettled::Displaced && !moved_from.contains(cell.cell) && !moved_to.contains(cell.cell))
+            registry.note_shown_until_called(cell.cell, cell.place_shows);
+
+    // The places that show a formula of ours and that no tracked cell holds, where their sheets are not calculated
+    // whole anyway.
+    for (const Candidate& candidate : candidates)
+        if (!registry.tracks(candidate.place) && !moved.sheets_to_recalculate.contains(candidate.place.sheet))
+            moved.cells_to_recalculate.push_back(candidate.place);
+    return moved;
+}
+
 }  // namespace dravik::addin

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -67,5 +69,20 @@ std::vector<CellMove> find_moves(std::span<const MovingCell> cells, std::span<co
 /// of them can be made at one pass and the rest at the passes after, every cell meanwhile at a place of its own. None
 /// where some go round, each to the place of the next, which can only be made at once.
 std::optional<std::vector<CellMove>> in_moving_order(std::span<const CellMove> moves);
+
+/// What moving cells has left for Excel to calculate again, and the gone cells to be sought elsewhere.
+struct Moved {
+    std::vector<MovingCell> sought;
+    std::set<SheetId> sheets_to_recalculate;
+    std::vector<CellId> cells_to_recalculate;
+};
+
+/// Moves the cells as found, forgets the gone ones that went nowhere, unless they are to be sought elsewhere, and
+/// tells what may now hold another cell than the add-in took it for, for Excel to calculate again. A gone cell of one
+/// of the sheets whose lines may have come and gone, `lines_changed`, has its sheet calculated again.
+/// Only the first `made_now` moves are made; the rest are the caller's to make.
+Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, std::size_t made_now,
+                 std::span<const MovingCell> cells, std::span<const Candidate> candidates,
+                 const std::set<SheetId>& lines_changed, bool search_elsewhere);
 
 }  // namespace dravik::addin

@@ -10,6 +10,7 @@
 
 #include "addin/lifecycle/cell_moves.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
+#include "addin/lifecycle/shifted_rows.hpp"
 #include "addin/platform/automation_object.hpp"
 #include "addin/workbooks/workbooks.hpp"
 #include "addin/xl/cell_id.hpp"
@@ -34,25 +35,6 @@ enum class Unsettling : std::uint8_t {
     LinesChanged,
 };
 
-/// The moves that rows coming and going made on a sheet, found at one pass and made a share at each pass after.
-struct Shifting {
-    SheetId sheet;
-    /// Those still to make, once taken in an order in which each goes to a place that is free.
-    std::vector<CellMove> moves;
-    /// The cells whose rows were deleted, until the moves are taken.
-    std::vector<CellId> gone;
-    /// The gone cells have been forgotten or sought, and the first share of the moves made.
-    bool taken = false;
-    /// What the moves made so far leave Excel to calculate, once all are made: until then, the cells still to move
-    /// would call from places that the registry takes for other cells'.
-    std::set<SheetId> sheets_to_recalculate;
-    std::vector<CellId> cells_to_recalculate;
-    /// The registry's, as the last share was made. A call since may have been taken for another cell's, and a cell
-    /// that came, moved or went may stand where one is still to go: what the pass found no longer holds.
-    std::uint64_t calls_begun = 0;
-    std::uint64_t places_revision = 0;
-};
-
 /// What is left to follow of a workbook, a few sheets a pass: the sheets found unsettled, and why; the cells gone from
 /// followed sheets, which are sought on the others before they are forgotten, the sheets still to search, and those of
 /// the followed sheets whose lines may have come and gone; and the moves still to make.
@@ -61,15 +43,11 @@ struct Following {
     std::vector<MovingCell> sought;
     std::vector<SheetId> to_search;
     std::set<SheetId> lines_changed;
-    std::optional<Shifting> shifting;
-    /// The sheets whose rows came and went in more places than reads of single places tell in a pass.
-    std::set<SheetId> shifted_in_many_places;
+    PendingShifts shifts;
     /// The used ranges of the sheets whose lines came and went, as they were before.
     std::map<SheetId, CellArea> used_before;
-    /// The sheets to be followed whole, whatever their definitions' handles tell.
-    std::set<SheetId> followed_whole;
 
-    bool is_settled() const { return sheets.empty() && sought.empty() && !shifting; }
+    bool is_settled() const { return sheets.empty() && sought.empty() && !shifts.shifting; }
 };
 
 /// The cells gone from the sheets are sought on the others, `elsewhere`, in the passes after.

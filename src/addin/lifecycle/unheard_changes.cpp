@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/place_blocks.hpp"
 #include "addin/lifecycle/recalculation.hpp"
-#include "addin/lifecycle/row_shifts.hpp"
 #include "addin/registry/formula_text.hpp"
 
 namespace dravik::addin {
@@ -48,29 +46,6 @@ Standing standing_of(const std::optional<std::string>& tracked, std::string_view
 
 std::size_t digest_of(std::string_view text) {
     return text_digest(text);
-}
-
-/// With the digest of the formula that its place is expected to show, where that is known and read.
-CellDigest digest_of(const CellId& cell, bool formula_read, const TrackedCell& tracked) {
-    const auto digest = [](const std::optional<std::string>& text) {
-        return text ? std::optional(digest_of(*text)) : std::nullopt;
-    };
-    const auto& until_called = tracked.shown_until_called;
-    return {cell, formula_read ? std::optional(tracked.present_formula_digest) : std::nullopt,
-            digest(tracked.shown_handle), tracked.shows_an_error,
-            until_called ? std::optional(digest(*until_called).value_or(0)) : std::nullopt};
-}
-
-/// Of all the sheet's tracked cells, in order.
-std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet) {
-    std::vector<CellDigest> digests;
-    registry.visit_formulas_from(CellId{.sheet = sheet},
-                                 [&](const CellId& cell, const auto& formula, const TrackedCell& tracked) {
-                                     if (cell.sheet != sheet) return false;
-                                     digests.push_back(digest_of(cell, formula.has_value(), tracked));
-                                     return true;
-                                 });
-    return digests;
 }
 
 /// The tracked cells of the sheets whose last calls failed. Excel shows the same error for each, so that where lines
@@ -160,7 +135,7 @@ void UnheardChanges::follow(const AutomationObject& application) {
             if (workbook.sheets.empty() || !now || now->tracked_cell_count() > budget) return;
             // Save the sheet whose moves are being made a share at a pass, where nothing has changed since.
             for (const auto& [sheet, worksheet] : *worksheets)
-                if (!workbook.shifting || workbook.shifting->sheet != sheet)
+                if (!workbook.shifts.shifting || workbook.shifts.shifting->sheet != sheet)
                     workbook.sheets.emplace(sheet, Unsettling::Differs);
         };
         whole_if_small();
@@ -207,8 +182,8 @@ PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
                                                   Following& following, std::size_t& budget, bool r1c1) {
     // Rows that came and went are followed in a few reads where the definitions' handles tell how they moved cells.
     // Moving them costs what reading them would, so the rest, the check at rest included, waits for the next pass.
-    if (following.shifting) {
-        DRAVIK_TRY(const bool shifted, go_on_shifting(entry, worksheets, following, budget, r1c1));
+    if (following.shifts.shifting) {
+        DRAVIK_TRY(const bool shifted, shifted_rows_.go_on(entry, worksheets, following, budget, r1c1));
         if (shifted) {
             budget = 0;
             return {};
@@ -218,8 +193,8 @@ PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
         const Unsettling why = sheet->second;
         ShiftsTold told = ShiftsTold::Not;
         if ((why == Unsettling::LinesChanged || why == Unsettling::Differs) &&
-            !following.followed_whole.contains(sheet->first)) {
-            DRAVIK_TRY(told, follow_row_shifts(entry, worksheets, *sheet, following, budget, r1c1));
+            !following.shifts.followed_whole.contains(sheet->first)) {
+            DRAVIK_TRY(told, shifted_rows_.follow(entry, worksheets, sheet->first, following, budget, r1c1));
         }
         if (told == ShiftsTold::Not) {
             ++sheet;
@@ -247,7 +222,7 @@ PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
             std::ranges::move(more, std::back_inserter(digests));
             sheets.insert(*sheet);
             following.used_before.erase(sheet->first);
-            following.followed_whole.erase(sheet->first);
+            following.shifts.followed_whole.erase(sheet->first);
             sheet = following.sheets.erase(sheet);
         }
         std::ranges::sort(digests, {}, &CellDigest::cell);
@@ -262,211 +237,6 @@ PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
     }
     if (following.sheets.empty() && following.to_search.empty() && !following.sought.empty())
         return sought_cells_.forget_sought(entry.id, worksheets, following);
-    return {};
-}
-
-PlatformResult<UnheardChanges::ShiftsTold> UnheardChanges::follow_row_shifts(
-    const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
-    const std::pair<const SheetId, Unsettling>& sheet, Following& following, std::size_t& budget, bool r1c1) {
-    const auto worksheet = worksheets.find(sheet.first);
-    const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-    if (worksheet == worksheets.end() || !registry) return ShiftsTold::Not;
-    const std::vector<CellDigest> digests = digests_of_sheet(*registry, sheet.first);
-    // What the definitions' places show, where their blocks have been read whole.
-    std::unordered_map<CellId, std::optional<std::size_t>> read_whole;
-    std::size_t places_read = 0;
-    const ReadShown read = [&](const CellId& place) -> PlatformResult<std::optional<std::size_t>> {
-        if (const auto known = read_whole.find(place); known != read_whole.end()) return known->second;
-        ++places_read;
-        DRAVIK_TRY(const AutomationObject range,
-                   worksheet->second.get_object(
-                       "Range", {address_of({place.row, place.column, place.row + 1, place.column + 1})}));
-        DRAVIK_TRY(const automation::Value shown, range.get("Value2"));
-        const auto* text = std::get_if<std::string>(&shown);
-        return text ? std::optional(digest_of(*text)) : std::nullopt;
-    };
-    // Rows that came and went in many places take more reads of single places than reading the definitions' blocks
-    // whole, once, as a pass at rest reads them, where the budget has room for that: the next pass does, once this has
-    // spent what a pass may on the reads of single places.
-    std::optional<RowShifts> shifts;
-    const bool in_many_places = following.shifted_in_many_places.erase(sheet.first) > 0;
-    if (!in_many_places) {
-        DRAVIK_TRY(shifts, find_row_shifts(digests, read, most_places_read_for_shifts));
-        if (!shifts && places_read >= most_places_read_for_shifts) {
-            following.shifted_in_many_places.insert(sheet.first);
-            return ShiftsTold::Later;
-        }
-    } else {
-        std::vector<CellDigest> definitions;
-        std::ranges::copy_if(digests, std::back_inserter(definitions),
-                             [](const CellDigest& digest) { return digest.handle.has_value(); });
-        std::size_t cells = 0;
-        const std::vector<Block> blocks = blocks_of(definitions);
-        for (const Block& block : blocks)
-            cells += static_cast<std::size_t>(size_of(block.area));
-        if (cells + places_read > budget) {
-            budget -= std::min(budget, places_read);
-            return ShiftsTold::Not;
-        }
-        for (const Block& block : blocks) {
-            DRAVIK_TRY(const AutomationObject range, worksheet->second.get_object("Range", {address_of(block.area)}));
-            DRAVIK_TRY(automation::Value shown, range.get("Value2"));
-            DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(shown), block.area));
-            for (std::int32_t row = block.area.first_row; row < block.area.end_row; ++row) {
-                for (std::int32_t column = block.area.first_column; column < block.area.end_column; ++column) {
-                    const CellId place{sheet.first, row, column};
-                    const std::string* text = texts.at(place);
-                    read_whole.emplace(place, text ? std::optional(digest_of(*text)) : std::nullopt);
-                }
-            }
-        }
-        places_read += cells;
-        DRAVIK_TRY(shifts, find_row_shifts(digests, read, cells + most_places_read_for_shifts));
-    }
-    budget -= std::min(budget, places_read);
-    if (!shifts || !accounts_for_used_range(entry.id, digests, *shifts, following)) return ShiftsTold::Not;
-
-    registry = workbooks_.registries().find(entry.id);
-    if (!registry) return ShiftsTold::Followed;
-    Shifting shifting{.sheet = sheet.first,
-                      .moves = std::move(shifts->moves),
-                      .gone = std::move(shifts->gone),
-                      .calls_begun = registry->calls_begun(),
-                      .places_revision = registry->places_revision()};
-    // A pass that has read the definitions' blocks whole has spent what taking the moves would cost, and so has one
-    // that found more moves than a share.
-    if (in_many_places || shifting.moves.size() > most_cells_moved_at_a_pass) {
-        following.shifting = std::move(shifting);
-        return ShiftsTold::Followed;
-    }
-    DRAVIK_CHECK(take_row_shifts(entry, worksheets, std::move(shifting), following, budget, r1c1));
-    return ShiftsTold::Followed;
-}
-
-PlatformResult<> UnheardChanges::take_row_shifts(const WorkbookEntry& entry,
-                                                 const std::map<SheetId, AutomationObject>& worksheets,
-                                                 Shifting shifting, Following& following, std::size_t& budget,
-                                                 bool r1c1) {
-    // What the registry holds is looked up anew after the automation calls, since an event that arrives inside one
-    // may have released it or moved the cells.
-    const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-    if (!registry) return {};
-    std::vector<MovingCell> gone;
-    for (const CellId& cell : std::exchange(shifting.gone, {})) {
-        if (!registry->tracks(cell)) continue;
-        std::optional<std::string> formula = registry->last_read_formula(cell);
-        std::string shape = formula ? formula_shape(*formula) : std::string();
-        gone.push_back({cell, std::move(formula), std::move(shape), registry->shown_handle(cell), Unsettled::Gone});
-    }
-    std::erase_if(shifting.moves, [&](const CellMove& move) { return !registry->tracks(move.from); });
-    std::set<SheetId> elsewhere;
-    for (const auto& [other, other_worksheet] : worksheets)
-        if (other != shifting.sheet) elsewhere.insert(other);
-    const std::map<SheetId, Unsettling> sheets{{shifting.sheet, Unsettling::LinesChanged}};
-    // Moves that go round, each to the place of the next, can only be made at once.
-    std::optional<std::vector<CellMove>> ordered = in_moving_order(shifting.moves);
-    if (ordered) shifting.moves = *std::move(ordered);
-    const std::size_t made_now =
-        ordered ? std::min(shifting.moves.size(), most_cells_moved_at_a_pass) : shifting.moves.size();
-    Moved moved = move_cells(entry.id, shifting.moves, made_now, gone, {}, sheets, !elsewhere.empty());
-    seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
-    registry = workbooks_.registries().find(entry.id);
-    if (!registry) return {};
-    shifting.sheets_to_recalculate = std::move(moved.sheets_to_recalculate);
-    shifting.cells_to_recalculate = std::move(moved.cells_to_recalculate);
-    shifting.calls_begun = registry->calls_begun();
-    shifting.places_revision = registry->places_revision();
-    shifting.taken = true;
-    return make_moves_in_shares(entry.id, worksheets, std::move(shifting), made_now, following, budget, r1c1);
-}
-
-bool UnheardChanges::accounts_for_used_range(WorkbookId workbook, std::span<const CellDigest> cells,
-                                             const RowShifts& shifts, Following& following) const {
-    if (cells.empty()) return true;
-    const SheetId sheet = cells.front().cell.sheet;
-    const auto before = following.used_before.find(sheet);
-    const auto now = used_ranges_.find({workbook, sheet});
-    if (before == following.used_before.end() || now == used_ranges_.end()) return true;
-    // The last cell that stays, and where the rows took it; rows deleted below it leave the range's end untold.
-    const auto last = std::ranges::find_if(cells.rbegin(), cells.rend(), [&](const CellDigest& digest) {
-        return std::ranges::find(shifts.gone, digest.cell) == shifts.gone.end();
-    });
-    if (last == cells.rend() || last != cells.rbegin()) return true;
-    const auto moved = std::ranges::find(shifts.moves, last->cell, &CellMove::from);
-    const std::int32_t rows = moved == shifts.moves.end() ? 0 : moved->to.row - moved->from.row;
-    return now->second.end_row == before->second.end_row + rows;
-}
-
-PlatformResult<bool> UnheardChanges::go_on_shifting(const WorkbookEntry& entry,
-                                                    const std::map<SheetId, AutomationObject>& worksheets,
-                                                    Following& following, std::size_t& budget, bool r1c1) {
-    Shifting shifting = *std::exchange(following.shifting, std::nullopt);
-    WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-    const bool holds = registry && worksheets.contains(shifting.sheet) && !following.sheets.contains(shifting.sheet) &&
-                       registry->calls_begun() == shifting.calls_begun &&
-                       registry->places_revision() == shifting.places_revision;
-    if (!holds) {
-        // What the moves made so far have left is calculated, and the sheet is followed whole, as it now stands: found
-        // afresh by a few reads, the moves would be made a share at a pass again, and could be found no longer to hold
-        // at each pass of a desk that calculates between them.
-        std::ignore = recalculate(worksheets, shifting.sheets_to_recalculate, shifting.cells_to_recalculate);
-        following.sheets.emplace(shifting.sheet, Unsettling::Differs);
-        following.followed_whole.insert(shifting.sheet);
-        return false;
-    }
-    if (!shifting.taken) {
-        DRAVIK_CHECK(take_row_shifts(entry, worksheets, std::move(shifting), following, budget, r1c1));
-        return true;
-    }
-    const std::size_t made_now = std::min(shifting.moves.size(), most_cells_moved_at_a_pass);
-    registry->move_cells(std::span(shifting.moves).first(made_now));
-    shifting.calls_begun = registry->calls_begun();
-    shifting.places_revision = registry->places_revision();
-    DRAVIK_CHECK(make_moves_in_shares(entry.id, worksheets, std::move(shifting), made_now, following, budget, r1c1));
-    return true;
-}
-
-PlatformResult<> UnheardChanges::make_moves_in_shares(WorkbookId workbook,
-                                                      const std::map<SheetId, AutomationObject>& worksheets,
-                                                      Shifting shifting, std::size_t made, Following& following,
-                                                      std::size_t& budget, bool r1c1) {
-    const auto worksheet = worksheets.find(shifting.sheet);
-    PlatformResult<> accepted;
-    if (worksheet != worksheets.end())
-        accepted =
-            accept_moved_formulas(workbook, worksheet->second, std::span(shifting.moves).first(made), budget, r1c1);
-    shifting.moves.erase(shifting.moves.begin(), shifting.moves.begin() + static_cast<std::ptrdiff_t>(made));
-    if (!shifting.moves.empty()) {
-        following.shifting = std::move(shifting);
-        return accepted;
-    }
-    // A mark that fails is made again once the cells are due for other reasons; the moves stand.
-    std::ignore = recalculate(worksheets, shifting.sheets_to_recalculate, shifting.cells_to_recalculate);
-    return accepted;
-}
-
-PlatformResult<> UnheardChanges::accept_moved_formulas(WorkbookId workbook, const AutomationObject& worksheet,
-                                                       std::span<const CellMove> moves, std::size_t& budget,
-                                                       bool r1c1) {
-    std::vector<CellDigest> places;
-    for (const CellMove& move : moves)
-        places.push_back({move.to});
-    std::ranges::sort(places, {}, &CellDigest::cell);
-    budget -= std::min(budget, places.size());
-    for (const Block& block : blocks_of(places)) {
-        DRAVIK_TRY(const AutomationObject range, worksheet.get_object("Range", {address_of(block.area)}));
-        DRAVIK_TRY(automation::Value formulas, read_formulas(range, r1c1));
-        DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(formulas), block.area));
-        const WorkbookRegistry* registry = workbooks_.registries().find(workbook);
-        if (!registry) return {};
-        for (const CellDigest& place : block.cells) {
-            const std::string* shown = texts.at(place.cell);
-            // Excel rewrites the references of a formula that rows have moved. A place that shows no formula of
-            // ours holds an edit, which the passes at rest find.
-            if (!shown || !is_formula(*shown) || !may_call_ours(*shown) || !registry->tracks(place.cell)) continue;
-            if (registry->present_formula(place.cell) != *shown) accept_formula(place.cell, *shown);
-        }
-    }
     return {};
 }
 
@@ -750,78 +520,19 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     for (const auto& [sheet, worksheet] : worksheets)
         if (!sheets.contains(sheet)) elsewhere.insert(sheet);
     const std::vector<CellMove> moves = find_moves(moving, candidates);
-    Moved moved = move_cells(entry.id, moves, moves.size(), moving, candidates, sheets, !elsewhere.empty());
+    std::set<SheetId> lines_changed;
+    for (const auto& [sheet, why] : sheets)
+        if (why != Unsettling::Differs) lines_changed.insert(sheet);
+    WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+    Moved moved =
+        registry ? move_cells(*registry, moves, moves.size(), moving, candidates, lines_changed, !elsewhere.empty())
+                 : Moved();
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone.
     for (const auto& [cell, shown] : rewritten)
         if (registry_tracking(entry.id, cell)) accept_formula(cell, shown);
     recalculate_failing(moved.sheets_to_recalculate, std::move(moved.cells_to_recalculate));
     return cells_read;
-}
-
-UnheardChanges::Moved UnheardChanges::move_cells(WorkbookId workbook, std::span<const CellMove> moves,
-                                                 std::size_t made_now, std::span<const MovingCell> cells,
-                                                 std::span<const Candidate> candidates,
-                                                 const std::map<SheetId, Unsettling>& sheets, bool search_elsewhere) {
-    // Of the places of the cells, which are few beside the moves of rows.
-    std::set<CellId> places;
-    for (const MovingCell& cell : cells)
-        places.insert(cell.cell);
-    std::set<CellId> moved_from;
-    std::set<CellId> moved_to;
-    for (const CellMove& move : moves) {
-        if (places.contains(move.from)) moved_from.insert(move.from);
-        if (places.contains(move.to)) moved_to.insert(move.to);
-    }
-    Moved moved;
-    WorkbookRegistry* registry = workbooks_.registries().find(workbook);
-    if (!registry) return moved;
-
-    // Only a call made afresh tells what a cell holds where another has come to its place, or where lines came and
-    // went beside it: a cell that others' moving brought to where another cell was calculated with the same formula,
-    // and the cells of ours that no tracked cell holds, since they show what they were calculated with elsewhere.
-    for (const CellMove& move : moves)
-        if (!moved.sheets_to_recalculate.contains(move.from.sheet) ||
-            !moved.sheets_to_recalculate.contains(move.to.sheet))
-            moved.sheets_to_recalculate.insert({move.from.sheet, move.to.sheet});
-    std::vector<CellId> forgotten;
-    for (const MovingCell& cell : cells) {
-        if (moved_from.contains(cell.cell)) continue;
-        if (cell.how == Unsettled::Gone) {
-            // Only a handle tells a cell that went to another sheet from another there of the same formula, such as
-            // a copy's, and the cells that show none define nothing that needs them found. One whose place another
-            // cell takes goes with that move, and is sought no longer: the cell that takes the place may hold the
-            // same formula.
-            if (search_elsewhere && cell.formula && cell.handle && !moved_to.contains(cell.cell)) {
-                // Its jobs would wait for a place that no longer calls.
-                registry->note_cell_left(cell.cell);
-                moved.sought.push_back(cell);
-                moved.sought.back().calls_when_sought = registry->calls_begun();
-            } else {
-                forgotten.push_back(cell.cell);
-            }
-            if (const auto sheet = sheets.find(cell.cell.sheet);
-                sheet != sheets.end() && sheet->second != Unsettling::Differs)
-                moved.sheets_to_recalculate.insert(cell.cell.sheet);
-        } else if (cell.how == Unsettled::Displaced && !moved_to.contains(cell.cell)) {
-            moved.sheets_to_recalculate.insert(cell.cell.sheet);
-        }
-    }
-    for (const CellId& cell : forgotten)
-        registry->forget_cell(cell);
-    registry->move_cells(moves.first(made_now));
-    // A displaced cell that stays shows another cell's handle there, or an error, until its call, asked of Excel
-    // once the cells have moved, replaces it. Excel may make the call before the marking returns, so this comes first.
-    for (const MovingCell& cell : cells)
-        if (cell.how == Unsettled::Displaced && !moved_from.contains(cell.cell) && !moved_to.contains(cell.cell))
-            registry->note_shown_until_called(cell.cell, cell.place_shows);
-
-    // The places that show a formula of ours and that no tracked cell holds, where their sheets are not calculated
-    // whole anyway.
-    for (const Candidate& candidate : candidates)
-        if (!registry->tracks(candidate.place) && !moved.sheets_to_recalculate.contains(candidate.place.sheet))
-            moved.cells_to_recalculate.push_back(candidate.place);
-    return moved;
 }
 
 }  // namespace dravik::addin

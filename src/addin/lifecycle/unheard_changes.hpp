@@ -12,8 +12,8 @@
 #include "addin/lifecycle/cell_digest.hpp"
 #include "addin/lifecycle/cell_moves.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
-#include "addin/lifecycle/row_shifts.hpp"
 #include "addin/lifecycle/sheet_change.hpp"
+#include "addin/lifecycle/shifted_rows.hpp"
 #include "addin/lifecycle/sought_cells.hpp"
 #include "addin/platform/automation_object.hpp"
 #include "addin/registry/cell_area.hpp"
@@ -30,12 +30,6 @@ inline constexpr std::size_t most_characters_checked_at_rest = 300'000;
 /// A pass that follows what changed reads about this many cells, of the tracked cells' places and the sheets' used
 /// ranges, or the cells of one sheet where that has more; the rest waits for the next passes.
 inline constexpr std::size_t most_cells_followed_at_a_pass = 40'000;
-/// Rows that came and went on a sheet are told from its definitions' handles in at most this many reads of single
-/// places, before the sheet is followed whole.
-inline constexpr std::size_t most_places_read_for_shifts = 256;
-/// Of the cells that rows coming and going moved, a pass moves at most this many, and the passes after the rest: moving
-/// a cell costs Excel about what reading a few of its places would.
-inline constexpr std::size_t most_cells_moved_at_a_pass = 1'500;
 
 /// What a tracked cell's place shows: null for what is no text, or was not read.
 struct PlaceShows {
@@ -76,16 +70,6 @@ public:
     std::size_t sheets_remembered() const { return used_ranges_.size(); }
 
 private:
-    /// What the definitions' handles told of the rows that came and went on a sheet.
-    enum class ShiftsTold : std::uint8_t {
-        /// The cells are followed where the rows took them, or are being, a share at a pass.
-        Followed,
-        /// The next pass tells more.
-        Later,
-        /// Nothing: the sheet is to be followed whole.
-        Not,
-    };
-
     /// The tracked cells of the workbook's recorded sheets, in order, from that cell on and as many as a pass at rest
     /// checks; and the cell where the next pass goes on, which is the first when it starts again.
     std::optional<std::pair<std::vector<CellDigest>, CellId>> digests_to_check(const WorkbookEntry& entry,
@@ -111,33 +95,6 @@ private:
     /// sheets. Within the budget of cells to read that the pass has left, which it lowers by what it reads.
     PlatformResult<> follow_unsettled(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
                                       Following& following, std::size_t& budget, bool r1c1);
-    /// Follows the sheet's cells where rows came and went, as the definitions' handles tell in a few reads, within the
-    /// budget, which it lowers by the cells it reads.
-    PlatformResult<ShiftsTold> follow_row_shifts(const WorkbookEntry& entry,
-                                                 const std::map<SheetId, AutomationObject>& worksheets,
-                                                 const std::pair<const SheetId, Unsettling>& sheet,
-                                                 Following& following, std::size_t& budget, bool r1c1);
-    /// Whether the rows that came and went on the sheet of the cells, as found, moved the end of its used range where
-    /// it is now, as they move every line below them: where it grew or shrank otherwise, it holds what they do not
-    /// tell, as a line pasted below, and the sheet is to be followed whole.
-    bool accounts_for_used_range(WorkbookId workbook, std::span<const CellDigest> cells, const RowShifts& shifts,
-                                 Following& following) const;
-    /// Takes the cells whose rows were deleted as gone, and makes the first share of the moves.
-    PlatformResult<> take_row_shifts(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
-                                     Shifting shifting, Following& following, std::size_t& budget, bool r1c1);
-    /// Makes a share of the moves still to make, and answers whether it did: what the pass found of them no longer
-    /// holds where the registry has changed since, and the sheet is then to be followed afresh.
-    PlatformResult<bool> go_on_shifting(const WorkbookEntry& entry,
-                                        const std::map<SheetId, AutomationObject>& worksheets, Following& following,
-                                        std::size_t& budget, bool r1c1);
-    /// Takes the share of the moves that a pass makes, the first `made`, as made: Excel shows their formulas at their
-    /// new places. Keeps the rest for the passes after, or has Excel calculate what they all have left once none is.
-    PlatformResult<> make_moves_in_shares(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
-                                          Shifting shifting, std::size_t made, Following& following,
-                                          std::size_t& budget, bool r1c1);
-    /// What Excel shows at the places where rows took the cells is their formulas, as it rewrites references.
-    PlatformResult<> accept_moved_formulas(WorkbookId workbook, const AutomationObject& worksheet,
-                                           std::span<const CellMove> moves, std::size_t& budget, bool r1c1);
     /// What the places of the cells, whose digests these are, show that differs from what the cells were.
     struct PlacesRead {
         /// The cells whose places may hold another cell now.
@@ -159,29 +116,18 @@ private:
                                               std::span<const CellDigest> digests,
                                               const std::map<SheetId, Unsettling>& sheets, Following& following,
                                               bool r1c1);
-    /// What moving cells has left for Excel to calculate again, and the gone cells to be sought elsewhere.
-    struct Moved {
-        std::vector<MovingCell> sought;
-        std::set<SheetId> sheets_to_recalculate;
-        std::vector<CellId> cells_to_recalculate;
-    };
-    /// Moves the cells as found, forgets the gone ones that went nowhere, unless they are to be sought elsewhere, and
-    /// tells what may now hold another cell than the add-in took it for, for Excel to calculate again.
-    /// Only the first `made_now` moves are made; the rest are the caller's to make.
-    Moved move_cells(WorkbookId workbook, std::span<const CellMove> moves, std::size_t made_now,
-                     std::span<const MovingCell> cells, std::span<const Candidate> candidates,
-                     const std::map<SheetId, Unsettling>& sheets, bool search_elsewhere);
     /// As the formula bar shows them, in this style or the other, asking Excel only for the properties that it knows.
     PlatformResult<automation::Value> read_formulas(const AutomationObject& range, bool r1c1);
 
     Workbooks& workbooks_;
     KnownFormulaProperties& formula_properties_;
+    /// By workbook and sheet, as the last pass or event found them.
+    UsedRanges used_ranges_;
     SoughtCells sought_cells_{workbooks_, formula_properties_};
+    ShiftedRows shifted_rows_{workbooks_, formula_properties_, used_ranges_};
     /// Where the next pass goes on checking a workbook that it could not check whole.
     std::map<WorkbookId, CellId> resume_at_;
     std::map<WorkbookId, Following> following_;
-    /// By workbook and sheet, as the last pass or event found them.
-    std::map<std::pair<WorkbookId, SheetId>, CellArea> used_ranges_;
 };
 
 }  // namespace dravik::addin
