@@ -32,11 +32,14 @@ struct Engine : WorksheetObserver {
     void on_workbook_released(WorkbookId id) override { released.push_back(id); }
     void on_calculated() override { ++calculations; }
     void on_worksheet_edited() override { ++edits; }
-    void on_cell_forgotten(const CellId&) override {
+    void on_cell_forgotten(const CellId& cell) override {
         if (is_broken) throw std::runtime_error("a fault in the engine");
+        forgotten.push_back(cell);
     }
 
     std::vector<WorkbookId> released;
+    /// Each cell whose jobs the engine was told to drop.
+    std::vector<CellId> forgotten;
     int calculations = 0;
     int edits = 0;
     bool is_broken = false;

@@ -1,5 +1,7 @@
 #include "addin/lifecycle/unheard_changes.hpp"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tests/addin/lifecycle/following.hpp"
@@ -76,9 +78,12 @@ TEST_F(Following, LooksElsewhereOnlyForTheDefinitionOfALineThatWentWithItsReader
 
     excel.enable_events(false);
     must(excel.remove(host::Band{Axis::Rows, rows - 1, 1}));
+    engine.forgotten.clear();
     excel.tick();
-    // The readers are gone, and the definition keeps what it holds while it is looked for.
+    // The readers are gone, and the definition keeps what it holds while it is looked for, but not its jobs, whose
+    // results would wait for a place that no longer calls.
     EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows});
+    EXPECT_EQ(std::ranges::count(engine.forgotten, CellId{excel.sheet().id, rows - 1, 0}), 1);
     for (int pass = 1; pass < sheets; ++pass)
         EXPECT_LE(cells_read_by_a_pass(), most_cells_checked_at_rest) << "pass " << pass;
     EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows - 1});
