@@ -30,7 +30,8 @@ PlatformResult<std::optional<std::string>> circular_reference_of(const Automatio
 CircularReferences::CircularReferences(Workbooks& workbooks)
     : workbooks_(workbooks),
       calls_seen_(workbooks.calls_begun()),
-      cells_come_or_gone_seen_(cells_come_or_gone_anywhere()) {}
+      cells_come_or_gone_seen_(cells_come_or_gone_anywhere()),
+      cells_come_or_gone_beside_seen_(cells_come_or_gone_seen_) {}
 
 bool CircularReferences::changed_since_look() const {
     // Cells that rows or a cut and paste moved read what they read before, and close none.
@@ -51,9 +52,12 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
     const std::vector<WorkbookEntry> entries(workbooks_.table().entries().begin(), workbooks_.table().entries().end());
     std::map<std::pair<WorkbookId, SheetId>, std::string> circles;
     const std::size_t marked_before = markings_.size();
+    // Cells that rows or a cut and paste moved read what they read before, and close none.
+    const bool may_close_beside =
+        edits_ != edits_seen_ || cells_come_or_gone_anywhere() != cells_come_or_gone_beside_seen_;
     looked_at_all_ = true;
     for (const WorkbookEntry& entry : entries) {
-        if (look_at(application, entry, circles)) continue;
+        if (look_at(application, entry, may_close_beside, circles)) continue;
         looked_at_all_ = false;
         // A workbook that cannot be read keeps its circles as they were, and is looked at again after the next
         // calculation.
@@ -71,11 +75,14 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
     // The markings' own calculations change no formula, and so no circle.
     calculations_seen_ = workbooks_.calculations_told();
     forget_uncalled();
+    // A sheet whose circle stands is marked again after an edit once only, even where the look could not ask
+    // everything: each marking has Excel calculate, and the next calculation would have it marked again.
+    edits_seen_ = edits_;
+    cells_come_or_gone_beside_seen_ = cells_come_or_gone_anywhere();
     // A look that could not ask or mark everything is made again at the next pass.
     if (!looked_at_all_) return;
     calls_seen_ = workbooks_.calls_begun();
     cells_come_or_gone_seen_ = cells_come_or_gone_anywhere();
-    edits_seen_ = edits_;
 }
 
 void CircularReferences::follow_at_pass(const AutomationObject& application) {
@@ -87,6 +94,7 @@ void CircularReferences::follow_at_pass(const AutomationObject& application) {
 }
 
 PlatformResult<> CircularReferences::look_at(const AutomationObject& application, const WorkbookEntry& workbook,
+                                             bool may_close_beside,
                                              std::map<std::pair<WorkbookId, SheetId>, std::string>& circles) {
     const auto tracked_on = [&](SheetId sheet) {
         const WorkbookRegistry* registry = workbooks_.registries().find(workbook.id);
@@ -104,8 +112,6 @@ PlatformResult<> CircularReferences::look_at(const AutomationObject& application
         }
     }
     if (sheets.empty()) return {};
-    // Cells that rows or a cut and paste moved read what they read before, and close none.
-    const bool may_close_beside = edits_ != edits_seen_ || cells_come_or_gone_anywhere() != cells_come_or_gone_seen_;
     DRAVIK_TRY(const auto worksheets, recorded_worksheets(application, workbook));
     for (const SheetId sheet : sheets) {
         const auto worksheet = worksheets.find(sheet);

@@ -52,8 +52,8 @@ private:
     };
 
     /// Asks the workbook's sheets that hold tracked cells for their circles, which it notes in `circles`, and marks
-    /// the cells of those whose circle is new.
-    PlatformResult<> look_at(const AutomationObject& application, const WorkbookEntry& workbook,
+    /// the cells of those whose circle is new, or of all that hold one where another may have closed beside it.
+    PlatformResult<> look_at(const AutomationObject& application, const WorkbookEntry& workbook, bool may_close_beside,
                              std::map<std::pair<WorkbookId, SheetId>, std::string>& circles);
     /// Forgets the cells of each marking that Excel has calculated since, and that did not call.
     void forget_uncalled();
@@ -65,8 +65,11 @@ private:
     /// Of all workbooks, as at the last look.
     std::uint64_t calls_seen_ = 0;
     std::uint64_t cells_come_or_gone_seen_ = 0;
+    /// Those that Excel has told of.
     std::uint64_t edits_ = 0;
+    /// As at the last look, whether or not it asked everything.
     std::uint64_t edits_seen_ = 0;
+    std::uint64_t cells_come_or_gone_beside_seen_ = 0;
     std::uint64_t passes_ = 0;
     /// The last look asked every sheet and marked every circle that it found.
     bool looked_at_all_ = true;
