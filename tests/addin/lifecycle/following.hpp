@@ -75,6 +75,14 @@ protected:
 
     void calculate() { must(excel.calculate()); }
 
+    /// Calculates, and gives the timer the passes that look at the new sheets whole, so that the next finds them at
+    /// rest.
+    void calculate_at_rest() {
+        calculate();
+        for (int pass = 0; pass < 3; ++pass)
+            excel.tick();
+    }
+
     /// The formulas and values that the next pass reads.
     std::uint64_t cells_read_by_a_pass() {
         const auto& model = excel.objects().state();

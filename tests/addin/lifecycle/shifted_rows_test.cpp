@@ -23,9 +23,7 @@ TEST_F(Following, MovesTheCellsThatRowsMovedAShareAPass) {
         must(excel.activate_sheet(written_meanwhile ? "Written" : "AtRest"));
         for (int row = 1; row <= rows; ++row)
             must(excel.enter(formatted("A{}", row), formatted("VJ.INPUT({})", row)));
-        calculate();
-        for (int pass = 0; pass < 3; ++pass)
-            excel.tick();
+        calculate_at_rest();
         const WorkbookRegistry* registry = workbooks.registries().find(1);
         ASSERT_NE(registry, nullptr);
         const SheetId sheet = excel.sheet().id;
@@ -92,9 +90,7 @@ TEST_F(Following, FollowsASheetWholeWhereACellStillToMoveChangedBetweenShares) {
             must(excel.enter(formatted("B{}", row), formatted("{}", row)));
             must(excel.enter(formatted("A{}", row), formatted("VJ.INPUT(B{})", row)));
         }
-        calculate();
-        for (int pass = 0; pass < 3; ++pass)
-            excel.tick();
+        calculate_at_rest();
         const WorkbookRegistry* registry = workbooks.registries().find(1);
         ASSERT_NE(registry, nullptr);
         const SheetId sheet = excel.sheet().id;
