@@ -33,6 +33,8 @@ struct Kind {
     bool keeps_formulas = false;
     /// It changes cells, lines or sheets, which a protected sheet refuses: the book's protection is lifted meanwhile.
     bool changes_sheets = true;
+    /// A change of a filled block's lines, which a desk's macro makes with events off as often as a user does by hand.
+    bool made_by_macros = false;
 };
 
 /// Of a cell of the desk or of the copy of its sheet.
@@ -205,13 +207,14 @@ constexpr std::array kinds{
     Kind{"detachings of the companion", 3, detach_companion, false, false},
     Kind{"protections of sheets", 4, protect_or_unprotect, false, false},
     Kind{"hidings of formulas", 4, hide_formulas, false, false},
-    Kind{"lines inserted into filled blocks and written", 3, change_block<&FilledBlock::insert_and_write>, false,
-         false},
-    Kind{"lines deleted from filled blocks", 3, change_block<&FilledBlock::delete_lines>, false, false},
+    Kind{"lines inserted into filled blocks and written", 3, change_block<&FilledBlock::insert_and_write>, false, false,
+         true},
+    Kind{"lines deleted from filled blocks", 3, change_block<&FilledBlock::delete_lines>, false, false, true},
     Kind{"filled blocks written again after lines deleted", 2, change_block<&FilledBlock::delete_and_write_again>,
-         false, false},
-    Kind{"lines inserted under a formula just written", 2, change_block<&FilledBlock::write_and_insert>, false, false},
-    Kind{"filled blocks sorted and lines inserted", 2, change_block<&FilledBlock::sort_and_insert>, false, false},
+         false, false, true},
+    Kind{"lines inserted under a formula just written", 2, change_block<&FilledBlock::write_and_insert>, false, false,
+         true},
+    Kind{"filled blocks sorted and lines inserted", 2, change_block<&FilledBlock::sort_and_insert>, false, false, true},
     Kind{"edits of filled blocks' names and rates", 4, change_block<&FilledBlock::edit>, false, false},
     Kind{"circles closed or opened through a context's name", 3, close_or_open_circle},
 };
@@ -222,6 +225,8 @@ constexpr std::size_t macro_weight = 8;
 constexpr double macro_failing = 0.15;
 /// The most operations of the other kinds that one macro runs.
 constexpr std::size_t longest_macro = 4;
+/// The share of the changes of filled blocks' lines that a macro of their own makes, with events off.
+constexpr double made_by_macro = 0.5;
 /// How often a macro calls Calculate after one of its operations, as desks' macros do after they write.
 constexpr double macro_calculating = 0.25;
 
@@ -238,7 +243,15 @@ std::size_t total_weight() {
 Operation Operations::next(std::span<Book> books) {
     if (draw_.below(total_weight() + macro_weight) < macro_weight) return macro(books, draw_.chance(macro_failing));
     ++performed_;
-    return ordinary(books);
+    Operation operation = ordinary(books);
+    // A desk's macro that purges, inserts or sorts lines turns events off while it does, and so the add-in follows
+    // the rows that came and went by what the definitions' places show.
+    if (last_made_by_macros_ && !events_off_ && draw_.chance(made_by_macro)) {
+        ++macros_;
+        operation.statements = "macro\nevents off\n" + operation.statements + "events on\nend macro\n";
+        operation.unheard = true;
+    }
+    return operation;
 }
 
 Operation Operations::macro(std::span<Book> books, bool fails) {
@@ -267,6 +280,7 @@ Operation Operations::ordinary(std::span<Book> books) {
     for (std::size_t drawn = draw_.below(total_weight()); drawn >= chosen->weight; ++chosen)
         drawn -= chosen->weight;
     ++performed_by_kind_[chosen->name];
+    last_made_by_macros_ = chosen->made_by_macros;
     const Slot& slot = desk_slots()[draw_.below(desk_slots().size())];
     // The copy of a sheet has edits of its own.
     std::string cell = book.has_copy() && slot.cell.starts_with(desk_sheets[0]) && draw_.chance(0.3)

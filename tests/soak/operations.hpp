@@ -26,7 +26,7 @@ public:
 
     /// The statements of one operation, on one of the books at random, which takes the change. They start with
     /// switching to the book, except for a switch of the reference style, which is the host's. Now and then the
-    /// operation is a macro.
+    /// operation is a macro, and half the changes of a filled block's lines are each a macro of its own.
     Operation next(std::span<Book> books);
 
     /// The statements of a macro: a run of operations between `events off` and `events on`, as a desk's macros keep the
@@ -55,6 +55,8 @@ private:
     std::uint64_t failed_macros_ = 0;
     bool r1c1_ = false;
     bool events_off_ = false;
+    /// Whether the last ordinary operation changed a filled block's lines.
+    bool last_made_by_macros_ = false;
 };
 
 }  // namespace dravik::soak
