@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,6 +126,70 @@ TEST(RowShifts, LeaveOpenWhatTheHandlesDoNotTell) {
         Desk desk(10'000, spacing, changes);
         EXPECT_FALSE(must(desk.find())) << what;
     }
+}
+
+// Whatever the desk, the handles are believed only as far as they tell: a shift that is found takes each cell where
+// the rows took it, and those of deleted rows are gone, as the rows themselves tell. Desks of a few dozen rows whose
+// lines are defined in part, fail now and then or hold a copy of another's definition, and whose inserted rows are
+// now and then written with new definitions, lose rows in up to three places, or gain them. Rows both deleted and
+// inserted can cancel out between two places read, which the passes after then confirm.
+TEST(RowShifts, NeverTellAnotherPlaceThanTheRowsTookACellTo) {
+    std::mt19937 random(20261231);
+    const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
+    const auto below = [&](std::int32_t n) { return std::uniform_int_distribution<std::int32_t>(0, n - 1)(random); };
+    int found = 0;
+    for (int history = 0; history < 5'000; ++history) {
+        const std::int32_t rows = 2 + below(40);
+        const double defined = chance(0.5) ? 1.0 : 0.6;
+        const bool inserted = chance(0.5);
+        std::vector<RowChange> changes(1 + below(3));
+        for (RowChange& change : changes)
+            change = {below(rows + 1), inserted ? 1 + below(3) : -1 - below(3)};
+        std::vector<CellDigest> cells;
+        std::map<CellId, std::size_t> shown;
+        std::map<CellId, std::optional<std::int32_t>> truth;
+        std::size_t handles = 0;
+        for (std::int32_t row = 0; row < rows; ++row) {
+            for (const std::int32_t column : {definitions_column, readers_column}) {
+                const bool defines = column == definitions_column;
+                if (defines ? !chance(defined) : !chance(0.7)) continue;
+                const CellId cell{sheet, row, column};
+                std::optional<std::size_t> handle;
+                // A failing definition shows no handle, and a copy shows its original's.
+                if (defines && !chance(0.1)) handle = chance(0.03) && handles > 0 ? handles : ++handles;
+                cells.push_back({cell, 1, handle});
+                const std::optional<std::int32_t> now = row_after(row, changes);
+                truth.emplace(cell, now);
+                if (now && handle) shown.emplace(CellId{sheet, *now, column}, *handle);
+            }
+        }
+        // Inserted rows, and places that deleted rows left, now and then show definitions written unheard, which no
+        // tracked cell is.
+        for (std::int32_t row = 0; row < rows + 9; ++row)
+            if (!shown.contains({sheet, row, definitions_column}) && chance(0.1))
+                shown.emplace(CellId{sheet, row, definitions_column}, 1'000 + row);
+        const std::optional<RowShifts> shifts = must(find_row_shifts(
+            cells,
+            [&](const CellId& place) -> PlatformResult<std::optional<std::size_t>> {
+                const auto at = shown.find(place);
+                return at == shown.end() ? std::nullopt : std::optional(at->second);
+            },
+            256));
+        if (!shifts) continue;
+        ++found;
+        std::map<CellId, std::optional<std::int32_t>> told;
+        for (const CellDigest& cell : cells)
+            told.emplace(cell.cell, cell.cell.row);
+        for (const CellMove& move : shifts->moves)
+            told[move.from] = move.to.row;
+        for (const CellId& cell : shifts->gone)
+            told[cell] = std::nullopt;
+        for (const auto& [cell, now] : truth)
+            ASSERT_EQ(told[cell], now) << "history " << history << ": the cell of row " << cell.row << ", column "
+                                       << cell.column;
+    }
+    // Many histories are told: the test checks the shifts, not only the refusals.
+    EXPECT_GT(found, 800);
 }
 
 // The moves that rows make can be made a share at a time, as long as each goes to a place that no cell still holds.
