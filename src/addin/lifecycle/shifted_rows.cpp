@@ -193,6 +193,7 @@ PlatformResult<> ShiftedRows::make_share(WorkbookId workbook, const std::map<She
         following.shifts.shifting = std::move(shifting);
         return accepted;
     }
+    following.shifts.to_confirm = shifting.sheet;
     // A mark that fails is made again once the cells are due for other reasons; the moves stand.
     std::ignore = recalculate(worksheets, shifting.sheets_to_recalculate, shifting.cells_to_recalculate);
     return accepted;

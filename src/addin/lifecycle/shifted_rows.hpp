@@ -58,6 +58,10 @@ struct PendingShifts {
     std::set<SheetId> in_many_places;
     /// The sheets to be followed whole, whatever their definitions' handles tell.
     std::set<SheetId> followed_whole;
+    /// The sheet whose moves were all made at this pass. The handles read tell where the definitions at the ends of
+    /// each span went, and rows inserted and deleted between them can cancel out: the check at rest goes on from the
+    /// sheet's first cell, so that the passes after confirm the rest before any other sheet's.
+    std::optional<SheetId> to_confirm;
 };
 
 /// What the definitions' handles told of the rows that came and went on a sheet.

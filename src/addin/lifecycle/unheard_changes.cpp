@@ -164,6 +164,7 @@ void UnheardChanges::follow(const AutomationObject& application) {
                 std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1());
             }
         }
+        if (const auto shifted = std::exchange(workbook.shifts.to_confirm, std::nullopt)) next = {*shifted, 0, 0};
         if (next != CellId()) resume_at.emplace(entry.id, next);
     }
     std::erase_if(following, [](const auto& workbook) { return workbook.second.is_settled(); });

@@ -113,6 +113,33 @@ TEST_F(Following, KeepsACellSoughtElsewhereThatIsWrittenAgainAtItsPlace) {
     EXPECT_EQ(registry->shown_handle(last), handle);
 }
 
+// A row deleted and another inserted further down leave the definitions on either side where they stood, so the few
+// handles that tell where rows deleted lower down took the cells below tell nothing of the cells between: they are
+// taken to stand where they stood. The check at rest goes on from that sheet at the passes after the moves, so that
+// the cell that the inserted row now stands in place of is found gone well before a slice at rest would come round.
+TEST_F(Following, ConfirmsASheetWhoseRowsAFewHandlesToldBeforeTheOthers) {
+    constexpr int sheets = 3;
+    constexpr int rows = 20'000;
+    enter_sheets_of_inputs_on(excel, sheets, rows);
+    for (int pass = 0; pass < sheets; ++pass)
+        excel.tick();
+    const WorkbookRegistry* registry = workbooks.registries().find(1);
+    ASSERT_NE(registry, nullptr);
+    excel.enable_events(false);
+    must(excel.activate_sheet("S2"));
+    must(excel.remove(host::Band{Axis::Rows, 4'999, 1}));
+    must(excel.insert(host::Band{Axis::Rows, 5'999, 1}));
+    must(excel.remove(host::Band{Axis::Rows, 18'999, 1}));
+    const CellId inserted{excel.sheet().id, 5'999, 0};
+    // The pass that takes the moves, and the next, each followed by the calculation that Excel makes of the marks.
+    for (int pass = 0; pass < 2; ++pass) {
+        excel.tick();
+        calculate();
+    }
+    EXPECT_FALSE(registry->tracks(inserted));
+    EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows - 2});
+}
+
 // A definition that stays where it is, but reads a line that rows deleted by a macro moved, shows its own handle beside
 // its formula as Excel rewrote it, where the definitions below have moved up: the passes take that text as its
 // formula, and follow nothing more.
