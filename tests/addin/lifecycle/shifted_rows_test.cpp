@@ -1,5 +1,6 @@
 #include "addin/lifecycle/shifted_rows.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -118,6 +119,30 @@ TEST_F(Following, FollowsASheetWholeWhereACellStillToMoveChangedBetweenShares) {
         std::ranges::sort(notes_shown);
         EXPECT_EQ(notes(), notes_shown);
     }
+}
+
+// The cells of rows deleted unheard let go of their jobs at the pass that finds where the rows took the cells below,
+// whose results would otherwise wait for places that call no longer, or call as other cells: also a reader, to whose
+// place no cell below moves.
+TEST_F(Following, DropsTheJobsOfTheCellsOfDeletedRowsAtThePassThatFindsTheMoves) {
+    constexpr int rows = 1'000;
+    for (int row = 1; row <= rows; ++row)
+        must(excel.enter(formatted("A{}", row), formatted("VJ.INPUT({})", row)));
+    must(excel.enter("B500", "VJ.READ(A500)"));
+    calculate_at_rest();
+    const WorkbookRegistry* registry = workbooks.registries().find(1);
+    ASSERT_NE(registry, nullptr);
+    const SheetId sheet = excel.sheet().id;
+    excel.enable_events(false);
+    must(excel.remove(host::Band{Axis::Rows, 499, 2}));
+    engine.forgotten.clear();
+    excel.tick();
+    for (const CellId& gone : {CellId{sheet, 499, 0}, CellId{sheet, 500, 0}, CellId{sheet, 499, 1}})
+        EXPECT_EQ(std::ranges::count(engine.forgotten, gone), 1)
+            << "row " << gone.row + 1 << ", column " << gone.column;
+    EXPECT_EQ(registry->tracked_cell_count(), std::size_t{rows - 2});
+    EXPECT_FALSE(registry->tracks({sheet, rows - 2, 0}));
+    excel.enable_events(true);
 }
 
 }  // namespace
