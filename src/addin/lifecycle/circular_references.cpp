@@ -47,7 +47,10 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
         ~Done() { following = false; }
     } done{following_};
     forget_uncalled();
-    if (workbooks_.calculations_told() == calculations_seen_ && !looks_unheard) return;
+    if (workbooks_.calculations_told() == calculations_seen_ && !looks_unheard &&
+        !std::exchange(changed_unheard_, false))
+        return;
+    changed_unheard_ = false;
     // The table is copied, since Excel may change it inside any automation call.
     const std::vector<WorkbookEntry> entries(workbooks_.table().entries().begin(), workbooks_.table().entries().end());
     std::map<std::pair<WorkbookId, SheetId>, std::string> circles;
@@ -90,7 +93,29 @@ void CircularReferences::follow_at_pass(const AutomationObject& application) {
     // Asked only where something may have closed a circle, so that a pass at rest asks nothing more. Results that
     // wait while Excel is idle may wait for a cell that it no longer calls.
     const bool may_have_closed = changed_since_look() || workbooks_.observer().holds_untaken_results();
-    follow(application, may_have_closed && !application.get_bool("EnableEvents").value_or(true));
+    const bool looks_unheard = may_have_closed && !application.get_bool("EnableEvents").value_or(true);
+    if (!looks_unheard && circle_changed_on_next_sheet(application)) changed_unheard_ = true;
+    follow(application, looks_unheard);
+}
+
+bool CircularReferences::circle_changed_on_next_sheet(const AutomationObject& application) {
+    std::vector<std::pair<WorkbookEntry, SheetId>> sheets;
+    for (const WorkbookEntry& entry : workbooks_.table().entries()) {
+        const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+        if (!registry) continue;
+        for (const auto& [sheet, recorded] : entry.sheets)
+            if (registry->tracks_any_on(sheet)) sheets.emplace_back(entry, sheet);
+    }
+    if (sheets.empty()) return false;
+    const auto& [entry, sheet] = sheets[next_sheet_asked_++ % sheets.size()];
+    const auto worksheets = recorded_worksheets(application, entry);
+    if (!worksheets) return false;
+    const auto worksheet = worksheets->find(sheet);
+    if (worksheet == worksheets->end()) return false;
+    const auto circle = circular_reference_of(worksheet->second);
+    if (!circle) return false;
+    const auto before = circles_.find({entry.id, sheet});
+    return *circle ? before == circles_.end() || before->second != **circle : before != circles_.end();
 }
 
 PlatformResult<> CircularReferences::look_at(const AutomationObject& application, const WorkbookEntry& workbook,
@@ -102,14 +127,8 @@ PlatformResult<> CircularReferences::look_at(const AutomationObject& application
     };
     std::vector<SheetId> sheets;
     if (const WorkbookRegistry* registry = workbooks_.registries().find(workbook.id)) {
-        for (const auto& [sheet, recorded] : workbook.sheets) {
-            bool tracks_any = false;
-            registry->visit_formulas_from({sheet, 0, 0}, [&](const CellId& cell, const auto&, const auto&) {
-                tracks_any = cell.sheet == sheet;
-                return false;
-            });
-            if (tracks_any) sheets.push_back(sheet);
-        }
+        for (const auto& [sheet, recorded] : workbook.sheets)
+            if (registry->tracks_any_on(sheet)) sheets.push_back(sheet);
     }
     if (sheets.empty()) return {};
     DRAVIK_TRY(const auto worksheets, recorded_worksheets(application, workbook));

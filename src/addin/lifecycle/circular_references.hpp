@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,8 +20,9 @@ namespace dravik::addin {
 /// events off, each sheet that holds tracked cells is asked for it. Where it names another cell than before, or the
 /// same one after an edit or after cells came or went, since a second circle may have closed beside the first, the
 /// sheet's tracked cells are marked for Excel to calculate: those that have not called once Excel has told of a
-/// calculation since, or once it has been idle for the next pass, are forgotten, with what they hold and define.
-/// Outside any call.
+/// calculation since, or once it has been idle for the next pass, are forgotten, with what they hold and define. A
+/// macro that closes a circle through cells that are not the add-in's and calculates with events off leaves nothing
+/// else to see: each pass asks one of those sheets for its circle, in turn. Outside any call.
 class CircularReferences {
 public:
     /// The workbooks must outlive this.
@@ -59,6 +61,9 @@ private:
     void forget_uncalled();
     /// Whether cells have called, or come or gone, since the last look, and so may have closed a circle.
     bool changed_since_look() const;
+    /// Asks the next of the sheets that hold tracked cells, in turn, whether its circle is another than at the last
+    /// look.
+    bool circle_changed_on_next_sheet(const AutomationObject& application);
 
     Workbooks& workbooks_;
     std::uint64_t calculations_seen_ = 0;
@@ -73,6 +78,10 @@ private:
     std::uint64_t passes_ = 0;
     /// The last look asked every sheet and marked every circle that it found.
     bool looked_at_all_ = true;
+    /// A pass found a sheet's circle changed, which the next look follows whatever Excel has told of.
+    bool changed_unheard_ = false;
+    /// Of the sheets that hold tracked cells, in the workbooks' order, the one that the next pass asks.
+    std::size_t next_sheet_asked_ = 0;
     bool following_ = false;
     /// By sheet, the address of the cell that its CircularReference named at the last look; a sheet without a circle
     /// is not listed.

@@ -181,6 +181,15 @@ public:
     void visit_formulas_from(const CellId& first, Visit visit) const {
         cells_.visit_formulas_from(first, std::move(visit));
     }
+    /// Whether any cell of the sheet is tracked, which the first cell from its start tells.
+    bool tracks_any_on(SheetId sheet) const {
+        bool tracks_any = false;
+        cells_.visit_formulas_from({sheet, 0, 0}, [&](const CellId& cell, const auto&, const auto&) {
+            tracks_any = cell.sheet == sheet;
+            return false;
+        });
+        return tracks_any;
+    }
     std::optional<std::string> shown_handle(const CellId& cell) const { return cells_.shown_handle(cell); }
     void note_shown_until_called(const CellId& cell, std::optional<std::string> shown) {
         cells_.note_shown_until_called(cell, std::move(shown));

@@ -55,7 +55,7 @@ TEST_F(Following, ReadsANameForEachWorkbookAndCalledSheetAndEachBlockOfCellsAtAP
     excel.tick();
     // Once sheets have tracked cells, the pass also reads the formulas of each sheet's one block of them, in the
     // reference style that Excel shows, the address of each sheet's used range, which grows and shrinks with its lines,
-    // and the block's values, since each cell shows its handle.
+    // and the block's values, since each cell shows its handle; and one sheet's circle, which is Nothing.
     EXPECT_EQ(pass(), (std::map<std::string, int, std::less<>>{{"Ready", 1},
                                                                {"CalculationState", 1},
                                                                {"Workbooks", 1},
@@ -63,6 +63,7 @@ TEST_F(Following, ReadsANameForEachWorkbookAndCalledSheetAndEachBlockOfCellsAtAP
                                                                {"Item", 3},
                                                                {"Name", 3 + 30},
                                                                {"ReferenceStyle", 1},
+                                                               {"CircularReference", 1},
                                                                {"Range", 30},
                                                                {"Formula2Local", 30},
                                                                {"UsedRange", 30},
