@@ -480,9 +480,12 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     std::erase_if(moving, [&](const MovingCell& cell) {
         return std::ranges::find(following.sought, cell.cell, &MovingCell::cell) != following.sought.end();
     });
-    // What Excel rewrote alone is as it was.
-    const bool looks_for_places =
-        std::ranges::any_of(sheets, [](const auto& sheet) { return sheet.second != Unsettling::Differs; });
+    // What Excel rewrote alone is as it was. A cell displaced or written anew tells that lines may have come or gone,
+    // as columns deleted and written again over the block leave the used range as it was, and the cells that they
+    // moved are formulas of ours that no tracked cell holds.
+    const bool looks_for_places = !moving.empty() || std::ranges::any_of(sheets, [](const auto& sheet) {
+        return sheet.second != Unsettling::Differs;
+    });
     const bool any_left = std::ranges::any_of(moving, [](const MovingCell& cell) { return has_left(cell); });
     // Sheets whose lines came or went, as a used range that changed or texts that Excel rewrote alone tell.
     std::set<SheetId> shifted;
