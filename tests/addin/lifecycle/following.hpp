@@ -76,11 +76,12 @@ protected:
     void calculate() { must(excel.calculate()); }
 
     /// Calculates, and gives the timer the passes that look at the new sheets whole, so that the next finds them at
-    /// rest.
-    void calculate_at_rest() {
+    /// rest. Gives the first workbook's registry, null where it has none.
+    const WorkbookRegistry* calculate_at_rest() {
         calculate();
         for (int pass = 0; pass < 3; ++pass)
             excel.tick();
+        return workbooks.registries().find(1);
     }
 
     /// The formulas and values that the next pass reads.

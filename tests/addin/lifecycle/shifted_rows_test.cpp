@@ -24,8 +24,7 @@ TEST_F(Following, MovesTheCellsThatRowsMovedAShareAPass) {
         must(excel.activate_sheet(written_meanwhile ? "Written" : "AtRest"));
         for (int row = 1; row <= rows; ++row)
             must(excel.enter(formatted("A{}", row), formatted("VJ.INPUT({})", row)));
-        calculate_at_rest();
-        const WorkbookRegistry* registry = workbooks.registries().find(1);
+        const WorkbookRegistry* registry = calculate_at_rest();
         ASSERT_NE(registry, nullptr);
         const SheetId sheet = excel.sheet().id;
         const auto tracks_what_excel_shows = [&] {
@@ -91,8 +90,7 @@ TEST_F(Following, FollowsASheetWholeWhereACellStillToMoveChangedBetweenShares) {
             must(excel.enter(formatted("B{}", row), formatted("{}", row)));
             must(excel.enter(formatted("A{}", row), formatted("VJ.INPUT(B{})", row)));
         }
-        calculate_at_rest();
-        const WorkbookRegistry* registry = workbooks.registries().find(1);
+        const WorkbookRegistry* registry = calculate_at_rest();
         ASSERT_NE(registry, nullptr);
         const SheetId sheet = excel.sheet().id;
 
@@ -129,8 +127,7 @@ TEST_F(Following, DropsTheJobsOfTheCellsOfDeletedRowsAtThePassThatFindsTheMoves)
     for (int row = 1; row <= rows; ++row)
         must(excel.enter(formatted("A{}", row), formatted("VJ.INPUT({})", row)));
     must(excel.enter("B500", "VJ.READ(A500)"));
-    calculate_at_rest();
-    const WorkbookRegistry* registry = workbooks.registries().find(1);
+    const WorkbookRegistry* registry = calculate_at_rest();
     ASSERT_NE(registry, nullptr);
     const SheetId sheet = excel.sheet().id;
     excel.enable_events(false);

@@ -20,8 +20,12 @@ TEST_F(Following, ChecksALargeWorkbookOfLongFormulasInSmallerSlices) {
     check_slices(12'500, 20);
 }
 
-/// Sheets S1, S2, ... of that many definitions each, down column A, calculated.
-void enter_sheets_of_inputs_on(host::Excel& excel, int sheets, int rows) {
+/// The large workbook of the tests below: sheets S1, S2 and S3 of 20,000 definitions each, down column A.
+constexpr int sheets = 3;
+constexpr int rows = 20'000;
+
+/// Enters the large workbook, and calculates it.
+void enter_sheets_of_inputs_on(host::Excel& excel) {
     for (int sheet = 1; sheet <= sheets; ++sheet) {
         must(excel.activate_sheet(formatted("S{}", sheet)));
         for (int row = 1; row <= rows; ++row)
@@ -30,18 +34,21 @@ void enter_sheets_of_inputs_on(host::Excel& excel, int sheets, int rows) {
     must(excel.calculate());
 }
 
+/// The same, once the first passes have looked at each sheet, which they had not seen before; and the registry that
+/// tracks them.
+const WorkbookRegistry* sheets_of_inputs_seen(host::Excel& excel, Workbooks& workbooks) {
+    enter_sheets_of_inputs_on(excel);
+    for (int pass = 0; pass < sheets; ++pass)
+        excel.tick();
+    return workbooks.registries().find(1);
+}
+
 // A pass that finds a change follows the sheet where it was, or whose lines came and went, and looks for a cell that
 // went nowhere there on the other sheets in the pass after, so that no pass reads much more than a budget's cells.
 TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnceTheOthersAreSearched) {
-    constexpr int sheets = 3;
-    constexpr int rows = 20'000;
-    enter_sheets_of_inputs_on(excel, sheets, rows);
-    const WorkbookRegistry* registry = workbooks.registries().find(1);
+    const WorkbookRegistry* registry = sheets_of_inputs_seen(excel, workbooks);
     ASSERT_NE(registry, nullptr);
     ASSERT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows});
-    // The first passes look at each sheet, which they have not seen before.
-    for (int pass = 0; pass < sheets; ++pass)
-        excel.tick();
 
     // The last row of a sheet deleted: its cell may have gone anywhere.
     excel.enable_events(false);
@@ -62,10 +69,8 @@ TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnc
 // The readers of a definition, which show no handle, go with its line: they are forgotten at once, and only the
 // definition is looked for on the other sheets, where Excel finds its handle, so that no pass reads those whole.
 TEST_F(Following, LooksElsewhereOnlyForTheDefinitionOfALineThatWentWithItsReaders) {
-    constexpr int sheets = 3;
-    constexpr int rows = 20'000;
     constexpr int readers = 20;
-    enter_sheets_of_inputs_on(excel, sheets, rows);
+    enter_sheets_of_inputs_on(excel);
     must(excel.activate_sheet("S2"));
     for (char column = 'B'; column < 'B' + readers; ++column)
         must(excel.enter(formatted("{}{}", column, rows), formatted("VJ.READ(A{})", rows)));
@@ -92,12 +97,7 @@ TEST_F(Following, LooksElsewhereOnlyForTheDefinitionOfALineThatWentWithItsReader
 // A definition that went with its line is looked for on the other sheets; written there again and calculated
 // meanwhile, it keeps its place and what it holds.
 TEST_F(Following, KeepsACellSoughtElsewhereThatIsWrittenAgainAtItsPlace) {
-    constexpr int sheets = 3;
-    constexpr int rows = 20'000;
-    enter_sheets_of_inputs_on(excel, sheets, rows);
-    for (int pass = 0; pass < sheets; ++pass)
-        excel.tick();
-    const WorkbookRegistry* registry = workbooks.registries().find(1);
+    const WorkbookRegistry* registry = sheets_of_inputs_seen(excel, workbooks);
     ASSERT_NE(registry, nullptr);
     excel.enable_events(false);
     must(excel.activate_sheet("S2"));
@@ -118,12 +118,7 @@ TEST_F(Following, KeepsACellSoughtElsewhereThatIsWrittenAgainAtItsPlace) {
 // taken to stand where they stood. The check at rest goes on from that sheet at the passes after the moves, so that
 // the cell that the inserted row now stands in place of is found gone well before a slice at rest would come round.
 TEST_F(Following, ConfirmsASheetWhoseRowsAFewHandlesToldBeforeTheOthers) {
-    constexpr int sheets = 3;
-    constexpr int rows = 20'000;
-    enter_sheets_of_inputs_on(excel, sheets, rows);
-    for (int pass = 0; pass < sheets; ++pass)
-        excel.tick();
-    const WorkbookRegistry* registry = workbooks.registries().find(1);
+    const WorkbookRegistry* registry = sheets_of_inputs_seen(excel, workbooks);
     ASSERT_NE(registry, nullptr);
     excel.enable_events(false);
     must(excel.activate_sheet("S2"));
