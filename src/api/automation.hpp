@@ -63,7 +63,8 @@ enum class Status : std::uint32_t {
 template <class T>
 using Outcome = Result<T, Status>;
 
-enum class CallKind : std::uint16_t { Method = 1, PropertyGet = 2 };
+/// A property is put with its value as the last argument.
+enum class CallKind : std::uint16_t { Method = 1, PropertyGet = 2, PropertyPut = 4 };
 
 /// The DISPIDs of Excel's application events. A handler may be given others.
 enum class Event : std::int32_t {

@@ -54,6 +54,11 @@ PlatformResult<Value> AutomationObject::get(std::string_view property, Arguments
     return invoke(*object_, property, CallKind::PropertyGet, {arguments.begin(), arguments.size()});
 }
 
+PlatformResult<> AutomationObject::put(std::string_view property, automation::Value value) const {
+    DRAVIK_CHECK(invoke(*object_, property, CallKind::PropertyPut, {&value, 1}));
+    return {};
+}
+
 PlatformResult<AutomationObject> AutomationObject::get_object(std::string_view property, Arguments arguments) const {
     return get(property, arguments).and_then(from);
 }

@@ -28,6 +28,7 @@ public:
     PlatformResult<automation::Value> call_with(std::string_view method,
                                                 std::span<const automation::Value> arguments) const;
     PlatformResult<automation::Value> get(std::string_view property, Arguments arguments = {}) const;
+    PlatformResult<> put(std::string_view property, automation::Value value) const;
 
     PlatformResult<AutomationObject> get_object(std::string_view property, Arguments arguments = {}) const;
     PlatformResult<std::int32_t> get_int(std::string_view property) const;

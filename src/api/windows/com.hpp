@@ -187,9 +187,16 @@ public:
 
     DISPPARAMS* get() { return &parameters_; }
 
+    /// As a property put passes them: the last argument, which comes first, is named as the value.
+    void name_last_as_value() {
+        parameters_.rgdispidNamedArgs = &put_value_;
+        parameters_.cNamedArgs = 1;
+    }
+
 private:
     std::vector<Variant> variants_;
     DISPPARAMS parameters_{};
+    DISPID put_value_ = DISPID_PROPERTYPUT;
 };
 
 /// The arguments of an incoming call, in the order of their declaration.

@@ -12,7 +12,11 @@ ExcelObject::Answer ExcelObject::invoke(std::string_view member, automation::Cal
     const AllocationsOf host(Allocator::Host);
     DRAVIK_CHECK(admit(member));
     ++application_->automation_calls;
-    return kind == automation::CallKind::Method ? call(member, arguments) : get(member, arguments);
+    switch (kind) {
+        case automation::CallKind::Method: return call(member, arguments);
+        case automation::CallKind::PropertyPut: return put(member, arguments);
+        default: return get(member, arguments);
+    }
 }
 
 Outcome<automation::Identity> ExcelObject::identity() {
@@ -24,6 +28,10 @@ Outcome<std::unique_ptr<automation::Connection>> ExcelObject::advise(automation:
 }
 
 ExcelObject::Answer ExcelObject::call(std::string_view, Arguments) {
+    return failure(Status::UnknownName);
+}
+
+ExcelObject::Answer ExcelObject::put(std::string_view, Arguments) {
     return failure(Status::UnknownName);
 }
 

@@ -26,6 +26,8 @@ public:
 protected:
     virtual Answer get(std::string_view property, Arguments arguments) = 0;
     virtual Answer call(std::string_view method, Arguments arguments);
+    /// The value is the last argument.
+    virtual Answer put(std::string_view property, Arguments arguments);
 
     /// Fails when the call may not be made at all.
     automation::Outcome<void> admit(std::string_view member) const;

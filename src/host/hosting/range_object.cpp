@@ -61,7 +61,32 @@ private:
             if (property == name) return formula(*sheet, ReferenceStyle::R1C1);
         if (property == "Value" || property == "Value2") return values(*sheet);
         if (property == "Address") return address();
+        if (property == "ID") return label(*sheet);
         return failure(Status::UnknownName);
+    }
+
+    Answer put(std::string_view property, Arguments arguments) override {
+        Sheet* sheet = workbooks().find_sheet(sheet_id_);
+        if (!sheet) return failure(Status::Disconnected);
+        if (property != "ID") return failure(Status::UnknownName);
+        if (arguments.size() != 1) return failure(Status::BadArgumentCount);
+        const auto* text = std::get_if<std::string>(&arguments.front());
+        if (!text) return failure(Status::TypeMismatch);
+        if (!is_one_cell()) return failure(Status::Failed);
+        if (text->empty())
+            sheet->labels.erase(first().first);
+        else
+            sheet->labels.insert_or_assign(first().first, *text);
+        return automation::Empty();
+    }
+
+    bool is_one_cell() const { return areas_.size() == 1 && first().size() == 1; }
+
+    /// Excel documents the label of a cell, and answers nothing that it documents for a block.
+    Answer label(const Sheet& sheet) const {
+        if (!is_one_cell()) return failure(Status::Failed);
+        const auto found = sheet.labels.find(first().first);
+        return found == sheet.labels.end() ? std::string() : found->second;
     }
 
     Answer call(std::string_view method, Arguments arguments) override {

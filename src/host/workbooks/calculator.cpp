@@ -101,6 +101,7 @@ void Calculator::set_formula(Sheet& sheet, Position position, Expression formula
 }
 
 void Calculator::clear(Sheet& sheet, const Area& area) {
+    std::erase_if(sheet.labels, [&](const auto& label) { return area.contains(label.first); });
     std::vector<Position> positions;
     for (const Cell* cell : sheet.cells_in(area))
         if (!cell->anchor) positions.push_back(cell->position);

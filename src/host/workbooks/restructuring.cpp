@@ -107,6 +107,10 @@ void shift_cells(Calculator& calculator, Sheet& sheet, const Shift& shift) {
     for (const Position position : sheet.hidden)
         if (const std::optional<Area> shifted = shift(Area::of(position))) hidden.insert(shifted->first);
     sheet.hidden = std::move(hidden);
+    decltype(sheet.labels) labels;
+    for (auto& [position, label] : sheet.labels)
+        if (const std::optional<Area> shifted = shift(Area::of(position))) labels.emplace(shifted->first, label);
+    sheet.labels = std::move(labels);
     for (Cell* cell : move_references(sheet, shift))
         calculator.mark_dirty(*cell);
     // Whole columns keep their area while their cells move within it.
@@ -175,6 +179,9 @@ Result<> move_cells(Calculator& calculator, Sheet& sheet, const Area& from, Posi
         std::optional<Expression> formula;
     };
     std::vector<Content> contents;
+    std::vector<std::pair<Position, std::string>> labels;
+    for (const auto& [position, label] : sheet.labels)
+        if (from.contains(position)) labels.emplace_back(moved(position), label);
     for (const Cell* cell : sheet.cells_in(from)) {
         if (cell->anchor) continue;
         contents.push_back(
@@ -189,6 +196,7 @@ Result<> move_cells(Calculator& calculator, Sheet& sheet, const Area& from, Posi
         return from.contains(position) || target.contains(position);
     });
     sheet.hidden.insert(hidden.begin(), hidden.end());
+    sheet.labels.insert(labels.begin(), labels.end());
     for (Content& content : contents) {
         if (content.formula) {
             calculator.set_formula(sheet, content.position, *std::move(content.formula));

@@ -55,6 +55,9 @@ struct Sheet {
     bool is_protected = false;
     /// The places marked Hidden, with a formula or not. They keep the mark as cells move, and lose it as they go.
     std::unordered_set<Position, AddressHash> hidden;
+    /// Range.ID, by place: a label that a program gives a cell. It moves with its cell as rows and columns come and go
+    /// or the cell is cut and pasted, goes when the cell is cleared, and is neither copied nor saved.
+    std::unordered_map<Position, std::string, AddressHash> labels;
 
     /// What Excel does not show in the formula bar, nor through function 588.
     bool hides_formula_at(Position position) const { return is_protected && hidden.contains(position); }

@@ -30,6 +30,8 @@ void Workbooks::reopen(Workbook& workbook) {
     workbook.id = ++last_workbook_id_;
     for (const auto& sheet : workbook.sheets) {
         sheet->id = ++last_sheet_id_;
+        // Excel saves no cell's label.
+        sheet->labels.clear();
         for (auto& [position, cell] : sheet->cells)
             calculator.topics().release(cell);
     }

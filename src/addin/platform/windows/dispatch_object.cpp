@@ -21,6 +21,7 @@ public:
         if (FAILED(result)) return failure_of(result);
 
         Parameters parameters(arguments, excel_objects);
+        if (kind == CallKind::PropertyPut) parameters.name_last_as_value();
         Variant answer;
         result =
             dispatch_->Invoke(id, IID_NULL, 0, static_cast<WORD>(kind), parameters.get(), &answer, nullptr, nullptr);

@@ -82,7 +82,9 @@ public:
         if (static_cast<std::size_t>(id) >= member_names.size()) return DISP_E_MEMBERNOTFOUND;
         const std::string member = member_names[id];
         const std::shared_ptr<Object> object = object_;
-        const CallKind kind = flags & DISPATCH_PROPERTYGET ? CallKind::PropertyGet : CallKind::Method;
+        const CallKind kind = flags & DISPATCH_PROPERTYPUT   ? CallKind::PropertyPut
+                              : flags & DISPATCH_PROPERTYGET ? CallKind::PropertyGet
+                                                             : CallKind::Method;
         const auto answer = object->invoke(member, kind, read_parameters(parameters, served_objects));
         if (!answer) return static_cast<HRESULT>(answer.error());
         if (result) write_variant(*result, *answer, served_objects);
