@@ -59,6 +59,20 @@ WORKBOOK_BENCHMARK(timer_pass_at_rest) {
     session.run("expect S10!A10000 = 42");
 }
 
+// A cell that fails shows what its failing neighbours show, so a pass at rest also reads the label that Excel keeps
+// with each, at most a hundred a pass, or gives it one.
+WORKBOOK_BENCHMARK(timer_pass_at_rest_with_failing_cells) {
+    Session session;
+    fill_sheets(session, 10, 10'000);
+    session.run("sheet S1\n" + for_rows(1'000, [](int row) {
+                    return formatted("C{0} = VJ.CONTEXT.CREATE({0}, \"2025-03-11\", \"USD\", \"SOFR\")", row);
+                }));
+    session.run("calc\ntimer 20");
+    report_pass("a timer pass at rest, 100000 tracked cells on 10 sheets and 1000 failing", cost_of_passes(session, 20),
+                5);
+    session.run("expect S1!C1000 fails \"wrong type\"");
+}
+
 /// Sheets S1, S2, ... of that many engine calls each, down column A, each reading the number beside it, calculated.
 void fill_sheets_read_beside(Session& session, int sheets, int rows) {
     for (int sheet = 1; sheet <= sheets; ++sheet)

@@ -13,9 +13,12 @@ CellDigest digest_of(const CellId& cell, bool formula_read, const TrackedCell& t
         return text ? std::optional(text_digest(*text)) : std::nullopt;
     };
     const auto& until_called = tracked.shown_until_called;
-    return {cell, formula_read ? std::optional(tracked.present_formula_digest) : std::nullopt,
-            digest(tracked.shown_handle), tracked.shows_an_error,
-            until_called ? std::optional(digest(*until_called).value_or(0)) : std::nullopt};
+    return {cell,
+            formula_read ? std::optional(tracked.present_formula_digest) : std::nullopt,
+            digest(tracked.shown_handle),
+            tracked.shows_an_error,
+            until_called ? std::optional(digest(*until_called).value_or(0)) : std::nullopt,
+            tracked.label};
 }
 
 std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -19,7 +20,12 @@ struct CellDigest {
     bool shows_an_error = false;
     /// Of what its place was taken to show until the cell's next call, 0 for what is no text.
     std::optional<std::size_t> shown_until_called;
+    /// The label that Excel keeps with the cell, 0 for none.
+    std::uint64_t label = 0;
 };
+
+/// A cell's label where Excel would not take one, which is then not asked again while the cell is tracked.
+inline constexpr std::uint64_t label_refused = ~std::uint64_t(0);
 
 /// With the digest of the formula that its place is expected to show, where that is known and read.
 CellDigest digest_of(const CellId& cell, bool formula_read, const TrackedCell& tracked);

@@ -33,6 +33,9 @@ enum class Unsettling : std::uint8_t {
     /// cells beside them where others were calculated, so that a sheet from which a cell has gone is calculated
     /// again, as an unseen one is.
     LinesChanged,
+    /// A cell that shows an error is not the one that its place held: lines may have come and gone there and been
+    /// written again as they stood.
+    LabelLost,
 };
 
 /// What is left to follow of a workbook, a few sheets a pass: the sheets found unsettled, and why; the cells gone from

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include "addin/lifecycle/place_blocks.hpp"
 #include "addin/lifecycle/recalculation.hpp"
 #include "addin/registry/formula_text.hpp"
+#include "dravik/core/format.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -90,6 +92,12 @@ bool accounts_for(std::span<const CellArea> edited, const CellArea& before, cons
 
 }  // namespace
 
+UnheardChanges::UnheardChanges(Workbooks& workbooks, KnownFormulaProperties& formula_properties)
+    : workbooks_(workbooks), formula_properties_(formula_properties) {
+    std::random_device random;
+    label_prefix_ = formatted("vj{:08x}{:08x}.", random(), random());
+}
+
 void UnheardChanges::follow(const AutomationObject& application) {
     std::optional<bool> r1c1_style;
     const auto r1c1 = [&] {
@@ -149,16 +157,25 @@ void UnheardChanges::follow(const AutomationObject& application) {
             next = after;
             // Only what a change has unsettled calls for a look at a whole sheet.
             std::optional<SheetId> unsettled;
-            std::ignore = read_places(*worksheets, digests, r1c1(), [&](const CellDigest& digest, PlaceShows shows) {
-                if (formula_is_as_it_was(digest, shows) && handle_is_as_it_was(digest, shows)) return true;
-                if (is_rewritten_in_place(entry.id, digest, shows)) return true;
-                unsettled = digest.cell.sheet;
-                return false;
-            });
+            std::vector<CellDigest> failing;
+            const auto read =
+                read_places(*worksheets, digests, r1c1(), [&](const CellDigest& digest, PlaceShows shows) {
+                    if (formula_is_as_it_was(digest, shows) && handle_is_as_it_was(digest, shows)) {
+                        if (digest.shows_an_error && digest.label != label_refused) failing.push_back(digest);
+                        return true;
+                    }
+                    if (is_rewritten_in_place(entry.id, digest, shows)) return true;
+                    unsettled = digest.cell.sheet;
+                    return false;
+                });
             budget -= std::min(budget, digests.size());
+            std::set<SheetId> labels_lost;
+            if (read && *read) labels_lost = check_labels(entry.id, *worksheets, failing);
+            for (const SheetId sheet : labels_lost)
+                workbook.sheets.emplace(sheet, Unsettling::LabelLost);
             // The slice is checked again once the sheet has been followed, for other sheets may differ too.
-            if (unsettled) {
-                workbook.sheets.emplace(*unsettled, Unsettling::Differs);
+            if (unsettled || !labels_lost.empty()) {
+                if (unsettled) workbook.sheets.emplace(*unsettled, Unsettling::Differs);
                 whole_if_small();
                 next = from;
                 std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1());
@@ -262,8 +279,10 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
     digests.reserve(std::min(registry->tracked_cell_count(), most_cells_checked_at_rest));
     std::size_t cells = 0;
     std::size_t characters = 0;
+    std::size_t labels = 0;
     const auto is_full = [&] {
-        return cells >= most_cells_checked_at_rest || characters >= most_characters_checked_at_rest;
+        return cells >= most_cells_checked_at_rest || characters >= most_characters_checked_at_rest ||
+               labels >= most_labels_checked_at_rest;
     };
     CellId next;
     const auto visit = [&](const CellId& cell, const std::optional<std::string>& formula, const TrackedCell& tracked) {
@@ -274,6 +293,7 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
         if (!entry.sheets.contains(cell.sheet)) return true;
         digests.push_back(digest_of(cell, formula.has_value(), tracked));
         cells += shows_its_answer(digests.back()) ? 2 : 1;
+        labels += tracked.shows_an_error && tracked.label != label_refused;
         characters += formula ? formula->size() : 0;
         return true;
     };
@@ -347,6 +367,41 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
         }
     }
     return true;
+}
+
+std::set<SheetId> UnheardChanges::check_labels(WorkbookId workbook,
+                                               const std::map<SheetId, AutomationObject>& worksheets,
+                                               std::span<const CellDigest> failing) {
+    std::set<SheetId> lost;
+    for (const CellDigest& digest : failing) {
+        const auto worksheet = worksheets.find(digest.cell.sheet);
+        if (worksheet == worksheets.end() || lost.contains(digest.cell.sheet)) continue;
+        const CellArea place{digest.cell.row, digest.cell.column, digest.cell.row + 1, digest.cell.column + 1};
+        const auto range = worksheet->second.get_object("Range", {address_of(place)});
+        if (!range) continue;
+        if (digest.label) {
+            const auto shown = range->get_text("ID");
+            if (!shown || *shown == label_text(digest.label)) continue;
+            lost.insert(digest.cell.sheet);
+            // The sheet is followed, its failing cells are calculated again, and each is labelled anew once it is
+            // known where it is: any label of the sheet's may stand at another cell now.
+            if (WorkbookRegistry* registry = workbooks_.registries().find(workbook)) {
+                for (const CellId& cell : failing_cells(*registry, {digest.cell.sheet}))
+                    if (registry->label(cell) != label_refused) registry->note_label(cell, 0);
+            }
+            continue;
+        }
+        const std::uint64_t label = ++labels_given_;
+        const bool given = range->put("ID", label_text(label)).has_value();
+        // Looked up anew, since an event inside an automation call may have released the registry.
+        if (WorkbookRegistry* registry = workbooks_.registries().find(workbook))
+            registry->note_label(digest.cell, given ? label : label_refused);
+    }
+    return lost;
+}
+
+std::string UnheardChanges::label_text(std::uint64_t label) const {
+    return label_prefix_ + std::to_string(label);
 }
 
 bool UnheardChanges::formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {
@@ -490,7 +545,8 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     // Sheets whose lines came or went, as a used range that changed or texts that Excel rewrote alone tell.
     std::set<SheetId> shifted;
     for (const auto& [sheet, why] : sheets)
-        if (why == Unsettling::LinesChanged || why == Unsettling::CalledUnheard) shifted.insert(sheet);
+        if (why == Unsettling::LinesChanged || why == Unsettling::CalledUnheard || why == Unsettling::LabelLost)
+            shifted.insert(sheet);
     for (const auto& [cell, shown] : rewritten)
         shifted.insert(cell.sheet);
     const auto recalculate_failing = [&](const std::set<SheetId>& whole, std::vector<CellId> cells) {

@@ -306,6 +306,15 @@ bool TrackedCellTable::formula_replaced_unheard(const CellId& cell) const {
     return found != cells_.end() && found->second.formula_replaced_unheard;
 }
 
+void TrackedCellTable::note_label(const CellId& cell, std::uint64_t label) {
+    if (const auto found = cells_.find(cell); found != cells_.end()) found->second.label = label;
+}
+
+std::uint64_t TrackedCellTable::label(const CellId& cell) const {
+    const auto found = cells_.find(cell);
+    return found == cells_.end() ? 0 : found->second.label;
+}
+
 void TrackedCellTable::note_formula_shown(const CellId& cell, std::string formula) {
     const auto found = cells_.find(cell);
     if (found == cells_.end() || !found->second.formula) return;

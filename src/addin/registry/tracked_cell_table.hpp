@@ -196,6 +196,10 @@ public:
     /// not to be learned, and stays unknown until a call reads it.
     void note_formula_unlearnable(const CellId& cell);
 
+    /// The label given to the cell through Excel, 0 for none.
+    void note_label(const CellId& cell, std::uint64_t label);
+    std::uint64_t label(const CellId& cell) const;
+
     /// The keys of what the cell defines.
     std::vector<std::string> keys_defined_by(const CellId& cell) const;
 

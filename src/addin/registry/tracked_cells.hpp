@@ -59,6 +59,10 @@ struct TrackedCell {
     /// Its last call, which its formula is, failed: Excel shows an error there, so a place that shows a handle holds
     /// another cell.
     bool shows_an_error = false;
+    /// The label that a pass gave it through Excel's Range.ID while it showed an error, 0 for none. Excel keeps the
+    /// label with the cell wherever it moves, and drops it as the cell is cleared or deleted, so that it tells two
+    /// cells apart that show the same error.
+    std::uint64_t label = 0;
     /// What Excel showed at its place, none for what is no text, when a pass found that the place may hold another
     /// cell, took the cell to stay there and had Excel calculate it again: until its next call, whatever that answers,
     /// the place is as it was while it shows that. It goes with the cell where Excel moves it, as the value does.

@@ -202,6 +202,8 @@ public:
         cells_.note_formula_shown(cell, std::move(formula));
     }
     void note_formula_unlearnable(const CellId& cell) { cells_.note_formula_unlearnable(cell); }
+    void note_label(const CellId& cell, std::uint64_t label) { cells_.note_label(cell, label); }
+    std::uint64_t label(const CellId& cell) const { return cells_.label(cell); }
     std::vector<std::string> keys_defined_by(const CellId& cell) const { return cells_.keys_defined_by(cell); }
     void claim_keys(const CellId& cell, std::span<const std::string> keys, std::optional<std::string> formula,
                     std::optional<std::string> shown_handle) {
