@@ -27,8 +27,8 @@ struct CellDigest {
 /// A cell's label where Excel would not take one, which is then not asked again while the cell is tracked.
 inline constexpr std::uint64_t label_refused = ~std::uint64_t(0);
 
-/// With the digest of the formula that its place is expected to show, where that is known and read.
-CellDigest digest_of(const CellId& cell, bool formula_read, const TrackedCell& tracked);
+/// As the registry keeps it.
+CellDigest digest_of(const CellId& cell, const TrackedCell& tracked);
 
 /// Of all the sheet's tracked cells, in order.
 std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet);

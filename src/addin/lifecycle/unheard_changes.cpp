@@ -285,27 +285,30 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
                labels >= most_labels_checked_at_rest;
     };
     CellId next;
-    const auto visit = [&](const CellId& cell, const std::optional<std::string>& formula, const TrackedCell& tracked) {
+    // The cells come a sheet at a time.
+    std::optional<std::pair<SheetId, bool>> sheet_recorded;
+    const auto visit = [&](const CellId& cell, const TrackedCell& tracked) {
         if (is_full()) {
             next = cell;
             return false;
         }
-        if (!entry.sheets.contains(cell.sheet)) return true;
-        digests.push_back(digest_of(cell, formula.has_value(), tracked));
+        if (!sheet_recorded || sheet_recorded->first != cell.sheet)
+            sheet_recorded.emplace(cell.sheet, entry.sheets.contains(cell.sheet));
+        if (!sheet_recorded->second) return true;
+        digests.push_back(digest_of(cell, tracked));
         cells += shows_its_answer(digests.back()) ? 2 : 1;
         labels += tracked.shows_an_error && tracked.label != label_refused;
-        characters += formula ? formula->size() : 0;
+        characters += tracked.digests.formula_size;
         return true;
     };
-    registry->visit_formulas_from(first, visit);
+    registry->visit_from(first, visit);
     // The rest of a slice from the start, so that each pass checks as many. The registry visits in order, so the cells
     // before `first`, put first, leave the whole in order.
     if (first != CellId() && next == CellId() && !is_full()) {
         const std::size_t from_on = digests.size();
-        registry->visit_formulas_from(
-            CellId(), [&](const CellId& cell, const std::optional<std::string>& formula, const TrackedCell& tracked) {
-                return cell < first && visit(cell, formula, tracked);
-            });
+        registry->visit_from(CellId(), [&](const CellId& cell, const TrackedCell& tracked) {
+            return cell < first && visit(cell, tracked);
+        });
         std::ranges::rotate(digests, digests.begin() + static_cast<std::ptrdiff_t>(from_on));
     }
     return std::pair(std::move(digests), next);

@@ -72,7 +72,6 @@ CallNumber TrackedCellTable::begin_call(ObjectTable& objects, const CellId& cell
             tracked.shows_an_error = false;
         }
         if (replaced || shows_another) browser_revision_.bump();
-        keep_present_formula_digest(tracked);
     }
     count_unknown_formula(was_counted, tracked);
     const CallNumber number = tracked.numbering.next(function, tracked.formula, sweeps_, follows_own_call);
@@ -83,6 +82,7 @@ CallNumber TrackedCellTable::begin_call(ObjectTable& objects, const CellId& cell
     }
     tracked.calls_at_last_call = ++calls_begun_;
     tracked.shown_until_called.reset();
+    keep_place_digests(tracked);
     tracked.formula_replaced_unheard = false;
     cells_unsubscribed_.erase(cell);
     cells_replaced_unheard_.erase(cell);
@@ -154,6 +154,7 @@ void TrackedCellTable::note_answer(const CellId& cell, std::string_view function
     const bool is_shown = tracked.formula && is_one_call_of(*tracked.formula, function);
     tracked.shows_an_error = is_shown && failed;
     if (is_shown && handle) tracked.shown_handle.emplace(*handle);
+    keep_place_digests(tracked);
 }
 
 std::optional<std::string> TrackedCellTable::shown_handle(const CellId& cell) const {
@@ -162,8 +163,10 @@ std::optional<std::string> TrackedCellTable::shown_handle(const CellId& cell) co
 }
 
 void TrackedCellTable::note_shown_until_called(const CellId& cell, std::optional<std::string> shown) {
-    if (const auto found = cells_.find(cell); found != cells_.end())
+    if (const auto found = cells_.find(cell); found != cells_.end()) {
         found->second.shown_until_called.emplace(std::move(shown));
+        keep_place_digests(found->second);
+    }
 }
 
 bool TrackedCellTable::sweep(ObjectTable& objects) {
@@ -296,7 +299,7 @@ void TrackedCellTable::learn_formula(const CellId& cell, std::string formula) {
     found->second.shown_formula.reset();
     found->second.formula_learned = true;
     found->second.formula_unread = false;
-    keep_present_formula_digest(found->second);
+    keep_place_digests(found->second);
     count_unknown_formula(true, found->second);
     browser_revision_.bump();
 }
@@ -323,7 +326,7 @@ void TrackedCellTable::note_formula_shown(const CellId& cell, std::string formul
     if (formula != *tracked.formula) shown = std::move(formula);
     if (tracked.shown_formula == shown) return;
     tracked.shown_formula = std::move(shown);
-    keep_present_formula_digest(tracked);
+    keep_place_digests(tracked);
     browser_revision_.bump();
 }
 
@@ -346,8 +349,8 @@ void TrackedCellTable::claim_keys(ObjectTable& objects, const CellId& cell, std:
     TrackedCell& tracked = entry->second;
     const bool was_counted = !is_new && counts_as_unknown(tracked);
     if (!tracked.formula) tracked.formula = std::move(formula);
-    keep_present_formula_digest(tracked);
     if (!tracked.shown_handle) tracked.shown_handle = std::move(shown_handle);
+    keep_place_digests(tracked);
     count_unknown_formula(was_counted, tracked);
     for (const std::string& key : keys)
         tracked.holdings.add(objects, cell, key, Use::Produced);

@@ -146,9 +146,16 @@ public:
     /// its last call, or else that call's formula. None when that is unknown or the cell is not tracked.
     std::optional<std::string> present_formula(const CellId& cell) const;
 
-    /// Calls `visit` (cell, formula, tracked) for each tracked cell from `first` on, in order, until `visit` answers
-    /// false, without a copy. The formula is the one that its place is expected to show: none where
-    /// `last_read_formula` gives none, and otherwise `present_formula`.
+    /// Calls `visit` (cell, tracked) for each tracked cell from `first` on, in order, until `visit` answers false,
+    /// without a copy.
+    template <class Visit>
+    void visit_from(const CellId& first, Visit visit) const {
+        for (auto entry = cells_.lower_bound(first); entry != cells_.end(); ++entry)
+            if (!visit(entry->first, entry->second)) return;
+    }
+
+    /// The same, as `visit` (cell, formula, tracked). The formula is the one that its place is expected to show: none
+    /// where `last_read_formula` gives none, and otherwise `present_formula`.
     template <class Visit>
     void visit_formulas_from(const CellId& first, Visit visit) const {
         const std::optional<std::string> unread;

@@ -10,9 +10,17 @@ const std::optional<std::string>& present_formula(const TrackedCell& cell) {
     return cell.shown_formula ? cell.shown_formula : cell.formula;
 }
 
-void keep_present_formula_digest(TrackedCell& cell) {
+void keep_place_digests(TrackedCell& cell) {
+    const auto digest = [](const std::optional<std::string>& text) {
+        return text ? std::optional(text_digest(*text)) : std::nullopt;
+    };
     const std::optional<std::string>& present = present_formula(cell);
-    cell.present_formula_digest = present ? text_digest(*present) : 0;
+    PlaceDigests& digests = cell.digests;
+    digests.formula = cell.formula_unread ? std::nullopt : digest(present);
+    digests.formula_size = digests.formula ? present->size() : 0;
+    digests.handle = digest(cell.shown_handle);
+    digests.until_called.reset();
+    if (cell.shown_until_called) digests.until_called = digest(*cell.shown_until_called).value_or(0);
 }
 
 std::vector<CellId> collect_cells_in_areas(const TrackedCells& cells, SheetId sheet, std::span<const CellArea> areas) {

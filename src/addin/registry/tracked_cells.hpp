@@ -28,9 +28,30 @@ struct Refusal {
     bool holder_renamed = false;
 };
 
+/// Digests of what Excel shows at a tracked cell's place, which a pass at rest compares with every cell's: kept as the
+/// texts that they digest change, and first in the cell, so that the pass reads little of each.
+struct PlaceDigests {
+    /// Of `present_formula`, none where it is not known or the cell's last call could not read it.
+    std::optional<std::size_t> formula;
+    /// The characters of that formula.
+    std::size_t formula_size = 0;
+    /// Of `shown_handle`.
+    std::optional<std::size_t> handle;
+    /// Of what `shown_until_called` holds, 0 for what is no text.
+    std::optional<std::size_t> until_called;
+};
+
 /// A cell is tracked from its first call until it is forgotten, even while it holds nothing: the engine may have jobs
 /// for it, which must go when its formula does.
 struct TrackedCell {
+    PlaceDigests digests;
+    /// Its last call, which its formula is, failed: Excel shows an error there, so a place that shows a handle holds
+    /// another cell.
+    bool shows_an_error = false;
+    /// The label that a pass gave it through Excel's Range.ID while it showed an error, 0 for none. Excel keeps the
+    /// label with the cell wherever it moves, and drops it as the cell is cleared or deleted, so that it tells two
+    /// cells apart that show the same error.
+    std::uint64_t label = 0;
     /// As of its last call that could read it, or as read outside a call since; none when not known.
     std::optional<std::string> formula;
     /// The formula was read outside a call, in the A1 style, and no call has read it since.
@@ -49,20 +70,10 @@ struct TrackedCell {
     /// a renamed sheet, or for rows and columns that came and went, or written in another form. None where Excel is
     /// known to show `formula` itself.
     std::optional<std::string> shown_formula;
-    /// Of `present_formula`, kept as either changes, since a pass at rest compares every cell's with what its place
-    /// shows.
-    std::size_t present_formula_digest = 0;
     std::optional<std::string> message;
     /// The handle that its last call answered, where its formula is that one call, so that Excel shows the handle in
     /// the cell and in no other: what tells the cell apart from a neighbour of the same formula.
     std::optional<std::string> shown_handle;
-    /// Its last call, which its formula is, failed: Excel shows an error there, so a place that shows a handle holds
-    /// another cell.
-    bool shows_an_error = false;
-    /// The label that a pass gave it through Excel's Range.ID while it showed an error, 0 for none. Excel keeps the
-    /// label with the cell wherever it moves, and drops it as the cell is cleared or deleted, so that it tells two
-    /// cells apart that show the same error.
-    std::uint64_t label = 0;
     /// What Excel showed at its place, none for what is no text, when a pass found that the place may hold another
     /// cell, took the cell to stay there and had Excel calculate it again: until its next call, whatever that answers,
     /// the place is as it was while it shows that. It goes with the cell where Excel moves it, as the value does.
@@ -87,8 +98,8 @@ inline std::size_t text_digest(std::string_view text) {
     return std::hash<std::string_view>()(text);
 }
 
-/// Its formula or the one that Excel shows in its place has changed.
-void keep_present_formula_digest(TrackedCell& cell);
+/// What Excel shows at its place, or the formula that it holds, has changed.
+void keep_place_digests(TrackedCell& cell);
 
 /// In order, each once. The cost follows the cells tracked in the areas' rows, not the areas' size.
 std::vector<CellId> collect_cells_in_areas(const TrackedCells& cells, SheetId sheet, std::span<const CellArea> areas);

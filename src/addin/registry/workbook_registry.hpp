@@ -178,13 +178,17 @@ public:
     std::optional<std::string> last_read_formula(const CellId& cell) const { return cells_.last_read_formula(cell); }
     std::optional<std::string> present_formula(const CellId& cell) const { return cells_.present_formula(cell); }
     template <class Visit>
+    void visit_from(const CellId& first, Visit visit) const {
+        cells_.visit_from(first, std::move(visit));
+    }
+    template <class Visit>
     void visit_formulas_from(const CellId& first, Visit visit) const {
         cells_.visit_formulas_from(first, std::move(visit));
     }
     /// Whether any cell of the sheet is tracked, which the first cell from its start tells.
     bool tracks_any_on(SheetId sheet) const {
         bool tracks_any = false;
-        cells_.visit_formulas_from({sheet, 0, 0}, [&](const CellId& cell, const auto&, const auto&) {
+        cells_.visit_from({sheet, 0, 0}, [&](const CellId& cell, const auto&) {
             tracks_any = cell.sheet == sheet;
             return false;
         });

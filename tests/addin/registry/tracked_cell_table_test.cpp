@@ -98,16 +98,25 @@ TEST_F(CellPlaces, ForgetsACellPastedOverWithAllThatItHeld) {
     EXPECT_EQ(cells.size(), 0U);
 }
 
-// A pass at rest compares each cell's digest of the formula that its place shows, kept as the formula changes, with
-// the digest of what Excel shows there: every change of the formula, or of what Excel shows, keeps it.
-TEST_F(CellPlaces, KeepTheDigestOfWhatEachPlaceShowsThroughEveryChangeOfTheFormula) {
+// A pass at rest compares each cell's digests of the formula and handle that its place shows, kept as they change,
+// with the digests of what Excel shows there: every change of the formula, the handle, or of what Excel shows, keeps
+// them.
+TEST_F(CellPlaces, KeepTheDigestsOfWhatEachPlaceShowsThroughEveryChange) {
     const CellId cell{1, 2, 0};
     const CellId claimed{1, 9, 0};
     const auto kept = [&](const char* step) {
         for (const auto& [place, tracked] : cells.by_place()) {
             const std::optional<std::string>& present = present_formula(tracked);
-            EXPECT_EQ(tracked.present_formula_digest, present ? text_digest(*present) : 0)
+            const PlaceDigests& digests = tracked.digests;
+            const bool is_read = present && !tracked.formula_unread;
+            EXPECT_EQ(digests.formula, is_read ? std::optional(text_digest(*present)) : std::nullopt)
                 << step << ", row " << place.row;
+            EXPECT_EQ(digests.formula_size, is_read ? present->size() : 0) << step << ", row " << place.row;
+            const auto& handle = tracked.shown_handle;
+            EXPECT_EQ(digests.handle, handle ? std::optional(text_digest(*handle)) : std::nullopt)
+                << step << ", row " << place.row;
+            const auto& until_called = tracked.shown_until_called;
+            EXPECT_EQ(digests.until_called.has_value(), until_called.has_value()) << step << ", row " << place.row;
         }
     };
     call(cell, "=VJ.NOTE(A1)", {}, {"note"});
@@ -126,10 +135,16 @@ TEST_F(CellPlaces, KeepTheDigestOfWhatEachPlaceShowsThroughEveryChangeOfTheFormu
     kept("names claimed at a paste place");
     call(cell, "=VJ.NOTE(D1)", {}, {"other"});
     kept("a call of another formula");
+    cells.note_answer(cell, "VJ.NOTE", "VJObject:Note:w1~other", false);
+    kept("an answer that Excel shows");
+    cells.note_shown_until_called(cell, "VJObject:Note:w1~another");
+    kept("a place taken as it shows until the next call");
+    cells.claim_keys(objects, {1, 12, 0}, keys, "=VJ.NOTE(E1)", "VJObject:Note:w1~note");
+    kept("names claimed with the handle shown");
     const std::array moves{CellMove{cell, {1, 3, 0}}, CellMove{claimed, {1, 2, 0}}};
     cells.move_cells(objects, moves);
     kept("cells moved");
-    EXPECT_EQ(cells.size(), 2U);
+    EXPECT_EQ(cells.size(), 3U);
 }
 
 }  // namespace
