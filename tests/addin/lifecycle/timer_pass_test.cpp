@@ -73,6 +73,24 @@ TEST_F(Following, ReadsANameForEachWorkbookAndCalledSheetAndEachBlockOfCellsAtAP
     EXPECT_EQ(pass(), (std::map<std::string, int, std::less<>>{{"Ready", 1}}));
 }
 
+// A failing cell shows what its failing neighbours show, so each is labelled through Excel once, and its label read at
+// the passes after; one that Excel takes no label for is not asked again.
+TEST_F(Following, LabelsEachFailingCellOnceAndAsksNoMoreOfOneThatExcelTakesNoLabelFor) {
+    for (const char* cell : {"C2", "C3"})
+        must(excel.enter(cell, "VJ.READ(\"none\")"));
+    calculate_at_rest();
+    const auto label_calls = [&] { return calls_of("ID", [&] { excel.tick(); }); };
+    EXPECT_EQ(label_calls(), 2);
+    must(excel.enter("C4", "VJ.READ(\"none\")"));
+    calculate();
+    fail_member("ID", 3);
+    excel.tick();
+    EXPECT_EQ(label_calls(), 2);
+    must(excel.enter("C3", "VJ.INPUT(1)"));
+    calculate();
+    EXPECT_EQ(label_calls(), 1);
+}
+
 TEST_F(Following, MakesNoPassInsideAPassOrAWorksheetCall) {
     int passes = 0;
     excel.objects().state().intercept = [&](std::string_view member) {
