@@ -21,4 +21,15 @@ std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, Sheet
     return digests;
 }
 
+std::vector<CellId> failing_cells(const WorkbookRegistry& registry, const std::set<SheetId>& sheets) {
+    std::vector<CellId> cells;
+    for (const SheetId sheet : sheets)
+        registry.visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
+            if (cell.sheet != sheet) return false;
+            if (tracked.shows_an_error) cells.push_back(cell);
+            return true;
+        });
+    return cells;
+}
+
 }  // namespace dravik::addin

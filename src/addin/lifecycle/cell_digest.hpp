@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "addin/registry/workbook_registry.hpp"
@@ -32,5 +33,10 @@ CellDigest digest_of(const CellId& cell, const TrackedCell& tracked);
 
 /// Of all the sheet's tracked cells, in order.
 std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet);
+
+/// The tracked cells of the sheets whose last calls failed, in order. Excel shows the same error for each, so that
+/// where lines came or went beside them, only a call made afresh tells whose message each place shows; and such calls
+/// fail fast.
+std::vector<CellId> failing_cells(const WorkbookRegistry& registry, const std::set<SheetId>& sheets);
 
 }  // namespace dravik::addin

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <random>
 #include <set>
 #include <span>
 #include <string>
@@ -12,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "addin/lifecycle/cell_labels.hpp"
 #include "addin/lifecycle/cell_moves.hpp"
 #include "addin/lifecycle/excel_objects.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/place_blocks.hpp"
 #include "addin/lifecycle/recalculation.hpp"
 #include "addin/registry/formula_text.hpp"
-#include "dravik/core/format.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -50,20 +49,6 @@ std::size_t digest_of(std::string_view text) {
     return text_digest(text);
 }
 
-/// The tracked cells of the sheets whose last calls failed. Excel shows the same error for each, so that where lines
-/// came or went beside them, only a call made afresh tells whose message each place shows; and such calls fail fast.
-std::vector<CellId> failing_cells(const WorkbookRegistry& registry, const std::set<SheetId>& sheets) {
-    std::vector<CellId> cells;
-    for (const SheetId sheet : sheets)
-        registry.visit_formulas_from(CellId{.sheet = sheet},
-                                     [&](const CellId& cell, const auto&, const TrackedCell& tracked) {
-                                         if (cell.sheet != sheet) return false;
-                                         if (tracked.shows_an_error) cells.push_back(cell);
-                                         return true;
-                                     });
-    return cells;
-}
-
 /// What Excel shows at its place tells the cell apart: its handle, or an error where another cell's handle would be.
 bool shows_its_answer(const CellDigest& digest) {
     return digest.handle || digest.shows_an_error;
@@ -91,12 +76,6 @@ bool accounts_for(std::span<const CellArea> edited, const CellArea& before, cons
 }
 
 }  // namespace
-
-UnheardChanges::UnheardChanges(Workbooks& workbooks, KnownFormulaProperties& formula_properties)
-    : workbooks_(workbooks), formula_properties_(formula_properties) {
-    std::random_device random;
-    label_prefix_ = formatted("vj{:08x}{:08x}.", random(), random());
-}
 
 void UnheardChanges::follow(const AutomationObject& application) {
     std::optional<bool> r1c1_style;
@@ -170,7 +149,7 @@ void UnheardChanges::follow(const AutomationObject& application) {
                 });
             budget -= std::min(budget, digests.size());
             std::set<SheetId> labels_lost;
-            if (read && *read) labels_lost = check_labels(entry.id, *worksheets, failing);
+            if (read && *read) labels_lost = labels_.check(entry.id, *worksheets, failing);
             for (const SheetId sheet : labels_lost)
                 workbook.sheets.emplace(sheet, Unsettling::LabelLost);
             // The slice is checked again once the sheet has been followed, for other sheets may differ too.
@@ -370,41 +349,6 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
         }
     }
     return true;
-}
-
-std::set<SheetId> UnheardChanges::check_labels(WorkbookId workbook,
-                                               const std::map<SheetId, AutomationObject>& worksheets,
-                                               std::span<const CellDigest> failing) {
-    std::set<SheetId> lost;
-    for (const CellDigest& digest : failing) {
-        const auto worksheet = worksheets.find(digest.cell.sheet);
-        if (worksheet == worksheets.end() || lost.contains(digest.cell.sheet)) continue;
-        const CellArea place{digest.cell.row, digest.cell.column, digest.cell.row + 1, digest.cell.column + 1};
-        const auto range = worksheet->second.get_object("Range", {address_of(place)});
-        if (!range) continue;
-        if (digest.label) {
-            const auto shown = range->get_text("ID");
-            if (!shown || *shown == label_text(digest.label)) continue;
-            lost.insert(digest.cell.sheet);
-            // The sheet is followed, its failing cells are calculated again, and each is labelled anew once it is
-            // known where it is: any label of the sheet's may stand at another cell now.
-            if (WorkbookRegistry* registry = workbooks_.registries().find(workbook)) {
-                for (const CellId& cell : failing_cells(*registry, {digest.cell.sheet}))
-                    if (registry->label(cell) != label_refused) registry->note_label(cell, 0);
-            }
-            continue;
-        }
-        const std::uint64_t label = ++labels_given_;
-        const bool given = range->put("ID", label_text(label)).has_value();
-        // Looked up anew, since an event inside an automation call may have released the registry.
-        if (WorkbookRegistry* registry = workbooks_.registries().find(workbook))
-            registry->note_label(digest.cell, given ? label : label_refused);
-    }
-    return lost;
-}
-
-std::string UnheardChanges::label_text(std::uint64_t label) const {
-    return label_prefix_ + std::to_string(label);
 }
 
 bool UnheardChanges::formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {

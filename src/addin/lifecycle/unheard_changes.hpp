@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "addin/lifecycle/cell_digest.hpp"
+#include "addin/lifecycle/cell_labels.hpp"
 #include "addin/lifecycle/cell_moves.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/sheet_change.hpp"
@@ -28,9 +28,6 @@ namespace dravik::addin {
 /// goes on from there. A workbook within both is checked whole. A cell whose handle is checked too counts twice.
 inline constexpr std::size_t most_cells_checked_at_rest = 10'000;
 inline constexpr std::size_t most_characters_checked_at_rest = 300'000;
-/// A pass at rest reads the labels of at most this many cells that show an error, or gives them labels, and the slice
-/// that it checks ends there: each costs Excel a call of its own.
-inline constexpr std::size_t most_labels_checked_at_rest = 100;
 /// A pass that follows what changed reads about this many cells, of the tracked cells' places and the sheets' used
 /// ranges, or the cells of one sheet where that has more; the rest waits for the next passes.
 inline constexpr std::size_t most_cells_followed_at_a_pass = 40'000;
@@ -56,15 +53,14 @@ struct PlaceShows {
 /// has the same look. The sheets that cells left or came to, or whose lines came and went, are calculated again, and so
 /// is every formula of ours that no tracked cell holds: only a call made afresh tells what a cell holds now.
 ///
-/// A cell that shows an error shows what its failing neighbours show, so its place cannot tell it from another cell of
-/// the same formula that came there, as where a macro deleted lines and wrote the block again as it stood. Each is
-/// given a label of its own through Excel's Range.ID, which Excel moves with the cell and drops as the cell goes, and a
-/// pass at rest that finds another label at its place follows that sheet as one whose lines came and went. Outside any
-/// call, and only while Excel is idle. A workbook that cannot be read is left for the next pass.
+/// A cell that shows an error carries a label of its own (`CellLabels`), and a pass at rest that finds another label at
+/// its place follows that sheet as one whose lines came and went. Outside any call, and only while Excel is idle. A
+/// workbook that cannot be read is left for the next pass.
 class UnheardChanges {
 public:
     /// Both must outlive this.
-    UnheardChanges(Workbooks& workbooks, KnownFormulaProperties& formula_properties);
+    UnheardChanges(Workbooks& workbooks, KnownFormulaProperties& formula_properties)
+        : workbooks_(workbooks), formula_properties_(formula_properties) {}
 
     void follow(const AutomationObject& application);
 
@@ -91,12 +87,6 @@ private:
     template <class Visit>
     PlatformResult<bool> read_places(const std::map<SheetId, AutomationObject>& worksheets,
                                      std::span<const CellDigest> digests, bool r1c1, const Visit& visit);
-    /// Gives each of the failing cells, whose places show them as they were, a label where it has none, and answers the
-    /// sheets where another label stands at a cell's place, whose cells' labels are then taken as none.
-    std::set<SheetId> check_labels(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
-                                   std::span<const CellDigest> failing);
-    /// As Excel keeps it: unlike any that another loading of the add-in gives.
-    std::string label_text(std::uint64_t label) const;
     bool formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
     bool handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
     /// The text that the place shows is the cell's formula, in another form or as Excel rewrites references.
@@ -142,8 +132,7 @@ private:
     /// Where the next pass goes on checking a workbook that it could not check whole.
     std::map<WorkbookId, CellId> resume_at_;
     std::map<WorkbookId, Following> following_;
-    std::string label_prefix_;
-    std::uint64_t labels_given_ = 0;
+    CellLabels labels_{workbooks_};
 };
 
 }  // namespace dravik::addin
