@@ -96,6 +96,14 @@ std::vector<Slot> trades_sheet() {
          },
          [](Draw&) { return std::string(R"(VJ.CONTEXT.CREATE("spare", "2025-04-31", "USD", "SOFR"))"); }},
         {"B6", [](Draw&) { return std::string("VJ.CONTEXT.EVALUATION.DATE(B5)"); }, {}},
+        // A curve of the third context's own, which the rival that takes its name once it stands in a circle must not
+        // find in its own context.
+        {"B7",
+         [](Draw&) {
+             return std::string(R"(VJ.CONTEXT.ADD.ZERO.CURVE(B5, "SOFR", G2:G3, H2:H3, "Actual365", "Continuous", )"
+                                R"("Annual", "Linear", TRUE))");
+         },
+         {}},
         {"C5", [](Draw& draw) { return text(draw.pick(third_names)); }, {}},
         {"B2",
          [](Draw& draw) {

@@ -318,7 +318,7 @@ void SheetChanges::forget(WorkbookId workbook, std::vector<Forgotten>& cells) co
     for (Forgotten& cell : cells) {
         cell.defines = registry->keys_defined_by(cell.tracked.cell);
         cell.shown_handle = registry->shown_handle(cell.tracked.cell);
-        registry->forget_cell(cell.tracked.cell);
+        registry->forget_cell(cell.tracked.cell, cell.emptied ? Names::Left : Names::KeptForAnEdit);
     }
 }
 

@@ -33,13 +33,16 @@ bool CellHoldings::add(ObjectTable& objects, const CellId& cell, std::string_vie
     return true;
 }
 
-CellHoldings::Change CellHoldings::keep_this_round(ObjectTable& objects, const CellId& cell) {
+CellHoldings::Change CellHoldings::keep_this_round(ObjectTable& objects, const CellId& cell, Names names) {
     Change change;
     for (auto entry = holdings_.begin(); entry != holdings_.end();) {
         auto& [slot, holding] = *entry;
         const bool stops_producing = holding.produced_in != round_ && holding.produced_in != never;
         if (stops_producing) objects.stop_producing(*slot, cell);
         if (holding.used_in != round_) {
+            // Only what the cell no longer reads is given up: what it still reads, as a later call of its formula may,
+            // stays its own.
+            objects.give_up(*slot, cell, names);
             objects.release(*slot);
             entry = holdings_.erase(entry);
             change.released = true;
@@ -54,9 +57,9 @@ CellHoldings::Change CellHoldings::keep_this_round(ObjectTable& objects, const C
     return change;
 }
 
-bool CellHoldings::release_all(ObjectTable& objects, const CellId& cell) {
+bool CellHoldings::release_all(ObjectTable& objects, const CellId& cell, Names names) {
     begin_round();
-    return keep_this_round(objects, cell).released;
+    return keep_this_round(objects, cell, names).released;
 }
 
 void CellHoldings::stop_producing(ObjectTable& objects, const CellId& cell) {

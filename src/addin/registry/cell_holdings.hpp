@@ -37,10 +37,10 @@ public:
     bool add(ObjectTable& objects, const CellId& cell, std::string_view key, Use use);
 
     /// Lets go of what this round has not used, and stops producing what it has not produced.
-    Change keep_this_round(ObjectTable& objects, const CellId& cell);
+    Change keep_this_round(ObjectTable& objects, const CellId& cell, Names names = Names::GivenUp);
 
     /// Whether it held anything.
-    bool release_all(ObjectTable& objects, const CellId& cell);
+    bool release_all(ObjectTable& objects, const CellId& cell, Names names = Names::GivenUp);
 
     /// Goes on holding what it produces, as something read.
     void stop_producing(ObjectTable& objects, const CellId& cell);

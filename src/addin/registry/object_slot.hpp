@@ -61,6 +61,10 @@ public:
     /// The cells whose committed calls define the key, whether or not an object is stored under it now.
     std::span<const CellId> producers() const { return producers_; }
 
+    /// The cell whose call built what is stored, wherever Excel has moved it, until that cell gives the key up. What
+    /// another cell builds under the key is another object, though it may have the same inputs.
+    const std::optional<CellId>& holder() const { return holder_; }
+
 private:
     friend class ObjectTable;
 
@@ -81,6 +85,7 @@ private:
     std::size_t holders_ = 0;
     /// At most one on Excel's main thread, where a second cell is refused the key.
     std::vector<CellId> producers_;
+    std::optional<CellId> holder_;
 };
 
 }  // namespace dravik::addin

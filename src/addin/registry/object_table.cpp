@@ -63,6 +63,12 @@ void ObjectTable::release(ObjectSlot& slot) {
     if (--slot.holders_ == 0) erase(slot);
 }
 
+void ObjectTable::give_up(ObjectSlot& slot, const CellId& cell, Names names) {
+    if (slot.holder_ != cell || names == Names::KeptForAnEdit) return;
+    slot.holder_.reset();
+    if (names == Names::GivenUp) vacate(slot);
+}
+
 void ObjectTable::erase_unless_held(std::string_view key) {
     if (ObjectSlot* slot = find(key); slot && slot->holders_ == 0) erase(*slot);
 }

@@ -17,6 +17,18 @@
 
 namespace dravik::addin {
 
+/// What becomes of the names of a cell that lets go of what it built.
+enum class Names : std::uint8_t {
+    /// Gone for good with what they named, though cells still hold the keys: what reads a text that the cell showed
+    /// fails, and what another cell builds under a key has a revision of its own.
+    GivenUp,
+    /// Free for another cell, which builds an object of its own; until then the builds stay for those that hold them,
+    /// as a cut that Excel tells of first may be followed by the paste that claims them.
+    Left,
+    /// Still the cell's, as one edited in place keeps its handles when its arguments change.
+    KeptForAnEdit,
+};
+
 /// The objects of one workbook, by key and by group. A key has its slot for as long as an object is stored under it or
 /// a cell holds it; an object goes when its last holder lets go.
 class ObjectTable {
@@ -56,8 +68,16 @@ public:
     void erase_unless_held(std::string_view key);
 
     /// The cell begins or stops producing the slot's key. It must hold the slot, and stop producing before it lets go.
-    void begin_producing(ObjectSlot& slot, const CellId& cell) { slot.producers_.push_back(cell); }
+    /// Stopping alone keeps it the holder, as a cell stops while Excel moves it or while its formula is replaced.
+    void begin_producing(ObjectSlot& slot, const CellId& cell) {
+        slot.producers_.push_back(cell);
+        slot.holder_ = cell;
+    }
     void stop_producing(ObjectSlot& slot, const CellId& cell) { std::erase(slot.producers_, cell); }
+
+    /// The cell's call has ended without producing the key, or the cell is gone: where it was the holder, the name
+    /// goes as `names` says.
+    void give_up(ObjectSlot& slot, const CellId& cell, Names names);
 
     /// In byte order.
     std::vector<std::string> handles_in_group(std::string_view group) const;

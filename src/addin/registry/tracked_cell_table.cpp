@@ -399,13 +399,13 @@ void TrackedCellTable::move_cells(ObjectTable& objects, std::span<const CellMove
     places_revision_ = next_places_revision();
 }
 
-void TrackedCellTable::forget_cell(ObjectTable& objects, const CellId& cell) {
+void TrackedCellTable::forget_cell(ObjectTable& objects, const CellId& cell, Names names) {
     observer_.on_cell_forgotten(cell);
     const auto found = cells_.find(cell);
     if (found == cells_.end()) return;
     places_revision_ = next_places_revision();
     ++cells_come_or_gone;
-    found->second.holdings.release_all(objects, cell);
+    found->second.holdings.release_all(objects, cell, names);
     refused_cells_.erase(cell);
     cells_run_without_companion_.erase(cell);
     cells_unsubscribed_.erase(cell);

@@ -230,7 +230,7 @@ public:
 
     /// The cell lets go of all that it held and defined, and the engine of all that it knew of the cell, whether the
     /// table tracked it or not.
-    void forget_cell(ObjectTable& objects, const CellId& cell);
+    void forget_cell(ObjectTable& objects, const CellId& cell, Names names = Names::GivenUp);
     void forget_sheet(ObjectTable& objects, SheetId sheet);
 
     /// In the order of the cells.

@@ -35,6 +35,7 @@ WorksheetResult<std::string> WorkbookRegistry::store(std::string_view name, Stor
         return refuse("revision counter overflow for {} '{}'", object.kind_name(), name);
 
     const ObjectSlot* kept = options.keep_revision ? objects_.find(key) : nullptr;
+    if (kept && !is_callers_own(*kept)) kept = nullptr;
     const std::uint64_t serial = ++last_serial_;
     ObjectRecord record{.object = std::move(object),
                         .fingerprint = std::move(fingerprint),
@@ -125,13 +126,22 @@ void WorkbookRegistry::note_defining_function(std::string_view kind) {
 
 std::optional<std::string> WorkbookRegistry::reuse(std::string_view key, const InputFingerprint& fingerprint) {
     ObjectSlot* slot = objects_.find(key);
-    if (!slot || !slot->has_current_inputs() || slot->record()->fingerprint != fingerprint) return std::nullopt;
+    if (!slot || !is_callers_own(*slot) || !slot->has_current_inputs() || slot->record()->fingerprint != fingerprint)
+        return std::nullopt;
     mark_produced(*slot);
     // The call may not have read them this time, but its cell must go on holding the inputs of what it produces.
     if (call_)
         for (const BuildLink& dependency : slot->dependencies())
             call_->reads.push_back(dependency.slot);
     return slot->handle();
+}
+
+bool WorkbookRegistry::is_callers_own(const ObjectSlot& slot) const {
+    // A worker's keys are its cells' own, and a call from no cell has no name to give up.
+    if (!call_ || !call_->rule) return true;
+    // Another cell that takes a name given up makes an object of its own: a handle that the cell which gave it up
+    // still shows, as Excel leaves a cell in a circle showing its last value, must not name it.
+    return slot.holder() == call_->identity.cell;
 }
 
 void WorkbookRegistry::mark_produced(ObjectSlot& slot) {

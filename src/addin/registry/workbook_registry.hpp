@@ -215,7 +215,7 @@ public:
     }
     void move_cells(std::span<const CellMove> moves);
     void note_cell_left(const CellId& cell) { cells_.note_cell_left(cell); }
-    void forget_cell(const CellId& cell) { cells_.forget_cell(objects_, cell); }
+    void forget_cell(const CellId& cell, Names names = Names::GivenUp) { cells_.forget_cell(objects_, cell, names); }
     void forget_sheet(SheetId sheet) { cells_.forget_sheet(objects_, sheet); }
     /// In the order of the cells.
     std::vector<CellDiagnostic> diagnostics() const { return cells_.diagnostics(); }
@@ -243,6 +243,7 @@ private:
     bool still_defines(const CellId& cell, std::string_view kind) const;
     void note_defining_function(std::string_view kind);
     std::optional<std::string> reuse(std::string_view key, const InputFingerprint& fingerprint);
+    bool is_callers_own(const ObjectSlot& slot) const;
     void mark_produced(ObjectSlot& slot);
     void commit(const Call& call);
     void roll_back(const Call& call);

@@ -66,8 +66,22 @@ struct NaiveRegistry {
                });
     }
 
-    std::optional<std::string> reuse(const std::string& name, int value) {
-        if (!objects.contains(name) || objects.at(name).value != value || !changed_dependencies(name).empty())
+    /// On the main thread, what the caller built and has held ever since: another cell's build of the name, though it
+    /// has the same inputs, is an object of its own.
+    bool is_own(Thread thread, const std::string& name, int caller) const {
+        return thread == Thread::Worker || (own.contains(caller) && own.at(caller).contains(name));
+    }
+
+    void take_up(int cell, const Names& produced) {
+        for (auto& [other, names] : own)
+            for (const std::string& name : produced)
+                names.erase(name);
+        own[cell].insert(produced.begin(), produced.end());
+    }
+
+    std::optional<std::string> reuse(Thread thread, int caller, const std::string& name, int value) {
+        if (!objects.contains(name) || !is_own(thread, name, caller) || objects.at(name).value != value ||
+            !changed_dependencies(name).empty())
             return std::nullopt;
         call.produced.insert(name);
         for (const auto& [input, serial] : objects.at(name).dependencies)
@@ -75,10 +89,11 @@ struct NaiveRegistry {
         return handle_of(name, objects.at(name).revision);
     }
 
-    std::string store(const std::string& name, int value, bool keep_revision) {
-        if (const auto handle = reuse(name, value)) return *handle;
+    std::string store(Thread thread, int caller, const std::string& name, int value, bool keep_revision) {
+        if (const auto handle = reuse(thread, caller, name, value)) return *handle;
         Object object{.value = value, .serial = ++last_serial};
-        object.revision = keep_revision && objects.contains(name) ? objects.at(name).revision : object.serial;
+        const bool keeps = keep_revision && objects.contains(name) && is_own(thread, name, caller);
+        object.revision = keeps ? objects.at(name).revision : object.serial;
         for (const std::string& input : call.held)
             if (input != name && objects.contains(input)) object.dependencies[input] = objects.at(input).serial;
         objects[name] = object;
@@ -95,6 +110,13 @@ struct NaiveRegistry {
 
     bool set_holdings(int cell, const Uses& uses) {
         const Names before = std::exchange(cells[cell], uses).held;
+        take_up(cell, uses.produced);
+        // What the cell built and holds no more is gone for good, whoever else holds it.
+        std::erase_if(own[cell], [&](const std::string& name) {
+            if (uses.held.contains(name)) return false;
+            objects.erase(name);
+            return true;
+        });
         destroy_unless_held(before);
         return before != uses.held;
     }
@@ -112,6 +134,7 @@ struct NaiveRegistry {
         } else {
             evaluations[cell].add(call);
             cells[cell].add(call);
+            take_up(cell, call.produced);
         }
     }
 
@@ -125,6 +148,7 @@ struct NaiveRegistry {
     std::map<std::string, Object> objects;
     std::map<int, Uses> cells;
     std::map<int, Uses> evaluations;
+    std::map<int, Names> own;
     Uses call;
     Names built_by_call;
     std::uint64_t last_serial = 0;
@@ -195,14 +219,14 @@ private:
         if (pick(4) == 0) {
             const auto reused = registry_.reuse_if_unchanged(name, "Note", fingerprint);
             if (is_refused) return expect_refusal(reused);
-            EXPECT_EQ(must(reused), model_.reuse(name, value));
+            EXPECT_EQ(must(reused), model_.reuse(thread_, caller_, name, value));
             return;
         }
         const bool keep_revision = pick(3) == 0;
         const auto stored = registry_.store(name, Note{value, witness_}, fingerprint, {.keep_revision = keep_revision});
         if (is_refused) return expect_refusal(stored);
         const std::string handle = must(stored);
-        EXPECT_EQ(handle, model_.store(name, value, keep_revision));
+        EXPECT_EQ(handle, model_.store(thread_, caller_, name, value, keep_revision));
         stored_.emplace_back(name, handle);
     }
 

@@ -227,20 +227,45 @@ TEST_F(Registry, LeavesANameToTheCellThatDefinesIt) {
     EXPECT_EQ(must(registry.store("ctx", Shape{}, {})), "VJObject:Square:w7~ctx:3");
     registry.end_call(true);
 
-    // Moved: its readers keep the object, which is the new cell's once it is calculated there.
+    // Cleared, or moved where no pass has followed it: the cell that defines the name now builds an object of its own,
+    // even from the same inputs, and what was built from the old one must be calculated again.
     sheets.shown[{3, 0, 0}] = NoFormula();
-    EXPECT_EQ(build(5, "ctx", 1), context);
+    const std::string taken = build(5, "ctx", 1);
+    EXPECT_NE(taken, context);
     EXPECT_EQ(journal.entries, Texts{"CellId { sheet: 3, row: 0, column: 0 }"});
-    EXPECT_TRUE(registry.resolve(reader));
+    EXPECT_FALSE(registry.resolve(reader));
     const auto listed = registry.object_locations();
-    const auto moved = std::ranges::find(listed, context, &ListedObject::handle);
+    const auto moved = std::ranges::find(listed, taken, &ListedObject::handle);
     ASSERT_NE(moved, listed.end());
     ASSERT_EQ(moved->locations.size(), 1U);
     EXPECT_EQ(moved->locations[0].cell, (CellId{3, 5, 0}));
 
     // A cell that defines another name instead frees this one at once.
     build(5, "other", 1);
-    EXPECT_EQ(build(6, "ctx", 2), "VJObject:Note:w7~ctx:5");
+    EXPECT_EQ(build(6, "ctx", 2), "VJObject:Note:w7~ctx:6");
+}
+
+TEST_F(Registry, KeepsARevisionOnlyForTheCellThatHoldsIt) {
+    const StoreOptions keep{.keep_revision = true};
+    const std::string context = build(0, "ctx", 1, {}, keep);
+    const std::string reader = build(1, "reader", 1, {context});
+
+    // Edited, and moved by Excel: the same cell, and so the same object.
+    registry.begin_call({3, 0, 0}, "=VJ.NOTE(B1)", {"vj_note", "VJ.NOTE"}, CommitRule::Replace, &sheets);
+    EXPECT_EQ(store("ctx", 2, keep), context);
+    registry.end_call(true);
+    registry.move_cells(std::array{CellMove{{3, 0, 0}, {3, 9, 0}}});
+    EXPECT_EQ(build(9, "ctx", 3, {}, keep), context);
+
+    // Given up, as by a cell that Excel stops calling in a circle, while the reader still holds it: the next cell to
+    // take the name has an object of its own, though its inputs are the same, and the text that the old one's cell
+    // still shows is stale.
+    registry.forget_cell({3, 9, 0});
+    const std::string taken = build(4, "ctx", 3, {}, keep);
+    EXPECT_NE(taken, context);
+    EXPECT_TRUE(error_of(registry.resolve(context)).starts_with("stale object handle"));
+    EXPECT_EQ(build(4, "ctx", 3, {}, keep), taken);
+    EXPECT_FALSE(registry.resolve(reader));
 }
 
 TEST_F(Registry, HasTheCellsRefusedANameCalculatedAgainOnceItIsFree) {
