@@ -53,7 +53,8 @@ extern constexpr WorksheetFunction vj_object_count{
                                    "omitted or FALSE counts the calling workbook")},
     .result =
         "Integer count of live object identities in the calling workbook (or all workbooks when TRUE), capped at i32 "
-        "maximum; revisions are not counted separately.",
+        "maximum; revisions are not counted separately. Not volatile: it shows the count as of its cell's last "
+        "calculation, so objects made or removed since, as by a sheet copied, show once the cell is calculated again.",
     .errors = "#VALUE! for an invalid all_workbooks flag; use TRUE/FALSE or leave it blank.",
     .answers_count = true,
 };
