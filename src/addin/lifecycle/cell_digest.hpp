@@ -19,7 +19,8 @@ struct CellDigest {
     std::optional<std::size_t> handle;
     /// Its last call, which its formula is, failed.
     bool shows_an_error = false;
-    /// Of what its place was taken to show until the cell's next call, 0 for what is no text.
+    /// The digest of what a pass took its place to show until the cell's next call, 0 for what is no text: while the
+    /// place shows that, the cell is as it was, for Excel has yet to calculate it and show its own answer there.
     std::optional<std::size_t> shown_until_called;
     /// The label that Excel keeps with the cell, 0 for none.
     std::uint64_t label = 0;
@@ -31,7 +32,8 @@ inline constexpr std::uint64_t label_refused = ~std::uint64_t(0);
 /// As the registry keeps it.
 CellDigest digest_of(const CellId& cell, const TrackedCell& tracked);
 
-/// Of all the sheet's tracked cells, in order.
+/// The digests of all the sheet's tracked cells, in order: what changed on a sheet is followed from all its cells, not
+/// from the slice that a pass checks at rest.
 std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet);
 
 /// The tracked cells of the sheets whose last calls failed, in order. Excel shows the same error for each, so that

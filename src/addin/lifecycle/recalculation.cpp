@@ -132,7 +132,7 @@ PlatformResult<> mark_sheet_due(Workbooks& workbooks, const AutomationObject& ap
     return {};
 }
 
-/// The cells, a sheet at a time.
+/// The cells grouped by their sheets, since Excel marks cells dirty through the worksheet that holds them.
 std::map<SheetId, std::vector<CellId>> by_sheet(std::span<const CellId> cells) {
     std::map<SheetId, std::vector<CellId>> sheets;
     for (const CellId& cell : cells)

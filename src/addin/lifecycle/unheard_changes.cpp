@@ -39,7 +39,8 @@ Standing standing_of(const std::optional<std::string>& tracked, const FormulaFor
     return has_another_formula(tracked, forms) ? Standing::Rewritten : Standing::Same;
 }
 
-/// As one text of a block tells it.
+/// The standing as far as the one text that a block shows at the place can tell it: a place that shows no formula in
+/// this form shows none in any, and a formula in it is compared as the only form known.
 Standing standing_of(const std::optional<std::string>& tracked, std::string_view shown) {
     if (!is_formula(shown)) return Standing::Gone;
     return standing_of(tracked, FormulaForms(std::vector<std::string>{std::string(shown)}));
@@ -166,7 +167,8 @@ void UnheardChanges::follow(const AutomationObject& application) {
     std::erase_if(following, [](const auto& workbook) { return workbook.second.is_settled(); });
     following_ = std::move(following);
     resume_at_ = std::move(resume_at);
-    // Those of workbooks closed and sheets gone since, which would otherwise pile up over a session.
+    // The used ranges of workbooks closed and sheets gone since are dropped: no pass reads them again, and they would
+    // otherwise pile up over a session.
     const auto open = workbooks_.table().entries();
     std::erase_if(used_ranges_, [&](const auto& used) {
         const auto entry = std::ranges::find(open, used.first.first, &WorkbookEntry::id);

@@ -125,7 +125,8 @@ private:
 
     Workbooks& workbooks_;
     KnownFormulaProperties& formula_properties_;
-    /// By workbook and sheet, as the last pass or event found them.
+    /// The called sheets' used ranges, by workbook and sheet, as the last pass or event found them: one that has grown
+    /// or shrunk since tells that lines came or went unheard.
     UsedRanges used_ranges_;
     SoughtCells sought_cells_{workbooks_, formula_properties_};
     ShiftedRows shifted_rows_{workbooks_, formula_properties_, used_ranges_};
