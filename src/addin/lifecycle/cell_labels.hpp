@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -26,13 +27,21 @@ public:
     /// It must outlive this.
     explicit CellLabels(Workbooks& workbooks);
 
-    /// Gives each of the failing cells, whose places show them as they were, a label where it has none, and answers the
-    /// sheets where another label stands at a cell's place. Every failing cell of those sheets is labelled anew once
+    /// Of the failing cells, whose places show them as they were, the sheets where another label stands at the place of
+    /// a cell that has one. The labels of every failing cell of those sheets are forgotten: each is labelled anew once
     /// the sheet is followed and it is known where each cell is.
-    std::set<SheetId> check(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
-                            std::span<const CellDigest> failing);
+    std::set<SheetId> sheets_of_lost_labels(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
+                                            std::span<const CellDigest> failing);
+
+    /// Gives each of the failing cells, whose places show them as they were, a label where it has none, but on the
+    /// sheets whose labels are lost.
+    void give_labels(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
+                     std::span<const CellDigest> failing, const std::set<SheetId>& lost);
 
 private:
+    /// The cell's place, alone.
+    static std::optional<AutomationObject> range_of(const std::map<SheetId, AutomationObject>& worksheets,
+                                                    const CellId& cell);
     std::string text_of(std::uint64_t label) const;
 
     Workbooks& workbooks_;

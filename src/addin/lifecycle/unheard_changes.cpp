@@ -150,7 +150,10 @@ void UnheardChanges::follow(const AutomationObject& application) {
                 });
             budget -= std::min(budget, digests.size());
             std::set<SheetId> labels_lost;
-            if (read && *read) labels_lost = labels_.check(entry.id, *worksheets, failing);
+            if (read && *read) {
+                labels_lost = labels_.sheets_of_lost_labels(entry.id, *worksheets, failing);
+                labels_.give_labels(entry.id, *worksheets, failing, labels_lost);
+            }
             for (const SheetId sheet : labels_lost)
                 workbook.sheets.emplace(sheet, Unsettling::LabelLost);
             // The slice is checked again once the sheet has been followed, for other sheets may differ too.
