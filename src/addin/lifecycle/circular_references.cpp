@@ -42,10 +42,10 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
     // A marking may have Excel calculate before it returns, and tell of that.
     if (following_) return;
     following_ = true;
-    const struct Done {
+    const struct EndsFollowingOnReturn {
         bool& following;
-        ~Done() { following = false; }
-    } done{following_};
+        ~EndsFollowingOnReturn() { following = false; }
+    } ends_following{following_};
     forget_uncalled();
     if (workbooks_.calculations_told() == calculations_seen_ && !looks_unheard &&
         !std::exchange(changed_unheard_, false))

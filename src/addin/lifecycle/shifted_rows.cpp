@@ -151,9 +151,9 @@ bool ShiftedRows::accounts_for_used_range(WorkbookId workbook, std::span<const C
     return now->second.end_row == before->second.end_row + rows;
 }
 
-PlatformResult<bool> ShiftedRows::go_on(const WorkbookEntry& entry,
-                                        const std::map<SheetId, AutomationObject>& worksheets, Following& following,
-                                        std::size_t& budget, bool r1c1) {
+PlatformResult<bool> ShiftedRows::make_next_share(const WorkbookEntry& entry,
+                                                  const std::map<SheetId, AutomationObject>& worksheets,
+                                                  Following& following, std::size_t& budget, bool r1c1) {
     Shifting shifting = *std::exchange(following.shifts.shifting, std::nullopt);
     WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
     const bool holds = registry && worksheets.contains(shifting.sheet) && !following.sheets.contains(shifting.sheet) &&

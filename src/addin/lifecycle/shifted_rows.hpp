@@ -97,8 +97,9 @@ public:
                                       SheetId sheet, Following& following, std::size_t& budget, bool r1c1);
     /// Makes a share of the moves still to make, and answers whether it did: what the pass found of them no longer
     /// holds where the registry has changed since, and the sheet is then to be followed afresh.
-    PlatformResult<bool> go_on(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
-                               Following& following, std::size_t& budget, bool r1c1);
+    PlatformResult<bool> make_next_share(const WorkbookEntry& entry,
+                                         const std::map<SheetId, AutomationObject>& worksheets, Following& following,
+                                         std::size_t& budget, bool r1c1);
 
 private:
     /// Whether the rows that came and went on the sheet of the cells, as found, moved the end of its used range where

@@ -185,7 +185,7 @@ PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
     // Rows that came and went are followed in a few reads where the definitions' handles tell how they moved cells.
     // Moving them costs what reading them would, so the rest, the check at rest included, waits for the next pass.
     if (following.shifts.shifting) {
-        DRAVIK_TRY(const bool shifted, shifted_rows_.go_on(entry, worksheets, following, budget, r1c1));
+        DRAVIK_TRY(const bool shifted, shifted_rows_.make_next_share(entry, worksheets, following, budget, r1c1));
         if (shifted) {
             budget = 0;
             return {};
