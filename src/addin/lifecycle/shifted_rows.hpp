@@ -11,6 +11,7 @@
 
 #include "addin/lifecycle/cell_digest.hpp"
 #include "addin/lifecycle/cell_moves.hpp"
+#include "addin/lifecycle/following.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/row_shifts.hpp"
 #include "addin/platform/automation_object.hpp"
@@ -22,47 +23,12 @@
 // reads, moved a share at a pass, so that no pass holds Excel for the whole sheet.
 namespace dravik::addin {
 
-struct Following;
-
 /// Rows that came and went on a sheet are told from its definitions' handles in at most this many reads of single
 /// places, before the sheet is followed whole.
 inline constexpr std::size_t most_places_read_for_shifts = 256;
 /// Of the cells that rows coming and going moved, a pass moves at most this many, and the passes after the rest: moving
 /// a cell costs Excel about what reading a few of its places would.
 inline constexpr std::size_t most_cells_moved_at_a_pass = 1'500;
-
-/// The moves that rows coming and going made on a sheet, found at one pass and made a share at each pass after.
-struct Shifting {
-    SheetId sheet;
-    /// Those still to make, once taken in an order in which each goes to a place that is free.
-    std::vector<CellMove> moves;
-    /// The cells whose rows were deleted, until the moves are taken.
-    std::vector<CellId> gone;
-    /// The gone cells have been forgotten or sought, and the first share of the moves made.
-    bool taken = false;
-    /// What the moves made so far leave Excel to calculate, once all are made: until then, the cells still to move
-    /// would call from places that the registry takes for other cells'.
-    std::set<SheetId> sheets_to_recalculate;
-    std::vector<CellId> cells_to_recalculate;
-    /// The registry's, as the last share was made. A call since may have been taken for another cell's, and a cell
-    /// that came, moved or went may stand where one is still to go: what the pass found no longer holds.
-    std::uint64_t calls_begun = 0;
-    std::uint64_t places_revision = 0;
-};
-
-/// What a workbook keeps between passes of the rows that came and went on its sheets.
-struct PendingShifts {
-    /// The moves found and not yet all made, of one sheet at a time.
-    std::optional<Shifting> shifting;
-    /// The sheets whose rows came and went in more places than reads of single places tell in a pass.
-    std::set<SheetId> in_many_places;
-    /// The sheets to be followed whole, whatever their definitions' handles tell.
-    std::set<SheetId> followed_whole;
-    /// The sheet whose moves were all made at this pass. The handles read tell where the definitions at the ends of
-    /// each span went, and rows inserted and deleted between them can cancel out: the check at rest goes on from the
-    /// sheet's first cell, so that the passes after confirm the rest before any other sheet's.
-    std::optional<SheetId> to_confirm;
-};
 
 /// What the definitions' handles told of the rows that came and went on a sheet.
 enum class ShiftsTold : std::uint8_t {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "addin/lifecycle/cell_moves.hpp"
+#include "addin/lifecycle/following.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
-#include "addin/lifecycle/shifted_rows.hpp"
 #include "addin/platform/automation_object.hpp"
 #include "addin/workbooks/workbooks.hpp"
 #include "addin/xl/cell_id.hpp"
@@ -19,39 +19,6 @@
 // sheets: a few are found by the handles that they show, which Excel finds, and more in what each sheet shows, read
 // whole, a sheet a pass. Those found nowhere are forgotten, as the edit's event would have had it.
 namespace dravik::addin {
-
-/// Why a pass follows a sheet whole.
-enum class Unsettling : std::uint8_t {
-    /// A tracked cell's place differs from what the cell was.
-    Differs,
-    /// The pass has not seen the sheet before, which may hold formulas of ours that no tracked cell holds.
-    Unseen,
-    /// Its cells called in a calculation that Excel told nothing of, as while a macro has turned events off: rows
-    /// or columns may have moved them there and away again.
-    CalledUnheard,
-    /// Its used range grew or shrank, with no event that told of it. Lines that came and went unseen leave the
-    /// cells beside them where others were calculated, so that a sheet from which a cell has gone is calculated
-    /// again, as an unseen one is.
-    LinesChanged,
-    /// A cell that shows an error is not the one that its place held: lines may have come and gone there and been
-    /// written again as they stood.
-    LabelLost,
-};
-
-/// What is left to follow of a workbook, a few sheets a pass: the sheets found unsettled, and why; the cells gone from
-/// followed sheets, which are sought on the others before they are forgotten, the sheets still to search, and those of
-/// the followed sheets whose lines may have come and gone; and the moves still to make.
-struct Following {
-    std::map<SheetId, Unsettling> sheets;
-    std::vector<MovingCell> sought;
-    std::vector<SheetId> to_search;
-    std::set<SheetId> lines_changed;
-    PendingShifts shifts;
-    /// The used ranges of the sheets whose lines came and went, as they were before.
-    std::map<SheetId, CellArea> used_before;
-
-    bool is_settled() const { return sheets.empty() && sought.empty() && !shifts.shifting; }
-};
 
 /// The cells gone from the sheets are sought on the others, `elsewhere`, in the passes after.
 void seek_elsewhere(std::vector<MovingCell> sought, const std::map<SheetId, Unsettling>& sheets,
