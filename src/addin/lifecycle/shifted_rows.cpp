@@ -20,6 +20,35 @@
 #include "addin/registry/tracked_cells.hpp"
 
 namespace dravik::addin {
+namespace {
+
+/// The blocks of the sheet's definitions, the cells that show handles.
+std::vector<Block> blocks_of_definitions(std::span<const CellDigest> digests) {
+    std::vector<CellDigest> definitions;
+    std::ranges::copy_if(digests, std::back_inserter(definitions),
+                         [](const CellDigest& digest) { return digest.handle.has_value(); });
+    return blocks_of(definitions);
+}
+
+/// Reads what each place of the blocks shows, one `Value2` a block, into `read_whole`.
+PlatformResult<> read_blocks_whole(const AutomationObject& worksheet, SheetId sheet, std::span<const Block> blocks,
+                                   std::unordered_map<CellId, std::optional<std::size_t>>& read_whole) {
+    for (const Block& block : blocks) {
+        DRAVIK_TRY(const AutomationObject range, worksheet.get_object("Range", {address_of(block.area)}));
+        DRAVIK_TRY(automation::Value shown, range.get("Value2"));
+        DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(shown), block.area));
+        for (std::int32_t row = block.area.first_row; row < block.area.end_row; ++row) {
+            for (std::int32_t column = block.area.first_column; column < block.area.end_column; ++column) {
+                const CellId place{sheet, row, column};
+                const std::string* text = texts.at(place);
+                read_whole.emplace(place, text ? std::optional(text_digest(*text)) : std::nullopt);
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
 
 PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
                                                const std::map<SheetId, AutomationObject>& worksheets, SheetId sheet,
@@ -53,40 +82,32 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
             return ShiftsTold::Later;
         }
     } else {
-        std::vector<CellDigest> definitions;
-        std::ranges::copy_if(digests, std::back_inserter(definitions),
-                             [](const CellDigest& digest) { return digest.handle.has_value(); });
+        const std::vector<Block> blocks = blocks_of_definitions(digests);
         std::size_t cells = 0;
-        const std::vector<Block> blocks = blocks_of(definitions);
         for (const Block& block : blocks)
             cells += static_cast<std::size_t>(size_of(block.area));
         if (cells + places_read > budget) {
             budget -= std::min(budget, places_read);
             return ShiftsTold::Not;
         }
-        for (const Block& block : blocks) {
-            DRAVIK_TRY(const AutomationObject range, worksheet->second.get_object("Range", {address_of(block.area)}));
-            DRAVIK_TRY(automation::Value shown, range.get("Value2"));
-            DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(shown), block.area));
-            for (std::int32_t row = block.area.first_row; row < block.area.end_row; ++row) {
-                for (std::int32_t column = block.area.first_column; column < block.area.end_column; ++column) {
-                    const CellId place{sheet, row, column};
-                    const std::string* text = texts.at(place);
-                    read_whole.emplace(place, text ? std::optional(text_digest(*text)) : std::nullopt);
-                }
-            }
-        }
+        DRAVIK_CHECK(read_blocks_whole(worksheet->second, sheet, blocks, read_whole));
         places_read += cells;
         DRAVIK_TRY(shifts, find_row_shifts(digests, read, cells + most_places_read_for_shifts));
     }
     budget -= std::min(budget, places_read);
     if (!shifts || !accounts_for_used_range(entry.id, digests, *shifts, following)) return ShiftsTold::Not;
+    return start_moves(entry, worksheets, sheet, *std::move(shifts), in_many_places, following, budget, r1c1);
+}
 
-    registry = workbooks_.registries().find(entry.id);
+PlatformResult<ShiftsTold> ShiftedRows::start_moves(const WorkbookEntry& entry,
+                                                    const std::map<SheetId, AutomationObject>& worksheets,
+                                                    SheetId sheet, RowShifts shifts, bool in_many_places,
+                                                    Following& following, std::size_t& budget, bool r1c1) {
+    const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
     if (!registry) return ShiftsTold::Followed;
     Shifting shifting{.sheet = sheet,
-                      .moves = std::move(shifts->moves),
-                      .gone = std::move(shifts->gone),
+                      .moves = std::move(shifts.moves),
+                      .gone = std::move(shifts.gone),
                       .calls_begun = registry->calls_begun(),
                       .places_revision = registry->places_revision()};
     // A pass that has read the definitions' blocks whole has spent what taking the moves would cost, and so has one

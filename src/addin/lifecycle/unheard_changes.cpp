@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -76,11 +77,40 @@ bool accounts_for(std::span<const CellArea> edited, const CellArea& before, cons
            edge_is_kept_or_edited(&CellArea::end_column);
 }
 
+/// The sheets whose lines came or went, as a used range that changed or texts that Excel rewrote alone tell.
+std::set<SheetId> sheets_shifted(const std::map<SheetId, Unsettling>& sheets,
+                                 std::span<const std::pair<CellId, std::string>> rewritten) {
+    std::set<SheetId> shifted;
+    for (const auto& [sheet, why] : sheets)
+        if (why == Unsettling::LinesChanged || why == Unsettling::CalledUnheard || why == Unsettling::LabelLost)
+            shifted.insert(sheet);
+    for (const auto& [cell, shown] : rewritten)
+        shifted.insert(cell.sheet);
+    return shifted;
+}
+
+/// The followed sheets where lines may have come and gone: all but those where only a place was found to differ.
+std::set<SheetId> sheets_whose_lines_may_have_changed(const std::map<SheetId, Unsettling>& sheets) {
+    std::set<SheetId> lines_changed;
+    for (const auto& [sheet, why] : sheets)
+        if (why != Unsettling::Differs) lines_changed.insert(sheet);
+    return lines_changed;
+}
+
+/// The workbook's sheets other than the followed ones.
+std::set<SheetId> sheets_not_followed(const std::map<SheetId, AutomationObject>& worksheets,
+                                      const std::map<SheetId, Unsettling>& sheets) {
+    std::set<SheetId> elsewhere;
+    for (const auto& [sheet, worksheet] : worksheets)
+        if (!sheets.contains(sheet)) elsewhere.insert(sheet);
+    return elsewhere;
+}
+
 }  // namespace
 
 void UnheardChanges::follow(const AutomationObject& application) {
     std::optional<bool> r1c1_style;
-    const auto r1c1 = [&] {
+    const std::function<bool()> r1c1 = [&] {
         if (!r1c1_style) r1c1_style = application.get_int("ReferenceStyle").value_or(0) == xl_r1c1;
         return *r1c1_style;
     };
@@ -102,67 +132,17 @@ void UnheardChanges::follow(const AutomationObject& application) {
         Following& workbook = following[entry.id];
         if (const auto known = following_.find(entry.id); known != following_.end())
             workbook = std::move(known->second);
-        const auto [changed, unseen] = sheets_whose_lines_changed(entry.id, *worksheets);
-        for (const auto& [sheet, before] : changed) {
-            workbook.sheets[sheet] = Unsettling::LinesChanged;
-            workbook.used_before.emplace(sheet, before);
-        }
-        // What a sheet held before its first call is not known: a formula of ours that no tracked cell holds may have
-        // come there as a macro wrote it, and is calculated.
-        for (const SheetId sheet : unseen)
-            workbook.sheets.emplace(sheet, Unsettling::Unseen);
-        for (const auto& [called, sheet] : called_unheard)
-            if (called == entry.id && worksheets->contains(sheet))
-                workbook.sheets.emplace(sheet, Unsettling::CalledUnheard);
+        note_unsettled_sheets(entry.id, *worksheets, called_unheard, workbook);
 
         std::size_t budget = most_cells_followed_at_a_pass;
-        // A workbook that one pass can follow whole is, so that cells are found wherever they went in that pass.
-        const auto whole_if_small = [&] {
-            // Looked up anew, since an event inside an automation call may have released the registry.
-            const WorkbookRegistry* now = workbooks_.registries().find(entry.id);
-            if (workbook.sheets.empty() || !now || now->tracked_cell_count() > budget) return;
-            // Save the sheet whose moves are being made a share at a pass, where nothing has changed since.
-            for (const auto& [sheet, worksheet] : *worksheets)
-                if (!workbook.shifts.shifting || workbook.shifts.shifting->sheet != sheet)
-                    workbook.sheets.emplace(sheet, Unsettling::Differs);
-        };
-        whole_if_small();
+        follow_whole_if_small(entry.id, *worksheets, workbook, budget);
         if (!workbook.is_settled()) std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1());
         CellId next = from;
         // What is left of the budget checks a slice at rest, once what a change has unsettled is followed.
         if (budget > 0 && workbook.sheets.empty()) {
-            auto checked = digests_to_check(entry, from);
-            if (!checked) continue;
-            auto& [digests, after] = *checked;
-            next = after;
-            // Only what a change has unsettled calls for a look at a whole sheet.
-            std::optional<SheetId> unsettled;
-            std::vector<CellDigest> failing;
-            const auto read =
-                read_places(*worksheets, digests, r1c1(), [&](const CellDigest& digest, PlaceShows shows) {
-                    if (formula_is_as_it_was(digest, shows) && handle_is_as_it_was(digest, shows)) {
-                        if (digest.shows_an_error && digest.label != label_refused) failing.push_back(digest);
-                        return true;
-                    }
-                    if (is_rewritten_in_place(entry.id, digest, shows)) return true;
-                    unsettled = digest.cell.sheet;
-                    return false;
-                });
-            budget -= std::min(budget, digests.size());
-            std::set<SheetId> labels_lost;
-            if (read && *read) {
-                labels_lost = labels_.sheets_of_lost_labels(entry.id, *worksheets, failing);
-                labels_.give_labels(entry.id, *worksheets, failing, labels_lost);
-            }
-            for (const SheetId sheet : labels_lost)
-                workbook.sheets.emplace(sheet, Unsettling::LabelLost);
-            // The slice is checked again once the sheet has been followed, for other sheets may differ too.
-            if (unsettled || !labels_lost.empty()) {
-                if (unsettled) workbook.sheets.emplace(*unsettled, Unsettling::Differs);
-                whole_if_small();
-                next = from;
-                std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1());
-            }
+            const std::optional<CellId> after = check_at_rest(entry, *worksheets, workbook, from, budget, r1c1);
+            if (!after) continue;
+            next = *after;
         }
         if (const auto shifted = std::exchange(workbook.shifts.to_confirm, std::nullopt)) next = {*shifted, 0, 0};
         if (next != CellId()) resume_at.emplace(entry.id, next);
@@ -179,16 +159,99 @@ void UnheardChanges::follow(const AutomationObject& application) {
     });
 }
 
+void UnheardChanges::note_unsettled_sheets(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
+                                           const std::set<std::pair<WorkbookId, SheetId>>& called_unheard,
+                                           Following& following) {
+    const auto [changed, unseen] = sheets_whose_lines_changed(workbook, worksheets);
+    for (const auto& [sheet, before] : changed) {
+        following.sheets[sheet] = Unsettling::LinesChanged;
+        following.used_before.emplace(sheet, before);
+    }
+    // What a sheet held before its first call is not known: a formula of ours that no tracked cell holds may have
+    // come there as a macro wrote it, and is calculated.
+    for (const SheetId sheet : unseen)
+        following.sheets.emplace(sheet, Unsettling::Unseen);
+    for (const auto& [called, sheet] : called_unheard)
+        if (called == workbook && worksheets.contains(sheet))
+            following.sheets.emplace(sheet, Unsettling::CalledUnheard);
+}
+
+void UnheardChanges::follow_whole_if_small(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
+                                           Following& following, std::size_t budget) const {
+    // Looked up anew, since an event inside an automation call may have released the registry.
+    const WorkbookRegistry* registry = workbooks_.registries().find(workbook);
+    if (following.sheets.empty() || !registry || registry->tracked_cell_count() > budget) return;
+    // Save the sheet whose moves are being made a share at a pass, where nothing has changed since.
+    for (const auto& [sheet, worksheet] : worksheets)
+        if (!following.shifts.shifting || following.shifts.shifting->sheet != sheet)
+            following.sheets.emplace(sheet, Unsettling::Differs);
+}
+
+std::optional<CellId> UnheardChanges::check_at_rest(const WorkbookEntry& entry,
+                                                    const std::map<SheetId, AutomationObject>& worksheets,
+                                                    Following& following, const CellId& from, std::size_t& budget,
+                                                    const std::function<bool()>& r1c1) {
+    auto checked = digests_to_check(entry, from);
+    if (!checked) return std::nullopt;
+    const auto& [digests, next] = *checked;
+    // Only what a change has unsettled calls for a look at a whole sheet.
+    std::optional<SheetId> unsettled;
+    std::vector<CellDigest> failing;
+    const auto read = read_places(worksheets, digests, r1c1(), [&](const CellDigest& digest, PlaceShows shows) {
+        if (formula_is_as_it_was(digest, shows) && handle_is_as_it_was(digest, shows)) {
+            if (digest.shows_an_error && digest.label != label_refused) failing.push_back(digest);
+            return true;
+        }
+        if (is_rewritten_in_place(entry.id, digest, shows)) return true;
+        unsettled = digest.cell.sheet;
+        return false;
+    });
+    budget -= std::min(budget, digests.size());
+    std::set<SheetId> labels_lost;
+    if (read && *read) {
+        labels_lost = labels_.sheets_of_lost_labels(entry.id, worksheets, failing);
+        labels_.give_labels(entry.id, worksheets, failing, labels_lost);
+    }
+    for (const SheetId sheet : labels_lost)
+        following.sheets.emplace(sheet, Unsettling::LabelLost);
+    if (!unsettled && labels_lost.empty()) return next;
+    // The slice is checked again once the sheet has been followed, for other sheets may differ too.
+    if (unsettled) following.sheets.emplace(*unsettled, Unsettling::Differs);
+    follow_whole_if_small(entry.id, worksheets, following, budget);
+    std::ignore = follow_unsettled(entry, worksheets, following, budget, r1c1());
+    return from;
+}
+
 PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
                                                   const std::map<SheetId, AutomationObject>& worksheets,
                                                   Following& following, std::size_t& budget, bool r1c1) {
+    DRAVIK_TRY(const bool shifted, follow_shifted_rows(entry, worksheets, following, budget, r1c1));
+    if (shifted) return {};
+    // Else the sheets found unsettled are followed whole, as many as the budget has room for and at least one; then
+    // the other sheets, for the cells that went from those to nowhere that they show.
+    DRAVIK_TRY(const bool registry_held, follow_sheets_whole(entry, worksheets, following, budget, r1c1));
+    if (!registry_held) return {};
+    while (following.sheets.empty() && !following.to_search.empty() && budget > 0) {
+        const SheetId sheet = following.to_search.back();
+        following.to_search.pop_back();
+        DRAVIK_TRY(const std::size_t read, sought_cells_.search_sheet(entry.id, worksheets, sheet, following, r1c1));
+        budget -= std::min(budget, read);
+    }
+    if (following.sheets.empty() && following.to_search.empty() && !following.sought.empty())
+        return sought_cells_.forget_sought(entry.id, worksheets, following);
+    return {};
+}
+
+PlatformResult<bool> UnheardChanges::follow_shifted_rows(const WorkbookEntry& entry,
+                                                         const std::map<SheetId, AutomationObject>& worksheets,
+                                                         Following& following, std::size_t& budget, bool r1c1) {
     // Rows that came and went are followed in a few reads where the definitions' handles tell how they moved cells.
     // Moving them costs what reading them would, so the rest, the check at rest included, waits for the next pass.
     if (following.shifts.shifting) {
         DRAVIK_TRY(const bool shifted, shifted_rows_.make_next_share(entry, worksheets, following, budget, r1c1));
         if (shifted) {
             budget = 0;
-            return {};
+            return true;
         }
     }
     for (auto sheet = following.sheets.begin(); sheet != following.sheets.end();) {
@@ -207,17 +270,21 @@ PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
             following.sheets.erase(sheet);
         }
         budget = 0;
-        return {};
+        return true;
     }
-    // Else the sheets found unsettled are followed whole, as many as the budget has room for and at least one; then
-    // the other sheets, for the cells that went from those to nowhere that they show.
+    return false;
+}
+
+PlatformResult<bool> UnheardChanges::follow_sheets_whole(const WorkbookEntry& entry,
+                                                         const std::map<SheetId, AutomationObject>& worksheets,
+                                                         Following& following, std::size_t& budget, bool r1c1) {
     bool first = true;
     while (!following.sheets.empty() && (first || budget > 0)) {
         first = false;
         std::map<SheetId, Unsettling> sheets;
         std::vector<CellDigest> digests;
         const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-        if (!registry) return {};
+        if (!registry) return false;
         for (auto sheet = following.sheets.begin(); sheet != following.sheets.end();) {
             std::vector<CellDigest> more = digests_of_sheet(*registry, sheet->first);
             if (!sheets.empty() && digests.size() + more.size() > budget) break;
@@ -231,15 +298,7 @@ PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
         DRAVIK_TRY(const std::size_t read, follow_sheets(entry, worksheets, digests, sheets, following, r1c1));
         budget -= std::min(budget, read);
     }
-    while (following.sheets.empty() && !following.to_search.empty() && budget > 0) {
-        const SheetId sheet = following.to_search.back();
-        following.to_search.pop_back();
-        DRAVIK_TRY(const std::size_t read, sought_cells_.search_sheet(entry.id, worksheets, sheet, following, r1c1));
-        budget -= std::min(budget, read);
-    }
-    if (following.sheets.empty() && following.to_search.empty() && !following.sought.empty())
-        return sought_cells_.forget_sought(entry.id, worksheets, following);
-    return {};
+    return true;
 }
 
 void UnheardChanges::note_heard(const SheetKey& sheet, const SheetChange& change) {
@@ -403,28 +462,8 @@ PlatformResult<UnheardChanges::PlacesRead> UnheardChanges::read_unsettled_places
     WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets, std::span<const CellDigest> digests,
     bool r1c1) {
     PlacesRead read{.cells_read = digests.size()};
-    // What the registry holds of each cell is looked up anew after the automation calls, since an event that arrives
-    // inside one may release the registry.
-    const auto unsettle = [&](const CellId& cell, std::optional<std::string> formula, Unsettled how,
-                              const std::string* value = nullptr) {
-        const WorkbookRegistry* registry = registry_tracking(workbook, cell);
-        if (!registry) return;
-        read.unsettled.insert(cell);
-        std::string shape = formula ? formula_shape(*formula) : std::string();
-        read.moving.push_back({cell, std::move(formula), std::move(shape), registry->shown_handle(cell), how,
-                               value ? std::optional(*value) : std::nullopt});
-    };
     const auto displace = [&](const CellId& cell, std::optional<std::string> formula, const std::string* value) {
-        unsettle(cell, std::move(formula), Unsettled::Displaced, value);
-    };
-    /// A place that shows another text than the cell's formula as it was, which may still be the formula in another
-    /// form: Excel is asked for it in every form that it knows.
-    struct DifferingPlace {
-        CellId cell;
-        std::optional<std::string> formula;
-        std::string shown;
-        bool handle_as_it_was;
-        std::optional<std::string> value;
+        unsettle(read, workbook, cell, std::move(formula), Unsettled::Displaced, value);
     };
     std::map<SheetId, std::vector<DifferingPlace>> differing;
     DRAVIK_CHECK(read_places(worksheets, digests, r1c1, [&](const CellDigest& digest, const PlaceShows& shows) {
@@ -442,7 +481,7 @@ PlatformResult<UnheardChanges::PlacesRead> UnheardChanges::read_unsettled_places
         const Standing standing = standing_of(formula, *shows.formula);
         // A cell that shows no formula in one form shows none in any.
         if (standing == Standing::Gone && !is_formula(*shows.formula)) {
-            unsettle(digest.cell, std::move(formula), Unsettled::Gone);
+            unsettle(read, workbook, digest.cell, std::move(formula), Unsettled::Gone);
         } else if (standing == Standing::Same) {
             accept_formula(digest.cell, *shows.formula);
             if (!handle_as_it_was) displace(digest.cell, std::move(formula), shows.value);
@@ -452,28 +491,46 @@ PlatformResult<UnheardChanges::PlacesRead> UnheardChanges::read_unsettled_places
         }
         return true;
     }));
-    for (auto& [sheet, places] : differing) {
-        std::vector<CellDigest> cells;
-        for (const DifferingPlace& place : places)
-            cells.push_back({place.cell, std::nullopt, std::nullopt});
-        // They came in the order of the blocks read, which go a column at a time through a sparse run of rows, and
-        // blocks are made of cells in order.
-        std::ranges::sort(cells, {}, &CellDigest::cell);
-        DRAVIK_TRY(const auto forms, forms_of(worksheets.at(sheet), cells, formula_properties_));
-        for (DifferingPlace& place : places) {
-            const Standing standing = standing_of(place.formula, forms.at(place.cell));
-            if (standing == Standing::Same) {
-                accept_formula(place.cell, place.shown);
-                if (!place.handle_as_it_was)
-                    displace(place.cell, std::move(place.formula), place.value ? &*place.value : nullptr);
-                continue;
-            }
-            if (standing == Standing::Rewritten) read.rewritten.emplace_back(place.cell, place.shown);
-            unsettle(place.cell, std::move(place.formula),
-                     standing == Standing::Rewritten ? Unsettled::Rewritten : Unsettled::Gone);
-        }
-    }
+    for (auto& [sheet, places] : differing)
+        DRAVIK_CHECK(read_differing_places(workbook, worksheets.at(sheet), std::move(places), read));
     return read;
+}
+
+void UnheardChanges::unsettle(PlacesRead& read, WorkbookId workbook, const CellId& cell,
+                              std::optional<std::string> formula, Unsettled how, const std::string* value) const {
+    // What the registry holds of each cell is looked up anew after the automation calls, since an event that arrives
+    // inside one may release the registry.
+    const WorkbookRegistry* registry = registry_tracking(workbook, cell);
+    if (!registry) return;
+    read.unsettled.insert(cell);
+    std::string shape = formula ? formula_shape(*formula) : std::string();
+    read.moving.push_back({cell, std::move(formula), std::move(shape), registry->shown_handle(cell), how,
+                           value ? std::optional(*value) : std::nullopt});
+}
+
+PlatformResult<> UnheardChanges::read_differing_places(WorkbookId workbook, const AutomationObject& worksheet,
+                                                       std::vector<DifferingPlace> places, PlacesRead& read) {
+    std::vector<CellDigest> cells;
+    for (const DifferingPlace& place : places)
+        cells.push_back({place.cell, std::nullopt, std::nullopt});
+    // They came in the order of the blocks read, which go a column at a time through a sparse run of rows, and
+    // blocks are made of cells in order.
+    std::ranges::sort(cells, {}, &CellDigest::cell);
+    DRAVIK_TRY(const auto forms, forms_of(worksheet, cells, formula_properties_));
+    for (DifferingPlace& place : places) {
+        const Standing standing = standing_of(place.formula, forms.at(place.cell));
+        if (standing == Standing::Same) {
+            accept_formula(place.cell, place.shown);
+            if (!place.handle_as_it_was)
+                unsettle(read, workbook, place.cell, std::move(place.formula), Unsettled::Displaced,
+                         place.value ? &*place.value : nullptr);
+            continue;
+        }
+        if (standing == Standing::Rewritten) read.rewritten.emplace_back(place.cell, place.shown);
+        unsettle(read, workbook, place.cell, std::move(place.formula),
+                 standing == Standing::Rewritten ? Unsettled::Rewritten : Unsettled::Gone);
+    }
+    return {};
 }
 
 PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& entry,
@@ -494,25 +551,12 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
         return sheet.second != Unsettling::Differs;
     });
     const bool any_left = std::ranges::any_of(moving, [](const MovingCell& cell) { return has_left(cell); });
-    // Sheets whose lines came or went, as a used range that changed or texts that Excel rewrote alone tell.
-    std::set<SheetId> shifted;
-    for (const auto& [sheet, why] : sheets)
-        if (why == Unsettling::LinesChanged || why == Unsettling::CalledUnheard || why == Unsettling::LabelLost)
-            shifted.insert(sheet);
-    for (const auto& [cell, shown] : rewritten)
-        shifted.insert(cell.sheet);
-    const auto recalculate_failing = [&](const std::set<SheetId>& whole, std::vector<CellId> cells) {
-        std::erase_if(shifted, [&](SheetId sheet) { return whole.contains(sheet); });
-        if (const WorkbookRegistry* registry = workbooks_.registries().find(entry.id))
-            std::ranges::move(failing_cells(*registry, shifted), std::back_inserter(cells));
-        // A mark that fails is made again once the cells are due for other reasons; the moves stand.
-        std::ignore = recalculate(worksheets, whole, cells);
-    };
+    std::set<SheetId> shifted = sheets_shifted(sheets, rewritten);
     if (!any_left) {
         for (const auto& [cell, shown] : rewritten)
             accept_formula(cell, shown);
         if (!looks_for_places) {
-            recalculate_failing({}, {});
+            recalculate_with_failing(entry.id, worksheets, std::move(shifted), {}, {});
             return cells_read;
         }
     }
@@ -528,23 +572,30 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     const auto& [candidates, used_cells_read] = found;
     cells_read += used_cells_read;
     // Cells gone from here may have gone to another of the workbook's sheets, which later passes look at.
-    std::set<SheetId> elsewhere;
-    for (const auto& [sheet, worksheet] : worksheets)
-        if (!sheets.contains(sheet)) elsewhere.insert(sheet);
+    const std::set<SheetId> elsewhere = sheets_not_followed(worksheets, sheets);
     const std::vector<CellMove> moves = find_moves(moving, candidates);
-    std::set<SheetId> lines_changed;
-    for (const auto& [sheet, why] : sheets)
-        if (why != Unsettling::Differs) lines_changed.insert(sheet);
     WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-    Moved moved =
-        registry ? move_cells(*registry, moves, moves.size(), moving, candidates, lines_changed, !elsewhere.empty())
-                 : Moved();
+    Moved moved = registry ? move_cells(*registry, moves, moves.size(), moving, candidates,
+                                        sheets_whose_lines_may_have_changed(sheets), !elsewhere.empty())
+                           : Moved();
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone.
     for (const auto& [cell, shown] : rewritten)
         if (registry_tracking(entry.id, cell)) accept_formula(cell, shown);
-    recalculate_failing(moved.sheets_to_recalculate, std::move(moved.cells_to_recalculate));
+    recalculate_with_failing(entry.id, worksheets, std::move(shifted), moved.sheets_to_recalculate,
+                             std::move(moved.cells_to_recalculate));
     return cells_read;
+}
+
+void UnheardChanges::recalculate_with_failing(WorkbookId workbook,
+                                              const std::map<SheetId, AutomationObject>& worksheets,
+                                              std::set<SheetId> shifted, const std::set<SheetId>& whole,
+                                              std::vector<CellId> cells) {
+    std::erase_if(shifted, [&](SheetId sheet) { return whole.contains(sheet); });
+    if (const WorkbookRegistry* registry = workbooks_.registries().find(workbook))
+        std::ranges::move(failing_cells(*registry, shifted), std::back_inserter(cells));
+    // A mark that fails is made again once the cells are due for other reasons; the moves stand.
+    std::ignore = recalculate(worksheets, whole, cells);
 }
 
 }  // namespace dravik::addin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -74,6 +75,20 @@ public:
     std::size_t sheets_remembered() const { return used_ranges_.size(); }
 
 private:
+    /// The sheets of the workbook whose used ranges changed, those seen for the first time, and those whose cells
+    /// called unheard are to be followed.
+    void note_unsettled_sheets(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
+                               const std::set<std::pair<WorkbookId, SheetId>>& called_unheard, Following& following);
+    /// A workbook that one pass can follow whole, within the budget, is, so that cells are found wherever they went in
+    /// that pass, once any sheet of it is to be followed.
+    void follow_whole_if_small(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
+                               Following& following, std::size_t budget) const;
+    /// Checks a slice of the workbook's cells at rest, from `from`, and follows at once what it finds unsettled, within
+    /// the budget, which it lowers by what it reads. Answers where the next pass goes on, none where the registry is
+    /// gone. `r1c1` asks Excel for its reference style only where a read needs it.
+    std::optional<CellId> check_at_rest(const WorkbookEntry& entry,
+                                        const std::map<SheetId, AutomationObject>& worksheets, Following& following,
+                                        const CellId& from, std::size_t& budget, const std::function<bool()>& r1c1);
     /// The tracked cells of the workbook's recorded sheets, in order, from that cell on and as many as a pass at rest
     /// checks; and the cell where the next pass goes on, which is the first when it starts again.
     std::optional<std::pair<std::vector<CellDigest>, CellId>> digests_to_check(const WorkbookEntry& entry,
@@ -99,6 +114,16 @@ private:
     /// sheets. Within the budget of cells to read that the pass has left, which it lowers by what it reads.
     PlatformResult<> follow_unsettled(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
                                       Following& following, std::size_t& budget, bool r1c1);
+    /// Follows the rows that came and went on a sheet found unsettled, as its definitions' handles tell them, or makes
+    /// the next share of the moves that they made. Answers whether that took the pass, whose budget it then spends.
+    PlatformResult<bool> follow_shifted_rows(const WorkbookEntry& entry,
+                                             const std::map<SheetId, AutomationObject>& worksheets,
+                                             Following& following, std::size_t& budget, bool r1c1);
+    /// Follows the sheets found unsettled whole, as many as the budget has room for and at least one. Answers false
+    /// where the workbook's registry is gone.
+    PlatformResult<bool> follow_sheets_whole(const WorkbookEntry& entry,
+                                             const std::map<SheetId, AutomationObject>& worksheets,
+                                             Following& following, std::size_t& budget, bool r1c1);
     /// What the places of the cells, whose digests these are, show that differs from what the cells were.
     struct PlacesRead {
         /// The cells whose places may hold another cell now.
@@ -108,18 +133,38 @@ private:
         std::vector<std::pair<CellId, std::string>> rewritten;
         std::size_t cells_read = 0;
     };
+    /// A place that shows another text than the cell's formula as it was, which may still be the formula in another
+    /// form: Excel is asked for it in every form that it knows.
+    struct DifferingPlace {
+        CellId cell;
+        std::optional<std::string> formula;
+        std::string shown;
+        bool handle_as_it_was;
+        std::optional<std::string> value;
+    };
     /// The registry of the workbook, where it tracks the cell.
     const WorkbookRegistry* registry_tracking(WorkbookId workbook, const CellId& cell) const;
     /// Reads the places, and accepts the texts that are the cells' formulas in another form.
     PlatformResult<PlacesRead> read_unsettled_places(WorkbookId workbook,
                                                      const std::map<SheetId, AutomationObject>& worksheets,
                                                      std::span<const CellDigest> digests, bool r1c1);
+    /// The cell's place may hold another cell now, as `how` says, and shows `value`.
+    void unsettle(PlacesRead& read, WorkbookId workbook, const CellId& cell, std::optional<std::string> formula,
+                  Unsettled how, const std::string* value = nullptr) const;
+    /// Asks Excel for the places of one sheet in every form that it knows, and takes each as its cell's formula, or
+    /// its cell as rewritten alone or gone.
+    PlatformResult<> read_differing_places(WorkbookId workbook, const AutomationObject& worksheet,
+                                           std::vector<DifferingPlace> places, PlacesRead& read);
     /// Follows what was done to the sheets' cells, whose digests these are; answers how many cells it read.
     PlatformResult<std::size_t> follow_sheets(const WorkbookEntry& entry,
                                               const std::map<SheetId, AutomationObject>& worksheets,
                                               std::span<const CellDigest> digests,
                                               const std::map<SheetId, Unsettling>& sheets, Following& following,
                                               bool r1c1);
+    /// Has Excel calculate the sheets `whole` and the cells, and the failing cells of the other sheets whose lines came
+    /// and went, `shifted`.
+    void recalculate_with_failing(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
+                                  std::set<SheetId> shifted, const std::set<SheetId>& whole, std::vector<CellId> cells);
     /// As the formula bar shows them, in this style or the other, asking Excel only for the properties that it knows.
     PlatformResult<automation::Value> read_formulas(const AutomationObject& range, bool r1c1);
 
