@@ -101,7 +101,7 @@ BrowserSnapshot snapshot_workbook(Workbooks& workbooks, Engine& engine, std::str
     const WorkbookRegistry* registry = workbooks.registries().find(workbook->id);
     if (registry) {
         snapshot.objects = registry_objects(*registry, engine);
-        for (auto& [cell, message] : registry->diagnostics())
+        for (auto& [cell, message] : registry->cells().diagnostics())
             snapshot.diagnostics.push_back(
                 {cell.sheet, "", std::int64_t{cell.row} + 1, std::int64_t{cell.column} + 1, std::move(message)});
         std::ranges::stable_sort(snapshot.diagnostics, {}, [](const BrowserDiagnostic& diagnostic) {
@@ -113,7 +113,7 @@ BrowserSnapshot snapshot_workbook(Workbooks& workbooks, Engine& engine, std::str
     if (registry)
         for (BrowserObjectEntry& entry : engine_objects)
             for (BrowserCell& cell : entry.locations)
-                cell.formula = registry->present_formula(cell_of(cell)).value_or("");
+                cell.formula = registry->cells().present_formula(cell_of(cell)).value_or("");
     std::ranges::move(engine_objects, std::back_inserter(snapshot.objects));
 
     for (BrowserDiagnostic& diagnostic : snapshot.diagnostics)

@@ -88,7 +88,7 @@ void vj_engine_unsubscribe(const std::uint16_t* key, std::size_t length) {
             // tells what it asks.
             for (const auto& [workbook, cell] : unsubscribe(main->engine, *decoded))
                 if (WorkbookRegistry* registry = main->workbooks.registries().find(workbook))
-                    registry->note_subscription_lost(cell);
+                    registry->cells().note_subscription_lost(cell);
         },
         [] {});
 }

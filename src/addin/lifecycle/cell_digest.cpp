@@ -13,7 +13,7 @@ CellDigest digest_of(const CellId& cell, const TrackedCell& tracked) {
 
 std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet) {
     std::vector<CellDigest> digests;
-    registry.visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
+    registry.cells().visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
         if (cell.sheet != sheet) return false;
         digests.push_back(digest_of(cell, tracked));
         return true;
@@ -24,7 +24,7 @@ std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, Sheet
 std::vector<CellId> failing_cells(const WorkbookRegistry& registry, const std::set<SheetId>& sheets) {
     std::vector<CellId> cells;
     for (const SheetId sheet : sheets)
-        registry.visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
+        registry.cells().visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
             if (cell.sheet != sheet) return false;
             if (tracked.shows_an_error) cells.push_back(cell);
             return true;

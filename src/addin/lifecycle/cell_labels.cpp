@@ -26,7 +26,7 @@ std::set<SheetId> CellLabels::sheets_of_lost_labels(WorkbookId workbook,
         // Any label of the sheet's may stand at another cell now.
         if (WorkbookRegistry* registry = workbooks_.registries().find(workbook)) {
             for (const CellId& cell : failing_cells(*registry, {digest.cell.sheet}))
-                if (registry->label(cell) != label_refused) registry->note_label(cell, 0);
+                if (registry->cells().label(cell) != label_refused) registry->cells().note_label(cell, 0);
         }
     }
     return lost;
@@ -42,7 +42,7 @@ void CellLabels::give_labels(WorkbookId workbook, const std::map<SheetId, Automa
         const bool given = range->put("ID", text_of(label)).has_value();
         // Looked up anew, since an event inside an automation call may have released the registry.
         if (WorkbookRegistry* registry = workbooks_.registries().find(workbook))
-            registry->note_label(digest.cell, given ? label : label_refused);
+            registry->cells().note_label(digest.cell, given ? label : label_refused);
     }
 }
 

@@ -197,9 +197,9 @@ Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, st
             // same formula.
             if (search_elsewhere && cell.formula && cell.handle && !moved_to.contains(cell.cell)) {
                 // Its jobs would wait for a place that no longer calls.
-                registry.note_cell_left(cell.cell);
+                registry.cells().note_cell_left(cell.cell);
                 moved.sought.push_back(cell);
-                moved.sought.back().calls_when_sought = registry.calls_begun();
+                moved.sought.back().calls_when_sought = registry.cells().calls_begun();
             } else {
                 forgotten.push_back(cell.cell);
             }
@@ -215,12 +215,12 @@ Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, st
     // once the cells have moved, replaces it. Excel may make the call before the marking returns, so this comes first.
     for (const MovingCell& cell : cells)
         if (cell.how == Unsettled::Displaced && !moved_from.contains(cell.cell) && !moved_to.contains(cell.cell))
-            registry.note_shown_until_called(cell.cell, cell.place_shows);
+            registry.cells().note_shown_until_called(cell.cell, cell.place_shows);
 
     // The places that show a formula of ours and that no tracked cell holds, where their sheets are not calculated
     // whole anyway.
     for (const Candidate& candidate : candidates)
-        if (!registry.tracks(candidate.place) && !moved.sheets_to_recalculate.contains(candidate.place.sheet))
+        if (!registry.cells().tracks(candidate.place) && !moved.sheets_to_recalculate.contains(candidate.place.sheet))
             moved.cells_to_recalculate.push_back(candidate.place);
     return moved;
 }

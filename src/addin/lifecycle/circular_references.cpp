@@ -104,7 +104,7 @@ bool CircularReferences::circle_changed_on_next_sheet(const AutomationObject& ap
         const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
         if (!registry) continue;
         for (const auto& [sheet, recorded] : entry.sheets)
-            if (registry->tracks_any_on(sheet)) sheets.emplace_back(entry, sheet);
+            if (registry->cells().tracks_any_on(sheet)) sheets.emplace_back(entry, sheet);
     }
     if (sheets.empty()) return false;
     const auto& [entry, sheet] = sheets[next_sheet_asked_++ % sheets.size()];
@@ -123,12 +123,12 @@ PlatformResult<> CircularReferences::look_at(const AutomationObject& application
                                              std::map<std::pair<WorkbookId, SheetId>, std::string>& circles) {
     const auto tracked_on = [&](SheetId sheet) {
         const WorkbookRegistry* registry = workbooks_.registries().find(workbook.id);
-        return registry ? registry->cells_in_areas(sheet, std::array{CellArea{}}) : std::vector<CellId>();
+        return registry ? registry->cells().cells_in_areas(sheet, std::array{CellArea{}}) : std::vector<CellId>();
     };
     std::vector<SheetId> sheets;
     if (const WorkbookRegistry* registry = workbooks_.registries().find(workbook.id)) {
         for (const auto& [sheet, recorded] : workbook.sheets)
-            if (registry->tracks_any_on(sheet)) sheets.push_back(sheet);
+            if (registry->cells().tracks_any_on(sheet)) sheets.push_back(sheet);
     }
     if (sheets.empty()) return {};
     DRAVIK_TRY(const auto worksheets, recorded_worksheets(application, workbook));
@@ -158,7 +158,8 @@ PlatformResult<> CircularReferences::look_at(const AutomationObject& application
         const std::vector<CellId> cells = tracked_on(sheet);
         const WorkbookRegistry* registry = workbooks_.registries().find(workbook.id);
         if (!registry || cells.empty()) continue;
-        Marking marking{{workbook.id, sheet}, cells, registry->calls_begun(), workbooks_.calculations_told(), passes_};
+        Marking marking{
+            {workbook.id, sheet}, cells, registry->cells().calls_begun(), workbooks_.calculations_told(), passes_};
         if (!mark_cells_dirty(worksheet->second, cells)) {
             looked_at_all_ = false;
             continue;
@@ -177,7 +178,7 @@ void CircularReferences::forget_uncalled() {
         WorkbookRegistry* registry = workbooks_.registries().find(marking.sheet.workbook);
         if (!registry) return true;
         for (const CellId& cell : marking.cells)
-            if (registry->tracks(cell) && !registry->has_called_since(cell, marking.calls_before))
+            if (registry->cells().tracks(cell) && !registry->cells().has_called_since(cell, marking.calls_before))
                 registry->forget_cell(cell);
         return true;
     });

@@ -125,7 +125,7 @@ PlatformResult<> mark_sheet_due(Workbooks& workbooks, const AutomationObject& ap
     const WorkbookRegistry* registry = workbooks.registries().find(key.workbook);
     if (!registry) return {};
     const std::vector<CellId> cells = registry->cells_due_for_recalculation(key.sheet, companion_attached);
-    const std::uint64_t calls_before = registry->calls_begun();
+    const std::uint64_t calls_before = registry->cells().calls_begun();
     DRAVIK_CHECK(mark_cells_dirty(worksheet, cells));
     if (WorkbookRegistry* marked = workbooks.registries().find(key.workbook))
         marked->note_marked_for_recalculation(cells, calls_before);

@@ -39,7 +39,7 @@ void note_renamed_sheets(Workbooks& workbooks, WorkbookId id, const std::map<She
     if (!registry) return;
     for (const auto& [sheet, name] : recorded_sheet_names(workbooks.table(), id))
         if (const auto before = names_before.find(sheet); before != names_before.end() && before->second != name)
-            registry->note_sheet_renamed(sheet);
+            registry->cells().note_sheet_renamed(sheet);
 }
 
 /// The worksheets of the sheets that the workbook records, where each is still there under its sheet's recorded name,
@@ -62,11 +62,12 @@ std::optional<std::vector<OpenWorksheet>> sheets_as_recorded(const WorkbookEntry
 /// The sheet's first tracked cells whose formula their last call read.
 std::vector<CellFormula> identifying_cells(const WorkbookRegistry& registry, SheetId sheet) {
     std::vector<CellFormula> cells;
-    registry.visit_formulas_from(CellId{.sheet = sheet}, [&](const CellId& cell, const auto& formula, const auto&) {
-        if (cell.sheet != sheet) return false;
-        if (formula) cells.emplace_back(cell, *formula);
-        return cells.size() < cells_that_identify_a_sheet;
-    });
+    registry.cells().visit_formulas_from(CellId{.sheet = sheet},
+                                         [&](const CellId& cell, const auto& formula, const auto&) {
+                                             if (cell.sheet != sheet) return false;
+                                             if (formula) cells.emplace_back(cell, *formula);
+                                             return cells.size() < cells_that_identify_a_sheet;
+                                         });
     return cells;
 }
 

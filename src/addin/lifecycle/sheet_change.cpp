@@ -123,8 +123,8 @@ std::vector<TrackedFormula> tracked_formulas(const WorkbookRegistry* registry, S
                                              std::span<const CellArea> areas) {
     std::vector<TrackedFormula> tracked;
     if (registry)
-        for (const CellId& cell : registry->cells_in_areas(sheet, areas))
-            tracked.push_back({cell, registry->last_formula(cell)});
+        for (const CellId& cell : registry->cells().cells_in_areas(sheet, areas))
+            tracked.push_back({cell, registry->cells().last_formula(cell)});
     return tracked;
 }
 
@@ -137,7 +137,7 @@ std::optional<std::string> formula_if_shown_unchanged(const std::optional<std::s
 
 /// The cell at the place has called with the formula that Excel has there now.
 bool is_current(const WorkbookRegistry& registry, const CellId& place, const FormulaForms& forms) {
-    return registry.tracks(place) && !has_another_formula(registry.last_formula(place), forms);
+    return registry.cells().tracks(place) && !has_another_formula(registry.cells().last_formula(place), forms);
 }
 
 bool same_size(const CellArea& a, const CellArea& b) {
@@ -266,14 +266,15 @@ PlatformResult<> SheetChanges::follow_cells(const SheetKey& sheet, const SheetCh
         // Where a kept cell's formula is not known, the change may have been its edit.
         if (WorkbookRegistry* registry = registries_.find(sheet.workbook))
             for (const TrackedFormula& tracked : kept)
-                registry->note_named_by_change(tracked.cell);
+                registry->cells().note_named_by_change(tracked.cell);
     }
 
     // The other half of a cut and paste comes right after the first, before anything is calculated, and is as large.
     const std::optional<LastChange> last = std::exchange(last_, std::nullopt);
     const WorkbookRegistry* registry = registries_.find(sheet.workbook);
     const bool is_other_half = last && registry && change.areas.size() == 1 && last->sheet.workbook == sheet.workbook &&
-                               last->calls == registry->calls_begun() && same_size(last->area, change.areas.front());
+                               last->calls == registry->cells().calls_begun() &&
+                               same_size(last->area, change.areas.front());
     if (is_other_half) {
         DRAVIK_CHECK(move_cut_cells(*last, sheet, change, forgotten));
     }
@@ -287,7 +288,7 @@ PlatformResult<> SheetChanges::follow_cells(const SheetKey& sheet, const SheetCh
     last_ = LastChange{.sheet = sheet,
                        .area = change.areas.front(),
                        .worksheet = change.worksheet,
-                       .calls = registry ? registry->calls_begun() : 0,
+                       .calls = registry ? registry->cells().calls_begun() : 0,
                        .kept = std::move(kept),
                        .forgotten = std::move(forgotten)};
     return {};
@@ -316,8 +317,8 @@ void SheetChanges::forget(WorkbookId workbook, std::vector<Forgotten>& cells) co
     WorkbookRegistry* registry = registries_.find(workbook);
     if (!registry) return;
     for (Forgotten& cell : cells) {
-        cell.defines = registry->keys_defined_by(cell.tracked.cell);
-        cell.shown_handle = registry->shown_handle(cell.tracked.cell);
+        cell.defines = registry->cells().keys_defined_by(cell.tracked.cell);
+        cell.shown_handle = registry->cells().shown_handle(cell.tracked.cell);
         registry->forget_cell(cell.tracked.cell, cell.emptied ? Names::Left : Names::KeptForAnEdit);
     }
 }
@@ -350,7 +351,7 @@ PlatformResult<bool> SheetChanges::follow_forgotten(const LastChange& last, cons
     if (!registry) return false;
     registry->move_cells(moves);
     for (Claim& claim : claims) {
-        if (registry->tracks(claim.place)) registry->forget_cell(claim.place);
+        if (registry->cells().tracks(claim.place)) registry->forget_cell(claim.place);
         registry->claim_keys(claim.place, claim.cell->defines, std::move(claim.formula), claim.cell->shown_handle);
     }
     return true;

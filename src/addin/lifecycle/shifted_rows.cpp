@@ -108,8 +108,8 @@ PlatformResult<ShiftsTold> ShiftedRows::start_moves(const WorkbookEntry& entry,
     Shifting shifting{.sheet = sheet,
                       .moves = std::move(shifts.moves),
                       .gone = std::move(shifts.gone),
-                      .calls_begun = registry->calls_begun(),
-                      .places_revision = registry->places_revision()};
+                      .calls_begun = registry->cells().calls_begun(),
+                      .places_revision = registry->cells().places_revision()};
     // A pass that has read the definitions' blocks whole has spent what taking the moves would cost, and so has one
     // that found more moves than a share.
     if (in_many_places || shifting.moves.size() > most_cells_moved_at_a_pass) {
@@ -128,12 +128,13 @@ PlatformResult<> ShiftedRows::take(const WorkbookEntry& entry, const std::map<Sh
     if (!registry) return {};
     std::vector<MovingCell> gone;
     for (const CellId& cell : std::exchange(shifting.gone, {})) {
-        if (!registry->tracks(cell)) continue;
-        std::optional<std::string> formula = registry->last_read_formula(cell);
+        if (!registry->cells().tracks(cell)) continue;
+        std::optional<std::string> formula = registry->cells().last_read_formula(cell);
         std::string shape = formula ? formula_shape(*formula) : std::string();
-        gone.push_back({cell, std::move(formula), std::move(shape), registry->shown_handle(cell), Unsettled::Gone});
+        gone.push_back(
+            {cell, std::move(formula), std::move(shape), registry->cells().shown_handle(cell), Unsettled::Gone});
     }
-    std::erase_if(shifting.moves, [&](const CellMove& move) { return !registry->tracks(move.from); });
+    std::erase_if(shifting.moves, [&](const CellMove& move) { return !registry->cells().tracks(move.from); });
     std::set<SheetId> elsewhere;
     for (const auto& [other, other_worksheet] : worksheets)
         if (other != shifting.sheet) elsewhere.insert(other);
@@ -149,8 +150,8 @@ PlatformResult<> ShiftedRows::take(const WorkbookEntry& entry, const std::map<Sh
     if (!registry) return {};
     shifting.sheets_to_recalculate = std::move(moved.sheets_to_recalculate);
     shifting.cells_to_recalculate = std::move(moved.cells_to_recalculate);
-    shifting.calls_begun = registry->calls_begun();
-    shifting.places_revision = registry->places_revision();
+    shifting.calls_begun = registry->cells().calls_begun();
+    shifting.places_revision = registry->cells().places_revision();
     shifting.taken = true;
     return make_share(entry.id, worksheets, std::move(shifting), made_now, following, budget, r1c1);
 }
@@ -178,8 +179,8 @@ PlatformResult<bool> ShiftedRows::make_next_share(const WorkbookEntry& entry,
     Shifting shifting = *std::exchange(following.shifts.shifting, std::nullopt);
     WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
     const bool holds = registry && worksheets.contains(shifting.sheet) && !following.sheets.contains(shifting.sheet) &&
-                       registry->calls_begun() == shifting.calls_begun &&
-                       registry->places_revision() == shifting.places_revision;
+                       registry->cells().calls_begun() == shifting.calls_begun &&
+                       registry->cells().places_revision() == shifting.places_revision;
     if (!holds) {
         // What the moves made so far have left is calculated, and the sheet is followed whole, as it now stands: found
         // afresh by a few reads, the moves would be made a share at a pass again, and could be found no longer to hold
@@ -195,8 +196,8 @@ PlatformResult<bool> ShiftedRows::make_next_share(const WorkbookEntry& entry,
     }
     const std::size_t made_now = std::min(shifting.moves.size(), most_cells_moved_at_a_pass);
     registry->move_cells(std::span(shifting.moves).first(made_now));
-    shifting.calls_begun = registry->calls_begun();
-    shifting.places_revision = registry->places_revision();
+    shifting.calls_begun = registry->cells().calls_begun();
+    shifting.places_revision = registry->cells().places_revision();
     DRAVIK_CHECK(make_share(entry.id, worksheets, std::move(shifting), made_now, following, budget, r1c1));
     return true;
 }
@@ -237,9 +238,10 @@ PlatformResult<> ShiftedRows::accept_moved_formulas(WorkbookId workbook, const A
             const std::string* shown = texts.at(place.cell);
             // Excel rewrites the references of a formula that rows have moved. A place that shows no formula of
             // ours holds an edit, which the passes at rest find.
-            if (!shown || !is_formula(*shown) || !may_call_ours(*shown) || !registry->tracks(place.cell)) continue;
+            if (!shown || !is_formula(*shown) || !may_call_ours(*shown) || !registry->cells().tracks(place.cell))
+                continue;
             // The registry compares the place with it from then on, and the browser shows it.
-            if (registry->present_formula(place.cell) != *shown)
+            if (registry->cells().present_formula(place.cell) != *shown)
                 workbooks_.registries().note_formula_shown(place.cell, std::string(*shown));
         }
     }

@@ -25,8 +25,8 @@ constexpr std::size_t most_cells_sought_by_handle = 16;
 /// A cell sought elsewhere that is still tracked with the formula that it went with, and has not called at its place
 /// since, as it does where a macro writes it there again.
 bool is_still_sought(const WorkbookRegistry& registry, const MovingCell& cell) {
-    return registry.tracks(cell.cell) && registry.last_read_formula(cell.cell) == cell.formula &&
-           !registry.has_called_since(cell.cell, cell.calls_when_sought);
+    return registry.cells().tracks(cell.cell) && registry.cells().last_read_formula(cell.cell) == cell.formula &&
+           !registry.cells().has_called_since(cell.cell, cell.calls_when_sought);
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ PlatformResult<std::size_t> SoughtCells::search_sheet(WorkbookId workbook,
         const auto searched = worksheets_of_sheets(worksheets, std::set{sheet});
         DRAVIK_TRY(auto found,
                    places_to_go(
-                       searched, [&](const CellId& place) { return registry->tracks(place); },
+                       searched, [&](const CellId& place) { return registry->cells().tracks(place); },
                        [&](const AutomationObject& range) { return read_formulas(range, r1c1, formula_properties_); }));
         candidates = std::move(found.first);
         cells_read = found.second;
@@ -95,7 +95,7 @@ PlatformResult<std::vector<Candidate>> SoughtCells::places_showing(WorkbookId wo
         DRAVIK_TRY(const auto also_at, row_and_column_of(*again));
         const CellId place{sheet, at.first, at.second};
         const WorkbookRegistry* registry = workbooks_.registries().find(workbook);
-        if (also_at != at || !registry || registry->tracks(place)) continue;
+        if (also_at != at || !registry || registry->cells().tracks(place)) continue;
         DRAVIK_TRY(const automation::Value formula, read_formulas(*found, r1c1, formula_properties_));
         const auto* text = std::get_if<std::string>(&formula);
         if (!text || !is_formula(*text) || !may_call_ours(*text)) continue;

@@ -344,12 +344,12 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
         characters += tracked.digests.formula_size;
         return true;
     };
-    registry->visit_from(first, visit);
+    registry->cells().visit_from(first, visit);
     // The rest of a slice from the start, so that each pass checks as many. The registry visits in order, so the cells
     // before `first`, put first, leave the whole in order.
     if (first != CellId() && next == CellId() && !is_full()) {
         const std::size_t from_on = digests.size();
-        registry->visit_from(CellId(), [&](const CellId& cell, const TrackedCell& tracked) {
+        registry->cells().visit_from(CellId(), [&](const CellId& cell, const TrackedCell& tracked) {
             return cell < first && visit(cell, tracked);
         });
         std::ranges::rotate(digests, digests.begin() + static_cast<std::ptrdiff_t>(from_on));
@@ -438,7 +438,7 @@ bool UnheardChanges::is_rewritten_in_place(WorkbookId workbook, const CellDigest
     if (!shows_own_handle || !shows.formula || !is_formula(*shows.formula)) return false;
     const WorkbookRegistry* registry = registry_tracking(workbook, digest.cell);
     if (!registry) return false;
-    const std::optional<std::string> formula = registry->last_read_formula(digest.cell);
+    const std::optional<std::string> formula = registry->cells().last_read_formula(digest.cell);
     if (!formula || formula_shape(*formula) != formula_shape(*shows.formula)) return false;
     accept_formula(digest.cell, *shows.formula);
     return true;
@@ -455,7 +455,7 @@ PlatformResult<automation::Value> UnheardChanges::read_formulas(const Automation
 
 const WorkbookRegistry* UnheardChanges::registry_tracking(WorkbookId workbook, const CellId& cell) const {
     const WorkbookRegistry* registry = workbooks_.registries().find(workbook);
-    return registry && registry->tracks(cell) ? registry : nullptr;
+    return registry && registry->cells().tracks(cell) ? registry : nullptr;
 }
 
 PlatformResult<UnheardChanges::PlacesRead> UnheardChanges::read_unsettled_places(
@@ -473,7 +473,7 @@ PlatformResult<UnheardChanges::PlacesRead> UnheardChanges::read_unsettled_places
         if (formula_as_it_was && handle_as_it_was) return true;
         const WorkbookRegistry* registry = registry_tracking(workbook, digest.cell);
         if (!registry) return true;
-        std::optional<std::string> formula = registry->last_read_formula(digest.cell);
+        std::optional<std::string> formula = registry->cells().last_read_formula(digest.cell);
         if (formula_as_it_was) {
             displace(digest.cell, std::move(formula), shows.value);
             return true;
@@ -504,7 +504,7 @@ void UnheardChanges::unsettle(PlacesRead& read, WorkbookId workbook, const CellI
     if (!registry) return;
     read.unsettled.insert(cell);
     std::string shape = formula ? formula_shape(*formula) : std::string();
-    read.moving.push_back({cell, std::move(formula), std::move(shape), registry->shown_handle(cell), how,
+    read.moving.push_back({cell, std::move(formula), std::move(shape), registry->cells().shown_handle(cell), how,
                            value ? std::optional(*value) : std::nullopt});
 }
 

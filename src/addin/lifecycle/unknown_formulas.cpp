@@ -26,9 +26,9 @@ PlatformResult<> learn_on_sheet(Workbooks& workbooks, const AutomationObject& ap
         // formula that Excel cannot say now it never will. Either way a cell read again at every pass would cost as
         // much for ever.
         if (const std::vector<std::string>* texts = shown_text(*forms))
-            registry->learn_formula(cell, texts->front());
+            registry->cells().learn_formula(cell, texts->front());
         else
-            registry->note_formula_unlearnable(cell);
+            registry->cells().note_formula_unlearnable(cell);
     }
     return {};
 }
@@ -43,7 +43,7 @@ PlatformResult<> learn_unknown_formulas(Workbooks& workbooks, const AutomationOb
     for (const WorkbookEntry& entry : entries) {
         const WorkbookRegistry* registry = workbooks.registries().find(entry.id);
         if (!registry) continue;
-        std::vector<CellId> cells = registry->cells_of_unknown_formula();
+        std::vector<CellId> cells = registry->cells().cells_of_unknown_formula();
         for (auto first = cells.begin(); first != cells.end();) {
             const auto end = std::ranges::find_if(first, cells.end(),
                                                   [&](const CellId& cell) { return cell.sheet != first->sheet; });

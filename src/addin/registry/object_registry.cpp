@@ -27,7 +27,7 @@ bool ObjectRegistry::resolves(std::string_view handle) const {
 void ObjectRegistry::note_formula_shown(const CellId& cell, const std::string& formula) {
     // Sheets are Excel's across all workbooks, so only one tracks the cell.
     for (auto& [id, registry] : workbooks_)
-        if (registry.tracks(cell)) return registry.note_formula_shown(cell, formula);
+        if (registry.cells().tracks(cell)) return registry.cells().note_formula_shown(cell, formula);
 }
 
 bool ObjectRegistry::tracks_call() const {
@@ -42,7 +42,7 @@ bool ObjectRegistry::sweep() {
 }
 
 bool ObjectRegistry::awaits_sweep() const {
-    return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.awaits_sweep(); });
+    return std::ranges::any_of(workbooks_, [](const auto& entry) { return entry.second.cells().awaits_sweep(); });
 }
 
 std::vector<WorkbookId> ObjectRegistry::workbooks_due_for_recalculation(bool companion_attached) const {

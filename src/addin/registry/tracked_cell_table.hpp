@@ -54,6 +54,12 @@ public:
 
     bool tracks(const CellId& cell) const { return cells_.contains(cell); }
 
+    /// Whether any cell of the sheet is tracked, which the first cell from its start tells.
+    bool tracks_any_on(SheetId sheet) const {
+        const auto first = cells_.lower_bound({sheet, 0, 0});
+        return first != cells_.end() && first->first.sheet == sheet;
+    }
+
     /// Counts the calls from cells so far.
     std::uint64_t calls_begun() const { return calls_begun_; }
 

@@ -149,76 +149,27 @@ public:
     /// let go of something. Does nothing inside a call.
     bool sweep();
 
-    // The tracked cells and their places, as `TrackedCellTable` says; what needs the objects is handed this registry's.
-    bool awaits_sweep() const { return cells_.awaits_sweep(); }
-    bool tracks(const CellId& cell) const { return cells_.tracks(cell); }
-    std::uint64_t calls_begun() const { return cells_.calls_begun(); }
-    std::uint64_t places_revision() const { return cells_.places_revision(); }
-    bool has_called_since(const CellId& cell, std::uint64_t calls) const {
-        return cells_.has_called_since(cell, calls);
-    }
-    std::vector<CellId> cells_in_areas(SheetId sheet, std::span<const CellArea> areas) const {
-        return cells_.cells_in_areas(sheet, areas);
-    }
+    /// The tracked cells and what is known of their places. What changes the objects that cells hold goes through the
+    /// registry, which hands the table its objects.
+    const TrackedCellTable& cells() const { return cells_; }
+    TrackedCellTable& cells() { return cells_; }
+
     std::vector<CellId> cells_due_for_recalculation(SheetId sheet, bool companion_attached) const {
         return cells_.cells_due_for_recalculation(objects_, sheet, companion_attached);
     }
     std::vector<SheetId> sheets_due_for_recalculation(bool companion_attached) const {
         return cells_.sheets_due_for_recalculation(objects_, companion_attached);
     }
-    void note_subscription_lost(const CellId& cell) { cells_.note_subscription_lost(cell); }
-    void note_sheet_renamed(SheetId sheet) { cells_.note_sheet_renamed(sheet); }
     void note_marked_for_recalculation(std::span<const CellId> cells, std::uint64_t calls_before) {
         cells_.note_marked_for_recalculation(objects_, cells, calls_before);
     }
-    bool cell_formula_differs(const CellId& cell, std::string_view formula) const {
-        return cells_.cell_formula_differs(cell, formula);
-    }
-    std::optional<std::string> last_formula(const CellId& cell) const { return cells_.last_formula(cell); }
-    std::optional<std::string> last_read_formula(const CellId& cell) const { return cells_.last_read_formula(cell); }
-    std::optional<std::string> present_formula(const CellId& cell) const { return cells_.present_formula(cell); }
-    template <class Visit>
-    void visit_from(const CellId& first, Visit visit) const {
-        cells_.visit_from(first, std::move(visit));
-    }
-    template <class Visit>
-    void visit_formulas_from(const CellId& first, Visit visit) const {
-        cells_.visit_formulas_from(first, std::move(visit));
-    }
-    /// Whether any cell of the sheet is tracked, which the first cell from its start tells.
-    bool tracks_any_on(SheetId sheet) const {
-        bool tracks_any = false;
-        cells_.visit_from({sheet, 0, 0}, [&](const CellId& cell, const auto&) {
-            tracks_any = cell.sheet == sheet;
-            return false;
-        });
-        return tracks_any;
-    }
-    std::optional<std::string> shown_handle(const CellId& cell) const { return cells_.shown_handle(cell); }
-    void note_shown_until_called(const CellId& cell, std::optional<std::string> shown) {
-        cells_.note_shown_until_called(cell, std::move(shown));
-    }
-    std::vector<CellId> cells_of_unknown_formula() const { return cells_.cells_of_unknown_formula(); }
-    void note_named_by_change(const CellId& cell) { cells_.note_named_by_change(cell); }
-    void learn_formula(const CellId& cell, std::string formula) { cells_.learn_formula(cell, std::move(formula)); }
-    bool formula_replaced_unheard(const CellId& cell) const { return cells_.formula_replaced_unheard(cell); }
-    void note_formula_shown(const CellId& cell, std::string formula) {
-        cells_.note_formula_shown(cell, std::move(formula));
-    }
-    void note_formula_unlearnable(const CellId& cell) { cells_.note_formula_unlearnable(cell); }
-    void note_label(const CellId& cell, std::uint64_t label) { cells_.note_label(cell, label); }
-    std::uint64_t label(const CellId& cell) const { return cells_.label(cell); }
-    std::vector<std::string> keys_defined_by(const CellId& cell) const { return cells_.keys_defined_by(cell); }
     void claim_keys(const CellId& cell, std::span<const std::string> keys, std::optional<std::string> formula,
                     std::optional<std::string> shown_handle) {
         cells_.claim_keys(objects_, cell, keys, std::move(formula), std::move(shown_handle));
     }
     void move_cells(std::span<const CellMove> moves);
-    void note_cell_left(const CellId& cell) { cells_.note_cell_left(cell); }
     void forget_cell(const CellId& cell, Names names = Names::GivenUp) { cells_.forget_cell(objects_, cell, names); }
     void forget_sheet(SheetId sheet) { cells_.forget_sheet(objects_, sheet); }
-    /// In the order of the cells.
-    std::vector<CellDiagnostic> diagnostics() const { return cells_.diagnostics(); }
 
     std::vector<ListedObject> object_locations() const { return list_objects(workbook_, objects_, cells_.by_place()); }
 

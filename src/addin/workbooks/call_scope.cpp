@@ -21,8 +21,8 @@ CallScope::CallScope(Workbooks& workbooks, const FunctionNames& function) : work
     WorksheetObserver& observer = workbooks.observer();
     const CommitRule rule = observer.sweeps_registries() ? CommitRule::Accumulate : CommitRule::Replace;
     // A formula hidden on a protected sheet is not read, yet may be known to have been replaced since the last call.
-    if ((caller->formula && registry.cell_formula_differs(caller->cell, *caller->formula)) ||
-        registry.formula_replaced_unheard(caller->cell))
+    if ((caller->formula && registry.cells().cell_formula_differs(caller->cell, *caller->formula)) ||
+        registry.cells().formula_replaced_unheard(caller->cell))
         observer.on_formula_replaced(caller->cell);
     workbooks.called_unheard_.emplace(workbook, caller->cell.sheet);
     ++workbooks.calls_begun_;
@@ -38,7 +38,8 @@ WorkbookId CallScope::record_caller_sheet(const SheetName& name, SheetId sheet) 
     const std::optional<std::string> recorded = workbooks_.table().sheet_name(sheet);
     const WorkbookId workbook = workbooks_.table().workbook_for_caller(name, sheet);
     // Excel announces no rename, and a call from the sheet may be the first that tells of one.
-    if (recorded && *recorded != name.sheet) workbooks_.registries().workbook(workbook).note_sheet_renamed(sheet);
+    if (recorded && *recorded != name.sheet)
+        workbooks_.registries().workbook(workbook).cells().note_sheet_renamed(sheet);
     return workbook;
 }
 

@@ -106,7 +106,7 @@ protected:
     static std::size_t object_count() { return workbooks().registries().object_count(); }
 
     static std::string diagnostic() {
-        const auto diagnostics = workbooks().registries().workbook(1).diagnostics();
+        const auto diagnostics = workbooks().registries().workbook(1).cells().diagnostics();
         return diagnostics.empty() ? "" : diagnostics.front().message;
     }
 

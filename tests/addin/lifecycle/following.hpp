@@ -134,7 +134,7 @@ protected:
         calculate();
         const WorkbookRegistry* registry = workbooks.registries().find(1);
         ASSERT_NE(registry, nullptr);
-        const std::size_t length = registry->last_formula({excel.sheet().id, 1, 1}).value_or("").size();
+        const std::size_t length = registry->cells().last_formula({excel.sheet().id, 1, 1}).value_or("").size();
         ASSERT_GT(length, 0U);
         // Each cell shows its handle, whose check counts as a cell more.
         const std::size_t per_pass =
@@ -157,7 +157,7 @@ protected:
         excel.tick();
         EXPECT_EQ(registry->tracked_cell_count(), cells - cleared.size());
         for (const int i : cleared)
-            EXPECT_FALSE(registry->last_formula({excel.sheet().id, row_of(i) - 1, 1})) << i;
+            EXPECT_FALSE(registry->cells().last_formula({excel.sheet().id, row_of(i) - 1, 1})) << i;
     }
 
     host::Excel excel;

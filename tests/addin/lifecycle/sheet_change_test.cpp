@@ -96,11 +96,11 @@ TEST_F(Following, FreesWhatACutAndPastedCellDefinedOnceItIsGivenAnotherFormula) 
     const WorkbookRegistry& registry = *workbooks.registries().find(1);
     const CellId f2{excel.sheet().id, 1, 5};
     const CellId f3{excel.sheet().id, 2, 5};
-    EXPECT_EQ(registry.keys_defined_by(f2).size(), 1U);
-    EXPECT_EQ(registry.keys_defined_by(f3).size(), 1U);
+    EXPECT_EQ(registry.cells().keys_defined_by(f2).size(), 1U);
+    EXPECT_EQ(registry.cells().keys_defined_by(f3).size(), 1U);
     must(excel.enter({{"F2", R"(VJ.NOTE("usd", 3))"}, {"F3", R"(VJ.NOTE("kept", 2 + F4))"}}));
-    EXPECT_TRUE(registry.keys_defined_by(f2).empty());
-    EXPECT_EQ(registry.keys_defined_by(f3).size(), 1U);
+    EXPECT_TRUE(registry.cells().keys_defined_by(f2).empty());
+    EXPECT_EQ(registry.cells().keys_defined_by(f3).size(), 1U);
 }
 
 TEST_F(Following, GivesAPastedHoldersNameToARivalCalculatedBeforeItOnceAnEditHasFreedIt) {

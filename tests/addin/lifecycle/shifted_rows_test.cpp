@@ -29,10 +29,10 @@ TEST_F(Following, MovesTheCellsThatRowsMovedAShareAPass) {
         const SheetId sheet = excel.sheet().id;
         const auto tracks_what_excel_shows = [&] {
             for (int row = 1; row < rows; ++row) {
-                const std::optional<std::string> handle = registry->shown_handle({sheet, row - 1, 0});
+                const std::optional<std::string> handle = registry->cells().shown_handle({sheet, row - 1, 0});
                 if (!handle || host::Value(*handle) != excel.value(formatted("A{}", row))) return false;
             }
-            return !registry->tracks({sheet, rows - 1, 0});
+            return !registry->cells().tracks({sheet, rows - 1, 0});
         };
 
         excel.set_calculation(host::Calculation::Manual);
@@ -55,7 +55,7 @@ TEST_F(Following, MovesTheCellsThatRowsMovedAShareAPass) {
             excel.tick();
             const std::string written = formatted("A{}", 100 + most_cells_moved_at_a_pass);
             const std::optional<std::string> handle =
-                registry->shown_handle({sheet, 99 + static_cast<std::int32_t>(most_cells_moved_at_a_pass), 0});
+                registry->cells().shown_handle({sheet, 99 + static_cast<std::int32_t>(most_cells_moved_at_a_pass), 0});
             EXPECT_TRUE(handle && host::Value(*handle) == excel.value(written));
         }
         // The shares left, and a pass that finds the sheet afresh where a cell was written.
@@ -108,7 +108,7 @@ TEST_F(Following, FollowsASheetWholeWhereACellStillToMoveChangedBetweenShares) {
         // Each place tracks the cell that Excel shows there, and each line's note holds the value that its row shows.
         for (int row = 1; row <= rows; ++row) {
             const host::Value shown = excel.value(formatted("A{}", row));
-            const std::optional<std::string> handle = registry->shown_handle({sheet, row - 1, 0});
+            const std::optional<std::string> handle = registry->cells().shown_handle({sheet, row - 1, 0});
             ASSERT_EQ(handle.has_value(), std::holds_alternative<std::string>(shown)) << "A" << row;
             if (!handle) continue;
             ASSERT_EQ(host::Value(*handle), shown) << "A" << row;
@@ -138,7 +138,7 @@ TEST_F(Following, DropsTheJobsOfTheCellsOfDeletedRowsAtThePassThatFindsTheMoves)
         EXPECT_EQ(std::ranges::count(engine.forgotten, gone), 1)
             << "row " << gone.row + 1 << ", column " << gone.column;
     EXPECT_EQ(registry->tracked_cell_count(), std::size_t{rows - 2});
-    EXPECT_FALSE(registry->tracks({sheet, rows - 2, 0}));
+    EXPECT_FALSE(registry->cells().tracks({sheet, rows - 2, 0}));
     excel.enable_events(true);
 }
 

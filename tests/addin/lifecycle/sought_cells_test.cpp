@@ -41,9 +41,9 @@ TEST_F(Following, FindsASoughtCellOnlyWhereItsHandleIsShownAtOnePlaceThatHoldsAF
         calculate();
         WorkbookRegistry* registry = workbooks.registries().find(1);
         ASSERT_NE(registry, nullptr);
-        const std::optional<std::string> handle = registry->shown_handle(b2);
+        const std::optional<std::string> handle = registry->cells().shown_handle(b2);
         ASSERT_TRUE(handle) << name;
-        const std::string formula = registry->last_formula(b2).value();
+        const std::string formula = registry->cells().last_formula(b2).value();
         // Excel's search starts after the used range's first cell, so it finds the copy only when it looks again.
         if (copies) must(excel.enter("A1", formatted("\"{}\"", *handle)));
         if (clears) must(excel.clear("B2"));

@@ -62,7 +62,7 @@ TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnc
     EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows});
     EXPECT_LE(cells_read_by_a_pass(), most_cells_checked_at_rest);
     EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows - 1});
-    EXPECT_FALSE(registry->tracks({excel.sheet().id, rows - 1, 0}));
+    EXPECT_FALSE(registry->cells().tracks({excel.sheet().id, rows - 1, 0}));
     EXPECT_LE(cells_read_by_a_pass(), most_cells_checked_at_rest);
 }
 
@@ -102,15 +102,15 @@ TEST_F(Following, KeepsACellSoughtElsewhereThatIsWrittenAgainAtItsPlace) {
     excel.enable_events(false);
     must(excel.activate_sheet("S2"));
     const CellId last{excel.sheet().id, rows - 1, 0};
-    const std::string handle = registry->shown_handle(last).value();
+    const std::string handle = registry->cells().shown_handle(last).value();
     must(excel.remove(host::Band{Axis::Rows, rows - 1, 1}));
     excel.tick();
     must(excel.enter(formatted("A{}", rows), "VJ.INPUT(1)"));
     calculate();
     for (int pass = 0; pass < sheets; ++pass)
         excel.tick();
-    EXPECT_TRUE(registry->tracks(last));
-    EXPECT_EQ(registry->shown_handle(last), handle);
+    EXPECT_TRUE(registry->cells().tracks(last));
+    EXPECT_EQ(registry->cells().shown_handle(last), handle);
 }
 
 // A row deleted and another inserted further down leave the definitions on either side where they stood, so the few
@@ -131,7 +131,7 @@ TEST_F(Following, ConfirmsASheetWhoseRowsAFewHandlesToldBeforeTheOthers) {
         excel.tick();
         calculate();
     }
-    EXPECT_FALSE(registry->tracks(inserted));
+    EXPECT_FALSE(registry->cells().tracks(inserted));
     EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows - 2});
 }
 
@@ -149,20 +149,20 @@ TEST_F(Following, TakesTheRewrittenFormulaOfADefinitionThatShowsItsOwnHandleAsIt
     const WorkbookRegistry* registry = workbooks.registries().find(1);
     ASSERT_NE(registry, nullptr);
     const CellId definition{excel.sheet().id, 0, 0};
-    const std::optional<std::string> handle = registry->shown_handle(definition);
+    const std::optional<std::string> handle = registry->cells().shown_handle(definition);
     ASSERT_TRUE(handle);
     // By hand, so that no call tells the cell's formula before the passes have read it.
     excel.set_calculation(host::Calculation::Manual);
     excel.enable_events(false);
     must(excel.remove(host::Band{Axis::Rows, 9, 1}));
     excel.tick();
-    EXPECT_TRUE(registry->tracks({excel.sheet().id, 13, 0}));
+    EXPECT_TRUE(registry->cells().tracks({excel.sheet().id, 13, 0}));
     // The four definitions' formulas and handles, as a pass at rest reads them, and the one that differs once more in
     // the other reference style; then as at rest.
     EXPECT_EQ(cells_read_by_a_pass(), 9U);
     EXPECT_EQ(cells_read_by_a_pass(), 8U);
-    EXPECT_EQ(registry->present_formula(definition), "=VJ.INPUT(C19)");
-    EXPECT_EQ(registry->shown_handle(definition), handle);
+    EXPECT_EQ(registry->cells().present_formula(definition), "=VJ.INPUT(C19)");
+    EXPECT_EQ(registry->cells().shown_handle(definition), handle);
 }
 
 // A sheet's cells are read a block at a time, and where a run of rows is sparse, a column at a time. The places whose
@@ -180,9 +180,9 @@ TEST_F(Following, ReadsInEveryFormTheRewrittenPlacesOfASparseRunWhateverTheirOrd
     must(excel.enter("B1", "VJ.INPUT(D2)"));
     must(excel.enter("A2", "VJ.INPUT(D3)"));
     excel.tick();
-    EXPECT_EQ(registry->present_formula({excel.sheet().id, 0, 1}), "=VJ.INPUT(D2)");
-    EXPECT_EQ(registry->present_formula({excel.sheet().id, 1, 0}), "=VJ.INPUT(D3)");
-    EXPECT_EQ(registry->present_formula({excel.sheet().id, 0, 103}), "=VJ.INPUT(D1)");
+    EXPECT_EQ(registry->cells().present_formula({excel.sheet().id, 0, 1}), "=VJ.INPUT(D2)");
+    EXPECT_EQ(registry->cells().present_formula({excel.sheet().id, 1, 0}), "=VJ.INPUT(D3)");
+    EXPECT_EQ(registry->cells().present_formula({excel.sheet().id, 0, 103}), "=VJ.INPUT(D1)");
 }
 
 // Each workbook opened and closed leaves nothing behind once a pass has seen it go, however many come and go.

@@ -26,7 +26,7 @@ TEST_F(Following, ReadsACellWhoseFormulaItCannotLearnOnlyOnce) {
     must(excel.clear("B3"));
     excel.protect_sheet(true);
     excel.enable_events(true);
-    ASSERT_EQ(workbooks.registries().find(1)->cells_of_unknown_formula().size(), 3U);
+    ASSERT_EQ(workbooks.registries().find(1)->cells().cells_of_unknown_formula().size(), 3U);
 
     std::map<std::string, int, std::less<>> calls;
     excel.objects().state().intercept = [&](std::string_view member) {

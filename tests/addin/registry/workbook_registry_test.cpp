@@ -191,8 +191,8 @@ TEST_F(Registry, ShowsTheFormulaThatExcelShowsNowUntilACallReadsOne) {
     const auto revision = registries.browser_revision().value();
     registries.note_formula_shown({3, 1, 0}, "=VJ.NOTE(Quotes!A1)");
     EXPECT_EQ(shown(), "=VJ.NOTE(Quotes!A1)");
-    EXPECT_EQ(registry.present_formula({3, 1, 0}), "=VJ.NOTE(Quotes!A1)");
-    EXPECT_EQ(registry.last_formula({3, 1, 0}), "=VJ.NOTE(A1)");
+    EXPECT_EQ(registry.cells().present_formula({3, 1, 0}), "=VJ.NOTE(Quotes!A1)");
+    EXPECT_EQ(registry.cells().last_formula({3, 1, 0}), "=VJ.NOTE(A1)");
     EXPECT_GT(registries.browser_revision().value(), revision);
 
     // Moved with its cell, and gone once Excel shows the formula of the last call again, or a call reads another.
@@ -289,10 +289,10 @@ TEST_F(Registry, HasTheCellsRefusedANameCalculatedAgainOnceItIsFree) {
     EXPECT_EQ(registry.sheets_due_for_recalculation(false), (std::vector<SheetId>{3, 4}));
     for (int pass = 0; pass < 2; ++pass)
         EXPECT_EQ(registry.cells_due_for_recalculation(3, false), (std::vector<CellId>{{3, 1, 0}, {3, 2, 0}}));
-    registry.note_marked_for_recalculation(std::vector<CellId>{{3, 1, 0}, {3, 2, 0}}, registry.calls_begun());
+    registry.note_marked_for_recalculation(std::vector<CellId>{{3, 1, 0}, {3, 2, 0}}, registry.cells().calls_begun());
     EXPECT_TRUE(registry.cells_due_for_recalculation(3, false).empty());
     EXPECT_EQ(registry.cells_due_for_recalculation(4, false), (std::vector<CellId>{{4, 0, 0}}));
-    registry.note_marked_for_recalculation(std::vector<CellId>{{4, 0, 0}}, registry.calls_begun());
+    registry.note_marked_for_recalculation(std::vector<CellId>{{4, 0, 0}}, registry.cells().calls_begun());
     EXPECT_TRUE(registry.sheets_due_for_recalculation(false).empty());
 
     // Due again whenever the name passes to another cell, or its cell moves, so that the refusal names where it is.
@@ -370,8 +370,8 @@ TEST_F(Registry, TakesAFormulaThatExcelWillNotShowForTheOneLastKnown) {
     must(call(formula, "a"));
     sheets.shown[{3, 0, 0}] = UnreadableFormula();
     must(call(std::nullopt, "a"));
-    EXPECT_EQ(registry.last_formula({3, 0, 0}), formula);
-    EXPECT_EQ(registry.keys_defined_by({3, 0, 0}).size(), 1U);
+    EXPECT_EQ(registry.cells().last_formula({3, 0, 0}), formula);
+    EXPECT_EQ(registry.cells().keys_defined_by({3, 0, 0}).size(), 1U);
     begin({3, 1, 0});
     EXPECT_EQ(error_of(registry.store("a", Note{2, witness}, fingerprint_inputs(2))),
               "object name 'a' is already defined in Sheet3!R1C1; choose another name");
@@ -383,13 +383,13 @@ TEST_F(Registry, TakesAFormulaReadOutsideACallForTheOneThatACallReadsInAnotherSt
     registry.begin_call(cell, std::nullopt, {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets);
     store("a", 1);
     registry.end_call(true);
-    EXPECT_EQ(registry.cells_of_unknown_formula(), std::vector<CellId>{cell});
-    registry.learn_formula(cell, "=VJ.NOTE(A1)");
-    EXPECT_EQ(registry.cells_of_unknown_formula(), std::vector<CellId>{});
-    EXPECT_FALSE(registry.cell_formula_differs(cell, "=VJ.NOTE(R[-1]C[-1])"));
-    EXPECT_TRUE(registry.cell_formula_differs(cell, "=VJ.NOTE(R[-1]C[-1])+1"));
+    EXPECT_EQ(registry.cells().cells_of_unknown_formula(), std::vector<CellId>{cell});
+    registry.cells().learn_formula(cell, "=VJ.NOTE(A1)");
+    EXPECT_EQ(registry.cells().cells_of_unknown_formula(), std::vector<CellId>{});
+    EXPECT_FALSE(registry.cells().cell_formula_differs(cell, "=VJ.NOTE(R[-1]C[-1])"));
+    EXPECT_TRUE(registry.cells().cell_formula_differs(cell, "=VJ.NOTE(R[-1]C[-1])+1"));
     registry.begin_call(cell, "=VJ.NOTE(R[-1]C[-1])", {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets);
-    EXPECT_EQ(registry.keys_defined_by(cell).size(), 1U);
+    EXPECT_EQ(registry.cells().keys_defined_by(cell).size(), 1U);
     registry.end_call(true);
 }
 
@@ -399,12 +399,12 @@ TEST_F(Registry, LearnsNoFormulaOfACellThatAChangeHasNamedSinceItsLastCall) {
     store("a", 1);
     registry.end_call(true);
     // The change may have been an edit, whose formula is not the one that the name came from.
-    registry.note_named_by_change(cell);
-    EXPECT_EQ(registry.cells_of_unknown_formula(), std::vector<CellId>{});
-    registry.learn_formula(cell, "=VJ.NOTE(A1)");
-    EXPECT_EQ(registry.last_formula(cell), std::nullopt);
+    registry.cells().note_named_by_change(cell);
+    EXPECT_EQ(registry.cells().cells_of_unknown_formula(), std::vector<CellId>{});
+    registry.cells().learn_formula(cell, "=VJ.NOTE(A1)");
+    EXPECT_EQ(registry.cells().last_formula(cell), std::nullopt);
     registry.begin_call(cell, "=VJ.NOTE(R[-1]C[-1])", {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets);
-    EXPECT_TRUE(registry.keys_defined_by(cell).empty());
+    EXPECT_TRUE(registry.cells().keys_defined_by(cell).empty());
     registry.end_call(true);
 }
 
@@ -424,10 +424,10 @@ TEST_F(Registry, LeavesANameOfTheAddInsMakingToTheCellAtItsPlace) {
     registry.move_cells(std::vector<CellMove>{{{3, 0, 1}, {3, 0, 2}}, {{3, 0, 2}, {3, 0, 3}}});
     const std::string taken = must(contribute({3, 0, 2}));
     EXPECT_NE(taken, left);
-    EXPECT_EQ(registry.keys_defined_by({3, 0, 3}), Texts{});
+    EXPECT_EQ(registry.cells().keys_defined_by({3, 0, 3}), Texts{});
     EXPECT_EQ(registry.cells_due_for_recalculation(3, false), std::vector<CellId>{});
     must(contribute({3, 0, 3}));
-    EXPECT_EQ(registry.keys_defined_by({3, 0, 3}).size(), 1U);
+    EXPECT_EQ(registry.cells().keys_defined_by({3, 0, 3}).size(), 1U);
 }
 
 TEST_F(Registry, FreesTheNamesOfAReplacedFormulaBeforeTheSweep) {
@@ -451,15 +451,15 @@ TEST_F(Registry, TracksACellThatHoldsNothingUntilItIsForgotten) {
     begin(cell, CommitRule::Accumulate);
     registry.set_cell_message("Calculating…");
     registry.end_call(true);
-    EXPECT_EQ(registry.diagnostics().at(0).message, "Calculating…");
+    EXPECT_EQ(registry.cells().diagnostics().at(0).message, "Calculating…");
 
     begin(cell, CommitRule::Accumulate);
     registry.set_cell_message(std::nullopt);
     registry.end_call(true);
     EXPECT_FALSE(registry.sweep());
-    EXPECT_TRUE(registry.diagnostics().empty());
-    EXPECT_TRUE(registry.cell_formula_differs(cell, "=1"));
-    EXPECT_FALSE(registry.cell_formula_differs(cell, "{=@vj.note(a1)}"));
+    EXPECT_TRUE(registry.cells().diagnostics().empty());
+    EXPECT_TRUE(registry.cells().cell_formula_differs(cell, "=1"));
+    EXPECT_FALSE(registry.cells().cell_formula_differs(cell, "{=@vj.note(a1)}"));
 
     registry.forget_sheet(4);
     registry.forget_sheet(5);
@@ -480,7 +480,7 @@ TEST_F(Registry, FindsTheCellsOfOverlappingAreasOnce) {
     }
     const std::array areas{CellArea{0, 6, 1'048'576, 7}, CellArea{2, 3, 6, 7}, CellArea{0, 0, 0, 9},
                            CellArea{0, 5, 9, 2}};
-    EXPECT_EQ(registry.cells_in_areas(2, areas), expected);
+    EXPECT_EQ(registry.cells().cells_in_areas(2, areas), expected);
 }
 
 TEST_F(Registry, DestroysObjectsAndCachesWithTheirWorkbook) {
