@@ -68,8 +68,22 @@ WORKBOOK_BENCHMARK(timer_pass_at_rest_with_failing_cells) {
                     return formatted("C{0} = VJ.CONTEXT.CREATE({0}, \"2025-03-11\", \"USD\", \"SOFR\")", row);
                 }));
     session.run("calc\ntimer 20");
-    report_pass("a timer pass at rest, 100000 tracked cells on 10 sheets and 1000 failing", cost_of_passes(session, 20),
-                5);
+    // A slice at rest ends at the hundredth failing cell, so that the passes go round the workbook in twenty rather
+    // than ten: those whose slice holds failing cells read few cells and make many calls, the others the reverse.
+    constexpr int passes = 20;
+    PassCost all{0, 0, 0};
+    PassCost longest{0, 0, 0};
+    PassCost most_calls{0, 0, 0};
+    for (int pass = 0; pass < passes; ++pass) {
+        const PassCost one = cost_of_passes(session, 1);
+        all = {all.milliseconds + one.milliseconds / passes, all.automation_calls + one.automation_calls / passes,
+               all.formulas_read + one.formulas_read / passes};
+        if (one.milliseconds > longest.milliseconds) longest = one;
+        if (one.automation_calls > most_calls.automation_calls) most_calls = one;
+    }
+    report_pass("a timer pass at rest, 100000 tracked cells on 10 sheets and 1000 failing", all, 5);
+    report_pass("the longest of those passes", longest, 5);
+    report_pass("the one of most calls", most_calls, 5);
     session.run("expect S1!C1000 fails \"wrong type\"");
 }
 
@@ -236,8 +250,10 @@ WORKBOOK_BENCHMARK(macro_cleared_inputs) {
                    expect C1 = 0.04
                    events off)");
     session.run(formatted("clear B1:B{}", inputs));
+    // That pass gives up on the reads of single places where the inputs' rows went, and the next reads their blocks.
     report_pass(formatted("the pass that follows a macro's {} cleared inputs", inputs), cost_of_passes(session, 1),
                 200);
+    report_pass("the pass after it", cost_of_passes(session, 1), 200);
     session.run(R"(events on
                    expect C1 fails "quote not found")");
 }
