@@ -323,6 +323,14 @@ std::string listed(const std::vector<std::string>& cells) {
     return list.empty() ? std::string("none") : list;
 }
 
+std::set<std::string> cells_in_circles(host::Excel& excel, std::span<const Book> books) {
+    std::set<std::string> cells;
+    for (const Book& book : books)
+        for (const std::string& cell : circles_of(excel, book.name()).members)
+            cells.insert(formatted("{}:{}", book.name(), cell));
+    return cells;
+}
+
 std::map<std::string, std::vector<std::string>> name_holders(host::Excel& excel, std::span<const Book> books) {
     std::map<std::string, std::vector<std::string>> holders;
     for (const Book& book : books) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ std::string listed(const std::vector<std::string>& cells);
 /// By the book, the kind and the name of each object that a cell defines, the cells that hold it, as the browser shows
 /// them.
 std::map<std::string, std::vector<std::string>> name_holders(host::Excel& excel, std::span<const Book> books);
+
+/// By the book and the cell, in the browser's form Desk:Trades!R2C3, the cells that stand in a circle.
+std::set<std::string> cells_in_circles(host::Excel& excel, std::span<const Book> books);
 
 /// By the book and the cell, in the browser's form Desk:Trades!R2C3, the message of each cell that failed.
 std::map<std::string, std::string> cell_messages(host::Excel& excel, std::span<const Book> books);

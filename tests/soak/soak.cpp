@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -197,10 +198,24 @@ private:
                 return std::ranges::find(now, cell) != now.end() || lost_for_its_inputs(entry.first, cell);
             });
         };
-        if (in_flight ? std::ranges::all_of(before, keeps_its_cells) : after == before) return;
+        // A circle that a macro closed with events off is found at the pass that asks its sheet, one sheet a pass in
+        // turn, which may come with this operation: a cell found standing in one gives its names up, to their rivals.
+        const std::set<std::string> circled = cells_in_circles(performer_.excel(), books_);
+        const auto given_up_in_a_circle = [&](const std::string& name) {
+            const auto held = before.find(name);
+            return held != before.end() && std::ranges::any_of(held->second, [&](const std::string& cell) {
+                       return circled.contains(formatted("{}:{}", name.substr(0, name.find(':')), cell));
+                   });
+        };
+        const auto unchanged = [&](const auto& entry) {
+            return given_up_in_a_circle(entry.first) ||
+                   (in_flight ? keeps_its_cells(entry) : held_by(entry.first) == entry.second);
+        };
+        const auto taken_anew = [&](const auto& entry) { return !in_flight && !before.contains(entry.first); };
+        if (std::ranges::all_of(before, unchanged) && std::ranges::none_of(after, taken_anew)) return;
         std::string moved;
         for (const auto& [name, cells] : before)
-            if (held_by(name) != cells)
+            if (held_by(name) != cells && !given_up_in_a_circle(name))
                 moved +=
                     formatted("  {} was held by {}, and is now by {}\n", name, listed(cells), listed(held_by(name)));
         throw SoakFault("a name left a cell whose formula had not changed\n" + moved);
