@@ -63,6 +63,10 @@ bool Engine::holds_untaken_results() const {
     return bridge_->jobs.count_undelivered() > 0;
 }
 
+std::vector<CellId> Engine::cells_with_untaken_results(std::size_t most) const {
+    return bridge_->jobs.undelivered_cells(most);
+}
+
 void Engine::on_cell_forgotten(const CellId& cell) {
     bridge_->note(Change::Outdates);
     bridge_->definitions.forget_cell(cell);

@@ -135,6 +135,7 @@ void UnheardChanges::follow(const AutomationObject& application) {
         note_unsettled_sheets(entry.id, *worksheets, called_unheard, workbook);
 
         std::size_t budget = most_cells_followed_at_a_pass;
+        std::ignore = drop_untaken_results(entry.id, *worksheets, budget, r1c1());
         follow_whole_if_small(entry.id, *worksheets, workbook, budget);
         if (!workbook.is_settled()) std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1());
         CellId next = from;
@@ -220,6 +221,36 @@ std::optional<CellId> UnheardChanges::check_at_rest(const WorkbookEntry& entry,
     follow_whole_if_small(entry.id, worksheets, following, budget);
     std::ignore = follow_unsettled(entry, worksheets, following, budget, r1c1());
     return from;
+}
+
+PlatformResult<> UnheardChanges::drop_untaken_results(WorkbookId workbook,
+                                                      const std::map<SheetId, AutomationObject>& worksheets,
+                                                      std::size_t& budget, bool r1c1) {
+    const WorkbookRegistry* tracking = workbooks_.registries().find(workbook);
+    if (!tracking) return {};
+    std::vector<CellDigest> places;
+    for (const CellId& cell : workbooks_.observer().cells_with_untaken_results(budget))
+        tracking->cells().visit_from(cell, [&](const CellId& tracked_cell, const TrackedCell& tracked) {
+            if (tracked_cell == cell) places.push_back(digest_of(cell, tracked));
+            return false;
+        });
+    if (places.empty()) return {};
+    std::ranges::sort(places, {}, &CellDigest::cell);
+    budget -= std::min(budget, places.size());
+    std::vector<CellId> gone;
+    DRAVIK_CHECK(read_places(worksheets, places, r1c1, [&](const CellDigest& place, const PlaceShows& shows) {
+        // The cell may still call there, and so may any formula of ours that has come to its place.
+        const bool may_call = !shows.formula || formula_is_as_it_was(place, shows) ||
+                              (is_formula(*shows.formula) && may_call_ours(*shows.formula));
+        if (!may_call) gone.push_back(place.cell);
+        return true;
+    }));
+    // Looked up anew, since an event inside an automation call may have released the registry. The cell itself is
+    // the passes' to follow, as one that went elsewhere is.
+    WorkbookRegistry* registry = workbooks_.registries().find(workbook);
+    for (const CellId& cell : gone)
+        if (registry && registry->cells().tracks(cell)) registry->cells().note_cell_left(cell);
+    return {};
 }
 
 PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,

@@ -109,6 +109,11 @@ private:
     /// Whether the place shows the cell's own handle and a formula of its formula's shape, which is then taken as the
     /// cell's, as Excel rewrote it where the cell stays.
     bool is_rewritten_in_place(WorkbookId workbook, const CellDigest& digest, const PlaceShows& shows);
+    /// Lets the engine drop the results that wait for the workbook's tracked cells whose places show no formula of
+    /// ours, which no cell there can take, whatever else the passes have still to do: the pass that would find such a
+    /// cell gone may be a share of moves or a slice at rest away, and a calculation would wait on it until then.
+    PlatformResult<> drop_untaken_results(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
+                                          std::size_t& budget, bool r1c1);
     /// Follows the sheets found unsettled: one whose rows came and went, as a few reads of its definitions' handles
     /// tell, or else as many whole as the budget has room for; then looks for the cells gone from them on the other
     /// sheets. Within the budget of cells to read that the pass has left, which it lowers by what it reads.

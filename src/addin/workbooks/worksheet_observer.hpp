@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "addin/registry/registry_observer.hpp"
 #include "addin/xl/cell_id.hpp"
 
@@ -29,6 +32,9 @@ public:
 
     /// Whether results wait for their cells to take them, which a cell that Excel no longer calls never does.
     virtual bool holds_untaken_results() const { return false; }
+
+    /// The cells whose results wait for them, at most as many as asked.
+    virtual std::vector<CellId> cells_with_untaken_results(std::size_t) const { return {}; }
 };
 
 }  // namespace dravik::addin

@@ -4,6 +4,7 @@
 
 #include "addin/functions/natives.hpp"
 #include "addin/lifecycle/main_thread.hpp"
+#include "addin/lifecycle/unheard_changes.hpp"
 #include "dravik/core/format.hpp"
 #include "tests/host/book_run.hpp"
 #include "tests/support/results.hpp"
@@ -81,6 +82,41 @@ TEST_P(LongRanges, AnArchiveIsWrittenOnlyIfItFitsACell) {
     EXPECT_EQ(
         run(archive_of(room + 1) + R"(expect A2 fails "Snapshot JSON exceeds Excel's 32767-character cell limit")"),
         "");
+}
+
+// A desk too large for a pass at rest to check whole: the passes check a slice of it each, and the calculation in which
+// the engine answers a reader that a macro cleared with events off, while others in its topic stay, gets one pass while
+// that result waits. The result must go, for no cell can take it, and the workbook come to rest as one typed so does.
+TEST_P(LongRanges, LetAResultGoWhoseCellWasClearedUnheardAwayFromTheSliceThatAPassChecks) {
+    // Each formula long enough for a pass at rest to check a sixth of them.
+    constexpr int readers = 600;
+    const std::size_t length = most_characters_checked_at_rest / (readers / 6);
+    std::string reader = "VJ.CONTEXT.QUOTE($A$2, $A$1)";
+    while (reader.size() < length)
+        reader += " + 0";
+    const auto desk = [&](std::string_view name, std::string_view rate, int cleared) {
+        std::string book = formatted(R"(book {}
+                                        A1 = "OIS_USD_SOFR_5Y"
+                                        A2 = VJ.CONTEXT.CREATE("desk", "2025-03-10", "USD", "SOFR")
+                                        A3 = VJ.CONTEXT.ADD.QUOTE(A2, A1, {})
+                                        )",
+                                     name, rate);
+        for (int row = 1; row <= readers; ++row)
+            if (row != cleared) book += formatted("B{} = {}\n", row, reader);
+        return book;
+    };
+    EXPECT_EQ(run(desk("Fresh", "0.05", 50) + "remember fresh = B1:B600\n" + desk("Edited", "0.03", 0) +
+                  R"(calc
+                     A3 = VJ.CONTEXT.ADD.QUOTE(A2, A1, 0.05)
+                     calc start
+                     macro
+                     events off
+                     clear B50
+                     events on
+                     end macro
+                     calc
+                     expect B1:B600 = @fresh)"),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, LongRanges, testing::Values(1, 4));

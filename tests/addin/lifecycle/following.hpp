@@ -35,11 +35,17 @@ struct Engine : WorksheetObserver {
     void on_cell_forgotten(const CellId& cell) override {
         if (is_broken) throw std::runtime_error("a fault in the engine");
         forgotten.push_back(cell);
+        std::erase(untaken, cell);
+    }
+    std::vector<CellId> cells_with_untaken_results(std::size_t most) const override {
+        return {untaken.begin(), untaken.begin() + static_cast<std::ptrdiff_t>(std::min(most, untaken.size()))};
     }
 
     std::vector<WorkbookId> released;
     /// Each cell whose jobs the engine was told to drop.
     std::vector<CellId> forgotten;
+    /// The cells whose results wait for them, until their jobs are dropped.
+    std::vector<CellId> untaken;
     int calculations = 0;
     int edits = 0;
     bool is_broken = false;

@@ -142,5 +142,38 @@ TEST_F(Following, DropsTheJobsOfTheCellsOfDeletedRowsAtThePassThatFindsTheMoves)
     excel.enable_events(true);
 }
 
+// A cell emptied unheard while the moves that rows made are made a share at a pass is found only once they all are, and
+// a pass at rest then comes to it. A result that waits for it, which no cell can take there, is dropped at the next
+// pass all the same, or a calculation would wait on it until then; one whose place still shows its formula is not.
+TEST_F(Following, DropsAResultWaitingForACellEmptiedWhileTheMovesAreMadeAShareAPass) {
+    constexpr int rows = 5'000;
+    for (int row = 1; row <= rows; ++row)
+        must(excel.enter(formatted("A{}", row), formatted("VJ.INPUT({})", row)));
+    for (const char* reader : {"B10", "B20"})
+        must(excel.enter(reader, "VJ.READ(A10)"));
+    const WorkbookRegistry* registry = calculate_at_rest();
+    ASSERT_NE(registry, nullptr);
+    const SheetId sheet = excel.sheet().id;
+    const CellId emptied{sheet, 9, 1};
+    const CellId kept{sheet, 19, 1};
+
+    excel.set_calculation(host::Calculation::Manual);
+    excel.enable_events(false);
+    must(excel.remove(host::Band{Axis::Rows, 99, 1}));
+    // The pass that finds the rows moved, and the one that makes the first share.
+    excel.tick();
+    excel.tick();
+    must(excel.clear("B10"));
+    engine.untaken = {emptied, kept};
+    engine.forgotten.clear();
+    excel.tick();
+    EXPECT_EQ(std::ranges::count(engine.forgotten, emptied), 1);
+    EXPECT_EQ(engine.untaken, std::vector{kept});
+    // The last line is still to move.
+    EXPECT_TRUE(registry->cells().tracks({sheet, rows - 1, 0}));
+    excel.enable_events(true);
+    excel.set_calculation(host::Calculation::Automatic);
+}
+
 }  // namespace
 }  // namespace dravik::addin::lifecycle_tests

@@ -118,4 +118,12 @@ std::vector<CellId> JobTable::refresh_targets(std::size_t limit) const {
     return cells;
 }
 
+std::vector<CellId> JobTable::undelivered_cells(std::size_t limit) const {
+    // A cell's jobs lie together.
+    std::vector<CellId> cells;
+    for (auto job = undelivered_.begin(); job != undelivered_.end() && cells.size() < limit; ++job)
+        if (const CellId cell = (*job)->key.cell(); cells.empty() || cells.back() != cell) cells.push_back(cell);
+    return cells;
+}
+
 }  // namespace dravik::addin
