@@ -1,3 +1,5 @@
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -116,6 +118,94 @@ TEST_P(LongRanges, LetAResultGoWhoseCellWasClearedUnheardAwayFromTheSliceThatAPa
                      end macro
                      calc
                      expect B1:B600 = @fresh)"),
+              "");
+}
+
+// A blotter whose rows a macro inserts in three areas and deletes with events off, and two sheets of readers that no
+// pass has followed yet: a pass follows such sheets whole, as many as its budget has room for and at least one, and the
+// blotter's used range alone, or the first sheet of readers with the last, is more. So while the passes follow the
+// blotter's rows and then the first sheet of readers, macros move blocks of values onto readers of the last sheet,
+// whose context has changed, before the results of their topics come. Those results must go though no pass has come to
+// that sheet yet, and the workbook come to rest as one typed so does.
+TEST_P(LongRanges, LetTheResultsGoOfReadersMovedOverWhileThePassesFollowTheSheetsBeforeThem) {
+    constexpr int lines = 2'000;
+    constexpr int second_readers = 30'000;
+    constexpr int third_readers = 12'000;
+    static_assert(second_readers + third_readers > most_cells_followed_at_a_pass);
+    const auto readers = [](std::string_view reader, int count, const std::function<std::optional<int>(int)>& moved) {
+        std::string sheet;
+        for (int row = 1; row <= count; ++row)
+            if (const std::optional<int> value = moved(row))
+                sheet += formatted("B{} = {}\n", row, *value);
+            else
+                sheet += formatted("B{} = {}\n", row, reader);
+        return sheet;
+    };
+    // Where the macros move the values of D1:D100 and D101:D120 to.
+    const auto moved = [](int row) -> std::optional<int> {
+        if (row > 11'500 && row <= 11'600) return row - 11'500;
+        if (row > 11'800 && row <= 11'820) return row - 11'700;
+        return std::nullopt;
+    };
+    std::string fresh = R"(book Fresh
+                           A1 = "OIS_USD_SOFR_5Y"
+                           A2 = VJ.CONTEXT.CREATE("moving", "2025-03-10", "USD", "SOFR")
+                           A3 = VJ.CONTEXT.ADD.QUOTE(A2, A1, 0.05)
+                           )";
+    fresh += readers("VJ.CONTEXT.QUOTE($A$2, $A$1)", third_readers, moved) + "remember fresh = B1:B12000\n";
+    std::string edited = "book Edited\n";
+    for (int day = 1; day <= 4; ++day)
+        edited += formatted(R"(M{0} = VJ.CONTEXT.CREATE("day {0}", "2025-03-1{0}", "USD", "SOFR")
+                               N{0} = 0.04{0}
+                               O{0} = VJ.CONTEXT.ADD.CURVE(M{0}, "SOFR", "OIS_USD_SOFR_10Y", N{0})
+                               )",
+                            day);
+    for (int line = 1; line <= lines; ++line)
+        edited += formatted(R"(A{0} = VJ.INSTRUMENT.SWAP("S{0}", $M$1, "2025-04-01", "", "USD", "SOFR", {0}000, 0.05, 0,
+                                                      "Actual360", "Simple", "Annual", "Annual", "Annual", , "3Y")
+                               B{0} = VJ.TRADE.CREATE("T{0}", $M$1, A{0}, "", "Receive")
+                               C{0} = VJ.EVALUATE($M$1, B{0})
+                               D{0} = VJ.EVALUATE($M$2, B{0})
+                               E{0} = VJ.EVALUATE($M$3, B{0})
+                               F{0} = VJ.EVALUATE($M$4, B{0})
+                               )",
+                            line);
+    edited += R"(sheet Sheet2
+                 A1 = "OIS_USD_SOFR_5Y"
+                 A2 = VJ.CONTEXT.CREATE("moving", "2025-03-10", "USD", "SOFR")
+                 A3 = VJ.CONTEXT.ADD.QUOTE(A2, A1, 0.03)
+                 A4 = VJ.CONTEXT.CREATE("still", "2025-03-10", "USD", "SOFR")
+                 A5 = VJ.CONTEXT.ADD.QUOTE(A4, A1, 0.02)
+                 )";
+    const auto unmoved = [](int) -> std::optional<int> { return std::nullopt; };
+    edited += readers("VJ.CONTEXT.QUOTE($A$4, $A$1)", second_readers, unmoved) + "sheet Sheet3\n";
+    edited += readers("VJ.CONTEXT.QUOTE(Sheet2!$A$2, Sheet2!$A$1)", third_readers, unmoved);
+    for (int row = 1; row <= 120; ++row)
+        edited += formatted("D{0} = {0}\n", row);
+    EXPECT_EQ(run(fresh + edited + R"(sheet Sheet1
+                                      calc
+                                      macro
+                                      events off
+                                      insert rows 100:102,500:501,800:804
+                                      N1 = 0.031
+                                      N2 = 0.032
+                                      calc
+                                      delete rows 20:22
+                                      end macro
+                                      Sheet2!A3 = VJ.CONTEXT.ADD.QUOTE(Sheet2!A2, Sheet2!A1, 0.05)
+                                      calc start
+                                      macro
+                                      events off
+                                      sheet Sheet3
+                                      move D1:D100 to B11501
+                                      end macro
+                                      macro
+                                      events off
+                                      move D101:D120 to B11801
+                                      events on
+                                      end macro
+                                      calc
+                                      expect Sheet3!B1:B12000 = @fresh)"),
               "");
 }
 
