@@ -107,18 +107,27 @@ TEST_P(LongRanges, LetAResultGoWhoseCellWasClearedUnheardAwayFromTheSliceThatAPa
             if (row != cleared) book += formatted("B{} = {}\n", row, reader);
         return book;
     };
-    EXPECT_EQ(run(desk("Fresh", "0.05", 50) + "remember fresh = B1:B600\n" + desk("Edited", "0.03", 0) +
-                  R"(calc
-                     A3 = VJ.CONTEXT.ADD.QUOTE(A2, A1, 0.05)
-                     calc start
-                     macro
-                     events off
-                     clear B50
-                     events on
-                     end macro
-                     calc
-                     expect B1:B600 = @fresh)"),
-              "");
+    // Calculated in full, the cleared cell does not call either. Each history closes its workbooks.
+    for (const std::string_view calculation : {"calc full", "calc"}) {
+        SCOPED_TRACE(calculation);
+        const std::string fresh = formatted("Fresh{}", calculation.size());
+        const std::string edited = formatted("Edited{}", calculation.size());
+        EXPECT_EQ(run(desk(fresh, "0.05", 50) + "remember fresh = B1:B600\n" + desk(edited, "0.03", 0) +
+                      formatted(R"(calc
+                                   A3 = VJ.CONTEXT.ADD.QUOTE(A2, A1, 0.05)
+                                   calc start
+                                   macro
+                                   events off
+                                   clear B50
+                                   events on
+                                   end macro
+                                   {}
+                                   expect B1:B600 = @fresh
+                                   close
+                                   close)",
+                                calculation)),
+                  "");
+    }
 }
 
 // A blotter whose rows a macro inserts in three areas and deletes with events off, and two sheets of readers that no
