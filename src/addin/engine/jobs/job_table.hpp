@@ -61,7 +61,7 @@ public:
 
     /// The cells with an outcome to deliver and then those that wait, each by sheet, column and row and only once.
     std::vector<CellId> refresh_targets(std::size_t limit) const;
-    /// The cells with an outcome to deliver, by sheet, column and row.
+    /// The cells with an outcome to deliver to their own calls, by sheet, column and row and only once.
     std::vector<CellId> undelivered_cells(std::size_t limit) const;
 
 private:
