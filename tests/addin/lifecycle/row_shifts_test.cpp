@@ -128,55 +128,122 @@ TEST(RowShifts, LeaveOpenWhatTheHandlesDoNotTell) {
     }
 }
 
-// Whatever the desk, the handles are believed only as far as they tell: a shift that is found takes each cell where
-// the rows took it, and those of deleted rows are gone, as the rows themselves tell. Desks of a few dozen rows whose
-// lines are defined in part, fail now and then or hold a copy of another's definition, and whose inserted rows are
-// now and then written with new definitions, lose rows in up to three places, or gain them. Rows both deleted and
-// inserted can cancel out between two places read, which the passes after then confirm.
+// Whatever the desk, the handles are believed only as far as they tell. Desks of a few dozen rows hold definitions in
+// one to three columns, defined in part, failing now and then or holding a copy of another's definition, with readers
+// beside and among them. Now and then a definition's place was written over unheard, or definitions were found
+// showing another's handle or none, as where a macro swapped their texts, and taken to stand until their next calls.
+// Rows are lost in up to three places, or gained, or both; inserted rows and places that deleted rows left now and
+// then show definitions written unheard, which no tracked cell is, or plain references that show a definition's
+// handle in another column of definitions.
+//
+// A shift that is found never puts two cells at one place, and puts each definition that a place read shows at that
+// place. Where rows only came or only went, and no reference shows a handle in its definition's own column, it takes
+// each cell where the rows took it, and those of deleted rows are gone, as the row arithmetic tells; a definition
+// written over may be told gone too. Rows that came and went both can cancel out between two places read, and a
+// reference read where its definition is not can be taken for it: the passes after confirm those.
 TEST(RowShifts, NeverTellAnotherPlaceThanTheRowsTookACellTo) {
     std::mt19937 random(20261231);
     const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
-    const auto below = [&](std::int32_t n) { return std::uniform_int_distribution<std::int32_t>(0, n - 1)(random); };
+    const auto below = [&](std::size_t n) {
+        return static_cast<std::int32_t>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
+    };
     int found = 0;
-    for (int history = 0; history < 5'000; ++history) {
+    int found_mixed = 0;
+    for (int history = 0; history < 10'000; ++history) {
         const std::int32_t rows = 2 + below(40);
         const double defined = chance(0.5) ? 1.0 : 0.6;
+        std::vector<std::int32_t> defining{definitions_column};
+        if (chance(0.5)) defining.push_back(readers_column + 1);
+        if (chance(0.3)) defining.push_back(definitions_column + 1);
+        const bool mixed = chance(0.3);
+        const bool referring_within = chance(0.2);
         const bool inserted = chance(0.5);
         std::vector<RowChange> changes(1 + below(3));
         for (RowChange& change : changes)
-            change = {below(rows + 1), inserted ? 1 + below(3) : -1 - below(3)};
+            change = {below(rows + 1), (mixed ? chance(0.5) : inserted) ? 1 + below(3) : -1 - below(3)};
         std::vector<CellDigest> cells;
         std::map<CellId, std::size_t> shown;
         std::map<CellId, std::optional<std::int32_t>> truth;
+        std::set<CellId> written_over;
+        // The cells that show a handle, and how many of them show each.
+        std::vector<std::size_t> definitions;
+        std::map<std::size_t, std::size_t> definitions_showing;
         std::size_t handles = 0;
         for (std::int32_t row = 0; row < rows; ++row) {
-            for (const std::int32_t column : {definitions_column, readers_column}) {
-                const bool defines = column == definitions_column;
-                if (defines ? !chance(defined) : !chance(0.7)) continue;
+            for (std::int32_t column = 0; column <= readers_column + 2; ++column) {
+                const bool defines = std::ranges::find(defining, column) != defining.end() && chance(defined);
+                if (!defines && !chance(0.4)) continue;
                 const CellId cell{sheet, row, column};
                 std::optional<std::size_t> handle;
                 // A failing definition shows no handle, and a copy shows its original's.
                 if (defines && !chance(0.1)) handle = chance(0.03) && handles > 0 ? handles : ++handles;
-                cells.push_back({cell, 1, handle});
+                cells.push_back({cell, 1, handle, defines && !handle});
                 const std::optional<std::int32_t> now = row_after(row, changes);
                 truth.emplace(cell, now);
-                if (now && handle) shown.emplace(CellId{sheet, *now, column}, *handle);
+                if (!handle) continue;
+                definitions.push_back(cells.size() - 1);
+                ++definitions_showing[*handle];
+                if (!now) continue;
+                if (chance(0.04)) {
+                    written_over.insert(cell);
+                    if (chance(0.5)) shown.emplace(CellId{sheet, *now, column}, 2'000'000 + handles);
+                } else {
+                    shown.emplace(CellId{sheet, *now, column}, *handle);
+                }
             }
         }
+        // A definition whose place was found to show another's handle, or none, is taken to stand until its next
+        // call while the place shows that: two such show each other's handles, as where a macro swapped their texts.
+        const auto now_at = [&](const CellDigest& cell) {
+            return CellId{sheet, *truth.at(cell.cell), cell.cell.column};
+        };
+        const auto may_stand_until_called = [&](const CellDigest& cell) {
+            return !cell.shown_until_called && definitions_showing[*cell.handle] == 1 && truth.at(cell.cell) &&
+                   !written_over.contains(cell.cell);
+        };
+        for (std::size_t at = 0; at < definitions.size(); ++at) {
+            CellDigest& cell = cells[definitions[at]];
+            if (!may_stand_until_called(cell) || !chance(0.05)) continue;
+            const auto other = std::find_if(definitions.begin() + at + 1, definitions.end(), [&](std::size_t index) {
+                return cells[index].cell.column == cell.cell.column && may_stand_until_called(cells[index]);
+            });
+            if (other == definitions.end() || chance(0.3)) {
+                cell.shown_until_called = 0;
+                shown.erase(now_at(cell));
+                continue;
+            }
+            CellDigest& swapped = cells[*other];
+            cell.shown_until_called = swapped.handle;
+            swapped.shown_until_called = cell.handle;
+            shown[now_at(cell)] = *swapped.handle;
+            shown[now_at(swapped)] = *cell.handle;
+        }
         // Inserted rows, and places that deleted rows left, now and then show definitions written unheard, which no
-        // tracked cell is.
-        for (std::int32_t row = 0; row < rows + 9; ++row)
-            if (!shown.contains({sheet, row, definitions_column}) && chance(0.1))
-                shown.emplace(CellId{sheet, row, definitions_column}, 1'000 + row);
+        // tracked cell is, or references to definitions of another column.
+        for (std::int32_t row = 0; row < rows + 9; ++row) {
+            for (const std::int32_t column : defining) {
+                const CellId place{sheet, row, column};
+                if (shown.contains(place)) continue;
+                if (chance(0.1)) {
+                    shown.emplace(place, 1'000'000 + static_cast<std::size_t>(row * 8 + column));
+                } else if (chance(0.1) && !definitions.empty()) {
+                    const CellDigest& referred = cells[definitions[below(definitions.size())]];
+                    if (referred.cell.column != column || referring_within) shown.emplace(place, *referred.handle);
+                }
+            }
+        }
+        std::set<CellId> read;
         const std::optional<RowShifts> shifts = must(find_row_shifts(
             cells,
             [&](const CellId& place) -> PlatformResult<std::optional<std::size_t>> {
+                read.insert(place);
                 const auto at = shown.find(place);
                 return at == shown.end() ? std::nullopt : std::optional(at->second);
             },
             256));
         if (!shifts) continue;
         ++found;
+        found_mixed += mixed || referring_within;
         std::map<CellId, std::optional<std::int32_t>> told;
         for (const CellDigest& cell : cells)
             told.emplace(cell.cell, cell.cell.row);
@@ -184,12 +251,32 @@ TEST(RowShifts, NeverTellAnotherPlaceThanTheRowsTookACellTo) {
             told[move.from] = move.to.row;
         for (const CellId& cell : shifts->gone)
             told[cell] = std::nullopt;
-        for (const auto& [cell, now] : truth)
-            ASSERT_EQ(told[cell], now) << "history " << history << ": the cell of row " << cell.row << ", column "
-                                       << cell.column;
+        const auto where = [&](const CellId& cell) {
+            return testing::Message() << "history " << history << ": the cell of row " << cell.row << ", column "
+                                      << cell.column;
+        };
+        std::set<CellId> places;
+        for (const auto& [cell, now] : told) {
+            if (!now) continue;
+            ASSERT_TRUE(places.insert({sheet, *now, cell.column}).second) << where(cell) << " and another";
+        }
+        // A place read that shows a definition's own handle holds that definition.
+        for (const std::size_t index : definitions) {
+            const CellDigest& cell = cells[index];
+            if (definitions_showing[*cell.handle] == 1 && !cell.shown_until_called &&
+                !written_over.contains(cell.cell) && truth.at(cell.cell) && read.contains(now_at(cell))) {
+                ASSERT_EQ(told[cell.cell], truth.at(cell.cell)) << where(cell.cell) << ", read where it is";
+            }
+        }
+        if (mixed || referring_within) continue;
+        for (const auto& [cell, now] : truth) {
+            if (written_over.contains(cell) && !told[cell]) continue;
+            ASSERT_EQ(told[cell], now) << where(cell);
+        }
     }
-    // Many histories are told: the test checks the shifts, not only the refusals.
-    EXPECT_GT(found, 800);
+    // Many histories are told, of both kinds: the test checks the shifts, not only the refusals.
+    EXPECT_GT(found - found_mixed, 800);
+    EXPECT_GT(found_mixed, 300);
 }
 
 // The moves that rows make can be made a share at a time, as long as each goes to a place that no cell still holds.
