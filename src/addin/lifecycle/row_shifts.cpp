@@ -228,8 +228,6 @@ std::optional<std::vector<Fate>> fates_of_cells(std::span<const CellDigest> cell
             return definition && definitions.place(*definition).row == row;
         };
         std::optional<Fate> fate;
-        if (in_row(before) && in_row(after) && *definitions.fate(*before) != *definitions.fate(*after))
-            return std::nullopt;
         if (in_row(before)) {
             fate = *definitions.fate(*before);
         } else if (in_row(after)) {
@@ -265,6 +263,10 @@ PlatformResult<std::optional<RowShifts>> find_row_shifts(std::span<const CellDig
     std::unordered_set<CellId> places;
     for (std::size_t index = 0; index < cells.size(); ++index) {
         const Fate& fate = (*fates)[index];
+        // Rows move whole: cells of one row told apart, as where a definition's handle is shown at another place of
+        // its column too, are not what rows did.
+        if (index > 0 && cells[index - 1].cell.row == cells[index].cell.row && (*fates)[index - 1] != fate)
+            return std::nullopt;
         CellId now = cells[index].cell;
         now.row += fate.rows;
         if (fate.gone) {

@@ -32,9 +32,9 @@ using ReadShown = std::function<PlatformResult<std::optional<std::size_t>>(const
 /// for where its neighbours went, and is gone where it is at neither. A cell that shows no handle goes with the
 /// definitions of its row, or with those around it where both moved alike.
 ///
-/// None where that explains nothing, where it leaves a cell's fate open, or where it would take more than `most_reads`
-/// reads: the sheet is then to be followed whole. What lies between two places read is taken on trust, and the passes
-/// at rest confirm it.
+/// None where that explains nothing, where it leaves a cell's fate open or tells the cells of one row apart, or where
+/// it would take more than `most_reads` reads: the sheet is then to be followed whole. What lies between two places
+/// read is taken on trust, and the passes at rest confirm it.
 PlatformResult<std::optional<RowShifts>> find_row_shifts(std::span<const CellDigest> cells, const ReadShown& read,
                                                          std::size_t most_reads);
 

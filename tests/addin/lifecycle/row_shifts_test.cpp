@@ -136,11 +136,12 @@ TEST(RowShifts, LeaveOpenWhatTheHandlesDoNotTell) {
 // then show definitions written unheard, which no tracked cell is, or plain references that show a definition's
 // handle in another column of definitions.
 //
-// A shift that is found never puts two cells at one place, and puts each definition that a place read shows at that
-// place. Where rows only came or only went, and no reference shows a handle in its definition's own column, it takes
-// each cell where the rows took it, and those of deleted rows are gone, as the row arithmetic tells; a definition
-// written over may be told gone too. Rows that came and went both can cancel out between two places read, and a
-// reference read where its definition is not can be taken for it: the passes after confirm those.
+// A shift that is found never puts two cells at one place or tells the cells of one row apart, and puts each
+// definition that a place read shows at that place. Where rows only came or only went, and no reference shows a handle
+// in its definition's own column, it takes each cell where the rows took it, and those of deleted rows are gone, as the
+// row arithmetic tells; a definition written over may be told gone too. Rows that came and went both can cancel out
+// between two places read, and a reference read where its definition is not can be taken for it: the passes after
+// confirm those.
 TEST(RowShifts, NeverTellAnotherPlaceThanTheRowsTookACellTo) {
     std::mt19937 random(20261231);
     const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
@@ -267,6 +268,12 @@ TEST(RowShifts, NeverTellAnotherPlaceThanTheRowsTookACellTo) {
                 !written_over.contains(cell.cell) && truth.at(cell.cell) && read.contains(now_at(cell))) {
                 ASSERT_EQ(told[cell.cell], truth.at(cell.cell)) << where(cell.cell) << ", read where it is";
             }
+        }
+        std::map<std::int32_t, std::optional<std::int32_t>> moved_by;
+        for (const auto& [cell, now] : told) {
+            const std::optional<std::int32_t> by = now ? std::optional(*now - cell.row) : std::nullopt;
+            const auto [row, is_new] = moved_by.try_emplace(cell.row, by);
+            ASSERT_TRUE(is_new || row->second == by) << where(cell) << ", told apart from its row";
         }
         if (mixed || referring_within) continue;
         for (const auto& [cell, now] : truth) {
