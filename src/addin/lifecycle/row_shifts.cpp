@@ -179,15 +179,12 @@ PlatformResult<std::optional<std::vector<DeletedRows>>> settle_the_unseen(Defini
                        }));
             if (moved_after > moved_before) {
                 // Between the last that moved as those before and the first that moved as those after, as many rows
-                // as the moves differ by were deleted, and so all of them, if they are all the rows between.
+                // as the moves differ by were deleted, and so all of them, if they are all the rows between. One taken
+                // for gone in the row of one that moved tells that row apart, which the shift found then refuses.
                 const std::int32_t last_kept = moved_before > 0 ? definitions.place(moved_before - 1).row : -1;
                 const std::int32_t next_kept = definitions.place(moved_after).row;
                 const std::int32_t rows = before.rows - after.rows;
                 if (rows <= 0 || next_kept - last_kept - 1 != rows) return std::nullopt;
-                for (std::size_t definition = moved_before; definition < moved_after; ++definition)
-                    if (definitions.place(definition).row <= last_kept ||
-                        definitions.place(definition).row >= next_kept)
-                        return std::nullopt;
                 deleted.push_back({last_kept + 1, next_kept});
             }
             for (std::size_t definition = moved_before; definition < end; ++definition)
