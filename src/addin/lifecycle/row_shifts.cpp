@@ -162,8 +162,9 @@ PlatformResult<std::optional<std::vector<DeletedRows>>> settle_the_unseen(Defini
         std::size_t end = first;
         while (end < definitions.size() && !definitions.fate(end))
             ++end;
+        // Only a run's own definitions are taken for gone, below: those around it were shown at places read, or lie
+        // between two that were.
         const Fate before = first > 0 ? *definitions.fate(first - 1) : Fate{};
-        if (before.gone) return std::nullopt;
         DRAVIK_TRY(const std::size_t moved_before, first_failing(first, end, [&](std::size_t definition) {
                        return definitions.is_at(definition, before.rows);
                    }));
@@ -171,7 +172,6 @@ PlatformResult<std::optional<std::vector<DeletedRows>>> settle_the_unseen(Defini
             if (moved_before < end) return std::nullopt;
         } else {
             const Fate after = *definitions.fate(end);
-            if (after.gone) return std::nullopt;
             DRAVIK_TRY(const std::size_t moved_after,
                        first_failing(moved_before, end, [&](std::size_t definition) -> PlatformResult<bool> {
                            DRAVIK_TRY(const bool there, definitions.is_at(definition, after.rows));
