@@ -51,9 +51,9 @@ std::size_t digest_of(std::string_view text) {
     return text_digest(text);
 }
 
-/// What Excel shows at its place tells the cell apart: its handle, or an error where another cell's handle would be.
+/// What Excel shows at its place tells the cell apart: its handle.
 bool shows_its_answer(const CellDigest& digest) {
-    return digest.handle || digest.shows_an_error;
+    return digest.handle.has_value();
 }
 
 /// Whether an edit of cells can have left a sheet's used range as it is now: grown to take in the cells edited, or
@@ -456,9 +456,7 @@ bool UnheardChanges::formula_is_as_it_was(const CellDigest& digest, const PlaceS
 bool UnheardChanges::handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {
     const std::size_t shown = shows.value ? digest_of(*shows.value) : 0;
     if (digest.shown_until_called == shown) return true;
-    if (digest.handle) return shows.value && shown == *digest.handle;
-    // An error is no text, and another cell's handle is.
-    return !digest.shows_an_error || !shows.value || !is_handle(*shows.value);
+    return !digest.handle || (shows.value && shown == *digest.handle);
 }
 
 bool UnheardChanges::is_rewritten_in_place(WorkbookId workbook, const CellDigest& digest, const PlaceShows& shows) {

@@ -45,8 +45,8 @@ struct PlaceDigests {
 /// for it, which must go when its formula does.
 struct TrackedCell {
     PlaceDigests digests;
-    /// Its last call, which its formula is, failed: Excel shows an error there, so a place that shows a handle holds
-    /// another cell.
+    /// Its last call, which its formula is, failed: Excel shows an error there, alike for every such cell, so that
+    /// only its label tells it apart.
     bool shows_an_error = false;
     /// The label that a pass gave it through Excel's Range.ID while it showed an error, 0 for none. Excel keeps the
     /// label with the cell wherever it moves, and drops it as the cell is cleared or deleted, so that it tells two
