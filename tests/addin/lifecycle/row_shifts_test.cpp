@@ -134,7 +134,7 @@ TEST(RowShifts, LeaveOpenWhatTheHandlesDoNotTell) {
 // showing another's handle or none, as where a macro swapped their texts, and taken to stand until their next calls.
 // Rows are lost in up to three places, or gained, or both; inserted rows and places that deleted rows left now and
 // then show definitions written unheard, which no tracked cell is, or plain references that show a definition's
-// handle in another column of definitions.
+// handle in another column of definitions, or in some histories in its own.
 //
 // A shift that is found never puts two cells at one place or tells the cells of one row apart, and puts each
 // definition that a place read shows at that place. Where rows only came or only went, and no reference shows a handle
@@ -149,7 +149,7 @@ TEST(RowShifts, NeverTellAnotherPlaceThanTheRowsTookACellTo) {
         return static_cast<std::int32_t>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
     };
     int found = 0;
-    int found_mixed = 0;
+    int found_ambiguous = 0;
     for (int history = 0; history < 10'000; ++history) {
         const std::int32_t rows = 2 + below(40);
         const double defined = chance(0.5) ? 1.0 : 0.6;
@@ -158,6 +158,9 @@ TEST(RowShifts, NeverTellAnotherPlaceThanTheRowsTookACellTo) {
         if (chance(0.3)) defining.push_back(definitions_column + 1);
         const bool mixed = chance(0.3);
         const bool referring_within = chance(0.2);
+        // Rows that came and went both, or a handle shown twice in its column, leave a few reads open to more than
+        // one reading.
+        const bool ambiguous = mixed || referring_within;
         const bool inserted = chance(0.5);
         std::vector<RowChange> changes(1 + below(3));
         for (RowChange& change : changes)
@@ -244,7 +247,7 @@ TEST(RowShifts, NeverTellAnotherPlaceThanTheRowsTookACellTo) {
             256));
         if (!shifts) continue;
         ++found;
-        found_mixed += mixed || referring_within;
+        found_ambiguous += ambiguous;
         std::map<CellId, std::optional<std::int32_t>> told;
         for (const CellDigest& cell : cells)
             told.emplace(cell.cell, cell.cell.row);
@@ -275,15 +278,15 @@ TEST(RowShifts, NeverTellAnotherPlaceThanTheRowsTookACellTo) {
             const auto [row, is_new] = moved_by.try_emplace(cell.row, by);
             ASSERT_TRUE(is_new || row->second == by) << where(cell) << ", told apart from its row";
         }
-        if (mixed || referring_within) continue;
+        if (ambiguous) continue;
         for (const auto& [cell, now] : truth) {
             if (written_over.contains(cell) && !told[cell]) continue;
             ASSERT_EQ(told[cell], now) << where(cell);
         }
     }
     // Many histories are told, of both kinds: the test checks the shifts, not only the refusals.
-    EXPECT_GT(found - found_mixed, 800);
-    EXPECT_GT(found_mixed, 300);
+    EXPECT_GT(found - found_ambiguous, 800);
+    EXPECT_GT(found_ambiguous, 300);
 }
 
 // The moves that rows make can be made a share at a time, as long as each goes to a place that no cell still holds.
