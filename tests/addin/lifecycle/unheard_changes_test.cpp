@@ -185,6 +185,25 @@ TEST_F(Following, ReadsInEveryFormTheRewrittenPlacesOfASparseRunWhateverTheirOrd
     EXPECT_EQ(registry->cells().present_formula({excel.sheet().id, 0, 103}), "=VJ.INPUT(D1)");
 }
 
+// Columns deleted by a macro and the block's last line written again as it stood leave the used range as it was and
+// each place of a failing line showing what it showed, while a reader of a deleted column shows #REF!, as Excel
+// rewrote its reference alone. Where Excel takes no label for the failing cells, that text is all that tells of the
+// deletion: the pass that finds it has Excel calculate the line that the deletion moved, a formula of ours that no
+// tracked cell holds.
+TEST_F(Following, CalculatesTheLineThatColumnsDeletedUnheardMovedWhereOnlyAReferenceRewrittenAloneTellsOfIt) {
+    fail_member("ID", 1'000);
+    must(excel.enter("D2", "VJ.READ(D1)"));
+    must(excel.enter("A12", "VJ.READ(B1)"));
+    const WorkbookRegistry* registry = calculate_at_rest();
+    ASSERT_NE(registry, nullptr);
+    excel.enable_events(false);
+    must(excel.remove(host::Band{Axis::Columns, 1, 2}));
+    must(excel.enter("D2", "VJ.READ(D1)"));
+    excel.tick();
+    EXPECT_TRUE(registry->cells().tracks({excel.sheet().id, 1, 1}));
+    EXPECT_EQ(registry->cells().present_formula({excel.sheet().id, 11, 0}), "=VJ.READ(#REF!)");
+}
+
 // Each workbook opened and closed leaves nothing behind once a pass has seen it go, however many come and go.
 TEST_F(Following, ForgetsTheSheetsOfAWorkbookThatHasClosed) {
     enter_inputs({1});
