@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dravik/core/fault.hpp"
 #include "tests/support/results.hpp"
 
 namespace dravik::addin {
@@ -126,6 +127,10 @@ TEST(PlaceBlocks, ReadsTheTextsOfABlockFromAGridOrOfOneCellFromASingleValue) {
             const std::string* shown = texts->at(cell);
             EXPECT_EQ(shown ? std::optional(*shown) : std::nullopt, text) << name;
         }
+        // A cell outside the block is a fault, even where its row and column would index another cell of the grid.
+        for (const CellId outside : {CellId{sheet, area.first_row, area.end_column}, CellId{sheet, area.end_row, 2},
+                                     CellId{sheet, area.first_row - 1, 2}, CellId{sheet, area.first_row, 1}})
+            EXPECT_THROW(texts->at(outside), Fault) << name;
     }
 }
 
