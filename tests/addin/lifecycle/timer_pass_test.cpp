@@ -91,6 +91,27 @@ TEST_F(Following, LabelsEachFailingCellOnceAndAsksNoMoreOfOneThatExcelTakesNoLab
     EXPECT_EQ(label_calls(), 1);
 }
 
+// A pass at rest reads the label of each failing cell of its slice, two calls of Excel each, so that it reads as few of
+// them on a desk of a thousand failing cells as on one of a few hundred, and leaves the rest to the passes after.
+TEST_F(Following, ReadsAsManyLabelsAtAPassAtRestWhateverTheFailingCellsThatTheWorkbookHolds) {
+    const auto enter_failing = [&](int first, int end) {
+        for (int row = first; row < end; ++row)
+            must(excel.enter(formatted("C{}", row), "VJ.READ(\"none\")"));
+        calculate_at_rest();
+    };
+    const auto most_labels_at_a_pass = [&] {
+        int most = 0;
+        for (int pass = 0; pass < 5; ++pass)
+            most = std::max(most, calls_of("ID", [&] { excel.tick(); }));
+        return most;
+    };
+    enter_failing(1, 301);
+    const int few = most_labels_at_a_pass();
+    EXPECT_GT(few, 0);
+    enter_failing(301, 1'201);
+    EXPECT_EQ(most_labels_at_a_pass(), few);
+}
+
 TEST_F(Following, MakesNoPassInsideAPassOrAWorksheetCall) {
     int passes = 0;
     excel.objects().state().intercept = [&](std::string_view member) {
