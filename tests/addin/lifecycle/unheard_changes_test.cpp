@@ -204,6 +204,28 @@ TEST_F(Following, CalculatesTheLineThatColumnsDeletedUnheardMovedWhereOnlyARefer
     EXPECT_EQ(registry->cells().present_formula({excel.sheet().id, 11, 0}), "=VJ.READ(#REF!)");
 }
 
+// Clearing a sheet's last line, as Excel tells, draws its used range in from the edge that the cells cleared reach: the
+// passes take that as the edit's own doing, so that they read and have Excel calculate no more than after a line
+// cleared above, rather than follow the sheet's lines and calculate its failing cells again.
+TEST_F(Following, TakesAUsedRangeDrawnInByClearingTheLastLineAsTheEditsOwnDoing) {
+    for (int row = 2; row < 302; ++row)
+        must(excel.enter(formatted("C{}", row), "VJ.READ(\"none\")"));
+    const WorkbookRegistry* registry = calculate_at_rest();
+    ASSERT_NE(registry, nullptr);
+    const auto& model = excel.objects().state();
+    const auto cost_of_clearing = [&](const char* cell) {
+        const std::uint64_t read = model.formulas_read + model.values_read;
+        const std::uint64_t calls = registry->cells().calls_begun();
+        must(excel.clear(cell));
+        calculate();
+        for (int pass = 0; pass < 3; ++pass)
+            excel.tick();
+        return std::pair(model.formulas_read + model.values_read - read, registry->cells().calls_begun() - calls);
+    };
+    const auto above = cost_of_clearing("C150");
+    EXPECT_EQ(cost_of_clearing("C301"), above);
+}
+
 // Each workbook opened and closed leaves nothing behind once a pass has seen it go, however many come and go.
 TEST_F(Following, ForgetsTheSheetsOfAWorkbookThatHasClosed) {
     enter_inputs({1});
