@@ -135,6 +135,23 @@ TEST_F(Following, ConfirmsASheetWhoseRowsAFewHandlesToldBeforeTheOthers) {
     EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows - 2});
 }
 
+// A macro with events off inserts a row, and an edit that Excel tells of follows on the same sheet: it cannot account
+// for the used range as it is now, which is kept as it was, so that the pass after finds where the row took the cells
+// rather than leave them until the check at rest comes round to them.
+TEST_F(Following, FollowsTheRowsThatCameUnheardBeforeAnEditThatExcelTellsOf) {
+    const WorkbookRegistry* registry = sheets_of_inputs_seen(excel, workbooks);
+    ASSERT_NE(registry, nullptr);
+    must(excel.activate_sheet("S2"));
+    excel.enable_events(false);
+    must(excel.insert(host::Band{Axis::Rows, 4, 1}));
+    excel.enable_events(true);
+    must(excel.enter("C1", "2"));
+    calculate();
+    // The pass after the edit begins the moves, from the last line, as one does after rows inserted with no edit.
+    excel.tick();
+    EXPECT_TRUE(registry->cells().tracks({excel.sheet().id, rows, 0}));
+}
+
 // A definition that stays where it is, but reads a line that rows deleted by a macro moved, shows its own handle beside
 // its formula as Excel rewrote it, where the definitions below have moved up: the passes take that text as its
 // formula, and follow nothing more.
