@@ -136,7 +136,6 @@ void UnheardChanges::follow(const AutomationObject& application) {
 
         std::size_t budget = most_cells_followed_at_a_pass;
         std::ignore = drop_untaken_results(entry.id, *worksheets, budget, r1c1());
-        follow_whole_if_small(entry.id, *worksheets, workbook, budget);
         if (!workbook.is_settled()) std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1());
         CellId next = from;
         // What is left of the budget checks a slice at rest, once what a change has unsettled is followed.
@@ -177,17 +176,6 @@ void UnheardChanges::note_unsettled_sheets(WorkbookId workbook, const std::map<S
             following.sheets.emplace(sheet, Unsettling::CalledUnheard);
 }
 
-void UnheardChanges::follow_whole_if_small(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
-                                           Following& following, std::size_t budget) const {
-    // Looked up anew, since an event inside an automation call may have released the registry.
-    const WorkbookRegistry* registry = workbooks_.registries().find(workbook);
-    if (following.sheets.empty() || !registry || registry->tracked_cell_count() > budget) return;
-    // Save the sheet whose moves are being made a share at a pass, where nothing has changed since.
-    for (const auto& [sheet, worksheet] : worksheets)
-        if (!following.shifts.shifting || following.shifts.shifting->sheet != sheet)
-            following.sheets.emplace(sheet, Unsettling::Differs);
-}
-
 std::optional<CellId> UnheardChanges::check_at_rest(const WorkbookEntry& entry,
                                                     const std::map<SheetId, AutomationObject>& worksheets,
                                                     Following& following, const CellId& from, std::size_t& budget,
@@ -218,7 +206,6 @@ std::optional<CellId> UnheardChanges::check_at_rest(const WorkbookEntry& entry,
     if (!unsettled && labels_lost.empty()) return next;
     // The slice is checked again once the sheet has been followed, for other sheets may differ too.
     if (unsettled) following.sheets.emplace(*unsettled, Unsettling::Differs);
-    follow_whole_if_small(entry.id, worksheets, following, budget);
     std::ignore = follow_unsettled(entry, worksheets, following, budget, r1c1());
     return from;
 }

@@ -79,10 +79,6 @@ private:
     /// called unheard are to be followed.
     void note_unsettled_sheets(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
                                const std::set<std::pair<WorkbookId, SheetId>>& called_unheard, Following& following);
-    /// A workbook that one pass can follow whole, within the budget, is, so that cells are found wherever they went in
-    /// that pass, once any sheet of it is to be followed.
-    void follow_whole_if_small(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
-                               Following& following, std::size_t budget) const;
     /// Checks a slice of the workbook's cells at rest, from `from`, and follows at once what it finds unsettled, within
     /// the budget, which it lowers by what it reads. Answers where the next pass goes on, none where the registry is
     /// gone. `r1c1` asks Excel for its reference style only where a read needs it.
