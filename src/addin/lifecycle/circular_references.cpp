@@ -30,8 +30,7 @@ PlatformResult<std::optional<std::string>> circular_reference_of(const Automatio
 CircularReferences::CircularReferences(Workbooks& workbooks)
     : workbooks_(workbooks),
       calls_seen_(workbooks.calls_begun()),
-      cells_come_or_gone_seen_(cells_come_or_gone_anywhere()),
-      cells_come_or_gone_beside_seen_(cells_come_or_gone_seen_) {}
+      cells_come_or_gone_seen_(cells_come_or_gone_anywhere()) {}
 
 bool CircularReferences::changed_since_look() const {
     // Cells that rows or a cut and paste moved read what they read before, and close none.
@@ -56,12 +55,9 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
     std::map<std::pair<WorkbookId, SheetId>, std::string> circles;
     const std::size_t marked_before = markings_.size();
     // Cells that rows or a cut and paste moved read what they read before, and close none.
-    const bool may_close_beside =
-        edits_ != edits_seen_ || cells_come_or_gone_anywhere() != cells_come_or_gone_beside_seen_;
-    looked_at_all_ = true;
+    const bool may_close_beside = edits_ != edits_seen_ || cells_come_or_gone_anywhere() != cells_come_or_gone_seen_;
     for (const WorkbookEntry& entry : entries) {
         if (look_at(application, entry, may_close_beside, circles)) continue;
-        looked_at_all_ = false;
         // A workbook that cannot be read keeps its circles as they were, and is looked at again after the next
         // calculation.
         for (auto circle = circles_.lower_bound({entry.id, 0});
@@ -78,12 +74,10 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
     // The markings' own calculations change no formula, and so no circle.
     calculations_seen_ = workbooks_.calculations_told();
     forget_uncalled();
-    // A sheet whose circle stands is marked again after an edit once only, even where the look could not ask
-    // everything: each marking has Excel calculate, and the next calculation would have it marked again.
+    // What changed is seen even where the look could not ask a sheet or mark its cells: each marking has Excel
+    // calculate, and the next calculation would have a sheet whose circle stands marked again. A circle left out so is
+    // not noted, and the passes, which ask one sheet in turn, find it there and look again.
     edits_seen_ = edits_;
-    cells_come_or_gone_beside_seen_ = cells_come_or_gone_anywhere();
-    // A look that could not ask or mark everything is made again at the next pass.
-    if (!looked_at_all_) return;
     calls_seen_ = workbooks_.calls_begun();
     cells_come_or_gone_seen_ = cells_come_or_gone_anywhere();
 }
@@ -141,7 +135,6 @@ PlatformResult<> CircularReferences::look_at(const AutomationObject& application
         if (!circle) {
             // Asked again after the next calculation.
             if (before != circles_.end()) circles.insert(*before);
-            looked_at_all_ = false;
             continue;
         }
         if (!*circle) continue;
@@ -151,19 +144,13 @@ PlatformResult<> CircularReferences::look_at(const AutomationObject& application
         }
         // Those that do not call when Excel calculates them are the cells that it no longer calls. In manual mode the
         // next calculation may be of other cells alone, so the circle waits until Excel calculates automatically.
-        if (application.get_int("Calculation").value_or(xl_calculation_manual) == xl_calculation_manual) {
-            looked_at_all_ = false;
-            continue;
-        }
+        if (application.get_int("Calculation").value_or(xl_calculation_manual) == xl_calculation_manual) continue;
         const std::vector<CellId> cells = tracked_on(sheet);
         const WorkbookRegistry* registry = workbooks_.registries().find(workbook.id);
         if (!registry || cells.empty()) continue;
         Marking marking{
             {workbook.id, sheet}, cells, registry->cells().calls_begun(), workbooks_.calculations_told(), passes_};
-        if (!mark_cells_dirty(worksheet->second, cells)) {
-            looked_at_all_ = false;
-            continue;
-        }
+        if (!mark_cells_dirty(worksheet->second, cells)) continue;
         markings_.push_back(std::move(marking));
         circles.emplace(key, **circle);
     }

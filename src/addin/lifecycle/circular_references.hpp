@@ -72,12 +72,9 @@ private:
     std::uint64_t cells_come_or_gone_seen_ = 0;
     /// Those that Excel has told of.
     std::uint64_t edits_ = 0;
-    /// As at the last look, whether or not it asked everything.
+    /// As at the last look.
     std::uint64_t edits_seen_ = 0;
-    std::uint64_t cells_come_or_gone_beside_seen_ = 0;
     std::uint64_t passes_ = 0;
-    /// The last look asked every sheet and marked every circle that it found.
-    bool looked_at_all_ = true;
     /// A pass found a sheet's circle changed, which the next look follows whatever Excel has told of.
     bool changed_unheard_ = false;
     /// Of the sheets that hold tracked cells, in the workbooks' order, the one that the next pass asks.
