@@ -152,6 +152,25 @@ TEST_F(Following, FollowsTheRowsThatCameUnheardBeforeAnEditThatExcelTellsOf) {
     EXPECT_TRUE(registry->cells().tracks({excel.sheet().id, rows, 0}));
 }
 
+// A macro with events off inserts a row and then cuts a line and pastes it below the others. The few handles read tell
+// of the row inserted, and would leave the pasted line where it was, but the sheet's used range grew by more than that
+// row, so the sheet is followed whole: the line is found where it went within the passes that make the moves, rather
+// than once the check at rest that confirms the sheet comes to the end of it.
+TEST_F(Following, FollowsASheetWholeWhereItsUsedRangeGrewMoreThanTheRowsInsertedTell) {
+    const WorkbookRegistry* registry = sheets_of_inputs_seen(excel, workbooks);
+    ASSERT_NE(registry, nullptr);
+    must(excel.activate_sheet("S2"));
+    const CellId cut{excel.sheet().id, 9, 0};
+    excel.enable_events(false);
+    must(excel.insert(host::Band{Axis::Rows, 99, 1}));
+    must(excel.move(excel.sheet(), host::Area::of({9, 0}), host::Position{rows + 9, 0}));
+    excel.enable_events(true);
+    for (int pass = 0; pass < 3; ++pass)
+        excel.tick();
+    EXPECT_TRUE(registry->cells().tracks({excel.sheet().id, rows + 9, 0}));
+    EXPECT_FALSE(registry->cells().tracks(cut));
+}
+
 // A definition that stays where it is, but reads a line that rows deleted by a macro moved, shows its own handle beside
 // its formula as Excel rewrote it, where the definitions below have moved up: the passes take that text as its
 // formula, and follow nothing more.
