@@ -262,6 +262,34 @@ TEST_F(Following, TakesAUsedRangeDrawnInByClearingTheLastLineAsTheEditsOwnDoing)
     EXPECT_EQ(cost_of_clearing("C301"), above);
 }
 
+// In manual mode a macro with events off deletes the line of a filled block that holds the name that all of its lines
+// give, and writes the block's last line again, so that each place shows the formula that it showed and the line that
+// slid up shows its refusal where the holder's handle was: the pass takes that place as it is until the cell's next
+// call, which Excel makes at its next calculation. A row inserted above, as Excel tells, moves the cell and what its
+// place shows alike: the two passes after have the failing cells calculated again, as a row inserted does, and then
+// the passes are at rest, rather than follow the sheet again for the cell that waits for its call.
+TEST_F(Following, TakesADisplacedCellsPlaceAsItWasUntilItsCallWhereverExcelMovesIt) {
+    for (int row = 2; row <= 5; ++row) {
+        must(excel.enter(formatted("A{}", row), "\"n\""));
+        must(excel.enter(formatted("B{}", row), formatted("VJ.NOTE(A{}, 1)", row)));
+    }
+    ASSERT_NE(calculate_at_rest(), nullptr);
+    const std::uint64_t at_rest = cells_read_by_a_pass();
+    excel.set_calculation(host::Calculation::Manual);
+    excel.enable_events(false);
+    must(excel.remove(host::Band{Axis::Rows, 1, 1}));
+    must(excel.enter("A5", "\"n\""));
+    must(excel.enter("B5", "VJ.NOTE(A5, 1)"));
+    excel.enable_events(true);
+    excel.tick();
+    must(excel.insert(host::Band{Axis::Rows, 0, 1}));
+    for (int pass = 0; pass < 2; ++pass)
+        excel.tick();
+    std::uint64_t read = 0;
+    EXPECT_EQ(calls_of("Dirty", [&] { read = cells_read_by_a_pass(); }), 0);
+    EXPECT_EQ(read, at_rest);
+}
+
 // Each workbook opened and closed leaves nothing behind once a pass has seen it go, however many come and go.
 TEST_F(Following, ForgetsTheSheetsOfAWorkbookThatHasClosed) {
     enter_inputs({1});
