@@ -337,7 +337,6 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
     // Each pass goes on where the last stopped, and round to the start: a workbook within the budget is checked whole.
     const CellId& first = from;
     std::vector<CellDigest> digests;
-    digests.reserve(std::min(registry->tracked_cell_count(), most_cells_checked_at_rest));
     std::size_t cells = 0;
     std::size_t characters = 0;
     std::size_t labels = 0;
