@@ -15,7 +15,7 @@ void Bridge::remove_job(BridgeJob& job) {
     if (const auto batch = batches.extract(job.serial))
         for (BridgeJob* row : batch.mapped().rows())
             remove_job(*row);
-    unclaimed.erase(job.key);
+    unclaimed.erase(job.key());
     dispatcher.leave(job);
     jobs.erase(job);
 }

@@ -63,7 +63,7 @@ std::vector<std::pair<WorkbookId, CellId>> unsubscribe(Engine& engine, std::stri
     std::vector<std::pair<WorkbookId, CellId>> cells;
     if (const auto topic = CellTopic::parse(key)) {
         for (BridgeJob* job : bridge.jobs.of_topic(*topic)) {
-            cells.emplace_back(job->key.workbook, job->key.cell());
+            cells.emplace_back(job->key().workbook, job->key().cell());
             bridge.remove_job(*job);
         }
     } else if (const auto job = JobKey::parse(key)) {

@@ -1,5 +1,6 @@
 #include "addin/engine/engine.hpp"
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -37,14 +38,14 @@ void Engine::on_object_removed() {
 
 void Engine::on_formula_replaced(const CellId& cell) {
     for (const BridgeJob* job : bridge_->jobs.of_cell(cell))
-        bridge_->unclaimed.insert(job->key);
+        bridge_->unclaimed.insert(job->key());
 }
 
 void Engine::on_evaluation_begun(const CellId& cell) {
     bridge_->failures.clear(cell);
     // That an evaluation begins is only a guess, so a job that the cell may still be showing is left alone.
     for (const BridgeJob* job : bridge_->jobs.of_cell(cell))
-        if (job->awaits_delivery()) bridge_->unclaimed.insert(job->key);
+        if (job->awaits_delivery()) bridge_->unclaimed.insert(job->key());
 }
 
 void Engine::on_call_ended() {
@@ -68,11 +69,42 @@ std::vector<CellId> Engine::cells_with_untaken_results(std::size_t most) const {
 }
 
 void Engine::on_cell_forgotten(const CellId& cell) {
-    bridge_->note(Change::Outdates);
+    // Only what the cell defines can change another job's answer: the engine objects that its jobs built stay while
+    // another job holds them, and a failure that goes is a change that the next review finds.
+    if (bridge_->definitions.produces(cell)) bridge_->note(Change::Outdates);
     bridge_->definitions.forget_cell(cell);
     bridge_->failures.clear(cell);
     for (BridgeJob* job : bridge_->jobs.of_cell(cell))
         bridge_->remove_job(*job);
+}
+
+void Engine::on_cells_moved(std::span<const CellMove> moves) {
+    Bridge& bridge = *bridge_;
+    std::set<CellId> left;
+    for (const CellMove& move : moves)
+        left.insert(move.from);
+    // What the engine knew of a destination that does not move itself was of a cell that Excel pasted over.
+    for (const CellMove& move : moves)
+        if (!left.contains(move.to) && (!bridge.jobs.of_cell(move.to).empty() || bridge.definitions.produces(move.to) ||
+                                        bridge.failures.message_of(move.to)))
+            on_cell_forgotten(move.to);
+
+    // A job, its answer and the objects that it holds stay as they were: Excel does not calculate a cell for having
+    // moved it, and where it does, the cell finds its job at its new place. What names a cell's place in a message,
+    // as a failing input's, is found again once every job is committed again.
+    bool moves_definitions = false;
+    std::vector<const BridgeJob*> unclaimed;
+    for (const CellMove& move : moves) {
+        moves_definitions |= bridge.definitions.produces(move.from) || bridge.failures.message_of(move.from);
+        for (const BridgeJob* job : bridge.jobs.of_cell(move.from))
+            if (bridge.unclaimed.erase(job->key()) > 0) unclaimed.push_back(job);
+    }
+    bridge.jobs.move_cells(moves);
+    for (const BridgeJob* job : unclaimed)
+        bridge.unclaimed.insert(job->key());
+    bridge.definitions.move_cells(moves);
+    bridge.failures.move_cells(moves);
+    if (moves_definitions) bridge.note(Change::Reschedules);
 }
 
 void Engine::on_workbook_released(WorkbookId workbook) {

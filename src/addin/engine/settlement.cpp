@@ -32,7 +32,7 @@ Outcome outcome_of(const EngineResult& result) {
 void Settlement::commit(BridgeJob& job) {
     // A cell that fails loses its objects. Were the job told so, the refresh would make them anew under other handles,
     // for another job, without end.
-    const bool is_orphaned = job.uses_own_definition && bridge_.failures.message_of(job.key.cell());
+    const bool is_orphaned = job.uses_own_definition && bridge_.failures.message_of(job.key().cell());
     if (job.is_waiting || is_orphaned) {
         withdraw(job);
         confirm(job);
@@ -139,7 +139,7 @@ EngineValue Settlement::keep_object(const Dispatch& dispatch, EngineResult& resu
 }
 
 void Settlement::note_answer(const BridgeJob& job, const SharedRequest& builder) {
-    if (job.key != JobKey::of_cell(builder->site, builder->native)) bridge_.occupancy.note_shown_elsewhere(builder);
+    if (job.key() != JobKey::of_cell(builder->site, builder->native)) bridge_.occupancy.note_shown_elsewhere(builder);
 }
 
 void Settlement::settle_batches() {
@@ -175,7 +175,7 @@ void Settlement::withdraw(BridgeJob& job) {
     bridge_.open_batches.erase(job.serial);
     job.commit_hash.reset();
     if (job.outcome()) {
-        if (job.key.has_cell()) changed_.insert(CellTopic::of(job.key));
+        if (job.key().has_cell()) changed_.insert(job.topic());
         bridge_.jobs.set_outcome(job, std::nullopt);
     }
     bridge_.jobs.set_delivered(job, false);
@@ -187,7 +187,7 @@ void Settlement::confirm(BridgeJob& job) {
 }
 
 void Settlement::announce_if_undelivered(const BridgeJob& job) {
-    if (job.awaits_delivery() && bridge_.jobs.is_confirmed(job)) changed_.insert(CellTopic::of(job.key));
+    if (job.awaits_delivery() && bridge_.jobs.is_confirmed(job)) changed_.insert(job.topic());
 }
 
 }  // namespace dravik::addin

@@ -48,7 +48,7 @@ void add_failures(Value::Object& report, const JobTable& jobs) {
 std::uint64_t count_topics(const JobTable& jobs) {
     std::set<CellTopic> topics;
     for (const auto& [key, job] : jobs.all())
-        if (key.has_cell()) topics.insert(CellTopic::of(key));
+        if (key.has_cell()) topics.insert(job.topic());
     return topics.size();
 }
 

@@ -121,7 +121,8 @@ Answer evaluate_via_engine(Engine& engine, const WorksheetFunction& function, Ex
     }
 
     const auto start = EngineClock::now();
-    const Subscription subscription = subscribe(to_string(CellTopic::of(key)));
+    const CellTopic topic = CellTopic::of(key);
+    const Subscription subscription = subscribe(to_string(topic));
     Bridge& bridge = engine.bridge();
     bridge.metrics.subscription_ms += milliseconds(EngineClock::now() - start);
     if (subscription == Subscription::Unavailable) return companion_missing();
@@ -133,6 +134,7 @@ Answer evaluate_via_engine(Engine& engine, const WorksheetFunction& function, Ex
                                     ? known->request
                                     : bridge.occupancy.make(function.internal_name, std::move(values), *site,
                                                             known ? known->request.get() : nullptr));
+    bridge.jobs.set_topic(job, topic);
     return deliver(bridge, job, subscription == Subscription::Standing, registry);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "addin/registry/formula_text.hpp"
+#include "dravik/core/format.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -33,6 +34,10 @@ std::uint64_t next_places_revision() {
 std::atomic<std::uint64_t> cells_come_or_gone{0};
 
 }  // namespace
+
+std::string contribution_name(std::string_view function, const CellId& cell, std::uint64_t ordinal) {
+    return formatted("input.{}.{}.{}.{}.{}", function, cell.sheet, cell.row, cell.column, ordinal);
+}
 
 std::uint64_t cells_come_or_gone_anywhere() {
     return cells_come_or_gone;
@@ -342,6 +347,19 @@ std::vector<std::string> TrackedCellTable::keys_defined_by(const CellId& cell) c
     return keys;
 }
 
+bool TrackedCellTable::defines_by_its_place(const CellId& cell) const {
+    const auto found = cells_.find(cell);
+    if (found == cells_.end()) return false;
+    // The name ends with the place and the ordinal.
+    const std::string place = formatted(".{}.{}.{}.", cell.sheet, cell.row, cell.column);
+    return std::ranges::any_of(found->second.holdings.products(), [&](const ObjectSlot* slot) {
+        const std::string_view name = slot->name();
+        const std::size_t ordinal = name.rfind('.');
+        return name.starts_with("input.") && ordinal != std::string_view::npos &&
+               name.substr(0, ordinal + 1).ends_with(place);
+    });
+}
+
 void TrackedCellTable::claim_keys(ObjectTable& objects, const CellId& cell, std::span<const std::string> keys,
                                   std::optional<std::string> formula, std::optional<std::string> shown_handle) {
     if (keys.empty()) return;
@@ -362,8 +380,11 @@ void TrackedCellTable::move_cells(ObjectTable& objects, std::span<const CellMove
     // is put back under its new place.
     struct Moving {
         decltype(cells_)::node_type node;
+        CellId from;
         bool refused;
         bool ran_without_companion;
+        bool unsubscribed;
+        bool replaced_unheard;
     };
     std::vector<Moving> moving;
     moving.reserve(moves.size());
@@ -372,29 +393,33 @@ void TrackedCellTable::move_cells(ObjectTable& objects, std::span<const CellMove
         if (move.from == move.to) continue;
         auto node = cells_.extract(move.from);
         if (node.empty()) continue;
-        observer_.on_cell_forgotten(move.from);
         TrackedCell& tracked = node.mapped();
         tracked.holdings.leave_place(objects, move.from);
         if (tracked.awaits_sweep) left_sweep.insert(move.from);
-        tracked.formula_replaced_unheard = false;
-        cells_unsubscribed_.erase(move.from);
-        cells_replaced_unheard_.erase(move.from);
         node.key() = move.to;
-        moving.push_back(
-            {std::move(node), refused_cells_.erase(move.from) > 0, cells_run_without_companion_.erase(move.from) > 0});
+        moving.push_back({std::move(node), move.from, refused_cells_.erase(move.from) > 0,
+                          cells_run_without_companion_.erase(move.from) > 0, cells_unsubscribed_.erase(move.from) > 0,
+                          cells_replaced_unheard_.erase(move.from) > 0});
     }
     std::erase_if(cells_to_sweep_, [&](const CellId& cell) { return left_sweep.contains(cell); });
+    std::vector<CellMove> made;
+    made.reserve(moving.size());
     for (Moving& cell : moving) {
         const CellId to = cell.node.key();
         if (cells_.contains(to)) forget_cell(objects, to);
         TrackedCell& tracked = cell.node.mapped();
         tracked.holdings.take_place(objects, to);
         if (tracked.awaits_sweep) cells_to_sweep_.push_back(to);
+        // What the cell is due for goes with it: Excel does not calculate a cell for having moved it.
         if (cell.refused) refused_cells_.insert(to);
         if (cell.ran_without_companion) cells_run_without_companion_.insert(to);
+        if (cell.unsubscribed) cells_unsubscribed_.insert(to);
+        if (cell.replaced_unheard) cells_replaced_unheard_.insert(to);
         cells_.insert(std::move(cell.node));
+        made.push_back({cell.from, to});
     }
     if (moving.empty()) return;
+    observer_.on_cells_moved(made);
     browser_revision_.bump();
     places_revision_ = next_places_revision();
 }

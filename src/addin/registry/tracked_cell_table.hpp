@@ -29,11 +29,9 @@ enum class CommitRule : std::uint8_t {
     Accumulate,
 };
 
-/// Where Excel has moved a cell: rows or columns came or went before it, or it was cut and pasted.
-struct CellMove {
-    CellId from;
-    CellId to;
-};
+/// The name of an object that a cell's call of `function` contributes, as a context input: its place tells it from
+/// any other, and its recalculation has it again.
+std::string contribution_name(std::string_view function, const CellId& cell, std::uint64_t ordinal);
 
 /// The cells of one workbook that have called, by place, and what is known of each place: the formula that the cell
 /// held at its last call and the one that Excel shows there now, the handle that it shows, the names that it was
@@ -216,6 +214,10 @@ public:
     /// The keys of what the cell defines.
     std::vector<std::string> keys_defined_by(const CellId& cell) const;
 
+    /// Whether the cell defines an object named after its place, as a context input is: once it has moved, its next
+    /// call names it anew, and a call at its old place may take the name.
+    bool defines_by_its_place(const CellId& cell) const;
+
     /// The cell defines these keys, as the forgotten cell whose formula Excel has moved there did, until its own next
     /// call says what it defines. The formula is that cell's where Excel shows it there as it was, so that an edit of
     /// the cell is seen as one; none where Excel has written it anew. The handle is the one that the forgotten cell
@@ -226,8 +228,8 @@ public:
 
     /// Each cell goes where Excel has moved it, with all that it holds, defines and was refused, as one change: a cell
     /// may move to where another was. A tracked cell at a destination that does not move itself has been pasted over,
-    /// and is forgotten. The engine forgets what it knew of the cells' old places, and learns the new ones when they
-    /// are next calculated.
+    /// and is forgotten. The engine's jobs and what it knew of each cell go with it, so that a cell that Excel moved
+    /// without calculating it keeps its answers.
     void move_cells(ObjectTable& objects, std::span<const CellMove> moves);
 
     /// The cell has left its place for one that is not known yet: the engine forgets its jobs there, while the cell

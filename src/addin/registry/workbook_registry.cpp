@@ -243,8 +243,7 @@ std::vector<std::string> WorkbookRegistry::produced_handles() const {
 WorksheetResult<std::string> WorkbookRegistry::contribution_name() const {
     if (!call_) return refuse("this contribution requires a worksheet caller");
     const CallInProgress& call = call_->identity;
-    return formatted("input.{}.{}.{}.{}.{}", call.function, call.cell.sheet, call.cell.row, call.cell.column,
-                     call.ordinal);
+    return addin::contribution_name(call.function, call.cell, call.ordinal);
 }
 
 void WorkbookRegistry::set_cell_message(std::optional<std::string> message) {

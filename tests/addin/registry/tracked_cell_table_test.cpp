@@ -4,7 +4,9 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,11 +16,19 @@ namespace {
 
 using Cells = std::vector<CellId>;
 using Keys = std::vector<std::string>;
+using Moves = std::vector<std::pair<CellId, CellId>>;
 
 struct Forgetting : RegistryObserver {
     void on_cell_forgotten(const CellId& cell) override { cells.push_back(cell); }
+    void on_cells_moved(std::span<const CellMove> made) override {
+        ++changes_moving;
+        for (const CellMove& move : made)
+            moves.emplace_back(move.from, move.to);
+    }
 
     Cells cells;
+    Moves moves;
+    int changes_moving = 0;
 };
 
 /// The table works on keys alone: a slot that no object fills stays for as long as a cell holds it.
@@ -60,7 +70,10 @@ TEST_F(CellPlaces, SweepsACellThatSwappedPlacesWithAnotherWhereItIsNow) {
     call(bottom, "=VJ.NOTE(2)", {}, {"other"}, CommitRule::Replace);
 
     cells.move_cells(objects, std::array{CellMove{top, bottom}, CellMove{bottom, top}});
-    EXPECT_EQ(forgetting.cells, (Cells{top, bottom}));
+    // The engine keeps what it knew of both, each at its new place, told as one change.
+    EXPECT_EQ(forgetting.cells, Cells{});
+    EXPECT_EQ(forgetting.moves, (Moves{{top, bottom}, {bottom, top}}));
+    EXPECT_EQ(forgetting.changes_moving, 1);
     EXPECT_TRUE(cells.sweep(objects));
     EXPECT_FALSE(is_held("old"));
     EXPECT_TRUE(is_held("input"));
@@ -80,7 +93,9 @@ TEST_F(CellPlaces, ForgetsACellPastedOverWithAllThatItHeld) {
     EXPECT_EQ(cells.cells_of_unknown_formula(), Cells{pasted_over});
 
     cells.move_cells(objects, std::array{CellMove{cut, pasted_over}});
-    EXPECT_EQ(forgetting.cells, (Cells{cut, pasted_over}));
+    // The cell pasted over is forgotten before the engine hears of the move.
+    EXPECT_EQ(forgetting.cells, Cells{pasted_over});
+    EXPECT_EQ(forgetting.moves, (Moves{{cut, pasted_over}}));
     EXPECT_EQ(cells.size(), 1U);
     EXPECT_FALSE(is_held("curve"));
     EXPECT_EQ(producers("swap"), Cells{pasted_over});

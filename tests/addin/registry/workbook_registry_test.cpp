@@ -21,6 +21,10 @@ using Texts = std::vector<std::string>;
 
 struct Journal : RegistryObserver {
     void on_cell_forgotten(const CellId& cell) override { entries.push_back(diagnostic_text(cell)); }
+    void on_cells_moved(std::span<const CellMove> moves) override {
+        for (const CellMove& move : moves)
+            entries.push_back(formatted("moved {} to {}", diagnostic_text(move.from), diagnostic_text(move.to)));
+    }
     void on_workbook_released(WorkbookId id) override { entries.push_back(formatted("workbook {}", id)); }
     void on_registries_reset() override { entries.push_back("reset"); }
 
@@ -312,7 +316,8 @@ TEST_F(Registry, HasTheCellsRefusedANameCalculatedAgainOnceItIsFree) {
     sheets.gone.insert(3);
     EXPECT_FALSE(refused({4, 0, 0}));
     EXPECT_EQ(journal.entries,
-              (Texts{"CellId { sheet: 3, row: 1, column: 0 }", "CellId { sheet: 3, row: 3, column: 0 }"}));
+              (Texts{"moved CellId { sheet: 3, row: 1, column: 0 } to CellId { sheet: 3, row: 3, column: 0 }",
+                     "CellId { sheet: 3, row: 3, column: 0 }"}));
 }
 
 TEST_F(Registry, KeepsANameWhileItsCellCallsAFunctionThatDefinesItsKind) {
@@ -354,8 +359,9 @@ TEST_F(Registry, MovesACellWithWhatItHoldsDefinesAndWasRefused) {
               "object name 'ctx' is already defined in Sheet3!R3C1; choose another name");
     registry.end_call(false);
     EXPECT_EQ(journal.entries,
-              (Texts{"CellId { sheet: 3, row: 0, column: 0 }", "CellId { sheet: 3, row: 1, column: 0 }",
-                     "CellId { sheet: 3, row: 2, column: 0 }"}));
+              (Texts{"moved CellId { sheet: 3, row: 0, column: 0 } to CellId { sheet: 3, row: 1, column: 0 }",
+                     "moved CellId { sheet: 3, row: 1, column: 0 } to CellId { sheet: 3, row: 2, column: 0 }",
+                     "moved CellId { sheet: 3, row: 2, column: 0 } to CellId { sheet: 3, row: 3, column: 0 }"}));
 }
 
 TEST_F(Registry, TakesAFormulaThatExcelWillNotShowForTheOneLastKnown) {

@@ -49,7 +49,7 @@ void Dispatcher::start(BridgeJob& job, Commit commit, std::uint64_t number) {
     pool_->queue(worker).push(EngineJob{.dispatch = number,
                                         .request = job.request,
                                         .prerequisites = std::move(commit.prerequisites),
-                                        .priority = job.key.origin == JobKey::Origin::Companion,
+                                        .priority = job.key().origin == JobKey::Origin::Companion,
                                         .enqueued_at = EngineClock::now(),
                                         .cancel = cancel});
 }

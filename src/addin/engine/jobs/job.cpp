@@ -12,10 +12,11 @@ bool is_not_available(const EngineValue& argument) {
 }  // namespace
 
 BridgeJob::BridgeJob(const JobKey& job_key, SharedRequest job_request, std::uint64_t job_serial)
-    : key(job_key),
-      request(std::move(job_request)),
+    : request(std::move(job_request)),
       serial(job_serial),
       is_waiting(std::ranges::any_of(request->arguments, is_not_available)),
-      is_delivered_(key.origin == JobKey::Origin::Companion) {}
+      key_(job_key),
+      topic_(CellTopic::of(job_key)),
+      is_delivered_(key_.origin == JobKey::Origin::Companion) {}
 
 }  // namespace dravik::addin

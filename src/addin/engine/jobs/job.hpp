@@ -29,7 +29,13 @@ class BridgeJob : public ListLink {
 public:
     BridgeJob(const JobKey& job_key, SharedRequest job_request, std::uint64_t job_serial);
 
-    const JobKey key;
+    /// Of its cell's place, which the table changes as Excel moves the cell. The request keeps the site that it was
+    /// made at, under which a worker keeps what it builds.
+    const JobKey& key() const { return key_; }
+    /// The one that its cell subscribed to at its last call. Excel moves a cell's subscription with it, so a cell
+    /// moved since is refreshed by this one until it calls again.
+    const CellTopic& topic() const { return topic_; }
+
     const SharedRequest request;
     const std::uint64_t serial;
     /// An argument is #N/A, as from a cell that is pending. It is never run: the cell will ask again.
@@ -51,12 +57,14 @@ public:
     /// The cell's last call was answered with its outcome.
     bool is_delivered() const { return is_delivered_; }
 
-    bool awaits_delivery() const { return key.has_cell() && outcome_ && !is_delivered_; }
+    bool awaits_delivery() const { return key_.has_cell() && outcome_ && !is_delivered_; }
 
 private:
     // The table counts and indexes jobs by these.
     friend class JobTable;
 
+    JobKey key_;
+    CellTopic topic_;
     std::optional<Outcome> outcome_;
     bool is_delivered_;
     /// The generation of its last commit; 0 for none.

@@ -35,8 +35,10 @@ std::vector<BridgeJob*> JobTable::of_topic(const CellTopic& topic) {
         CellTopic own = CellTopic::of(job->first);
         const bool is_same_workbook = std::exchange(own.workbook, topic.workbook) == topic.workbook;
         if (own != topic) break;
-        if (is_same_workbook) found.push_back(&job->second);
+        if (is_same_workbook && job->second.topic_ == topic) found.push_back(&job->second);
     }
+    for (auto job = strayed_.lower_bound({topic, 0}); job != strayed_.end() && job->first.first == topic; ++job)
+        found.push_back(job->second);
     return found;
 }
 
@@ -59,13 +61,60 @@ BridgeJob& JobTable::insert(const JobKey& key, SharedRequest request, std::uint6
 
 void JobTable::erase(BridgeJob& job) {
     set_outcome(job, std::nullopt);
+    strayed_.erase({job.topic_, job.serial});
     for (const CellId& source : job.source_cells_)
         readers_.erase({source, job.serial});
     if (job.is_waiting) waiting_.erase(&job);
-    batch_rows_ -= job.key.origin == JobKey::Origin::BatchRow;
+    batch_rows_ -= job.key().origin == JobKey::Origin::BatchRow;
     const SharedRequest request = job.request;
-    jobs_.erase(jobs_.find(job.key));
+    jobs_.erase(jobs_.find(job.key()));
     engine_objects_.release(request->handles);
+}
+
+void JobTable::move_cells(std::span<const CellMove> moves) {
+    // All are taken out before any is put back, since one may move to where another was. Each keeps its node, and so
+    // its address, which dispatches, batches and the commit queue hold.
+    std::set<CellId> left;
+    for (const CellMove& move : moves)
+        left.insert(move.from);
+    for (const CellMove& move : moves)
+        ensure(left.contains(move.to) || of_cell(move.to).empty(), "no job stands where a cell moves to");
+    std::vector<decltype(jobs_)::node_type> moving;
+    for (const CellMove& move : moves) {
+        for (BridgeJob* job : of_cell(move.from)) {
+            undelivered_.erase(job);
+            waiting_.erase(job);
+            auto node = jobs_.extract(job->key_);
+            JobKey& key = node.mapped().key_;
+            key.sheet = move.to.sheet;
+            key.row = move.to.row;
+            key.column = move.to.column;
+            node.key() = key;
+            moving.push_back(std::move(node));
+        }
+    }
+    for (auto& node : moving) {
+        const auto inserted = jobs_.insert(std::move(node));
+        ensure(inserted.inserted, "a key has one job");
+        BridgeJob& job = inserted.position->second;
+        index_delivery(job);
+        if (job.is_waiting) waiting_.insert(&job);
+        index_topic(job);
+    }
+}
+
+void JobTable::set_topic(BridgeJob& job, const CellTopic& topic) {
+    if (job.topic_ == topic) return;
+    strayed_.erase({job.topic_, job.serial});
+    job.topic_ = topic;
+    index_topic(job);
+}
+
+void JobTable::index_topic(BridgeJob& job) {
+    if (job.topic_ == CellTopic::of(job.key_))
+        strayed_.erase({job.topic_, job.serial});
+    else
+        strayed_.insert_or_assign({job.topic_, job.serial}, &job);
 }
 
 void JobTable::set_outcome(BridgeJob& job, std::optional<Outcome> outcome) {
@@ -113,7 +162,7 @@ std::vector<CellId> JobTable::refresh_targets(std::size_t limit) const {
     std::vector<CellId> cells;
     for (const auto* jobs : {&undelivered_, &waiting_})
         for (auto job = jobs->begin(); job != jobs->end() && cells.size() < limit; ++job)
-            if (const CellId cell = (*job)->key.cell(); std::ranges::find(cells, cell) == cells.end())
+            if (const CellId cell = (*job)->key().cell(); std::ranges::find(cells, cell) == cells.end())
                 cells.push_back(cell);
     return cells;
 }

@@ -5,12 +5,14 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "addin/engine/jobs/commit_queue.hpp"
 #include "addin/engine/jobs/job.hpp"
 #include "addin/engine/plans/engine_objects.hpp"
+#include "addin/registry/registry_observer.hpp"
 
 namespace dravik::addin {
 
@@ -27,11 +29,19 @@ public:
     BridgeJob* find(const JobKey& key);
 
     std::vector<BridgeJob*> of_cell(const CellId& cell);
+    /// Those whose cells subscribed to the topic, wherever Excel has moved them since.
     std::vector<BridgeJob*> of_topic(const CellTopic& topic);
 
     /// The key must be free. The job is scheduled.
     BridgeJob& insert(const JobKey& key, SharedRequest request, std::uint64_t serial);
     void erase(BridgeJob& job);
+
+    /// The jobs of each cell go to its new place, all at once, with their outcomes and topics. No job may stand at a
+    /// destination that does not move itself.
+    void move_cells(std::span<const CellMove> moves);
+
+    /// The job's cell has subscribed to the topic.
+    void set_topic(BridgeJob& job, const CellTopic& topic);
 
     void set_outcome(BridgeJob& job, std::optional<Outcome> outcome);
     void set_delivered(BridgeJob& job, bool delivered);
@@ -66,10 +76,11 @@ public:
 
 private:
     struct ByKey {
-        bool operator()(const BridgeJob* a, const BridgeJob* b) const { return a->key < b->key; }
+        bool operator()(const BridgeJob* a, const BridgeJob* b) const { return a->key() < b->key(); }
     };
 
     void index_delivery(const BridgeJob& job);
+    void index_topic(BridgeJob& job);
 
     EngineObjects& engine_objects_;
     CommitQueue commit_queue_;
@@ -78,6 +89,8 @@ private:
     std::set<const BridgeJob*, ByKey> waiting_;
     /// By source cell, and then by serial.
     std::map<std::pair<CellId, std::uint64_t>, BridgeJob*> readers_;
+    /// The jobs whose topic is not that of their place, as after Excel moved their cells, by topic and then by serial.
+    std::map<std::pair<CellTopic, std::uint64_t>, BridgeJob*> strayed_;
     std::uint64_t generation_ = 1;
     std::size_t batch_rows_ = 0;
     std::size_t with_outcome_ = 0;

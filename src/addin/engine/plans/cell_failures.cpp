@@ -65,6 +65,29 @@ void CellFailures::release_workbook(WorkbookId workbook) {
         if (const auto& [cell, failure] = *entry++; failure.workbook == workbook) clear(cell);
 }
 
+void CellFailures::move_cells(std::span<const CellMove> moves) {
+    std::vector<std::pair<CellId, CellFailure>> moved;
+    std::vector<std::pair<CellId, std::optional<CellFailure>>> reviewed;
+    for (const CellMove& move : moves) {
+        if (auto failure = failures_.extract(move.from)) {
+            for (const std::string& context : failure.mapped().contexts)
+                if (const auto cells = cells_by_context_.find(context); cells != cells_by_context_.end())
+                    cells->second.erase(move.from);
+            moved.emplace_back(move.to, std::move(failure.mapped()));
+        }
+        if (auto as_reviewed = as_reviewed_.extract(move.from))
+            reviewed.emplace_back(move.to, std::move(as_reviewed.mapped()));
+    }
+    for (auto& [cell, failure] : moved) {
+        for (const std::string& context : failure.contexts)
+            cells_by_context_[context].insert(cell);
+        failures_.insert_or_assign(cell, std::move(failure));
+    }
+    for (auto& [cell, failure] : reviewed)
+        as_reviewed_.insert_or_assign(cell, std::move(failure));
+    std::erase_if(cells_by_context_, [](const auto& entry) { return entry.second.empty(); });
+}
+
 bool CellFailures::differ_from_review() const {
     return std::ranges::any_of(as_reviewed_,
                                [&](const auto& entry) { return failure_of(entry.first) != entry.second; });

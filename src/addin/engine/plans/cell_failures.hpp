@@ -4,9 +4,11 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "addin/registry/registry_observer.hpp"
 #include "addin/registry/workbook_id.hpp"
 #include "addin/xl/cell_id.hpp"
 
@@ -37,6 +39,9 @@ public:
     void record(WorkbookId workbook, const CellId& cell, std::string message);
     void clear(const CellId& cell);
     void release_workbook(WorkbookId workbook);
+
+    /// Each cell's failure goes to its new place, all at once, and is no change for a review.
+    void move_cells(std::span<const CellMove> moves);
 
     bool differ_from_review() const;
     void mark_reviewed() { as_reviewed_.clear(); }

@@ -1,5 +1,8 @@
 #include "addin/engine/plans/definition_table.hpp"
 
+#include <utility>
+#include <vector>
+
 namespace dravik::addin {
 
 Definition* DefinitionTable::find(std::string_view handle) {
@@ -49,6 +52,29 @@ void DefinitionTable::forget_cell(const CellId& cell) {
         if (found == definitions_.end()) continue;
         found->second.producers.erase(cell);
         if (found->second.producers.empty()) erase(found);
+    }
+}
+
+bool DefinitionTable::produces(const CellId& cell) const {
+    const auto product = handles_by_producer_.lower_bound({cell, ""});
+    return product != handles_by_producer_.end() && product->first == cell;
+}
+
+void DefinitionTable::move_cells(std::span<const CellMove> moves) {
+    std::vector<std::pair<CellId, std::string>> moved;
+    for (const CellMove& move : moves) {
+        for (auto product = handles_by_producer_.lower_bound({move.from, ""});
+             product != handles_by_producer_.end() && product->first == move.from;) {
+            if (const auto found = definitions_.find(product->second); found != definitions_.end()) {
+                found->second.producers.erase(move.from);
+                moved.emplace_back(move.to, product->second);
+            }
+            product = handles_by_producer_.erase(product);
+        }
+    }
+    for (auto& [cell, handle] : moved) {
+        definitions_.find(handle)->second.producers.insert(cell);
+        handles_by_producer_.emplace(cell, std::move(handle));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "addin/engine/plans/definition.hpp"
 #include "addin/engine/plans/engine_objects.hpp"
+#include "addin/registry/registry_observer.hpp"
 
 namespace dravik::addin {
 
@@ -37,6 +39,11 @@ public:
 
     /// Drops the definitions that no other cell produces.
     void forget_cell(const CellId& cell);
+
+    bool produces(const CellId& cell) const;
+
+    /// What each cell produces, it produces at its new place, all at once.
+    void move_cells(std::span<const CellMove> moves);
 
     void erase_if(const std::function<bool(const Definition&)>& is_gone);
 
