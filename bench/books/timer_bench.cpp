@@ -157,8 +157,8 @@ PassesCost cost_of_following(Session& session, int passes, const PassCost& at_re
     return cost;
 }
 
-/// The passes that follow a change, and then Excel's calculation of all that they marked.
-void report_following(Session& session, const std::string& what, const PassCost& at_rest) {
+/// The passes that follow a change, and then Excel's calculation of all that they marked, in milliseconds.
+double report_following(Session& session, const std::string& what, const PassCost& at_rest) {
     constexpr int passes = 12;
     const PassesCost cost = cost_of_following(session, passes, at_rest);
     report_pass(what + ", the longest of the passes after it", cost.longest, 20);
@@ -168,6 +168,7 @@ void report_following(Session& session, const std::string& what, const PassCost&
     session.run("calculation automatic");
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     report("  and Excel's calculation of what they marked", elapsed.count(), "ms");
+    return elapsed.count();
 }
 
 /// Sheets S1, S2, ... of that many definitions each, down column A, each naming its object in column B and showing
@@ -208,16 +209,21 @@ WORKBOOK_BENCHMARK(timer_pass_after_unheard_change_of_definitions) {
 WORKBOOK_BENCHMARK(timer_pass_after_blotter_purged) {
     Session session;
     enter_swaps(session, 4'000);
-    session.run("calc\ntimer 5");
+    const double first_ms = 1e3 * session.seconds("calc");
+    report("the blotter's first calculation", first_ms, "ms");
+    session.run("timer 5");
     const PassCost at_rest = cost_of_passes(session, 10);
+    // Lines of the blotter alone, below the curve's quotes beside its first 30.
     std::string purge = "macro\nevents off\n";
     for (int line = 100; line >= 1; --line)
-        purge += formatted("delete row {}\n", 30 * line);
+        purge += formatted("delete row {}\n", 30 * line + 1);
     session.run(purge + "end macro");
-    report_following(session, "a blotter of 4000 swaps purged of 100 lines unheard", at_rest);
-    session.run(R"(events on
-                   calc
-                   expect C3900 > -1e9)");
+    const double marked_ms = report_following(session, "a blotter of 4000 swaps purged of 100 lines unheard", at_rest);
+    const double delivered_ms = 1e3 * session.seconds("events on\ncalc");
+    report("  and the engine's answers to what it calculated", delivered_ms, "ms");
+    // No line reads a purged one, so nothing that moved has anything to calculate again.
+    report("  both against the first calculation", (marked_ms + delivered_ms) / first_ms, "", 0.15);
+    session.run("expect C3900 > -1e9");
 }
 
 // Two rows inserted unheard above 3,000 swaps and their trades, which a portfolio holds.

@@ -46,6 +46,9 @@ struct Shifting {
     /// would call from places that the registry takes for other cells'.
     std::set<SheetId> sheets_to_recalculate;
     std::vector<CellId> cells_to_recalculate;
+    /// A cell may have called since the rows came and went, from a place where the registry took it for the cell
+    /// that stood there: only calls made afresh then tell what each cell holds.
+    bool called_before_found = true;
     /// The registry's, as the last share was made. A call since may have been taken for another cell's, and a cell
     /// that came, moved or went may stand where one is still to go: what the pass found no longer holds.
     std::uint64_t calls_begun = 0;
@@ -58,6 +61,8 @@ struct PendingShifts {
     std::optional<Shifting> shifting;
     /// The sheets whose rows came and went in more places than reads of single places tell in a pass.
     std::set<SheetId> in_many_places;
+    /// Those of them where a cell may have called before the pass that found them.
+    std::set<SheetId> called_before_found;
     /// The sheets to be followed whole, whatever their definitions' handles tell.
     std::set<SheetId> followed_whole;
     /// The sheet whose moves were all made at this pass. The handles read tell where the definitions at the ends of
@@ -77,6 +82,9 @@ struct Following {
     PendingShifts shifts;
     /// The used ranges of the sheets whose lines came and went, as they were before.
     std::map<SheetId, CellArea> used_before;
+    /// No call has begun since the last pass ended, so that each tracked cell is still the one that Excel held at its
+    /// place then, however lines came and went since. False at the first pass.
+    bool uncalled_since_last_pass = false;
 
     bool is_settled() const { return sheets.empty() && sought.empty() && !shifts.shifting; }
 };

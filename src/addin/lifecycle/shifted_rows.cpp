@@ -75,10 +75,12 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
     // spent what a pass may on the reads of single places.
     std::optional<RowShifts> shifts;
     const bool in_many_places = following.shifts.in_many_places.erase(sheet) > 0;
+    const bool called = following.shifts.called_before_found.erase(sheet) > 0 || !following.uncalled_since_last_pass;
     if (!in_many_places) {
         DRAVIK_TRY(shifts, find_row_shifts(digests, read, most_places_read_for_shifts));
         if (!shifts && places_read >= most_places_read_for_shifts) {
             following.shifts.in_many_places.insert(sheet);
+            if (called) following.shifts.called_before_found.insert(sheet);
             return ShiftsTold::Later;
         }
     } else {
@@ -96,18 +98,19 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
     }
     budget -= std::min(budget, places_read);
     if (!shifts || !accounts_for_used_range(entry.id, digests, *shifts, following)) return ShiftsTold::Not;
-    return start_moves(entry, worksheets, sheet, *std::move(shifts), in_many_places, following, budget, r1c1);
+    return start_moves(entry, worksheets, sheet, *std::move(shifts), in_many_places, called, following, budget, r1c1);
 }
 
 PlatformResult<ShiftsTold> ShiftedRows::start_moves(const WorkbookEntry& entry,
                                                     const std::map<SheetId, AutomationObject>& worksheets,
-                                                    SheetId sheet, RowShifts shifts, bool in_many_places,
+                                                    SheetId sheet, RowShifts shifts, bool in_many_places, bool called,
                                                     Following& following, std::size_t& budget, bool r1c1) {
     const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
     if (!registry) return ShiftsTold::Followed;
     Shifting shifting{.sheet = sheet,
                       .moves = std::move(shifts.moves),
                       .gone = std::move(shifts.gone),
+                      .called_before_found = called,
                       .calls_begun = registry->cells().calls_begun(),
                       .places_revision = registry->cells().places_revision()};
     // A pass that has read the definitions' blocks whole has spent what taking the moves would cost, and so has one
@@ -144,12 +147,23 @@ PlatformResult<> ShiftedRows::take(const WorkbookEntry& entry, const std::map<Sh
     if (ordered) shifting.moves = *std::move(ordered);
     const std::size_t made_now =
         ordered ? std::min(shifting.moves.size(), most_cells_moved_at_a_pass) : shifting.moves.size();
+    // Where no cell has called since the rows came and went, each moves with its jobs and answers, and Excel itself
+    // calculates what the change truly touched: the readers of the cells deleted, whose references it rewrote. Only a
+    // cell that names what it defines after its place is calculated again, to name it after the new one.
+    std::vector<CellId> named_by_place;
+    if (!shifting.called_before_found)
+        for (const CellMove& move : shifting.moves)
+            if (registry->cells().defines_by_its_place(move.from)) named_by_place.push_back(move.to);
     Moved moved = move_cells(*registry, shifting.moves, made_now, gone, {}, {shifting.sheet}, !elsewhere.empty());
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     registry = workbooks_.registries().find(entry.id);
     if (!registry) return {};
     shifting.sheets_to_recalculate = std::move(moved.sheets_to_recalculate);
     shifting.cells_to_recalculate = std::move(moved.cells_to_recalculate);
+    if (!shifting.called_before_found) {
+        shifting.sheets_to_recalculate.erase(shifting.sheet);
+        std::ranges::move(named_by_place, std::back_inserter(shifting.cells_to_recalculate));
+    }
     shifting.calls_begun = registry->cells().calls_begun();
     shifting.places_revision = registry->cells().places_revision();
     shifting.taken = true;

@@ -73,10 +73,11 @@ private:
     /// tell, as a line pasted below, and the sheet is to be followed whole.
     bool accounts_for_used_range(WorkbookId workbook, std::span<const CellDigest> cells, const RowShifts& shifts,
                                  const Following& following) const;
-    /// Keeps the moves that the rows made for the passes after, or takes them now where this pass has room.
+    /// Keeps the moves that the rows made for the passes after, or takes them now where this pass has room. `called`:
+    /// a cell may have called since the rows came and went.
     PlatformResult<ShiftsTold> start_moves(const WorkbookEntry& entry,
                                            const std::map<SheetId, AutomationObject>& worksheets, SheetId sheet,
-                                           RowShifts shifts, bool in_many_places, Following& following,
+                                           RowShifts shifts, bool in_many_places, bool called, Following& following,
                                            std::size_t& budget, bool r1c1);
     /// Takes the cells whose rows were deleted as gone, and makes the first share of the moves.
     PlatformResult<> take(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,

@@ -132,6 +132,9 @@ void UnheardChanges::follow(const AutomationObject& application) {
         Following& workbook = following[entry.id];
         if (const auto known = following_.find(entry.id); known != following_.end())
             workbook = std::move(known->second);
+        const auto last_pass = calls_after_pass_.find(entry.id);
+        workbook.uncalled_since_last_pass =
+            last_pass != calls_after_pass_.end() && last_pass->second == registry->cells().calls_begun();
         note_unsettled_sheets(entry.id, *worksheets, called_unheard, workbook);
 
         std::size_t budget = most_cells_followed_at_a_pass;
@@ -150,6 +153,10 @@ void UnheardChanges::follow(const AutomationObject& application) {
     std::erase_if(following, [](const auto& workbook) { return workbook.second.is_settled(); });
     following_ = std::move(following);
     resume_at_ = std::move(resume_at);
+    calls_after_pass_.clear();
+    for (const WorkbookEntry& entry : workbooks_.table().entries())
+        if (const WorkbookRegistry* registry = workbooks_.registries().find(entry.id))
+            calls_after_pass_.emplace(entry.id, registry->cells().calls_begun());
     // The used ranges of workbooks closed and sheets gone since are dropped: no pass reads them again, and they would
     // otherwise pile up over a session.
     const auto open = workbooks_.table().entries();

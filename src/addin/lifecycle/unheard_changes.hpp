@@ -179,6 +179,8 @@ private:
     /// Where the next pass goes on checking a workbook that it could not check whole.
     std::map<WorkbookId, CellId> resume_at_;
     std::map<WorkbookId, Following> following_;
+    /// The registries' counts of calls begun as the last pass ended.
+    std::map<WorkbookId, std::uint64_t> calls_after_pass_;
     CellLabels labels_{workbooks_};
 };
 

@@ -175,5 +175,52 @@ TEST_F(Following, DropsAResultWaitingForACellEmptiedWhileTheMovesAreMadeAShareAP
     excel.set_calculation(host::Calculation::Automatic);
 }
 
+// Rows deleted unheard move the cells below them with all that they hold, and Excel calculates none of them again for
+// that: only a reader of a deleted cell, whose reference Excel rewrote, and a cell that names what it defines after
+// its place, which names it after its new one. Where a cell called before the pass found the moves, its call may have
+// been taken for another cell's, as a moved one's would, and the sheet is calculated again.
+TEST_F(Following, CalculatesAgainOnlyWhatRowsDeletedUnheardChanged) {
+    constexpr int rows = 1'000;
+    for (const bool called_before : {false, true}) {
+        SCOPED_TRACE(called_before ? "a cell written and calculated before the pass" : "no call before the pass");
+        must(excel.activate_sheet(called_before ? "Written" : "Unwritten"));
+        const char prefix = called_before ? 'w' : 'u';
+        for (int row = 1; row <= rows; ++row) {
+            must(excel.enter(formatted("B{}", row), formatted("\"{}{}\"", prefix, row)));
+            must(excel.enter(formatted("A{}", row), formatted("VJ.NOTE(B{0}, {0})", row)));
+        }
+        must(excel.enter("C700", "VJ.READ(A500)"));
+        must(excel.enter("C800", "VJ.INPUT(1)"));
+        const WorkbookRegistry* registry = calculate_at_rest();
+        ASSERT_NE(registry, nullptr);
+        const SheetId sheet = excel.sheet().id;
+
+        excel.enable_events(false);
+        must(excel.remove(host::Band{Axis::Rows, 499, 1}));
+        if (called_before) {
+            // Inside a macro, which calculates with no pass of the timer.
+            excel.begin_macro();
+            must(excel.enter("C10", "VJ.NOTE(\"written\", 0)"));
+            must(excel.calculate_without_pulse());
+            excel.end_macro();
+        }
+        const std::uint64_t calls = registry->cells().calls_begun();
+        for (int pass = 0; pass < 3; ++pass)
+            excel.tick();
+        must(excel.calculate_without_pulse());
+        const std::uint64_t recalculated = registry->cells().calls_begun() - calls;
+        if (called_before)
+            EXPECT_GE(recalculated, std::uint64_t{rows});
+        else
+            EXPECT_EQ(recalculated, 2U);
+        for (int row = 1; row < rows; ++row) {
+            const std::optional<std::string> handle = registry->cells().shown_handle({sheet, row - 1, 0});
+            ASSERT_TRUE(handle && host::Value(*handle) == excel.value(formatted("A{}", row))) << "A" << row;
+        }
+        EXPECT_EQ(excel.value("C699"), host::Value(host::CellError::Value));
+        excel.enable_events(true);
+    }
+}
+
 }  // namespace
 }  // namespace dravik::addin::lifecycle_tests
