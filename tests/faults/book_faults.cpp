@@ -27,7 +27,19 @@ Value without_version(const Value& value) {
     const auto* text = std::get_if<std::string>(&value);
     if (!text || !(text->starts_with("VJObject:") || text->starts_with("VJEngine:"))) return value;
     const std::size_t end = text->find_last_not_of("0123456789");
-    return end != std::string::npos && (*text)[end] == ':' ? Value(text->substr(0, end)) : value;
+    if (end == std::string::npos || (*text)[end] != ':') return value;
+    std::string handle = text->substr(0, end);
+    // A context input is named after the place where its cell made it, and keeps the name wherever Excel moves the
+    // cell: which of two places that is depends on the order of calls as much as a revision does. The function and
+    // the ordinal stay.
+    if (const std::size_t name = handle.find("~input."); name != std::string::npos) {
+        const std::size_t ordinal = handle.rfind('.');
+        std::size_t place = ordinal;
+        for (int part = 0; part < 3 && place != std::string::npos && place > name; ++part)
+            place = handle.rfind('.', place - 1);
+        if (place != std::string::npos && place > name + 6) handle.erase(place, ordinal - place);
+    }
+    return Value(std::move(handle));
 }
 
 /// With `constants_only`, the constants and the formulas of circles, which no calculation changes.

@@ -147,23 +147,15 @@ PlatformResult<> ShiftedRows::take(const WorkbookEntry& entry, const std::map<Sh
     if (ordered) shifting.moves = *std::move(ordered);
     const std::size_t made_now =
         ordered ? std::min(shifting.moves.size(), most_cells_moved_at_a_pass) : shifting.moves.size();
-    // Where no cell has called since the rows came and went, each moves with its jobs and answers, and Excel itself
-    // calculates what the change truly touched: the readers of the cells deleted, whose references it rewrote. Only a
-    // cell that names what it defines after its place is calculated again, to name it after the new one.
-    std::vector<CellId> named_by_place;
-    if (!shifting.called_before_found)
-        for (const CellMove& move : shifting.moves)
-            if (registry->cells().defines_by_its_place(move.from)) named_by_place.push_back(move.to);
+    // Where no cell has called since the rows came and went, each moves with its jobs, answers and names, and Excel
+    // itself calculates what the change truly touched: the readers of the cells deleted, whose references it rewrote.
     Moved moved = move_cells(*registry, shifting.moves, made_now, gone, {}, {shifting.sheet}, !elsewhere.empty());
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     registry = workbooks_.registries().find(entry.id);
     if (!registry) return {};
     shifting.sheets_to_recalculate = std::move(moved.sheets_to_recalculate);
     shifting.cells_to_recalculate = std::move(moved.cells_to_recalculate);
-    if (!shifting.called_before_found) {
-        shifting.sheets_to_recalculate.erase(shifting.sheet);
-        std::ranges::move(named_by_place, std::back_inserter(shifting.cells_to_recalculate));
-    }
+    if (!shifting.called_before_found) shifting.sheets_to_recalculate.erase(shifting.sheet);
     shifting.calls_begun = registry->cells().calls_begun();
     shifting.places_revision = registry->cells().places_revision();
     shifting.taken = true;

@@ -35,10 +35,6 @@ std::atomic<std::uint64_t> cells_come_or_gone{0};
 
 }  // namespace
 
-std::string contribution_name(std::string_view function, const CellId& cell, std::uint64_t ordinal) {
-    return formatted("input.{}.{}.{}.{}.{}", function, cell.sheet, cell.row, cell.column, ordinal);
-}
-
 std::uint64_t cells_come_or_gone_anywhere() {
     return cells_come_or_gone;
 }
@@ -347,17 +343,25 @@ std::vector<std::string> TrackedCellTable::keys_defined_by(const CellId& cell) c
     return keys;
 }
 
-bool TrackedCellTable::defines_by_its_place(const CellId& cell) const {
+std::optional<std::string> TrackedCellTable::kept_contribution(const CellId& cell, std::string_view function,
+                                                               std::uint64_t ordinal) const {
     const auto found = cells_.find(cell);
-    if (found == cells_.end()) return false;
-    // The name ends with the place and the ordinal.
-    const std::string place = formatted(".{}.{}.{}.", cell.sheet, cell.row, cell.column);
-    return std::ranges::any_of(found->second.holdings.products(), [&](const ObjectSlot* slot) {
+    if (found == cells_.end()) return std::nullopt;
+    // The name of the place where the call was first made: the function, the place's three numbers and the ordinal.
+    const std::string prefix = formatted("input.{}.", function);
+    const std::string suffix = formatted(".{}", ordinal);
+    for (const ObjectSlot* slot : found->second.holdings.products()) {
         const std::string_view name = slot->name();
-        const std::size_t ordinal = name.rfind('.');
-        return name.starts_with("input.") && ordinal != std::string_view::npos &&
-               name.substr(0, ordinal + 1).ends_with(place);
-    });
+        if (!name.starts_with(prefix) || !name.ends_with(suffix) || name.size() < prefix.size() + suffix.size())
+            continue;
+        const std::string_view place = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (std::ranges::count(place, '.') == 2) return std::string(name);
+    }
+    return std::nullopt;
+}
+
+void TrackedCellTable::note_name_taken(const CellId& cell) {
+    if (cells_.contains(cell)) cells_unsubscribed_.insert(cell);
 }
 
 void TrackedCellTable::claim_keys(ObjectTable& objects, const CellId& cell, std::span<const std::string> keys,

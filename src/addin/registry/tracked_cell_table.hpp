@@ -29,10 +29,6 @@ enum class CommitRule : std::uint8_t {
     Accumulate,
 };
 
-/// The name of an object that a cell's call of `function` contributes, as a context input: its place tells it from
-/// any other, and its recalculation has it again.
-std::string contribution_name(std::string_view function, const CellId& cell, std::uint64_t ordinal);
-
 /// The cells of one workbook that have called, by place, and what is known of each place: the formula that the cell
 /// held at its last call and the one that Excel shows there now, the handle that it shows, the names that it was
 /// refused, and whether it is due to be calculated again. The objects that the cells hold are the object table's,
@@ -214,9 +210,15 @@ public:
     /// The keys of what the cell defines.
     std::vector<std::string> keys_defined_by(const CellId& cell) const;
 
-    /// Whether the cell defines an object named after its place, as a context input is: once it has moved, its next
-    /// call names it anew, and a call at its old place may take the name.
-    bool defines_by_its_place(const CellId& cell) const;
+    /// The name of the input that the cell's call of `function` of that ordinal contributed at its last call, named
+    /// after the place where the cell first made it: a cell keeps it wherever Excel moves it, so that neither its
+    /// handle nor its context is made anew for a move. None where its last call contributed none.
+    std::optional<std::string> kept_contribution(const CellId& cell, std::string_view function,
+                                                 std::uint64_t ordinal) const;
+
+    /// A call at the place after which the cell's input is named has taken the name, as one of a cell that came there
+    /// since the cell moved away: the cell is due to be calculated again, until it calls, to name its input anew.
+    void note_name_taken(const CellId& cell);
 
     /// The cell defines these keys, as the forgotten cell whose formula Excel has moved there did, until its own next
     /// call says what it defines. The formula is that cell's where Excel shows it there as it was, so that an edit of
@@ -263,7 +265,8 @@ private:
     std::vector<CellId> cells_to_sweep_;
     /// The cells whose `refusals` are not empty.
     std::set<CellId> refused_cells_;
-    /// The cells whose jobs went, since their last call, with a topic that no cell of Excel's holds.
+    /// The cells due until they call: their jobs went, since their last call, with a topic that no cell of Excel's
+    /// holds, or a cell at their first place took the name of their input.
     std::set<CellId> cells_unsubscribed_;
     /// The cells whose formula was replaced unheard, until they are marked for Excel to calculate or call.
     std::set<CellId> cells_replaced_unheard_;

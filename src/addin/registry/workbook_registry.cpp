@@ -84,8 +84,9 @@ WorksheetResult<> WorkbookRegistry::check_defined_here(std::string_view key, std
         if (producer == call_->identity.cell) continue;
         if (is_own_contribution) {
             // The add-in makes this name for the caller's place, so a cell that holds it has moved away from there
-            // since, and makes the name of its new place when it is calculated again.
+            // since, and makes the name of its new place when it is calculated again, which it is due for.
             cells_.stop_producing(objects_, producer, key);
+            cells_.note_name_taken(producer);
             browser_revision_.bump();
             continue;
         }
@@ -243,7 +244,11 @@ std::vector<std::string> WorkbookRegistry::produced_handles() const {
 WorksheetResult<std::string> WorkbookRegistry::contribution_name() const {
     if (!call_) return refuse("this contribution requires a worksheet caller");
     const CallInProgress& call = call_->identity;
-    return addin::contribution_name(call.function, call.cell, call.ordinal);
+    // A cell that Excel has moved keeps the name that its input had, so that the input's handle, and its context's,
+    // stay as they were.
+    if (auto kept = cells_.kept_contribution(call.cell, call.function, call.ordinal)) return *std::move(kept);
+    return formatted("input.{}.{}.{}.{}.{}", call.function, call.cell.sheet, call.cell.row, call.cell.column,
+                     call.ordinal);
 }
 
 void WorkbookRegistry::set_cell_message(std::optional<std::string> message) {

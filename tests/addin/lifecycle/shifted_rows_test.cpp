@@ -93,6 +93,7 @@ TEST_F(Following, FollowsASheetWholeWhereACellStillToMoveChangedBetweenShares) {
         const WorkbookRegistry* registry = calculate_at_rest();
         ASSERT_NE(registry, nullptr);
         const SheetId sheet = excel.sheet().id;
+        const host::Value input = excel.value("C800");
 
         excel.enable_events(false);
         must(excel.remove(host::Band{Axis::Rows, 99, 1}));
@@ -176,9 +177,9 @@ TEST_F(Following, DropsAResultWaitingForACellEmptiedWhileTheMovesAreMadeAShareAP
 }
 
 // Rows deleted unheard move the cells below them with all that they hold, and Excel calculates none of them again for
-// that: only a reader of a deleted cell, whose reference Excel rewrote, and a cell that names what it defines after
-// its place, which names it after its new one. Where a cell called before the pass found the moves, its call may have
-// been taken for another cell's, as a moved one's would, and the sheet is calculated again.
+// that, a context input's cell, which keeps its name, among them: only a reader of a deleted cell, whose reference
+// Excel rewrote. Where a cell called before the pass found the moves, its call may have been taken for another cell's,
+// as a moved one's would, and the sheet is calculated again.
 TEST_F(Following, CalculatesAgainOnlyWhatRowsDeletedUnheardChanged) {
     constexpr int rows = 1'000;
     for (const bool called_before : {false, true}) {
@@ -194,6 +195,7 @@ TEST_F(Following, CalculatesAgainOnlyWhatRowsDeletedUnheardChanged) {
         const WorkbookRegistry* registry = calculate_at_rest();
         ASSERT_NE(registry, nullptr);
         const SheetId sheet = excel.sheet().id;
+        const host::Value input = excel.value("C800");
 
         excel.enable_events(false);
         must(excel.remove(host::Band{Axis::Rows, 499, 1}));
@@ -212,12 +214,15 @@ TEST_F(Following, CalculatesAgainOnlyWhatRowsDeletedUnheardChanged) {
         if (called_before)
             EXPECT_GE(recalculated, std::uint64_t{rows});
         else
-            EXPECT_EQ(recalculated, 2U);
+            EXPECT_EQ(recalculated, 1U);
         for (int row = 1; row < rows; ++row) {
             const std::optional<std::string> handle = registry->cells().shown_handle({sheet, row - 1, 0});
             ASSERT_TRUE(handle && host::Value(*handle) == excel.value(formatted("A{}", row))) << "A" << row;
         }
         EXPECT_EQ(excel.value("C699"), host::Value(host::CellError::Value));
+        if (!called_before) {
+            EXPECT_EQ(excel.value("C799"), input);
+        }
         excel.enable_events(true);
     }
 }

@@ -414,26 +414,30 @@ TEST_F(Registry, LearnsNoFormulaOfACellThatAChangeHasNamedSinceItsLastCall) {
     registry.end_call(true);
 }
 
-TEST_F(Registry, LeavesANameOfTheAddInsMakingToTheCellAtItsPlace) {
+TEST_F(Registry, KeepsTheNameOfACellsInputWhereverItMovesUntilACallAtItsFirstPlaceTakesIt) {
     const auto contribute = [&](const CellId& cell) {
         registry.begin_call(cell, "=VJ.NOTE(A1)", {"vj_note", "VJ.NOTE"}, CommitRule::Accumulate, &sheets, false);
         const std::string name = must(registry.contribution_name());
-        auto handle = registry.store(name, Note{cell.column, witness}, fingerprint_inputs(cell.column));
+        auto handle = registry.store(name, Note{1, witness}, fingerprint_inputs(1));
         registry.end_call(handle.has_value());
         return handle;
     };
-    const std::string left = must(contribute({3, 0, 1}));
-    must(contribute({3, 0, 2}));
-    // A column inserted before both, and the sheet protected: the one that stands where the other stood is calculated
-    // first, while the other is still taken to define what it made there.
-    sheets.shown[{3, 0, 3}] = UnreadableFormula();
-    registry.move_cells(std::vector<CellMove>{{{3, 0, 1}, {3, 0, 2}}, {{3, 0, 2}, {3, 0, 3}}});
-    const std::string taken = must(contribute({3, 0, 2}));
-    EXPECT_NE(taken, left);
-    EXPECT_EQ(registry.cells().keys_defined_by({3, 0, 3}), Texts{});
+    const CellId first{3, 0, 1};
+    const CellId moved{3, 0, 2};
+    const std::string made = must(contribute(first));
+    // A column inserted before it, and the cell calculated again: its handle is the one that it showed.
+    registry.move_cells(std::vector<CellMove>{{first, moved}});
+    EXPECT_EQ(must(contribute(moved)), made);
     EXPECT_EQ(registry.cells_due_for_recalculation(3, false), std::vector<CellId>{});
-    must(contribute({3, 0, 3}));
-    EXPECT_EQ(registry.cells().keys_defined_by({3, 0, 3}).size(), 1U);
+    // A cell entered where it was made takes the name, with an identity of its own, and the moved cell is due to name
+    // its input after its own place.
+    EXPECT_NE(must(contribute(first)), made);
+    EXPECT_EQ(registry.cells().keys_defined_by(moved), Texts{});
+    EXPECT_EQ(registry.cells_due_for_recalculation(3, false), std::vector<CellId>{moved});
+    const std::string renamed = must(contribute(moved));
+    EXPECT_NE(renamed, made);
+    EXPECT_EQ(registry.cells().keys_defined_by(moved).size(), 1U);
+    EXPECT_EQ(registry.cells_due_for_recalculation(3, false), std::vector<CellId>{});
 }
 
 TEST_F(Registry, FreesTheNamesOfAReplacedFormulaBeforeTheSweep) {
