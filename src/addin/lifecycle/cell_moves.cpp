@@ -48,6 +48,14 @@ std::vector<Shift> ranked_shifts(std::span<const MovingCell> cells, std::span<co
     for (const CellMove& move : found_by_handle)
         votes[shift_of(move.from, move.to)] += 4;
     std::unordered_map<std::string_view, std::size_t> pairs_of_shape;
+    // Each text is normalised once, however many it is compared with: a block of lines of one shape compares each
+    // cell's formula with every place of its column.
+    std::unordered_map<const Candidate*, std::string> normal_texts;
+    const auto normal_text_of = [&](const Candidate* candidate) -> const std::string& {
+        auto [known, is_new] = normal_texts.try_emplace(candidate);
+        if (is_new) known->second = normalize_formula_text(candidate->text);
+        return known->second;
+    };
     for (const MovingCell& moving : cells) {
         if (!has_left(moving) || !moving.formula) continue;
         const auto found = by_shape.find(moving.shape);
@@ -55,10 +63,11 @@ std::vector<Shift> ranked_shifts(std::span<const MovingCell> cells, std::span<co
         std::size_t& pairs = pairs_of_shape[moving.shape];
         if (pairs > most_pairs_compared) continue;
         pairs += found->second.size();
+        const std::string normal = normalize_formula_text(*moving.formula);
         for (const Candidate* candidate : found->second) {
             if (candidate->place == moving.cell) continue;
-            votes[shift_of(moving.cell, candidate->place)] +=
-                formula_texts_equal(*moving.formula, candidate->text) ? 2 : 1;
+            const bool same = *moving.formula == candidate->text || normal == normal_text_of(candidate);
+            votes[shift_of(moving.cell, candidate->place)] += same ? 2 : 1;
         }
     }
     std::vector<std::pair<Shift, std::size_t>> ranked(votes.begin(), votes.end());
