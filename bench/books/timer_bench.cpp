@@ -226,6 +226,55 @@ WORKBOOK_BENCHMARK(timer_pass_after_blotter_purged) {
     session.run("expect C3900 > -1e9");
 }
 
+// A macro with events off cuts 1,000 failing contexts among 100,000 tracked cells and pastes them two columns to the
+// right: each keeps its failure, and the passes after it find where each went.
+WORKBOOK_BENCHMARK(timer_pass_after_failing_contexts_cut_and_pasted) {
+    Session session;
+    fill_sheets(session, 10, 10'000);
+    session.run("sheet S1\n" + for_rows(1'000, [](int row) {
+                    return formatted("C{0} = VJ.CONTEXT.CREATE({0}, \"2025-03-11\", \"USD\", \"SOFR\")", row);
+                }));
+    session.run("calc\ntimer 40");
+    const PassCost at_rest = cost_of_passes(session, 10);
+    session.run("macro\nevents off\nmove C1:C1000 to E1\nend macro");
+    report_following(session, "1000 failing contexts among 100000 tracked cells cut and pasted unheard", at_rest);
+    session.run(R"(events on
+                   calc
+                   expect S1!E1000 fails "wrong type")");
+}
+
+// A blotter of 600 lines, each a context with its curve, a swap, its trade and its value, every fourth line failing on
+// a bad currency; a macro deletes a row in its middle with events off.
+WORKBOOK_BENCHMARK(timer_pass_after_row_deleted_among_failing_lines) {
+    constexpr int lines = 600;
+    Session session;
+    session.run(R"(G1 = "OIS_USD_SOFR_1Y"
+                   G2 = "OIS_USD_SOFR_5Y"
+                   H1 = 0.041
+                   H2 = 0.038)");
+    session.run(for_rows(lines, [](int row) {
+        return formatted(R"(A{0} = VJ.CONTEXT.CREATE("c{0}", "2025-03-10", "{1}", "SOFR")
+                            B{0} = VJ.CONTEXT.ADD.CURVE(A{0}, "SOFR", $G$1:$G$2, $H$1:$H$2)
+                            C{0} = VJ.INSTRUMENT.SWAP("S{0}", A{0}, "", "", "USD", "SOFR", 1000000, {2}, 0, "Actual360",
+                                                      "Simple", "Annual", "Annual", "Annual", "2D", "{3}Y")
+                            D{0} = VJ.TRADE.CREATE("T{0}", A{0}, C{0}, "", "Receive")
+                            E{0} = VJ.EVALUATE(A{0}, D{0}))",
+                         row, row % 4 == 0 ? "QQQ" : "USD", 0.03 + 1e-6 * row, 1 + row % 10);
+    }));
+    const double first_ms = 1e3 * session.seconds("calc");
+    session.run("timer 20");
+    const PassCost at_rest = cost_of_passes(session, 10);
+    report_pass("a timer pass at rest, 600 lines of which 150 fail", at_rest, 5);
+    session.run("macro\nevents off\ndelete row 300\nend macro");
+    const double marked_ms =
+        report_following(session, "a row deleted unheard among 600 lines of which 150 fail", at_rest);
+    const double delivered_ms = 1e3 * session.seconds("events on\ncalc");
+    report("  and the engine's answers to what it calculated", delivered_ms, "ms");
+    report("  both against the first calculation", (marked_ms + delivered_ms) / first_ms, "", 0.15);
+    session.run(R"(expect A303 fails "Invalid value error: Invalid currency: QQQ"
+                   expect E300 < 1e9)");
+}
+
 // Two rows inserted unheard above 3,000 swaps and their trades, which a portfolio holds.
 WORKBOOK_BENCHMARK(timer_pass_after_rows_inserted_above_a_portfolio) {
     Session session;
