@@ -61,8 +61,6 @@ struct PendingShifts {
     std::optional<Shifting> shifting;
     /// The sheets whose rows came and went in more places than reads of single places tell in a pass.
     std::set<SheetId> in_many_places;
-    /// Those of them where a cell may have called before the pass that found them.
-    std::set<SheetId> called_before_found;
     /// The sheets to be followed whole, whatever their definitions' handles tell.
     std::set<SheetId> followed_whole;
     /// The sheet whose moves were all made at this pass. The handles read tell where the definitions at the ends of
@@ -82,9 +80,12 @@ struct Following {
     PendingShifts shifts;
     /// The used ranges of the sheets whose lines came and went, as they were before.
     std::map<SheetId, CellArea> used_before;
-    /// No call has begun since the last pass ended, so that each tracked cell is still the one that Excel held at its
-    /// place then, however lines came and went since. False at the first pass.
-    bool uncalled_since_last_pass = false;
+    /// A call has begun, or a cell has come, moved or gone, since the pass before the one that found what is left to
+    /// follow, or the passes have not seen the workbook before: until it is settled, a cell that Excel moved may have
+    /// called from its new place, or been edited there, and been taken for the cell that the registry took that place
+    /// for. Where none has, each tracked cell is still the one that Excel held at its place at that pass, however
+    /// lines came and went since.
+    bool called_while_unsettled = false;
 
     bool is_settled() const { return sheets.empty() && sought.empty() && !shifts.shifting; }
 };

@@ -75,12 +75,11 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
     // spent what a pass may on the reads of single places.
     std::optional<RowShifts> shifts;
     const bool in_many_places = following.shifts.in_many_places.erase(sheet) > 0;
-    const bool called = following.shifts.called_before_found.erase(sheet) > 0 || !following.uncalled_since_last_pass;
+    const bool called = following.called_while_unsettled;
     if (!in_many_places) {
         DRAVIK_TRY(shifts, find_row_shifts(digests, read, most_places_read_for_shifts));
         if (!shifts && places_read >= most_places_read_for_shifts) {
             following.shifts.in_many_places.insert(sheet);
-            if (called) following.shifts.called_before_found.insert(sheet);
             return ShiftsTold::Later;
         }
     } else {
@@ -147,15 +146,13 @@ PlatformResult<> ShiftedRows::take(const WorkbookEntry& entry, const std::map<Sh
     if (ordered) shifting.moves = *std::move(ordered);
     const std::size_t made_now =
         ordered ? std::min(shifting.moves.size(), most_cells_moved_at_a_pass) : shifting.moves.size();
-    // Where no cell has called since the rows came and went, each moves with its jobs, answers and names, and Excel
-    // itself calculates what the change truly touched: the readers of the cells deleted, whose references it rewrote.
-    Moved moved = move_cells(*registry, shifting.moves, made_now, gone, {}, {shifting.sheet}, !elsewhere.empty());
+    Moved moved = move_cells(*registry, shifting.moves, made_now, gone, {}, {shifting.sheet}, !elsewhere.empty(),
+                             shifting.called_before_found);
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     registry = workbooks_.registries().find(entry.id);
     if (!registry) return {};
     shifting.sheets_to_recalculate = std::move(moved.sheets_to_recalculate);
     shifting.cells_to_recalculate = std::move(moved.cells_to_recalculate);
-    if (!shifting.called_before_found) shifting.sheets_to_recalculate.erase(shifting.sheet);
     shifting.calls_begun = registry->cells().calls_begun();
     shifting.places_revision = registry->cells().places_revision();
     shifting.taken = true;

@@ -133,8 +133,9 @@ void UnheardChanges::follow(const AutomationObject& application) {
         if (const auto known = following_.find(entry.id); known != following_.end())
             workbook = std::move(known->second);
         const auto last_pass = calls_after_pass_.find(entry.id);
-        workbook.uncalled_since_last_pass =
-            last_pass != calls_after_pass_.end() && last_pass->second == registry->cells().calls_begun();
+        if (last_pass == calls_after_pass_.end() ||
+            last_pass->second != std::pair(registry->cells().calls_begun(), registry->cells().places_revision()))
+            workbook.called_while_unsettled = true;
         note_unsettled_sheets(entry.id, *worksheets, called_unheard, workbook);
 
         std::size_t budget = most_cells_followed_at_a_pass;
@@ -156,7 +157,8 @@ void UnheardChanges::follow(const AutomationObject& application) {
     calls_after_pass_.clear();
     for (const WorkbookEntry& entry : workbooks_.table().entries())
         if (const WorkbookRegistry* registry = workbooks_.registries().find(entry.id))
-            calls_after_pass_.emplace(entry.id, registry->cells().calls_begun());
+            calls_after_pass_.emplace(entry.id,
+                                      std::pair(registry->cells().calls_begun(), registry->cells().places_revision()));
     // The used ranges of workbooks closed and sheets gone since are dropped: no pass reads them again, and they would
     // otherwise pile up over a session.
     const auto open = workbooks_.table().entries();
@@ -598,7 +600,8 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     const std::vector<CellMove> moves = find_moves(moving, candidates);
     WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
     Moved moved = registry ? move_cells(*registry, moves, moves.size(), moving, candidates,
-                                        sheets_whose_lines_may_have_changed(sheets), !elsewhere.empty())
+                                        sheets_whose_lines_may_have_changed(sheets), !elsewhere.empty(),
+                                        following.called_while_unsettled)
                            : Moved();
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone.

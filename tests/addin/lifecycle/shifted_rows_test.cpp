@@ -93,7 +93,6 @@ TEST_F(Following, FollowsASheetWholeWhereACellStillToMoveChangedBetweenShares) {
         const WorkbookRegistry* registry = calculate_at_rest();
         ASSERT_NE(registry, nullptr);
         const SheetId sheet = excel.sheet().id;
-        const host::Value input = excel.value("C800");
 
         excel.enable_events(false);
         must(excel.remove(host::Band{Axis::Rows, 99, 1}));
