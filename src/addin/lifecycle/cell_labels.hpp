@@ -38,11 +38,13 @@ public:
     void give_labels(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
                      std::span<const CellDigest> failing, const std::set<SheetId>& lost);
 
+    /// What Excel keeps as the label.
+    std::string text_of(std::uint64_t label) const;
+
 private:
     /// The cell's place, alone.
     static std::optional<AutomationObject> range_of(const std::map<SheetId, AutomationObject>& worksheets,
                                                     const CellId& cell);
-    std::string text_of(std::uint64_t label) const;
 
     Workbooks& workbooks_;
     std::string prefix_;

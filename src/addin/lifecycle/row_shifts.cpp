@@ -197,10 +197,45 @@ PlatformResult<std::optional<std::vector<DeletedRows>>> settle_the_unseen(Defini
     return deleted;
 }
 
+/// Between two definitions next to each other that both stayed, the later moved up by as many rows as lie between
+/// them: every one of those rows was deleted, with what it held, such as cells that fail and so show no handle. Fewer
+/// deleted leave open which.
+void note_rows_deleted_between(const Definitions& definitions, std::vector<DeletedRows>& deleted) {
+    for (std::size_t next = 1; next < definitions.size(); ++next) {
+        const std::optional<Fate>& before = definitions.fate(next - 1);
+        const std::optional<Fate>& after = definitions.fate(next);
+        if (!before || !after || before->gone || after->gone || after->rows >= before->rows) continue;
+        const std::int32_t first = definitions.place(next - 1).row + 1;
+        const std::int32_t end = definitions.place(next).row;
+        if (end - first == before->rows - after->rows) deleted.push_back({first, end});
+    }
+}
+
+/// The fate of a cell that the definitions around it leave open, where its label stands where one of them took it.
+/// None where it stands at neither, or where `labels_left` reads are spent.
+PlatformResult<std::optional<Fate>> fate_by_label(const CellDigest& cell, std::span<const std::optional<Fate>> ways,
+                                                  const ReadLabel& read_label, std::size_t& labels_left) {
+    if (!read_label || cell.label == 0 || cell.label == label_refused) return std::nullopt;
+    for (const std::optional<Fate>& way : ways) {
+        if (!way || way->gone || labels_left == 0) continue;
+        --labels_left;
+        CellId moved = cell.cell;
+        moved.row += way->rows;
+        if (moved.row < 0) continue;
+        DRAVIK_TRY(const bool there, read_label(moved, cell.label));
+        if (there) return way;
+    }
+    return std::nullopt;
+}
+
 /// What became of each cell: a definition's fate, gone where its row was deleted, or that of the definitions of its
 /// row, or of those around it where they moved alike. None where that is open.
-std::optional<std::vector<Fate>> fates_of_cells(std::span<const CellDigest> cells, const Definitions& definitions,
-                                                std::span<const DeletedRows> deleted) {
+PlatformResult<std::optional<std::vector<Fate>>> fates_of_cells(std::span<const CellDigest> cells,
+                                                                const Definitions& definitions,
+                                                                std::span<const DeletedRows> deleted,
+                                                                const ReadLabel& read_label) {
+    // Labels are read for a few cells that fail beside rows that came and went, not for a sheet's worth.
+    std::size_t labels_left = 64;
     std::vector<Fate> fates(cells.size());
     std::vector<bool> known(cells.size());
     for (std::size_t definition = 0; definition < definitions.size(); ++definition) {
@@ -235,25 +270,31 @@ std::optional<std::vector<Fate>> fates_of_cells(std::span<const CellDigest> cell
         } else if (!before && after && *definitions.fate(*after) == Fate{}) {
             fate = Fate{};
         }
-        if (!fate) return std::nullopt;
+        if (!fate) {
+            const std::optional<Fate> ways[]{before ? definitions.fate(*before) : std::nullopt,
+                                             after ? definitions.fate(*after) : std::nullopt};
+            DRAVIK_TRY(fate, fate_by_label(cells[index], ways, read_label, labels_left));
+        }
+        if (!fate) return std::optional<std::vector<Fate>>();
         fates[index] = *fate;
     }
-    return fates;
+    return std::optional(std::move(fates));
 }
 
 }  // namespace
 
 PlatformResult<std::optional<RowShifts>> find_row_shifts(std::span<const CellDigest> cells, const ReadShown& read,
-                                                         std::size_t most_reads) {
+                                                         std::size_t most_reads, const ReadLabel& read_label) {
     Definitions definitions(cells, read, most_reads);
     if (definitions.size() == 0) return std::nullopt;
     const std::size_t last = definitions.size() - 1;
     DRAVIK_CHECK(definitions.shown_at(0));
     DRAVIK_CHECK(definitions.shown_at(last));
     DRAVIK_CHECK(settle_between(definitions, 0, last));
-    DRAVIK_TRY(const std::optional<std::vector<DeletedRows>> deleted, settle_the_unseen(definitions));
+    DRAVIK_TRY(std::optional<std::vector<DeletedRows>> deleted, settle_the_unseen(definitions));
     if (!deleted || definitions.out_of_reads() || definitions.inconsistent()) return std::nullopt;
-    const std::optional<std::vector<Fate>> fates = fates_of_cells(cells, definitions, *deleted);
+    note_rows_deleted_between(definitions, *deleted);
+    DRAVIK_TRY(const std::optional<std::vector<Fate>> fates, fates_of_cells(cells, definitions, *deleted, read_label));
     if (!fates) return std::nullopt;
 
     RowShifts shifts;

@@ -70,6 +70,14 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
         const auto* text = std::get_if<std::string>(&shown);
         return text ? std::optional(text_digest(*text)) : std::nullopt;
     };
+    const ReadLabel read_label = [&](const CellId& place, std::uint64_t label) -> PlatformResult<bool> {
+        ++places_read;
+        DRAVIK_TRY(const AutomationObject range,
+                   worksheet->second.get_object(
+                       "Range", {address_of({place.row, place.column, place.row + 1, place.column + 1})}));
+        DRAVIK_TRY(const std::string shown, range.get_text("ID"));
+        return shown == labels_.text_of(label);
+    };
     // Rows that came and went in many places take more reads of single places than reading the definitions' blocks
     // whole, once, as a pass at rest reads them, where the budget has room for that: the next pass does, once this has
     // spent what a pass may on the reads of single places.
@@ -77,7 +85,7 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
     const bool in_many_places = following.shifts.in_many_places.erase(sheet) > 0;
     const bool called = following.called_while_unsettled;
     if (!in_many_places) {
-        DRAVIK_TRY(shifts, find_row_shifts(digests, read, most_places_read_for_shifts));
+        DRAVIK_TRY(shifts, find_row_shifts(digests, read, most_places_read_for_shifts, read_label));
         if (!shifts && places_read >= most_places_read_for_shifts) {
             following.shifts.in_many_places.insert(sheet);
             return ShiftsTold::Later;
@@ -93,7 +101,7 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
         }
         DRAVIK_CHECK(read_blocks_whole(worksheet->second, sheet, blocks, read_whole));
         places_read += cells;
-        DRAVIK_TRY(shifts, find_row_shifts(digests, read, cells + most_places_read_for_shifts));
+        DRAVIK_TRY(shifts, find_row_shifts(digests, read, cells + most_places_read_for_shifts, read_label));
     }
     budget -= std::min(budget, places_read);
     if (!shifts || !accounts_for_used_range(entry.id, digests, *shifts, following)) return ShiftsTold::Not;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "addin/lifecycle/cell_digest.hpp"
+#include "addin/lifecycle/cell_labels.hpp"
 #include "addin/lifecycle/cell_moves.hpp"
 #include "addin/lifecycle/following.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
@@ -54,8 +55,9 @@ using UsedRanges = std::map<std::pair<WorkbookId, SheetId>, CellArea>;
 class ShiftedRows {
 public:
     /// All must outlive this.
-    ShiftedRows(Workbooks& workbooks, KnownFormulaProperties& formula_properties, const UsedRanges& used_ranges)
-        : workbooks_(workbooks), formula_properties_(formula_properties), used_ranges_(used_ranges) {}
+    ShiftedRows(Workbooks& workbooks, KnownFormulaProperties& formula_properties, const UsedRanges& used_ranges,
+                const CellLabels& labels)
+        : workbooks_(workbooks), formula_properties_(formula_properties), used_ranges_(used_ranges), labels_(labels) {}
 
     /// Follows the sheet's cells where rows came and went, as the definitions' handles tell in a few reads, within the
     /// budget, which it lowers by the cells it reads.
@@ -94,6 +96,7 @@ private:
     Workbooks& workbooks_;
     KnownFormulaProperties& formula_properties_;
     const UsedRanges& used_ranges_;
+    const CellLabels& labels_;
 };
 
 }  // namespace dravik::addin

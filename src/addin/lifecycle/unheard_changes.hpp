@@ -175,14 +175,14 @@ private:
     /// or shrunk since tells that lines came or went unheard.
     UsedRanges used_ranges_;
     SoughtCells sought_cells_{workbooks_, formula_properties_};
-    ShiftedRows shifted_rows_{workbooks_, formula_properties_, used_ranges_};
+    CellLabels labels_{workbooks_};
+    ShiftedRows shifted_rows_{workbooks_, formula_properties_, used_ranges_, labels_};
     /// Where the next pass goes on checking a workbook that it could not check whole.
     std::map<WorkbookId, CellId> resume_at_;
     std::map<WorkbookId, Following> following_;
     /// The registries' counts of calls begun, and their places' revisions, as the last pass ended: a call or an edit
     /// that Excel told of since may have been taken for another cell's where Excel has moved cells unheard.
     std::map<WorkbookId, std::pair<std::uint64_t, std::uint64_t>> calls_after_pass_;
-    CellLabels labels_{workbooks_};
 };
 
 }  // namespace dravik::addin

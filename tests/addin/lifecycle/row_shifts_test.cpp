@@ -167,12 +167,14 @@ TEST(RowShifts, NeverTellAnotherPlaceThanTheRowsTookACellTo) {
             change = {below(rows + 1), (mixed ? chance(0.5) : inserted) ? 1 + below(3) : -1 - below(3)};
         std::vector<CellDigest> cells;
         std::map<CellId, std::size_t> shown;
+        std::map<CellId, std::uint64_t> labels_shown;
         std::map<CellId, std::optional<std::int32_t>> truth;
         std::set<CellId> written_over;
         // The cells that show a handle, and how many of them show each.
         std::vector<std::size_t> definitions;
         std::map<std::size_t, std::size_t> definitions_showing;
         std::size_t handles = 0;
+        std::uint64_t labels = 0;
         for (std::int32_t row = 0; row < rows; ++row) {
             for (std::int32_t column = 0; column <= readers_column + 2; ++column) {
                 const bool defines = std::ranges::find(defining, column) != defining.end() && chance(defined);
@@ -182,8 +184,11 @@ TEST(RowShifts, NeverTellAnotherPlaceThanTheRowsTookACellTo) {
                 // A failing definition shows no handle, and a copy shows its original's.
                 if (defines && !chance(0.1)) handle = chance(0.03) && handles > 0 ? handles : ++handles;
                 cells.push_back({cell, 1, handle, defines && !handle});
+                // A failing definition mostly carries a label, which Excel moves with it.
+                if (defines && !handle && chance(0.8)) cells.back().label = ++labels;
                 const std::optional<std::int32_t> now = row_after(row, changes);
                 truth.emplace(cell, now);
+                if (now && cells.back().label) labels_shown.emplace(CellId{sheet, *now, column}, cells.back().label);
                 if (!handle) continue;
                 definitions.push_back(cells.size() - 1);
                 ++definitions_showing[*handle];
@@ -244,7 +249,11 @@ TEST(RowShifts, NeverTellAnotherPlaceThanTheRowsTookACellTo) {
                 const auto at = shown.find(place);
                 return at == shown.end() ? std::nullopt : std::optional(at->second);
             },
-            256));
+            256,
+            [&](const CellId& place, std::uint64_t label) -> PlatformResult<bool> {
+                const auto at = labels_shown.find(place);
+                return at != labels_shown.end() && at->second == label;
+            }));
         if (!shifts) continue;
         ++found;
         found_ambiguous += ambiguous;
@@ -287,6 +296,58 @@ TEST(RowShifts, NeverTellAnotherPlaceThanTheRowsTookACellTo) {
     // Many histories are told, of both kinds: the test checks the shifts, not only the refusals.
     EXPECT_GT(found - found_ambiguous, 800);
     EXPECT_GT(found_ambiguous, 300);
+}
+
+// A line that fails shows no handle, and the label that Excel keeps with each failing cell tells where it went where
+// the definitions around it moved apart: the last line of a blotter that fails, below a row deleted, and a failing
+// line deleted between two that moved apart, all of whose rows between them were.
+TEST(RowShifts, TellWhereFailingLinesWentByTheirLabels) {
+    constexpr std::int32_t rows = 600;
+    for (const std::int32_t deleted : {300, 302}) {
+        SCOPED_TRACE(deleted % 4 == 0 ? "a failing line deleted" : "a line deleted between two that do not fail");
+        std::vector<CellDigest> cells;
+        std::map<CellId, std::size_t> shown;
+        std::map<CellId, std::uint64_t> labels_shown;
+        std::vector<CellMove> moves;
+        std::vector<CellId> gone;
+        for (std::int32_t row = 1; row <= rows; ++row) {
+            // Every fourth line fails, the last among them.
+            const bool fails = row % 4 == 0;
+            CellDigest digest{{sheet, row, definitions_column}, 1};
+            if (fails) {
+                digest.label = static_cast<std::uint64_t>(row);
+            } else {
+                digest.handle = static_cast<std::size_t>(row);
+            }
+            cells.push_back(digest);
+            if (row == deleted) {
+                gone.push_back(digest.cell);
+                continue;
+            }
+            const CellId now{sheet, row > deleted ? row - 1 : row, definitions_column};
+            if (now != digest.cell) moves.push_back({digest.cell, now});
+            if (digest.handle) shown.emplace(now, *digest.handle);
+            if (digest.label) labels_shown.emplace(now, digest.label);
+        }
+        std::size_t labels_read = 0;
+        const std::optional<RowShifts> shifts = must(find_row_shifts(
+            cells,
+            [&](const CellId& place) -> PlatformResult<std::optional<std::size_t>> {
+                const auto at = shown.find(place);
+                return at == shown.end() ? std::nullopt : std::optional(at->second);
+            },
+            256,
+            [&](const CellId& place, std::uint64_t label) -> PlatformResult<bool> {
+                ++labels_read;
+                const auto at = labels_shown.find(place);
+                return at != labels_shown.end() && at->second == label;
+            }));
+        ASSERT_TRUE(shifts);
+        EXPECT_TRUE(same_moves(shifts->moves, moves));
+        EXPECT_EQ(shifts->gone, gone);
+        // Only the failing lines beside rows that moved apart are read by their labels.
+        EXPECT_LE(labels_read, 4U);
+    }
 }
 
 // The moves that rows make can be made a share at a time, as long as each goes to a place that no cell still holds.

@@ -170,9 +170,9 @@ std::vector<CellId> JobTable::refresh_targets(std::size_t limit) const {
 std::vector<CellId> JobTable::undelivered_cells(std::size_t limit) const {
     // A cell's jobs lie together, and before those of the companion and of batch rows.
     std::vector<CellId> cells;
-    for (auto job = undelivered_.begin(); job != undelivered_.end() && (*job)->key.has_cell() && cells.size() < limit;
+    for (auto job = undelivered_.begin(); job != undelivered_.end() && (*job)->key().has_cell() && cells.size() < limit;
          ++job)
-        if (const CellId cell = (*job)->key.cell(); cells.empty() || cells.back() != cell) cells.push_back(cell);
+        if (const CellId cell = (*job)->key().cell(); cells.empty() || cells.back() != cell) cells.push_back(cell);
     return cells;
 }
 
