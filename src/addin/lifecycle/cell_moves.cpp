@@ -176,7 +176,7 @@ std::optional<std::vector<CellMove>> in_moving_order(std::span<const CellMove> m
 
 Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, std::size_t made_now,
                  std::span<const MovingCell> cells, std::span<const Candidate> candidates,
-                 const std::set<SheetId>& lines_changed, bool search_elsewhere, bool called_since_moved) {
+                 const std::set<SheetId>& lines_changed, bool search_elsewhere, const std::set<SheetId>& uncalled) {
     // Of the places of the cells, which are few beside the moves of rows.
     std::set<CellId> places;
     for (const MovingCell& cell : cells)
@@ -193,8 +193,7 @@ Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, st
     // went beside it: a cell that others' moving brought to where another cell was calculated with the same formula,
     // and the cells of ours that no tracked cell holds, since they show what they were calculated with elsewhere.
     for (const CellMove& move : moves)
-        if (called_since_moved && (!moved.sheets_to_recalculate.contains(move.from.sheet) ||
-                                   !moved.sheets_to_recalculate.contains(move.to.sheet)))
+        if (!uncalled.contains(move.from.sheet) || !uncalled.contains(move.to.sheet))
             moved.sheets_to_recalculate.insert({move.from.sheet, move.to.sheet});
     std::vector<CellId> forgotten;
     for (const MovingCell& cell : cells) {
@@ -212,7 +211,7 @@ Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, st
             } else {
                 forgotten.push_back(cell.cell);
             }
-            if (called_since_moved && lines_changed.contains(cell.cell.sheet))
+            if (!uncalled.contains(cell.cell.sheet) && lines_changed.contains(cell.cell.sheet))
                 moved.sheets_to_recalculate.insert(cell.cell.sheet);
         } else if (cell.how == Unsettled::Displaced && !moved_to.contains(cell.cell)) {
             moved.sheets_to_recalculate.insert(cell.cell.sheet);

@@ -80,12 +80,12 @@ struct Following {
     PendingShifts shifts;
     /// The used ranges of the sheets whose lines came and went, as they were before.
     std::map<SheetId, CellArea> used_before;
-    /// A call has begun, or a cell has come, moved or gone, since the pass before the one that found what is left to
-    /// follow, or the passes have not seen the workbook before: until it is settled, a cell that Excel moved may have
+    /// The sheets whose lines came and went since the last pass, as their used ranges tell, where no call had begun
+    /// and no cell had come, moved or gone since then, nor has since, while they are followed: each tracked cell of
+    /// them is still the one that Excel held at its place at the last pass. Elsewhere a cell that Excel moved may have
     /// called from its new place, or been edited there, and been taken for the cell that the registry took that place
-    /// for. Where none has, each tracked cell is still the one that Excel held at its place at that pass, however
-    /// lines came and went since.
-    bool called_while_unsettled = false;
+    /// for.
+    std::set<SheetId> found_uncalled;
 
     bool is_settled() const { return sheets.empty() && sought.empty() && !shifts.shifting; }
 };

@@ -83,7 +83,7 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
     // spent what a pass may on the reads of single places.
     std::optional<RowShifts> shifts;
     const bool in_many_places = following.shifts.in_many_places.erase(sheet) > 0;
-    const bool called = following.called_while_unsettled;
+    const bool called = !following.found_uncalled.contains(sheet);
     if (!in_many_places) {
         DRAVIK_TRY(shifts, find_row_shifts(digests, read, most_places_read_for_shifts, read_label));
         if (!shifts && places_read >= most_places_read_for_shifts) {
@@ -154,8 +154,10 @@ PlatformResult<> ShiftedRows::take(const WorkbookEntry& entry, const std::map<Sh
     if (ordered) shifting.moves = *std::move(ordered);
     const std::size_t made_now =
         ordered ? std::min(shifting.moves.size(), most_cells_moved_at_a_pass) : shifting.moves.size();
-    Moved moved = move_cells(*registry, shifting.moves, made_now, gone, {}, {shifting.sheet}, !elsewhere.empty(),
-                             shifting.called_before_found);
+    std::set<SheetId> uncalled;
+    if (!shifting.called_before_found) uncalled.insert(shifting.sheet);
+    Moved moved =
+        move_cells(*registry, shifting.moves, made_now, gone, {}, {shifting.sheet}, !elsewhere.empty(), uncalled);
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     registry = workbooks_.registries().find(entry.id);
     if (!registry) return {};

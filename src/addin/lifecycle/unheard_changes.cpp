@@ -133,10 +133,12 @@ void UnheardChanges::follow(const AutomationObject& application) {
         if (const auto known = following_.find(entry.id); known != following_.end())
             workbook = std::move(known->second);
         const auto last_pass = calls_after_pass_.find(entry.id);
-        if (last_pass == calls_after_pass_.end() ||
-            last_pass->second != std::pair(registry->cells().calls_begun(), registry->cells().places_revision()))
-            workbook.called_while_unsettled = true;
-        note_unsettled_sheets(entry.id, *worksheets, called_unheard, workbook);
+        const bool uncalled =
+            last_pass != calls_after_pass_.end() &&
+            last_pass->second == std::pair(registry->cells().calls_begun(), registry->cells().places_revision());
+        std::erase_if(workbook.found_uncalled,
+                      [&](SheetId sheet) { return !uncalled || !workbook.sheets.contains(sheet); });
+        note_unsettled_sheets(entry.id, *worksheets, called_unheard, workbook, uncalled);
 
         std::size_t budget = most_cells_followed_at_a_pass;
         std::ignore = drop_untaken_results(entry.id, *worksheets, budget, r1c1());
@@ -170,9 +172,12 @@ void UnheardChanges::follow(const AutomationObject& application) {
 
 void UnheardChanges::note_unsettled_sheets(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
                                            const std::set<std::pair<WorkbookId, SheetId>>& called_unheard,
-                                           Following& following) {
+                                           Following& following, bool uncalled) {
     const auto [changed, unseen] = sheets_whose_lines_changed(workbook, worksheets);
     for (const auto& [sheet, before] : changed) {
+        // Every pass reads the used ranges, so that a sheet found so, with nothing else to follow on it, changed since
+        // the last pass.
+        if (uncalled && !following.sheets.contains(sheet)) following.found_uncalled.insert(sheet);
         following.sheets[sheet] = Unsettling::LinesChanged;
         following.used_before.emplace(sheet, before);
     }
@@ -599,10 +604,10 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     const std::set<SheetId> elsewhere = sheets_not_followed(worksheets, sheets);
     const std::vector<CellMove> moves = find_moves(moving, candidates);
     WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-    Moved moved = registry ? move_cells(*registry, moves, moves.size(), moving, candidates,
-                                        sheets_whose_lines_may_have_changed(sheets), !elsewhere.empty(),
-                                        following.called_while_unsettled)
-                           : Moved();
+    Moved moved =
+        registry ? move_cells(*registry, moves, moves.size(), moving, candidates,
+                              sheets_whose_lines_may_have_changed(sheets), !elsewhere.empty(), following.found_uncalled)
+                 : Moved();
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone.
     for (const auto& [cell, shown] : rewritten)

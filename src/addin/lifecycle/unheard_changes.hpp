@@ -78,7 +78,8 @@ private:
     /// The sheets of the workbook whose used ranges changed, those seen for the first time, and those whose cells
     /// called unheard are to be followed.
     void note_unsettled_sheets(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
-                               const std::set<std::pair<WorkbookId, SheetId>>& called_unheard, Following& following);
+                               const std::set<std::pair<WorkbookId, SheetId>>& called_unheard, Following& following,
+                               bool uncalled);
     /// Checks a slice of the workbook's cells at rest, from `from`, and follows at once what it finds unsettled, within
     /// the budget, which it lowers by what it reads. Answers where the next pass goes on, none where the registry is
     /// gone. `r1c1` asks Excel for its reference style only where a read needs it.
