@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -95,6 +97,24 @@ std::set<SheetId> sheets_whose_lines_may_have_changed(const std::map<SheetId, Un
     for (const auto& [sheet, why] : sheets)
         if (why != Unsettling::Differs) lines_changed.insert(sheet);
     return lines_changed;
+}
+
+/// Whether the moves account for every cell that left its place, all moved alike. A place that shows the formula that
+/// its cell had is taken for that cell, but where another cell of the same formula, beside it as in a filled block,
+/// has moved there, the one that it was is left with nowhere to go, or goes another way: only a call made afresh then
+/// tells which cell is where.
+bool moves_tell_every_cell(std::span<const MovingCell> moving, std::span<const CellMove> moves) {
+    const auto shift = [](const CellMove& move) {
+        return std::tuple(move.from.sheet, move.to.sheet, move.to.row - move.from.row,
+                          move.to.column - move.from.column);
+    };
+    if (std::ranges::any_of(moves, [&](const CellMove& move) { return shift(move) != shift(moves.front()); }))
+        return false;
+    std::unordered_set<CellId> moved;
+    for (const CellMove& move : moves)
+        moved.insert(move.from);
+    return std::ranges::all_of(moving,
+                               [&](const MovingCell& cell) { return !has_left(cell) || moved.contains(cell.cell); });
 }
 
 /// The workbook's sheets other than the followed ones.
@@ -604,10 +624,11 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     const std::set<SheetId> elsewhere = sheets_not_followed(worksheets, sheets);
     const std::vector<CellMove> moves = find_moves(moving, candidates);
     WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-    Moved moved =
-        registry ? move_cells(*registry, moves, moves.size(), moving, candidates,
-                              sheets_whose_lines_may_have_changed(sheets), !elsewhere.empty(), following.found_uncalled)
-                 : Moved();
+    const std::set<SheetId> uncalled =
+        moves_tell_every_cell(moving, moves) ? following.found_uncalled : std::set<SheetId>();
+    Moved moved = registry ? move_cells(*registry, moves, moves.size(), moving, candidates,
+                                        sheets_whose_lines_may_have_changed(sheets), !elsewhere.empty(), uncalled)
+                           : Moved();
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone.
     for (const auto& [cell, shown] : rewritten)
