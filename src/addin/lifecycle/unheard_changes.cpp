@@ -14,6 +14,7 @@
 
 #include "addin/lifecycle/cell_labels.hpp"
 #include "addin/lifecycle/cell_moves.hpp"
+#include "addin/lifecycle/digests_at_rest.hpp"
 #include "addin/lifecycle/excel_objects.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/place_blocks.hpp"
@@ -156,6 +157,9 @@ void UnheardChanges::follow(const AutomationObject& application) {
     std::erase_if(used_ranges_, [&](const auto& used) {
         const auto entry = std::ranges::find(open, used.first.first, &WorkbookEntry::id);
         return entry == open.end() || !entry->sheets.contains(used.first.second);
+    });
+    std::erase_if(digests_at_rest_, [&](const auto& kept) {
+        return std::ranges::find(open, kept.first, &WorkbookEntry::id) == open.end();
     });
 }
 
@@ -331,9 +335,11 @@ void UnheardChanges::note_heard(const SheetKey& sheet, const SheetChange& change
 }
 
 std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digests_to_check(const WorkbookEntry& entry,
-                                                                                           const CellId& from) const {
+                                                                                           const CellId& from) {
     const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
     if (!registry) return std::nullopt;
+    DigestsAtRest& kept = digests_at_rest_[entry.id];
+    kept.holds_for(*registry, entry);
     // Each pass goes on where the last stopped, and round to the start: a workbook within the budget is checked whole.
     const CellId& first = from;
     std::vector<CellDigest> digests;
@@ -344,7 +350,40 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
         return cells >= most_cells_checked_at_rest || characters >= most_characters_checked_at_rest ||
                labels >= most_labels_checked_at_rest;
     };
+    const auto take = [&](const KeptDigest& cell) {
+        digests.push_back(cell.digest);
+        cells += shows_its_answer(cell.digest) ? 2 : 1;
+        labels += cell.digest.shows_an_error && cell.digest.label != label_refused;
+        characters += cell.characters;
+    };
     CellId next;
+    // The rest of a slice from the start, so that each pass checks as many. The cells visited in order from `first`,
+    // then those before it, put first, leave the whole in order.
+    const auto goes_round = [&] { return first != CellId() && next == CellId() && !is_full(); };
+    if (const std::vector<KeptDigest>* whole = kept.whole()) {
+        const auto start =
+            std::ranges::lower_bound(*whole, first, {}, [](const KeptDigest& cell) { return cell.digest.cell; });
+        const auto take_until_full = [&](auto cell, auto end) {
+            for (; cell != end; ++cell) {
+                if (is_full()) {
+                    next = cell->digest.cell;
+                    return;
+                }
+                take(*cell);
+            }
+        };
+        take_until_full(start, whole->end());
+        if (goes_round()) {
+            const std::size_t from_on = digests.size();
+            take_until_full(whole->begin(), start);
+            std::ranges::rotate(digests, digests.begin() + static_cast<std::ptrdiff_t>(from_on));
+        }
+        return std::pair(std::move(digests), next);
+    }
+    // Else the registry's cells are visited, and what they show is gathered for the passes after.
+    std::vector<KeptDigest> from_on;
+    std::optional<std::vector<KeptDigest>> from_start;
+    std::vector<KeptDigest>* gathering = &from_on;
     // The cells come a sheet at a time.
     std::optional<std::pair<SheetId, bool>> sheet_recorded;
     const auto visit = [&](const CellId& cell, const TrackedCell& tracked) {
@@ -355,22 +394,21 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
         if (!sheet_recorded || sheet_recorded->first != cell.sheet)
             sheet_recorded.emplace(cell.sheet, entry.sheets.contains(cell.sheet));
         if (!sheet_recorded->second) return true;
-        digests.push_back(digest_of(cell, tracked));
-        cells += shows_its_answer(digests.back()) ? 2 : 1;
-        labels += tracked.shows_an_error && tracked.label != label_refused;
-        characters += tracked.digests.formula_size;
+        gathering->push_back({digest_of(cell, tracked), tracked.digests.formula_size});
+        take(gathering->back());
         return true;
     };
     registry->cells().visit_from(first, visit);
-    // The rest of a slice from the start, so that each pass checks as many. The registry visits in order, so the cells
-    // before `first`, put first, leave the whole in order.
-    if (first != CellId() && next == CellId() && !is_full()) {
-        const std::size_t from_on = digests.size();
+    const bool reached_end = next == CellId();
+    if (goes_round()) {
+        const std::size_t from_on_count = digests.size();
+        gathering = &from_start.emplace();
         registry->cells().visit_from(CellId(), [&](const CellId& cell, const TrackedCell& tracked) {
             return cell < first && visit(cell, tracked);
         });
-        std::ranges::rotate(digests, digests.begin() + static_cast<std::ptrdiff_t>(from_on));
+        std::ranges::rotate(digests, digests.begin() + static_cast<std::ptrdiff_t>(from_on_count));
     }
+    kept.gather(first, std::move(from_on), reached_end, std::move(from_start), next);
     return std::pair(std::move(digests), next);
 }
 

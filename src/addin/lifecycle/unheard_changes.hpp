@@ -13,6 +13,7 @@
 #include "addin/lifecycle/cell_digest.hpp"
 #include "addin/lifecycle/cell_labels.hpp"
 #include "addin/lifecycle/cell_moves.hpp"
+#include "addin/lifecycle/digests_at_rest.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/sheet_change.hpp"
 #include "addin/lifecycle/shifted_rows.hpp"
@@ -86,9 +87,10 @@ private:
                                         const std::map<SheetId, AutomationObject>& worksheets, Following& following,
                                         const CellId& from, std::size_t& budget, const std::function<bool()>& r1c1);
     /// The tracked cells of the workbook's recorded sheets, in order, from that cell on and as many as a pass at rest
-    /// checks; and the cell where the next pass goes on, which is the first when it starts again.
+    /// checks; and the cell where the next pass goes on, which is the first when it starts again. Taken from what the
+    /// slices gathered where that still holds.
     std::optional<std::pair<std::vector<CellDigest>, CellId>> digests_to_check(const WorkbookEntry& entry,
-                                                                               const CellId& from) const;
+                                                                               const CellId& from);
     /// The workbook's called sheets whose used ranges have grown or shrunk since the last pass or the last event that
     /// told of a change there, and those seen for the first time; each is remembered as it is now.
     std::pair<std::vector<std::pair<SheetId, CellArea>>, std::vector<SheetId>> sheets_whose_lines_changed(
@@ -179,6 +181,8 @@ private:
     /// Where the next pass goes on checking a workbook that it could not check whole.
     std::map<WorkbookId, CellId> resume_at_;
     std::map<WorkbookId, Following> following_;
+    /// What the slices at rest gathered of each workbook's tracked cells.
+    std::map<WorkbookId, DigestsAtRest> digests_at_rest_;
     CellLabels labels_{workbooks_};
 };
 

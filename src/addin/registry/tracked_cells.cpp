@@ -1,6 +1,7 @@
 #include "addin/registry/tracked_cells.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 
@@ -10,7 +11,14 @@ const std::optional<std::string>& present_formula(const TrackedCell& cell) {
     return cell.shown_formula ? cell.shown_formula : cell.formula;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> digests_kept{0};
+
+}  // namespace
+
 void keep_place_digests(TrackedCell& cell) {
+    ++digests_kept;
     const auto digest = [](const std::optional<std::string>& text) {
         return text ? std::optional(text_digest(*text)) : std::nullopt;
     };
@@ -21,6 +29,16 @@ void keep_place_digests(TrackedCell& cell) {
     digests.handle = digest(cell.shown_handle);
     digests.until_called.reset();
     if (cell.shown_until_called) digests.until_called = digest(*cell.shown_until_called).value_or(0);
+}
+
+void keep_label(TrackedCell& cell, std::uint64_t label) {
+    if (cell.label == label) return;
+    cell.label = label;
+    ++digests_kept;
+}
+
+std::uint64_t digests_kept_anywhere() {
+    return digests_kept;
 }
 
 std::vector<CellId> collect_cells_in_areas(const TrackedCells& cells, SheetId sheet, std::span<const CellArea> areas) {

@@ -20,6 +20,55 @@ TEST_F(Following, ChecksALargeWorkbookOfLongFormulasInSmallerSlices) {
     check_slices(12'500, 20);
 }
 
+// Once the passes at rest have gone round a large workbook, each takes its slice from what they gathered of the tracked
+// cells, which holds only while none calls, moves or goes: a cell that calls with another formula, and rows inserted
+// as Excel tells, are then checked as they are now, and a change unheard in any slice is still found.
+TEST_F(Following, ChecksALargeWorkbookAtRestAsItsCellsAreNowAfterTheyCallOrMove) {
+    constexpr int cells = 15'000;
+    for (int i = 0; i < cells; ++i)
+        must(excel.enter(formatted("B{}", i + 2), formatted("VJ.INPUT({})", 10'000 + i)));
+    must(excel.enter("D1", "10005"));
+    must(excel.enter("B7", "VJ.INPUT($D$1)"));
+    const WorkbookRegistry* registry = calculate_at_rest();
+    ASSERT_NE(registry, nullptr);
+    const std::size_t length = registry->cells().last_formula({excel.sheet().id, 1, 1}).value_or("").size();
+    const std::size_t per_pass =
+        std::min(most_cells_checked_at_rest / 2, (most_characters_checked_at_rest + length - 1) / length);
+    const int passes_round = static_cast<int>(cells / per_pass) + 2;
+    const auto expect_at_rest = [&](const char* after) {
+        for (int pass = 0; pass < 2 * passes_round; ++pass) {
+            const auto& model = excel.objects().state();
+            const std::uint64_t read_before = model.formulas_read;
+            excel.tick();
+            EXPECT_LE(model.formulas_read - read_before, per_pass) << after << ", pass " << pass;
+        }
+    };
+    expect_at_rest("at rest");
+    // The cell that reads it shows another handle.
+    must(excel.enter("D1", "20005"));
+    calculate();
+    expect_at_rest("a cell that called with another input");
+    must(excel.enter("B12", "VJ.INPUT(20010)"));
+    calculate();
+    expect_at_rest("a cell that called with another formula");
+    must(excel.insert(host::Band{Axis::Rows, 1, 1}));
+    calculate();
+    expect_at_rest("rows inserted");
+    EXPECT_EQ(registry->cells().last_formula({excel.sheet().id, 12, 1}), "=VJ.INPUT(20010)");
+
+    excel.enable_events(false);
+    std::vector<int> cleared;
+    for (int row = 4; row < cells; row += 2'500) {
+        must(excel.clear(formatted("B{}", row)));
+        cleared.push_back(row);
+    }
+    for (int pass = 0; pass < 3; ++pass)
+        excel.tick();
+    EXPECT_EQ(registry->tracked_cell_count(), cells - cleared.size());
+    for (const int row : cleared)
+        EXPECT_FALSE(registry->cells().tracks({excel.sheet().id, row - 1, 1})) << row;
+}
+
 /// The large workbook of the tests below: sheets S1, S2 and S3 of 20,000 definitions each, down column A.
 constexpr int sheets = 3;
 constexpr int rows = 20'000;

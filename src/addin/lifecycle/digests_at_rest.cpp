@@ -1,0 +1,54 @@
+#include "addin/lifecycle/digests_at_rest.hpp"
+
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "addin/registry/tracked_cells.hpp"
+
+namespace dravik::addin {
+
+bool DigestsAtRest::holds_for(const WorkbookRegistry& registry, const WorkbookEntry& entry) {
+    Key key{registry.cells().places_revision(), digests_kept_anywhere(), registry.tracked_cell_count(), {}};
+    key.sheets.reserve(entry.sheets.size());
+    for (const auto& [sheet, recorded] : entry.sheets)
+        key.sheets.push_back(sheet);
+    if (key_ == key) return true;
+    key_ = std::move(key);
+    gathered_.clear();
+    gathered_.shrink_to_fit();
+    resume_.reset();
+    whole_ = false;
+    return false;
+}
+
+void DigestsAtRest::gather(const CellId& from, std::vector<KeptDigest> from_on, bool reached_end,
+                           std::optional<std::vector<KeptDigest>> from_start, const CellId& next) {
+    if (whole_) return;
+    // A slice that goes on from another cell than the last one reached would leave a gap: the gathering starts again
+    // from the workbook's first cell, where a slice begins or goes round to.
+    if (resume_ != from) {
+        gathered_.clear();
+        resume_.reset();
+    }
+    if (from == CellId()) resume_ = from;
+    if (resume_) {
+        std::ranges::move(from_on, std::back_inserter(gathered_));
+        if (reached_end)
+            whole_ = true;
+        else
+            resume_ = next;
+        return;
+    }
+    if (!from_start) return;
+    gathered_ = *std::move(from_start);
+    // A slice that went round to the cell that it began at has visited every cell.
+    if (next == CellId()) {
+        std::ranges::move(from_on, std::back_inserter(gathered_));
+        whole_ = true;
+        return;
+    }
+    resume_ = next;
+}
+
+}  // namespace dravik::addin
