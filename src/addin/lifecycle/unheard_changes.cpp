@@ -453,6 +453,7 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
             std::optional<PlatformResult<BlockTexts>> other_style;
             for (const CellDigest& digest : block.cells) {
                 PlaceShows shows{texts.at(digest.cell), nullptr, values ? values->at(digest.cell) : nullptr};
+                if (shows.formula && digest.formula) shows.formula_digest = digest_of(*shows.formula);
                 // A place that shows no formula shows none in the other style either.
                 if (!formula_is_as_it_was(digest, shows) && is_formula(*shows.formula)) {
                     if (!other_style)
@@ -473,8 +474,8 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
 bool UnheardChanges::formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {
     if (!shows.formula) return true;
     if (!digest.formula) return is_formula(*shows.formula);
-    const auto is_the_formula = [&](const std::string* shown) { return shown && digest_of(*shown) == *digest.formula; };
-    return is_the_formula(shows.formula) || is_the_formula(shows.other_style);
+    return shows.formula_digest == *digest.formula ||
+           (shows.other_style && digest_of(*shows.other_style) == *digest.formula);
 }
 
 bool UnheardChanges::handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {

@@ -41,6 +41,8 @@ struct PlaceShows {
     /// The same in the other reference style, read only where the first differs from the cell's formula.
     const std::string* other_style = nullptr;
     const std::string* value = nullptr;
+    /// Of `formula`, where the cell's formula is known to compare it with, so that it is taken once.
+    std::size_t formula_digest = 0;
 };
 
 /// Follows what was done to the tracked cells while Excel told nothing, as when a macro turns events off. Each is
