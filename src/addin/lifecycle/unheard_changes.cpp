@@ -158,9 +158,11 @@ void UnheardChanges::follow(const AutomationObject& application) {
         const auto entry = std::ranges::find(open, used.first.first, &WorkbookEntry::id);
         return entry == open.end() || !entry->sheets.contains(used.first.second);
     });
-    std::erase_if(digests_at_rest_, [&](const auto& kept) {
+    const auto is_closed = [&](const auto& kept) {
         return std::ranges::find(open, kept.first, &WorkbookEntry::id) == open.end();
-    });
+    };
+    std::erase_if(digests_at_rest_, is_closed);
+    std::erase_if(labels_asked_, is_closed);
 }
 
 void UnheardChanges::note_unsettled_sheets(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
@@ -202,8 +204,9 @@ std::optional<CellId> UnheardChanges::check_at_rest(const WorkbookEntry& entry,
     budget -= std::min(budget, digests.size());
     std::set<SheetId> labels_lost;
     if (read && *read) {
-        labels_lost = labels_.sheets_of_lost_labels(entry.id, worksheets, failing);
-        labels_.give_labels(entry.id, worksheets, failing, labels_lost);
+        const std::vector<CellDigest> asked = labels_to_ask(entry.id, failing);
+        labels_lost = labels_.sheets_of_lost_labels(entry.id, worksheets, asked);
+        labels_.give_labels(entry.id, worksheets, asked, labels_lost);
     }
     for (const SheetId sheet : labels_lost)
         following.sheets.emplace(sheet, Unsettling::LabelLost);
@@ -242,6 +245,26 @@ PlatformResult<> UnheardChanges::drop_untaken_results(WorkbookId workbook,
     for (const CellId& cell : gone)
         if (registry && registry->cells().tracks(cell)) registry->cells().note_cell_left(cell);
     return {};
+}
+
+std::vector<CellDigest> UnheardChanges::labels_to_ask(WorkbookId workbook, const std::vector<CellDigest>& failing) {
+    if (failing.size() <= most_labels_checked_at_rest) return failing;
+    // In turn over the passes whose slices hold them: first those not asked since the slice's last round.
+    std::set<CellId>& asked = labels_asked_[workbook];
+    const WorkbookRegistry* registry = workbooks_.registries().find(workbook);
+    // Those of cells gone since go now and then.
+    if (!registry || asked.size() > registry->tracked_cell_count()) asked.clear();
+    std::vector<CellDigest> to_ask;
+    for (const CellDigest& digest : failing)
+        if (to_ask.size() < most_labels_checked_at_rest && !asked.contains(digest.cell)) to_ask.push_back(digest);
+    if (to_ask.empty()) {
+        for (const CellDigest& digest : failing)
+            asked.erase(digest.cell);
+        to_ask.assign(failing.begin(), failing.begin() + most_labels_checked_at_rest);
+    }
+    for (const CellDigest& digest : to_ask)
+        asked.insert(digest.cell);
+    return to_ask;
 }
 
 PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
@@ -345,15 +368,12 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
     std::vector<CellDigest> digests;
     std::size_t cells = 0;
     std::size_t characters = 0;
-    std::size_t labels = 0;
     const auto is_full = [&] {
-        return cells >= most_cells_checked_at_rest || characters >= most_characters_checked_at_rest ||
-               labels >= most_labels_checked_at_rest;
+        return cells >= most_cells_checked_at_rest || characters >= most_characters_checked_at_rest;
     };
     const auto take = [&](const KeptDigest& cell) {
         digests.push_back(cell.digest);
         cells += shows_its_answer(cell.digest) ? 2 : 1;
-        labels += cell.digest.shows_an_error && cell.digest.label != label_refused;
         characters += cell.characters;
     };
     CellId next;

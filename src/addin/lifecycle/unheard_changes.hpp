@@ -88,6 +88,9 @@ private:
     std::optional<CellId> check_at_rest(const WorkbookEntry& entry,
                                         const std::map<SheetId, AutomationObject>& worksheets, Following& following,
                                         const CellId& from, std::size_t& budget, const std::function<bool()>& r1c1);
+    /// Of the failing cells of a slice, whose places show them as they were, those whose labels the pass asks for, or
+    /// gives: all, or as many as a pass asks, in turn.
+    std::vector<CellDigest> labels_to_ask(WorkbookId workbook, const std::vector<CellDigest>& failing);
     /// The tracked cells of the workbook's recorded sheets, in order, from that cell on and as many as a pass at rest
     /// checks; and the cell where the next pass goes on, which is the first when it starts again. Taken from what the
     /// slices gathered where that still holds.
@@ -185,6 +188,8 @@ private:
     std::map<WorkbookId, Following> following_;
     /// What the slices at rest gathered of each workbook's tracked cells.
     std::map<WorkbookId, DigestsAtRest> digests_at_rest_;
+    /// By workbook, the failing cells whose labels were asked in their slices' present rounds.
+    std::map<WorkbookId, std::set<CellId>> labels_asked_;
     CellLabels labels_{workbooks_};
 };
 

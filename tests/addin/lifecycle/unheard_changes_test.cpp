@@ -69,6 +69,40 @@ TEST_F(Following, ChecksALargeWorkbookAtRestAsItsCellsAreNowAfterTheyCallOrMove)
         EXPECT_FALSE(registry->cells().tracks({excel.sheet().id, row - 1, 1})) << row;
 }
 
+// A slice of many failing cells has their labels asked in turn at the passes that check it, a hundred a pass, and goes
+// on past them, so that failing cells lengthen no pass's round of the workbook: a cell cleared unheard at its end is
+// found as soon as in a workbook without them.
+TEST_F(Following, AsksTheLabelsOfASliceOfManyFailingCellsInTurnAndFindsAChangeBeyondThemAsSoon) {
+    constexpr int failing = 1'000;
+    constexpr int inputs = 14'000;
+    for (int row = 1; row <= failing; ++row)
+        must(excel.enter(formatted("C{}", row), "VJ.READ(\"none\")"));
+    for (int row = 1; row <= inputs; ++row)
+        must(excel.enter(formatted("B{}", row), formatted("VJ.INPUT({})", 10'000 + row)));
+    const WorkbookRegistry* registry = calculate_at_rest();
+    ASSERT_NE(registry, nullptr);
+    const auto labelled = [&] {
+        int cells = 0;
+        for (int row = 1; row <= failing; ++row)
+            cells += registry->cells().label({excel.sheet().id, row - 1, 2}) != 0;
+        return cells;
+    };
+    for (int pass = 0; pass < 30; ++pass) {
+        const int before = labelled();
+        const int asked = calls_of("ID", [&] { excel.tick(); });
+        EXPECT_LE(asked, 2 * 100) << "pass " << pass;
+        EXPECT_LE(labelled() - before, 100) << "pass " << pass;
+    }
+    EXPECT_EQ(labelled(), failing);
+
+    excel.enable_events(false);
+    // Within the used range, which tells nothing.
+    must(excel.clear(formatted("B{}", inputs - 1'000)));
+    for (int pass = 0; pass < 3; ++pass)
+        excel.tick();
+    EXPECT_FALSE(registry->cells().tracks({excel.sheet().id, inputs - 1'001, 1}));
+}
+
 /// The large workbook of the tests below: sheets S1, S2 and S3 of 20,000 definitions each, down column A.
 constexpr int sheets = 3;
 constexpr int rows = 20'000;
