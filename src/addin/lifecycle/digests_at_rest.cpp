@@ -16,7 +16,8 @@ bool DigestsAtRest::holds_for(const WorkbookRegistry& registry, const WorkbookEn
     if (key_ == key) return true;
     key_ = std::move(key);
     gathered_.clear();
-    gathered_.shrink_to_fit();
+    // Its room is kept for the next gathering, unless the workbook has lost most of its cells.
+    if (gathered_.capacity() > 2 * key_->cells) gathered_.shrink_to_fit();
     resume_.reset();
     whole_ = false;
     return false;
@@ -32,6 +33,8 @@ void DigestsAtRest::gather(const CellId& from, std::vector<KeptDigest> from_on, 
         resume_.reset();
     }
     if (from == CellId()) resume_ = from;
+    // Grown once, so that no slice copies what the others gathered.
+    if (gathered_.capacity() < key_->cells) gathered_.reserve(key_->cells);
     if (resume_) {
         std::ranges::move(from_on, std::back_inserter(gathered_));
         if (reached_end)
@@ -41,7 +44,8 @@ void DigestsAtRest::gather(const CellId& from, std::vector<KeptDigest> from_on, 
         return;
     }
     if (!from_start) return;
-    gathered_ = *std::move(from_start);
+    gathered_.clear();
+    std::ranges::move(*from_start, std::back_inserter(gathered_));
     // A slice that went round to the cell that it began at has visited every cell.
     if (next == CellId()) {
         std::ranges::move(from_on, std::back_inserter(gathered_));
