@@ -68,8 +68,8 @@ WORKBOOK_BENCHMARK(timer_pass_at_rest_with_failing_cells) {
                     return formatted("C{0} = VJ.CONTEXT.CREATE({0}, \"2025-03-11\", \"USD\", \"SOFR\")", row);
                 }));
     session.run("calc\ntimer 20");
-    // A slice at rest ends at the hundredth failing cell, so that the passes go round the workbook in twenty rather
-    // than ten: those whose slice holds failing cells read few cells and make many calls, the others the reverse.
+    // The passes go round the workbook in ten, and those whose slice holds the failing cells ask a hundred of their
+    // labels in turn, which makes them the passes of most calls.
     constexpr int passes = 20;
     PassCost all{0, 0, 0};
     PassCost longest{0, 0, 0};
@@ -209,7 +209,8 @@ WORKBOOK_BENCHMARK(timer_pass_after_blotter_purged) {
     Session session;
     enter_swaps(session, 4'000);
     session.run("calc\ntimer 5");
-    const PassCost at_rest = cost_of_passes(session, 10);
+    const PassCost at_rest = cost_of_passes(session, 20);
+    report_pass("a timer pass at rest, a blotter of 4000 swaps", at_rest, 5);
     std::string purge = "macro\nevents off\n";
     for (int line = 100; line >= 1; --line)
         purge += formatted("delete row {}\n", 30 * line);
@@ -217,7 +218,9 @@ WORKBOOK_BENCHMARK(timer_pass_after_blotter_purged) {
     report_following(session, "a blotter of 4000 swaps purged of 100 lines unheard", at_rest);
     session.run(R"(events on
                    calc
+                   timer 5
                    expect C3900 > -1e9)");
+    report_pass("a timer pass at rest after the purge", cost_of_passes(session, 20), 5);
 }
 
 // Two rows inserted unheard above 3,000 swaps and their trades, which a portfolio holds.
@@ -248,12 +251,16 @@ WORKBOOK_BENCHMARK(macro_cleared_inputs) {
     }));
     session.run(R"(C1 = VJ.CONTEXT.QUOTE(A1, "OIS_USD_SOFR_1000D")
                    expect C1 = 0.04
-                   events off)");
+                   timer 5)");
+    report_pass(formatted("a timer pass at rest, a context and its {} inputs", inputs), cost_of_passes(session, 20), 5);
+    session.run("events off");
     session.run(formatted("clear B1:B{}", inputs));
     // That pass gives up on the reads of single places where the inputs' rows went, and the next reads their blocks.
     report_pass(formatted("the pass that follows a macro's {} cleared inputs", inputs), cost_of_passes(session, 1),
                 200);
     report_pass("the pass after it", cost_of_passes(session, 1), 200);
+    session.run("timer 5");
+    report_pass("a timer pass at rest once they are gone", cost_of_passes(session, 20), 5);
     session.run(R"(events on
                    expect C1 fails "quote not found")");
 }
