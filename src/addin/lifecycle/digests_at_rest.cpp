@@ -20,7 +20,21 @@ bool DigestsAtRest::holds_for(const WorkbookRegistry& registry, const WorkbookEn
     if (gathered_.capacity() > 2 * key_->cells) gathered_.shrink_to_fit();
     resume_.reset();
     whole_ = false;
+    shapes_.clear();
+    shapes_counted_ = 0;
     return false;
+}
+
+void DigestsAtRest::count_shapes(std::size_t most) {
+    if (!whole_) return;
+    for (; shapes_counted_ < gathered_.size() && most > 0; ++shapes_counted_, --most)
+        if (const auto& shape = gathered_[shapes_counted_].shape) ++shapes_[*shape];
+}
+
+bool DigestsAtRest::is_only_of_shape(const std::optional<std::size_t>& shape) const {
+    if (!whole_ || shapes_counted_ < gathered_.size() || !shape) return false;
+    const auto counted = shapes_.find(*shape);
+    return counted != shapes_.end() && counted->second == 1;
 }
 
 void DigestsAtRest::gather(const CellId& from, std::vector<KeptDigest> from_on, bool reached_end,

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace dravik::addin {
 struct KeptDigest {
     CellDigest digest;
     std::size_t characters = 0;
+    std::optional<std::size_t> shape;
 };
 
 /// The digests of a workbook's tracked cells, as the slices that the passes at rest check gather them, kept while no
@@ -34,6 +36,12 @@ public:
 
     /// All the tracked cells of the recorded sheets, in order, once the slices have gone round the workbook.
     const std::vector<KeptDigest>* whole() const { return whole_ ? &gathered_ : nullptr; }
+
+    /// Counts the shapes of the formulas of up to that many more of the whole's cells.
+    void count_shapes(std::size_t most);
+
+    /// Whether the whole's cells are counted, and no other of them has a formula of that shape.
+    bool is_only_of_shape(const std::optional<std::size_t>& shape) const;
 
     /// A slice checked from `from`, up to `next`: the cells that it visited from there on, in order, and whether that
     /// reached the last tracked cell; then, where it went round to the start, those from the workbook's first cell.
@@ -54,6 +62,9 @@ private:
     std::vector<KeptDigest> gathered_;
     std::optional<CellId> resume_;
     bool whole_ = false;
+    /// How many formulas of each shape the first `shapes_counted_` cells of the whole have.
+    std::unordered_map<std::size_t, std::uint32_t> shapes_;
+    std::size_t shapes_counted_ = 0;
 };
 
 }  // namespace dravik::addin

@@ -57,6 +57,11 @@ bool shows_its_answer(const CellDigest& digest) {
     return digest.handle.has_value();
 }
 
+/// Whether a pass reads what Excel shows at its place.
+bool reads_what_it_shows(const CellDigest& digest) {
+    return shows_its_answer(digest) && digest.checks_handle;
+}
+
 /// Whether an edit of cells can have left a sheet's used range as it is now: grown to take in the cells edited, or
 /// drawn in from an edge that they reach, as where they were emptied.
 bool accounts_for(std::span<const CellArea> edited, const CellArea& before, const CellArea& now) {
@@ -381,6 +386,9 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
     // then those before it, put first, leave the whole in order.
     const auto goes_round = [&] { return first != CellId() && next == CellId() && !is_full(); };
     if (const std::vector<KeptDigest>* whole = kept.whole()) {
+        // The shapes are counted a slice's worth a pass, so that the cells whose shape is their own are known once the
+        // passes have gone round again.
+        kept.count_shapes(most_cells_checked_at_rest);
         const auto start =
             std::ranges::lower_bound(*whole, first, {}, [](const KeptDigest& cell) { return cell.digest.cell; });
         const auto take_until_full = [&](auto cell, auto end) {
@@ -390,6 +398,9 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
                     return;
                 }
                 take(*cell);
+                CellDigest& taken = digests.back();
+                taken.checks_handle = !taken.handle || taken.shows_an_error || taken.shown_until_called ||
+                                      !kept.is_only_of_shape(cell->shape);
             }
         };
         take_until_full(start, whole->end());
@@ -415,7 +426,7 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
         if (!sheet_recorded || sheet_recorded->first != cell.sheet)
             sheet_recorded.emplace(cell.sheet, entry.sheets.contains(cell.sheet));
         if (!sheet_recorded->second) return true;
-        gathering->push_back({digest_of(cell, tracked), tracked.digests.formula_size});
+        gathering->push_back({digest_of(cell, tracked), tracked.digests.formula_size, tracked.digests.shape});
         take(gathering->back());
         return true;
     };
@@ -464,7 +475,7 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
             DRAVIK_TRY(automation::Value formulas, read_formulas(range, r1c1));
             DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(formulas), block.area));
             std::optional<BlockTexts> values;
-            if (std::ranges::any_of(block.cells, shows_its_answer)) {
+            if (std::ranges::any_of(block.cells, reads_what_it_shows)) {
                 DRAVIK_TRY(automation::Value shown, range.get("Value2"));
                 DRAVIK_TRY(values, BlockTexts::of(std::move(shown), block.area));
             }
@@ -500,6 +511,7 @@ bool UnheardChanges::formula_is_as_it_was(const CellDigest& digest, const PlaceS
 }
 
 bool UnheardChanges::handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {
+    if (!digest.checks_handle) return true;
     const std::size_t shown = shows.value ? digest_of(*shows.value) : 0;
     if (digest.shown_until_called == shown) return true;
     return !digest.handle || (shows.value && shown == *digest.handle);

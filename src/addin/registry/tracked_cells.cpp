@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "addin/registry/formula_text.hpp"
+
 namespace dravik::addin {
 
 const std::optional<std::string>& present_formula(const TrackedCell& cell) {
@@ -24,7 +26,11 @@ void keep_place_digests(TrackedCell& cell) {
     };
     const std::optional<std::string>& present = present_formula(cell);
     PlaceDigests& digests = cell.digests;
-    digests.formula = cell.formula_unread ? std::nullopt : digest(present);
+    const std::optional<std::size_t> formula = cell.formula_unread ? std::nullopt : digest(present);
+    // Most calls leave the formula as it was, and so its shape.
+    if (formula != digests.formula || (formula && !digests.shape))
+        digests.shape = formula ? std::optional(text_digest(formula_shape(*present))) : std::nullopt;
+    digests.formula = formula;
     digests.formula_size = digests.formula ? present->size() : 0;
     digests.handle = digest(cell.shown_handle);
     digests.until_called.reset();

@@ -39,6 +39,9 @@ struct PlaceDigests {
     std::optional<std::size_t> handle;
     /// Of what `shown_until_called` holds, 0 for what is no text.
     std::optional<std::size_t> until_called;
+    /// Of the formula's shape, as `formula_shape` gives it, where `formula` is known: another cell's formula that Excel
+    /// rewrote can read as this one only where the shapes are the same.
+    std::optional<std::size_t> shape;
 };
 
 /// A cell is tracked from its first call until it is forgotten, even while it holds nothing: the engine may have jobs

@@ -103,6 +103,33 @@ TEST_F(Following, AsksTheLabelsOfASliceOfManyFailingCellsInTurnAndFindsAChangeBe
     EXPECT_FALSE(registry->cells().tracks({excel.sheet().id, inputs - 1'001, 1}));
 }
 
+// A definition shows what tells it from a neighbour of the same formula that Excel moved to its place; where no other
+// tracked cell's formula has the shape of its own, none that moved there can show its formula, so that once the passes
+// at rest know the shapes, they read no value of a block of such definitions.
+TEST_F(Following, ReadsAtRestNoValueOfABlockOfDefinitionsEachOfAShapeOfItsOwn) {
+    for (int row = 2; row <= 201; ++row) {
+        must(excel.enter(formatted("B{}", row), formatted("VJ.NOTE(\"n{}\", 1)", row)));
+        must(excel.enter(formatted("B{}", row + 300), formatted("VJ.INPUT({})", row)));
+    }
+    const WorkbookRegistry* registry = calculate_at_rest();
+    ASSERT_NE(registry, nullptr);
+    const auto values_read_by_a_pass = [&] {
+        const auto& model = excel.objects().state();
+        const std::uint64_t before = model.values_read;
+        excel.tick();
+        return model.values_read - before;
+    };
+    EXPECT_EQ(values_read_by_a_pass(), 200U);
+    EXPECT_EQ(values_read_by_a_pass(), 200U);
+
+    excel.enable_events(false);
+    must(excel.remove(host::Band{Axis::Rows, 100, 1}));
+    for (int pass = 0; pass < 3; ++pass)
+        excel.tick();
+    EXPECT_EQ(registry->cells().last_formula({excel.sheet().id, 100, 1}), "=VJ.NOTE(\"n102\", 1)");
+    EXPECT_EQ(registry->tracked_cell_count(), 399U);
+}
+
 /// The large workbook of the tests below: sheets S1, S2 and S3 of 20,000 definitions each, down column A.
 constexpr int sheets = 3;
 constexpr int rows = 20'000;
