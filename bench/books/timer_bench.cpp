@@ -14,24 +14,28 @@ struct PassCost {
     double milliseconds;
     double automation_calls;
     double formulas_read;
+    double values_read;
 };
 
 PassCost cost_of_passes(Session& session, int passes) {
     auto& state = session.excel().objects().state();
     const std::uint64_t calls = state.automation_calls;
     const std::uint64_t formulas = state.formulas_read;
+    const std::uint64_t values = state.values_read;
     const auto start = std::chrono::steady_clock::now();
     for (int pass = 0; pass < passes; ++pass)
         session.excel().tick();
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     return {elapsed.count() / passes, static_cast<double>(state.automation_calls - calls) / passes,
-            static_cast<double>(state.formulas_read - formulas) / passes};
+            static_cast<double>(state.formulas_read - formulas) / passes,
+            static_cast<double>(state.values_read - values) / passes};
 }
 
 void report_pass(const std::string& what, const PassCost& cost, std::optional<double> target_ms = std::nullopt) {
     report(what, cost.milliseconds, "ms", target_ms);
     report("  automation calls", cost.automation_calls, "calls");
     report("  formulas read", cost.formulas_read, "cells");
+    report("  values read", cost.values_read, "cells");
 }
 
 /// Sheets S1, S2, ... of that many engine calls each, down column A, calculated.
@@ -71,13 +75,13 @@ WORKBOOK_BENCHMARK(timer_pass_at_rest_with_failing_cells) {
     // The passes go round the workbook in ten, and those whose slice holds the failing cells ask a hundred of their
     // labels in turn, which makes them the passes of most calls.
     constexpr int passes = 20;
-    PassCost all{0, 0, 0};
-    PassCost longest{0, 0, 0};
-    PassCost most_calls{0, 0, 0};
+    PassCost all{0, 0, 0, 0};
+    PassCost longest{0, 0, 0, 0};
+    PassCost most_calls{0, 0, 0, 0};
     for (int pass = 0; pass < passes; ++pass) {
         const PassCost one = cost_of_passes(session, 1);
         all = {all.milliseconds + one.milliseconds / passes, all.automation_calls + one.automation_calls / passes,
-               all.formulas_read + one.formulas_read / passes};
+               all.formulas_read + one.formulas_read / passes, all.values_read + one.values_read / passes};
         if (one.milliseconds > longest.milliseconds) longest = one;
         if (one.automation_calls > most_calls.automation_calls) most_calls = one;
     }
@@ -147,7 +151,7 @@ struct PassesCost {
 
 PassesCost cost_of_following(Session& session, int passes, const PassCost& at_rest) {
     session.run("calculation manual");
-    PassesCost cost{{0, 0, 0}, 0};
+    PassesCost cost{{0, 0, 0, 0}, 0};
     for (int pass = 0; pass < passes; ++pass) {
         const PassCost one = cost_of_passes(session, 1);
         if (one.milliseconds > cost.longest.milliseconds) cost.longest = one;
