@@ -24,10 +24,11 @@ struct KeptDigest {
 };
 
 /// The digests of a workbook's tracked cells, as the slices that the passes at rest check gather them, kept while no
-/// cell of any workbook is tracked, moved, forgotten or given other digests or a label, and the workbook's recorded
-/// sheets stay: a pass at rest then takes its slice from them, rather than from every tracked cell that the registry
-/// keeps, which is most of its cost. What the slices gather in turn is kept only once they have gone round the
-/// workbook from its first cell, so that no pass reads more of the registry than its slice.
+/// cell of any workbook is tracked, moved, forgotten or given other digests, and the workbook's recorded sheets stay:
+/// a pass at rest then takes its slice from them, rather than from every tracked cell that the registry keeps, which is
+/// most of its cost. A failing cell's label, which the passes give and read, is looked up in the registry anew. What
+/// the slices gather in turn is kept only once they have gone round the workbook from its first cell, so that no pass
+/// reads more of the registry than its slice.
 class DigestsAtRest {
 public:
     /// Whether what was gathered still holds for the workbook's registry and its recorded sheets; when not, it is

@@ -399,6 +399,7 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
                 }
                 take(*cell);
                 CellDigest& taken = digests.back();
+                if (taken.shows_an_error) taken.label = registry->cells().label(taken.cell);
                 taken.checks_handle = !taken.handle || taken.shows_an_error || taken.shown_until_called ||
                                       !kept.is_only_of_shape(cell->shape);
             }

@@ -310,7 +310,7 @@ bool TrackedCellTable::formula_replaced_unheard(const CellId& cell) const {
 }
 
 void TrackedCellTable::note_label(const CellId& cell, std::uint64_t label) {
-    if (const auto found = cells_.find(cell); found != cells_.end()) keep_label(found->second, label);
+    if (const auto found = cells_.find(cell); found != cells_.end()) found->second.label = label;
 }
 
 std::uint64_t TrackedCellTable::label(const CellId& cell) const {

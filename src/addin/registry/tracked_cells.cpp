@@ -37,12 +37,6 @@ void keep_place_digests(TrackedCell& cell) {
     if (cell.shown_until_called) digests.until_called = digest(*cell.shown_until_called).value_or(0);
 }
 
-void keep_label(TrackedCell& cell, std::uint64_t label) {
-    if (cell.label == label) return;
-    cell.label = label;
-    ++digests_kept;
-}
-
 std::uint64_t digests_kept_anywhere() {
     return digests_kept;
 }

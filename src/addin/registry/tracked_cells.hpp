@@ -104,11 +104,8 @@ inline std::size_t text_digest(std::string_view text) {
 /// What Excel shows at its place, or the formula that it holds, has changed.
 void keep_place_digests(TrackedCell& cell);
 
-/// Gives the cell another label, 0 for none.
-void keep_label(TrackedCell& cell, std::uint64_t label);
-
-/// How many times, in any table, a tracked cell's digests were kept anew or its label changed: what was read of the
-/// tracked cells' digests and labels holds while this stays, and their places while the table's places revision does.
+/// How many times, in any table, a tracked cell's digests were kept anew: what was read of the tracked cells' digests
+/// holds while this stays, and their places while the table's places revision does.
 std::uint64_t digests_kept_anywhere();
 
 /// In order, each once. The cost follows the cells tracked in the areas' rows, not the areas' size.
