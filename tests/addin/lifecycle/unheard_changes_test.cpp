@@ -24,7 +24,8 @@ TEST_F(Following, ChecksALargeWorkbookOfLongFormulasInSmallerSlices) {
 // cells, which holds only while none calls, moves or goes: a cell that calls with another formula, and rows inserted
 // as Excel tells, are then checked as they are now, and a change unheard in any slice is still found.
 TEST_F(Following, ChecksALargeWorkbookAtRestAsItsCellsAreNowAfterTheyCallOrMove) {
-    constexpr int cells = 15'000;
+    // Not a whole number of slices, so that the passes go round to the start within one.
+    constexpr int cells = 14'200;
     for (int i = 0; i < cells; ++i)
         must(excel.enter(formatted("B{}", i + 2), formatted("VJ.INPUT({})", 10'000 + i)));
     must(excel.enter("D1", "10005"));
