@@ -414,7 +414,6 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
     }
     // Else the registry's cells are visited, and what they show is gathered for the passes after.
     std::vector<KeptDigest> from_on;
-    from_on.reserve(digests.capacity());
     std::optional<std::vector<KeptDigest>> from_start;
     std::vector<KeptDigest>* gathering = &from_on;
     // The cells come a sheet at a time.
