@@ -14,24 +14,28 @@ struct PassCost {
     double milliseconds;
     double automation_calls;
     double formulas_read;
+    double values_read;
 };
 
 PassCost cost_of_passes(Session& session, int passes) {
     auto& state = session.excel().objects().state();
     const std::uint64_t calls = state.automation_calls;
     const std::uint64_t formulas = state.formulas_read;
+    const std::uint64_t values = state.values_read;
     const auto start = std::chrono::steady_clock::now();
     for (int pass = 0; pass < passes; ++pass)
         session.excel().tick();
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     return {elapsed.count() / passes, static_cast<double>(state.automation_calls - calls) / passes,
-            static_cast<double>(state.formulas_read - formulas) / passes};
+            static_cast<double>(state.formulas_read - formulas) / passes,
+            static_cast<double>(state.values_read - values) / passes};
 }
 
 void report_pass(const std::string& what, const PassCost& cost, std::optional<double> target_ms = std::nullopt) {
     report(what, cost.milliseconds, "ms", target_ms);
     report("  automation calls", cost.automation_calls, "calls");
     report("  formulas read", cost.formulas_read, "cells");
+    report("  values read", cost.values_read, "cells");
 }
 
 /// Sheets S1, S2, ... of that many engine calls each, down column A, calculated.
@@ -68,16 +72,16 @@ WORKBOOK_BENCHMARK(timer_pass_at_rest_with_failing_cells) {
                     return formatted("C{0} = VJ.CONTEXT.CREATE({0}, \"2025-03-11\", \"USD\", \"SOFR\")", row);
                 }));
     session.run("calc\ntimer 20");
-    // A slice at rest ends at the hundredth failing cell, so that the passes go round the workbook in twenty rather
-    // than ten: those whose slice holds failing cells read few cells and make many calls, the others the reverse.
+    // The passes go round the workbook in ten, and those whose slice holds the failing cells ask a hundred of their
+    // labels in turn, which makes them the passes of most calls.
     constexpr int passes = 20;
-    PassCost all{0, 0, 0};
-    PassCost longest{0, 0, 0};
-    PassCost most_calls{0, 0, 0};
+    PassCost all{0, 0, 0, 0};
+    PassCost longest{0, 0, 0, 0};
+    PassCost most_calls{0, 0, 0, 0};
     for (int pass = 0; pass < passes; ++pass) {
         const PassCost one = cost_of_passes(session, 1);
         all = {all.milliseconds + one.milliseconds / passes, all.automation_calls + one.automation_calls / passes,
-               all.formulas_read + one.formulas_read / passes};
+               all.formulas_read + one.formulas_read / passes, all.values_read + one.values_read / passes};
         if (one.milliseconds > longest.milliseconds) longest = one;
         if (one.automation_calls > most_calls.automation_calls) most_calls = one;
     }
@@ -147,7 +151,7 @@ struct PassesCost {
 
 PassesCost cost_of_following(Session& session, int passes, const PassCost& at_rest) {
     session.run("calculation manual");
-    PassesCost cost{{0, 0, 0}, 0};
+    PassesCost cost{{0, 0, 0, 0}, 0};
     for (int pass = 0; pass < passes; ++pass) {
         const PassCost one = cost_of_passes(session, 1);
         if (one.milliseconds > cost.longest.milliseconds) cost.longest = one;
@@ -212,7 +216,8 @@ WORKBOOK_BENCHMARK(timer_pass_after_blotter_purged) {
     const double first_ms = 1e3 * session.seconds("calc");
     report("the blotter's first calculation", first_ms, "ms");
     session.run("timer 5");
-    const PassCost at_rest = cost_of_passes(session, 10);
+    const PassCost at_rest = cost_of_passes(session, 20);
+    report_pass("a timer pass at rest, a blotter of 4000 swaps", at_rest, 5);
     // Lines of the blotter alone, below the curve's quotes beside its first 30.
     std::string purge = "macro\nevents off\n";
     for (int line = 100; line >= 1; --line)
@@ -223,7 +228,8 @@ WORKBOOK_BENCHMARK(timer_pass_after_blotter_purged) {
     report("  and the engine's answers to what it calculated", delivered_ms, "ms");
     // No line reads a purged one, so nothing that moved has anything to calculate again.
     report("  both against the first calculation", (marked_ms + delivered_ms) / first_ms, "", 0.15);
-    session.run("expect C3900 > -1e9");
+    session.run("expect C3900 > -1e9\ntimer 5");
+    report_pass("a timer pass at rest after the purge", cost_of_passes(session, 20), 5);
 }
 
 // A macro with events off cuts 1,000 failing contexts among 100,000 tracked cells and pastes them two columns to the
@@ -303,12 +309,16 @@ WORKBOOK_BENCHMARK(macro_cleared_inputs) {
     }));
     session.run(R"(C1 = VJ.CONTEXT.QUOTE(A1, "OIS_USD_SOFR_1000D")
                    expect C1 = 0.04
-                   events off)");
+                   timer 5)");
+    report_pass(formatted("a timer pass at rest, a context and its {} inputs", inputs), cost_of_passes(session, 20), 5);
+    session.run("events off");
     session.run(formatted("clear B1:B{}", inputs));
     // That pass gives up on the reads of single places where the inputs' rows went, and the next reads their blocks.
     report_pass(formatted("the pass that follows a macro's {} cleared inputs", inputs), cost_of_passes(session, 1),
                 200);
     report_pass("the pass after it", cost_of_passes(session, 1), 200);
+    session.run("timer 5");
+    report_pass("a timer pass at rest once they are gone", cost_of_passes(session, 20), 5);
     session.run(R"(events on
                    expect C1 fails "quote not found")");
 }

@@ -24,6 +24,9 @@ struct CellDigest {
     std::optional<std::size_t> shown_until_called;
     /// The label that Excel keeps with the cell, 0 for none.
     std::uint64_t label = 0;
+    /// Whether a pass compares the handle shown at its place with the cell's: not at rest where no other tracked cell's
+    /// formula has the shape of its formula, since none that Excel moved there can then show its formula.
+    bool checks_handle = true;
 };
 
 /// A cell's label where Excel would not take one, which is then not asked again while the cell is tracked.

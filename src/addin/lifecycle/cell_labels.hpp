@@ -14,8 +14,8 @@
 
 namespace dravik::addin {
 
-/// A pass at rest reads the labels of at most this many cells that show an error, or gives them labels, and the slice
-/// that it checks ends there: each costs Excel a call of its own.
+/// A pass at rest reads the labels of at most this many cells that show an error, or gives them labels: each costs
+/// Excel a call of its own. Those of a slice that holds more are asked in turn at the passes that check it.
 inline constexpr std::size_t most_labels_checked_at_rest = 100;
 
 /// The labels that the tracked cells which show an error carry through Excel's Range.ID. Such a cell shows what its

@@ -16,6 +16,7 @@
 
 #include "addin/lifecycle/cell_labels.hpp"
 #include "addin/lifecycle/cell_moves.hpp"
+#include "addin/lifecycle/digests_at_rest.hpp"
 #include "addin/lifecycle/excel_objects.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/place_blocks.hpp"
@@ -56,6 +57,11 @@ std::size_t digest_of(std::string_view text) {
 /// What Excel shows at its place tells the cell apart: its handle.
 bool shows_its_answer(const CellDigest& digest) {
     return digest.handle.has_value();
+}
+
+/// Whether a pass reads what Excel shows at its place.
+bool reads_what_it_shows(const CellDigest& digest) {
+    return shows_its_answer(digest) && digest.checks_handle;
 }
 
 /// Whether an edit of cells can have left a sheet's used range as it is now: grown to take in the cells edited, or
@@ -188,6 +194,11 @@ void UnheardChanges::follow(const AutomationObject& application) {
         const auto entry = std::ranges::find(open, used.first.first, &WorkbookEntry::id);
         return entry == open.end() || !entry->sheets.contains(used.first.second);
     });
+    const auto is_closed = [&](const auto& kept) {
+        return std::ranges::find(open, kept.first, &WorkbookEntry::id) == open.end();
+    };
+    std::erase_if(digests_at_rest_, is_closed);
+    std::erase_if(labels_asked_, is_closed);
 }
 
 void UnheardChanges::note_unsettled_sheets(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
@@ -232,8 +243,9 @@ std::optional<CellId> UnheardChanges::check_at_rest(const WorkbookEntry& entry,
     budget -= std::min(budget, digests.size());
     std::set<SheetId> labels_lost;
     if (read && *read) {
-        labels_lost = labels_.sheets_of_lost_labels(entry.id, worksheets, failing);
-        labels_.give_labels(entry.id, worksheets, failing, labels_lost);
+        const std::vector<CellDigest> asked = labels_to_ask(entry.id, failing);
+        labels_lost = labels_.sheets_of_lost_labels(entry.id, worksheets, asked);
+        labels_.give_labels(entry.id, worksheets, asked, labels_lost);
     }
     for (const SheetId sheet : labels_lost)
         following.sheets.emplace(sheet, Unsettling::LabelLost);
@@ -272,6 +284,26 @@ PlatformResult<> UnheardChanges::drop_untaken_results(WorkbookId workbook,
     for (const CellId& cell : gone)
         if (registry && registry->cells().tracks(cell)) registry->cells().note_cell_left(cell);
     return {};
+}
+
+std::vector<CellDigest> UnheardChanges::labels_to_ask(WorkbookId workbook, const std::vector<CellDigest>& failing) {
+    if (failing.size() <= most_labels_checked_at_rest) return failing;
+    // In turn over the passes whose slices hold them: first those not asked since the slice's last round.
+    std::set<CellId>& asked = labels_asked_[workbook];
+    const WorkbookRegistry* registry = workbooks_.registries().find(workbook);
+    // Those of cells gone since go now and then.
+    if (!registry || asked.size() > registry->tracked_cell_count()) asked.clear();
+    std::vector<CellDigest> to_ask;
+    for (const CellDigest& digest : failing)
+        if (to_ask.size() < most_labels_checked_at_rest && !asked.contains(digest.cell)) to_ask.push_back(digest);
+    if (to_ask.empty()) {
+        for (const CellDigest& digest : failing)
+            asked.erase(digest.cell);
+        to_ask.assign(failing.begin(), failing.begin() + most_labels_checked_at_rest);
+    }
+    for (const CellDigest& digest : to_ask)
+        asked.insert(digest.cell);
+    return to_ask;
 }
 
 PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
@@ -365,20 +397,59 @@ void UnheardChanges::note_heard(const SheetKey& sheet, const SheetChange& change
 }
 
 std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digests_to_check(const WorkbookEntry& entry,
-                                                                                           const CellId& from) const {
+                                                                                           const CellId& from) {
     const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
     if (!registry) return std::nullopt;
+    DigestsAtRest& kept = digests_at_rest_[entry.id];
+    kept.holds_for(*registry, entry);
     // Each pass goes on where the last stopped, and round to the start: a workbook within the budget is checked whole.
     const CellId& first = from;
     std::vector<CellDigest> digests;
     std::size_t cells = 0;
     std::size_t characters = 0;
-    std::size_t labels = 0;
     const auto is_full = [&] {
-        return cells >= most_cells_checked_at_rest || characters >= most_characters_checked_at_rest ||
-               labels >= most_labels_checked_at_rest;
+        return cells >= most_cells_checked_at_rest || characters >= most_characters_checked_at_rest;
+    };
+    const auto take = [&](const KeptDigest& cell) {
+        digests.push_back(cell.digest);
+        cells += shows_its_answer(cell.digest) ? 2 : 1;
+        characters += cell.characters;
     };
     CellId next;
+    // The rest of a slice from the start, so that each pass checks as many. The cells visited in order from `first`,
+    // then those before it, put first, leave the whole in order.
+    const auto goes_round = [&] { return first != CellId() && next == CellId() && !is_full(); };
+    if (const std::vector<KeptDigest>* whole = kept.whole()) {
+        // The shapes are counted a slice's worth a pass, so that the cells whose shape is their own are known once the
+        // passes have gone round again.
+        kept.count_shapes(most_cells_checked_at_rest);
+        const auto start =
+            std::ranges::lower_bound(*whole, first, {}, [](const KeptDigest& cell) { return cell.digest.cell; });
+        const auto take_until_full = [&](auto cell, auto end) {
+            for (; cell != end; ++cell) {
+                if (is_full()) {
+                    next = cell->digest.cell;
+                    return;
+                }
+                take(*cell);
+                CellDigest& taken = digests.back();
+                if (taken.shows_an_error) taken.label = registry->cells().label(taken.cell);
+                taken.checks_handle = !taken.handle || taken.shows_an_error || taken.shown_until_called ||
+                                      !kept.is_only_of_shape(cell->shape);
+            }
+        };
+        take_until_full(start, whole->end());
+        if (goes_round()) {
+            const std::size_t from_on = digests.size();
+            take_until_full(whole->begin(), start);
+            std::ranges::rotate(digests, digests.begin() + static_cast<std::ptrdiff_t>(from_on));
+        }
+        return std::pair(std::move(digests), next);
+    }
+    // Else the registry's cells are visited, and what they show is gathered for the passes after.
+    std::vector<KeptDigest> from_on;
+    std::optional<std::vector<KeptDigest>> from_start;
+    std::vector<KeptDigest>* gathering = &from_on;
     // The cells come a sheet at a time.
     std::optional<std::pair<SheetId, bool>> sheet_recorded;
     const auto visit = [&](const CellId& cell, const TrackedCell& tracked) {
@@ -389,22 +460,21 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
         if (!sheet_recorded || sheet_recorded->first != cell.sheet)
             sheet_recorded.emplace(cell.sheet, entry.sheets.contains(cell.sheet));
         if (!sheet_recorded->second) return true;
-        digests.push_back(digest_of(cell, tracked));
-        cells += shows_its_answer(digests.back()) ? 2 : 1;
-        labels += tracked.shows_an_error && tracked.label != label_refused;
-        characters += tracked.digests.formula_size;
+        gathering->push_back({digest_of(cell, tracked), tracked.digests.formula_size, tracked.digests.shape});
+        take(gathering->back());
         return true;
     };
     registry->cells().visit_from(first, visit);
-    // The rest of a slice from the start, so that each pass checks as many. The registry visits in order, so the cells
-    // before `first`, put first, leave the whole in order.
-    if (first != CellId() && next == CellId() && !is_full()) {
-        const std::size_t from_on = digests.size();
+    const bool reached_end = next == CellId();
+    if (goes_round()) {
+        const std::size_t from_on_count = digests.size();
+        gathering = &from_start.emplace();
         registry->cells().visit_from(CellId(), [&](const CellId& cell, const TrackedCell& tracked) {
             return cell < first && visit(cell, tracked);
         });
-        std::ranges::rotate(digests, digests.begin() + static_cast<std::ptrdiff_t>(from_on));
+        std::ranges::rotate(digests, digests.begin() + static_cast<std::ptrdiff_t>(from_on_count));
     }
+    kept.gather(first, std::move(from_on), reached_end, std::move(from_start), next);
     return std::pair(std::move(digests), next);
 }
 
@@ -439,7 +509,7 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
             DRAVIK_TRY(automation::Value formulas, read_formulas(range, r1c1));
             DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(formulas), block.area));
             std::optional<BlockTexts> values;
-            if (std::ranges::any_of(block.cells, shows_its_answer)) {
+            if (std::ranges::any_of(block.cells, reads_what_it_shows)) {
                 DRAVIK_TRY(automation::Value shown, range.get("Value2"));
                 DRAVIK_TRY(values, BlockTexts::of(std::move(shown), block.area));
             }
@@ -449,6 +519,7 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
             std::optional<PlatformResult<BlockTexts>> other_style;
             for (const CellDigest& digest : block.cells) {
                 PlaceShows shows{texts.at(digest.cell), nullptr, values ? values->at(digest.cell) : nullptr};
+                if (shows.formula && digest.formula) shows.formula_digest = digest_of(*shows.formula);
                 // A place that shows no formula shows none in the other style either.
                 if (!formula_is_as_it_was(digest, shows) && is_formula(*shows.formula)) {
                     if (!other_style)
@@ -469,11 +540,12 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
 bool UnheardChanges::formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {
     if (!shows.formula) return true;
     if (!digest.formula) return is_formula(*shows.formula);
-    const auto is_the_formula = [&](const std::string* shown) { return shown && digest_of(*shown) == *digest.formula; };
-    return is_the_formula(shows.formula) || is_the_formula(shows.other_style);
+    return shows.formula_digest == *digest.formula ||
+           (shows.other_style && digest_of(*shows.other_style) == *digest.formula);
 }
 
 bool UnheardChanges::handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {
+    if (!digest.checks_handle) return true;
     const std::size_t shown = shows.value ? digest_of(*shows.value) : 0;
     if (digest.shown_until_called == shown) return true;
     return !digest.handle || (shows.value && shown == *digest.handle);

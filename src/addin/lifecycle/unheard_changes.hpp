@@ -13,6 +13,7 @@
 #include "addin/lifecycle/cell_digest.hpp"
 #include "addin/lifecycle/cell_labels.hpp"
 #include "addin/lifecycle/cell_moves.hpp"
+#include "addin/lifecycle/digests_at_rest.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/sheet_change.hpp"
 #include "addin/lifecycle/shifted_rows.hpp"
@@ -40,6 +41,8 @@ struct PlaceShows {
     /// The same in the other reference style, read only where the first differs from the cell's formula.
     const std::string* other_style = nullptr;
     const std::string* value = nullptr;
+    /// Of `formula`, where the cell's formula is known to compare it with, so that it is taken once.
+    std::size_t formula_digest = 0;
 };
 
 /// Follows what was done to the tracked cells while Excel told nothing, as when a macro turns events off. Each is
@@ -86,10 +89,14 @@ private:
     std::optional<CellId> check_at_rest(const WorkbookEntry& entry,
                                         const std::map<SheetId, AutomationObject>& worksheets, Following& following,
                                         const CellId& from, std::size_t& budget, const std::function<bool()>& r1c1);
+    /// Of the failing cells of a slice, whose places show them as they were, those whose labels the pass asks for, or
+    /// gives: all, or as many as a pass asks, in turn.
+    std::vector<CellDigest> labels_to_ask(WorkbookId workbook, const std::vector<CellDigest>& failing);
     /// The tracked cells of the workbook's recorded sheets, in order, from that cell on and as many as a pass at rest
-    /// checks; and the cell where the next pass goes on, which is the first when it starts again.
+    /// checks; and the cell where the next pass goes on, which is the first when it starts again. Taken from what the
+    /// slices gathered where that still holds.
     std::optional<std::pair<std::vector<CellDigest>, CellId>> digests_to_check(const WorkbookEntry& entry,
-                                                                               const CellId& from) const;
+                                                                               const CellId& from);
     /// The workbook's called sheets whose used ranges have grown or shrunk since the last pass or the last event that
     /// told of a change there, and those seen for the first time; each is remembered as it is now.
     std::pair<std::vector<std::pair<SheetId, CellArea>>, std::vector<SheetId>> sheets_whose_lines_changed(
@@ -184,6 +191,10 @@ private:
     /// The registries' counts of calls begun, and their places' revisions, as the last pass ended: a call or an edit
     /// that Excel told of since may have been taken for another cell's where Excel has moved cells unheard.
     std::map<WorkbookId, std::pair<std::uint64_t, std::uint64_t>> calls_after_pass_;
+    /// What the slices at rest gathered of each workbook's tracked cells.
+    std::map<WorkbookId, DigestsAtRest> digests_at_rest_;
+    /// By workbook, the failing cells whose labels were asked in their slices' present rounds.
+    std::map<WorkbookId, std::set<CellId>> labels_asked_;
 };
 
 }  // namespace dravik::addin

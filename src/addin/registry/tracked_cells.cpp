@@ -1,8 +1,11 @@
 #include "addin/registry/tracked_cells.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
+
+#include "addin/registry/formula_text.hpp"
 
 namespace dravik::addin {
 
@@ -10,17 +13,32 @@ const std::optional<std::string>& present_formula(const TrackedCell& cell) {
     return cell.shown_formula ? cell.shown_formula : cell.formula;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> digests_kept{0};
+
+}  // namespace
+
 void keep_place_digests(TrackedCell& cell) {
+    ++digests_kept;
     const auto digest = [](const std::optional<std::string>& text) {
         return text ? std::optional(text_digest(*text)) : std::nullopt;
     };
     const std::optional<std::string>& present = present_formula(cell);
     PlaceDigests& digests = cell.digests;
-    digests.formula = cell.formula_unread ? std::nullopt : digest(present);
+    const std::optional<std::size_t> formula = cell.formula_unread ? std::nullopt : digest(present);
+    // Most calls leave the formula as it was, and so its shape.
+    if (formula != digests.formula || (formula && !digests.shape))
+        digests.shape = formula ? std::optional(text_digest(formula_shape(*present))) : std::nullopt;
+    digests.formula = formula;
     digests.formula_size = digests.formula ? present->size() : 0;
     digests.handle = digest(cell.shown_handle);
     digests.until_called.reset();
     if (cell.shown_until_called) digests.until_called = digest(*cell.shown_until_called).value_or(0);
+}
+
+std::uint64_t digests_kept_anywhere() {
+    return digests_kept;
 }
 
 std::vector<CellId> collect_cells_in_areas(const TrackedCells& cells, SheetId sheet, std::span<const CellArea> areas) {

@@ -39,6 +39,9 @@ struct PlaceDigests {
     std::optional<std::size_t> handle;
     /// Of what `shown_until_called` holds, 0 for what is no text.
     std::optional<std::size_t> until_called;
+    /// Of the formula's shape, as `formula_shape` gives it, where `formula` is known: another cell's formula that Excel
+    /// rewrote can read as this one only where the shapes are the same.
+    std::optional<std::size_t> shape;
 };
 
 /// A cell is tracked from its first call until it is forgotten, even while it holds nothing: the engine may have jobs
@@ -100,6 +103,10 @@ inline std::size_t text_digest(std::string_view text) {
 
 /// What Excel shows at its place, or the formula that it holds, has changed.
 void keep_place_digests(TrackedCell& cell);
+
+/// How many times, in any table, a tracked cell's digests were kept anew: what was read of the tracked cells' digests
+/// holds while this stays, and their places while the table's places revision does.
+std::uint64_t digests_kept_anywhere();
 
 /// In order, each once. The cost follows the cells tracked in the areas' rows, not the areas' size.
 std::vector<CellId> collect_cells_in_areas(const TrackedCells& cells, SheetId sheet, std::span<const CellArea> areas);

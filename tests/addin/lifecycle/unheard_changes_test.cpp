@@ -20,6 +20,117 @@ TEST_F(Following, ChecksALargeWorkbookOfLongFormulasInSmallerSlices) {
     check_slices(12'500, 20);
 }
 
+// Once the passes at rest have gone round a large workbook, each takes its slice from what they gathered of the tracked
+// cells, which holds only while none calls, moves or goes: a cell that calls with another formula, and rows inserted
+// as Excel tells, are then checked as they are now, and a change unheard in any slice is still found.
+TEST_F(Following, ChecksALargeWorkbookAtRestAsItsCellsAreNowAfterTheyCallOrMove) {
+    // Not a whole number of slices, so that the passes go round to the start within one.
+    constexpr int cells = 14'200;
+    for (int i = 0; i < cells; ++i)
+        must(excel.enter(formatted("B{}", i + 2), formatted("VJ.INPUT({})", 10'000 + i)));
+    must(excel.enter("D1", "10005"));
+    must(excel.enter("B7", "VJ.INPUT($D$1)"));
+    const WorkbookRegistry* registry = calculate_at_rest();
+    ASSERT_NE(registry, nullptr);
+    const std::size_t length = registry->cells().last_formula({excel.sheet().id, 1, 1}).value_or("").size();
+    const std::size_t per_pass =
+        std::min(most_cells_checked_at_rest / 2, (most_characters_checked_at_rest + length - 1) / length);
+    const int passes_round = static_cast<int>(cells / per_pass) + 2;
+    const auto expect_at_rest = [&](const char* after) {
+        for (int pass = 0; pass < 2 * passes_round; ++pass) {
+            const auto& model = excel.objects().state();
+            const std::uint64_t read_before = model.formulas_read;
+            excel.tick();
+            EXPECT_LE(model.formulas_read - read_before, per_pass) << after << ", pass " << pass;
+        }
+    };
+    expect_at_rest("at rest");
+    // The cell that reads it shows another handle.
+    must(excel.enter("D1", "20005"));
+    calculate();
+    expect_at_rest("a cell that called with another input");
+    must(excel.enter("B12", "VJ.INPUT(20010)"));
+    calculate();
+    expect_at_rest("a cell that called with another formula");
+    must(excel.insert(host::Band{Axis::Rows, 1, 1}));
+    calculate();
+    expect_at_rest("rows inserted");
+    EXPECT_EQ(registry->cells().last_formula({excel.sheet().id, 12, 1}), "=VJ.INPUT(20010)");
+
+    excel.enable_events(false);
+    std::vector<int> cleared;
+    for (int row = 4; row < cells; row += 2'500) {
+        must(excel.clear(formatted("B{}", row)));
+        cleared.push_back(row);
+    }
+    for (int pass = 0; pass < 3; ++pass)
+        excel.tick();
+    EXPECT_EQ(registry->tracked_cell_count(), cells - cleared.size());
+    for (const int row : cleared)
+        EXPECT_FALSE(registry->cells().tracks({excel.sheet().id, row - 1, 1})) << row;
+}
+
+// A slice of many failing cells has their labels asked in turn at the passes that check it, a hundred a pass, and goes
+// on past them, so that failing cells lengthen no pass's round of the workbook: a cell cleared unheard at its end is
+// found as soon as in a workbook without them.
+TEST_F(Following, AsksTheLabelsOfASliceOfManyFailingCellsInTurnAndFindsAChangeBeyondThemAsSoon) {
+    constexpr int failing = 1'000;
+    constexpr int inputs = 14'000;
+    for (int row = 1; row <= failing; ++row)
+        must(excel.enter(formatted("C{}", row), "VJ.READ(\"none\")"));
+    for (int row = 1; row <= inputs; ++row)
+        must(excel.enter(formatted("B{}", row), formatted("VJ.INPUT({})", 10'000 + row)));
+    const WorkbookRegistry* registry = calculate_at_rest();
+    ASSERT_NE(registry, nullptr);
+    const auto labelled = [&] {
+        int cells = 0;
+        for (int row = 1; row <= failing; ++row)
+            cells += registry->cells().label({excel.sheet().id, row - 1, 2}) != 0;
+        return cells;
+    };
+    for (int pass = 0; pass < 30; ++pass) {
+        const int before = labelled();
+        const int asked = calls_of("ID", [&] { excel.tick(); });
+        EXPECT_LE(asked, 2 * 100) << "pass " << pass;
+        EXPECT_LE(labelled() - before, 100) << "pass " << pass;
+    }
+    EXPECT_EQ(labelled(), failing);
+
+    excel.enable_events(false);
+    // Within the used range, which tells nothing.
+    must(excel.clear(formatted("B{}", inputs - 1'000)));
+    for (int pass = 0; pass < 3; ++pass)
+        excel.tick();
+    EXPECT_FALSE(registry->cells().tracks({excel.sheet().id, inputs - 1'001, 1}));
+}
+
+// A definition shows what tells it from a neighbour of the same formula that Excel moved to its place; where no other
+// tracked cell's formula has the shape of its own, none that moved there can show its formula, so that once the passes
+// at rest know the shapes, they read no value of a block of such definitions.
+TEST_F(Following, ReadsAtRestNoValueOfABlockOfDefinitionsEachOfAShapeOfItsOwn) {
+    for (int row = 2; row <= 201; ++row) {
+        must(excel.enter(formatted("B{}", row), formatted("VJ.NOTE(\"n{}\", 1)", row)));
+        must(excel.enter(formatted("B{}", row + 300), formatted("VJ.INPUT({})", row)));
+    }
+    const WorkbookRegistry* registry = calculate_at_rest();
+    ASSERT_NE(registry, nullptr);
+    const auto values_read_by_a_pass = [&] {
+        const auto& model = excel.objects().state();
+        const std::uint64_t before = model.values_read;
+        excel.tick();
+        return model.values_read - before;
+    };
+    EXPECT_EQ(values_read_by_a_pass(), 200U);
+    EXPECT_EQ(values_read_by_a_pass(), 200U);
+
+    excel.enable_events(false);
+    must(excel.remove(host::Band{Axis::Rows, 100, 1}));
+    for (int pass = 0; pass < 3; ++pass)
+        excel.tick();
+    EXPECT_EQ(registry->cells().last_formula({excel.sheet().id, 100, 1}), "=VJ.NOTE(\"n102\", 1)");
+    EXPECT_EQ(registry->tracked_cell_count(), 399U);
+}
+
 /// The large workbook of the tests below: sheets S1, S2 and S3 of 20,000 definitions each, down column A.
 constexpr int sheets = 3;
 constexpr int rows = 20'000;
@@ -259,7 +370,10 @@ TEST_F(Following, TakesAUsedRangeDrawnInByClearingTheLastLineAsTheEditsOwnDoing)
         return std::pair(model.formulas_read + model.values_read - read, registry->cells().calls_begun() - calls);
     };
     const auto above = cost_of_clearing("C150");
-    EXPECT_EQ(cost_of_clearing("C301"), above);
+    // Each pass checks every failing cell that is left, one fewer after the second clearing.
+    const auto last = cost_of_clearing("C301");
+    EXPECT_LE(last.first, above.first);
+    EXPECT_EQ(last.second, above.second);
 }
 
 // In manual mode a macro with events off deletes the line of a filled block that holds the name that all of its lines
