@@ -96,6 +96,55 @@ std::map<SheetId, AutomationObject> worksheets_of_sheets(const std::map<SheetId,
     return chosen;
 }
 
+/// A sheet's used range, read whole: its formulas, as a pass reads them, and what it shows.
+struct UsedRangeTexts {
+    CellArea area;
+    BlockTexts formulas;
+    BlockTexts values;
+
+    bool holds(const CellId& cell) const {
+        return cell.row >= area.first_row && cell.row < area.end_row && cell.column >= area.first_column &&
+               cell.column < area.end_column;
+    }
+};
+
+/// The worksheet's used range, its formulas read with `read_formulas` (range -> its formulas); none where it is empty
+/// or larger than is searched.
+template <class ReadFormulas>
+PlatformResult<std::optional<UsedRangeTexts>> read_used_range(const AutomationObject& worksheet,
+                                                              const ReadFormulas& read_formulas) {
+    DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
+    DRAVIK_TRY(const std::vector<CellArea> areas, areas_of(used));
+    if (areas.empty() || size_of(areas.front()) > most_cells_searched) return std::nullopt;
+    const CellArea& area = areas.front();
+    DRAVIK_TRY(automation::Value formulas, read_formulas(used));
+    DRAVIK_TRY(BlockTexts texts, BlockTexts::of(std::move(formulas), area));
+    DRAVIK_TRY(automation::Value shown, used.get("Value2"));
+    DRAVIK_TRY(BlockTexts values, BlockTexts::of(std::move(shown), area));
+    return std::optional(UsedRangeTexts{area, std::move(texts), std::move(values)});
+}
+
+/// The places of a sheet's used range that show a formula of ours where `is_settled` (place) finds no tracked cell of
+/// its own, with what they show, added to `candidates`.
+template <class IsSettled>
+void add_places_to_go(SheetId sheet, const UsedRangeTexts& used, const IsSettled& is_settled,
+                      std::vector<Candidate>& candidates) {
+    for (std::int32_t row = used.area.first_row; row < used.area.end_row; ++row) {
+        for (std::int32_t column = used.area.first_column; column < used.area.end_column; ++column) {
+            const CellId place{sheet, row, column};
+            const std::string* text = used.formulas.at(place);
+            if (!text || !is_formula(*text) || !may_call_ours(*text)) continue;
+            // Excel may have calculated a pasted cell before this pass, and then it is tracked there with its own
+            // formula: it is taken as a new one, whose names are free once the cell that it came from is forgotten,
+            // for a copy of the sheet, or a rival, holds the same text.
+            if (is_settled(place)) continue;
+            const std::string* value = used.values.at(place);
+            candidates.push_back({place, *text, formula_shape(*text),
+                                  value && is_handle(*value) ? std::optional(*value) : std::nullopt});
+        }
+    }
+}
+
 /// The places of the sheets that show a formula of ours where `is_settled` (place) finds no tracked cell of its own,
 /// with what they show, read a used range at a time with `read_formulas` (range -> its formulas); and how many cells
 /// were read.
@@ -106,29 +155,10 @@ PlatformResult<std::pair<std::vector<Candidate>, std::size_t>> places_to_go(
     std::vector<Candidate> candidates;
     std::size_t cells_read = 0;
     for (const auto& [sheet, worksheet] : worksheets) {
-        DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
-        DRAVIK_TRY(const std::vector<CellArea> areas, areas_of(used));
-        if (areas.empty() || size_of(areas.front()) > most_cells_searched) continue;
-        const CellArea& area = areas.front();
-        DRAVIK_TRY(automation::Value formulas, read_formulas(used));
-        DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(formulas), area));
-        DRAVIK_TRY(automation::Value shown, used.get("Value2"));
-        DRAVIK_TRY(const BlockTexts values, BlockTexts::of(std::move(shown), area));
-        cells_read += 2 * static_cast<std::size_t>(size_of(area));
-        for (std::int32_t row = area.first_row; row < area.end_row; ++row) {
-            for (std::int32_t column = area.first_column; column < area.end_column; ++column) {
-                const CellId place{sheet, row, column};
-                const std::string* text = texts.at(place);
-                if (!text || !is_formula(*text) || !may_call_ours(*text)) continue;
-                // Excel may have calculated a pasted cell before this pass, and then it is tracked there with its
-                // own formula: it is taken as a new one, whose names are free once the cell that it came from is
-                // forgotten, for a copy of the sheet, or a rival, holds the same text.
-                if (is_settled(place)) continue;
-                const std::string* value = values.at(place);
-                candidates.push_back({place, *text, formula_shape(*text),
-                                      value && is_handle(*value) ? std::optional(*value) : std::nullopt});
-            }
-        }
+        DRAVIK_TRY(const std::optional<UsedRangeTexts> used, read_used_range(worksheet, read_formulas));
+        if (!used) continue;
+        cells_read += 2 * static_cast<std::size_t>(size_of(used->area));
+        add_places_to_go(sheet, *used, is_settled, candidates);
     }
     return std::pair(std::move(candidates), cells_read);
 }

@@ -495,37 +495,59 @@ std::pair<std::vector<std::pair<SheetId, CellArea>>, std::vector<SheetId>> Unhea
 
 template <class Visit>
 PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, AutomationObject>& worksheets,
-                                                 std::span<const CellDigest> digests, bool r1c1, const Visit& visit) {
+                                                 std::span<const CellDigest> digests, bool r1c1, const Visit& visit,
+                                                 const std::map<SheetId, UsedRangeTexts>& used) {
+    // What a place beyond a used range shows.
+    static const std::string no_formula;
     for (auto first = digests.begin(); first != digests.end();) {
         const auto end = std::find_if(first, digests.end(),
                                       [&](const CellDigest& digest) { return digest.cell.sheet != first->cell.sheet; });
         const auto worksheet = worksheets.find(first->cell.sheet);
+        const auto whole = used.find(first->cell.sheet);
+        const UsedRangeTexts* used_range = whole == used.end() ? nullptr : &whole->second;
         const std::span<const CellDigest> sheet_cells(first, end);
         first = end;
         // A sheet that is gone is the reconciliation's to follow.
         if (worksheet == worksheets.end()) continue;
         for (const Block& block : blocks_of(sheet_cells)) {
-            DRAVIK_TRY(const AutomationObject range, worksheet->second.get_object("Range", {address_of(block.area)}));
-            DRAVIK_TRY(automation::Value formulas, read_formulas(range, r1c1));
-            DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(formulas), block.area));
+            const bool reads_values = std::ranges::any_of(block.cells, reads_what_it_shows);
+            std::optional<AutomationObject> range;
+            std::optional<BlockTexts> texts;
             std::optional<BlockTexts> values;
-            if (std::ranges::any_of(block.cells, reads_what_it_shows)) {
-                DRAVIK_TRY(automation::Value shown, range.get("Value2"));
-                DRAVIK_TRY(values, BlockTexts::of(std::move(shown), block.area));
+            if (!used_range) {
+                DRAVIK_TRY(range, worksheet->second.get_object("Range", {address_of(block.area)}));
+                DRAVIK_TRY(automation::Value formulas, read_formulas(*range, r1c1));
+                DRAVIK_TRY(texts, BlockTexts::of(std::move(formulas), block.area));
+                if (reads_values) {
+                    DRAVIK_TRY(automation::Value shown, range->get("Value2"));
+                    DRAVIK_TRY(values, BlockTexts::of(std::move(shown), block.area));
+                }
             }
+            const auto shown_at = [&](const CellId& cell) {
+                if (!used_range) return PlaceShows{texts->at(cell), nullptr, values ? values->at(cell) : nullptr};
+                if (!used_range->holds(cell)) return PlaceShows{&no_formula, nullptr, nullptr};
+                return PlaceShows{used_range->formulas.at(cell), nullptr,
+                                  reads_values ? used_range->values.at(cell) : nullptr};
+            };
             // Calls that ran in the other reference style read their formulas in it: one more read of the block
             // tells them as they were, rather than a look at each in every form, and the text in this style is
             // taken for the formula from then on.
             std::optional<PlatformResult<BlockTexts>> other_style;
             for (const CellDigest& digest : block.cells) {
-                PlaceShows shows{texts.at(digest.cell), nullptr, values ? values->at(digest.cell) : nullptr};
+                PlaceShows shows = shown_at(digest.cell);
                 if (shows.formula && digest.formula) shows.formula_digest = digest_of(*shows.formula);
                 // A place that shows no formula shows none in the other style either.
                 if (!formula_is_as_it_was(digest, shows) && is_formula(*shows.formula)) {
-                    if (!other_style)
-                        other_style = read_formulas(range, !r1c1).and_then([&](automation::Value other) {
-                            return BlockTexts::of(std::move(other), block.area);
+                    if (!other_style) {
+                        const PlatformResult<AutomationObject> block_range =
+                            range ? PlatformResult<AutomationObject>(*range)
+                                  : worksheet->second.get_object("Range", {address_of(block.area)});
+                        other_style = block_range.and_then([&](const AutomationObject& of_block) {
+                            return read_formulas(of_block, !r1c1).and_then([&](automation::Value other) {
+                                return BlockTexts::of(std::move(other), block.area);
+                            });
                         });
+                    }
                     if (*other_style) shows.other_style = (*other_style)->at(digest.cell);
                     if (formula_is_as_it_was(digest, shows) && digest.formula && shows.formula)
                         accept_formula(digest.cell, *shows.formula);
@@ -581,37 +603,43 @@ const WorkbookRegistry* UnheardChanges::registry_tracking(WorkbookId workbook, c
 
 PlatformResult<UnheardChanges::PlacesRead> UnheardChanges::read_unsettled_places(
     WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets, std::span<const CellDigest> digests,
-    bool r1c1) {
-    PlacesRead read{.cells_read = digests.size()};
+    bool r1c1, const std::map<SheetId, UsedRangeTexts>& used) {
+    // What a used range read whole shows is counted where it was read.
+    PlacesRead read{.cells_read = static_cast<std::size_t>(std::ranges::count_if(
+                        digests, [&](const CellDigest& digest) { return !used.contains(digest.cell.sheet); }))};
     const auto displace = [&](const CellId& cell, std::optional<std::string> formula, const std::string* value) {
         unsettle(read, workbook, cell, std::move(formula), Unsettled::Displaced, value);
     };
     std::map<SheetId, std::vector<DifferingPlace>> differing;
-    DRAVIK_CHECK(read_places(worksheets, digests, r1c1, [&](const CellDigest& digest, const PlaceShows& shows) {
-        read.cells_read += shows.value ? 1 : 0;
-        const bool formula_as_it_was = formula_is_as_it_was(digest, shows);
-        const bool handle_as_it_was = handle_is_as_it_was(digest, shows);
-        if (formula_as_it_was && handle_as_it_was) return true;
-        const WorkbookRegistry* registry = registry_tracking(workbook, digest.cell);
-        if (!registry) return true;
-        std::optional<std::string> formula = registry->cells().last_read_formula(digest.cell);
-        if (formula_as_it_was) {
-            displace(digest.cell, std::move(formula), shows.value);
+    DRAVIK_CHECK(read_places(
+        worksheets, digests, r1c1,
+        [&](const CellDigest& digest, const PlaceShows& shows) {
+            read.cells_read += shows.value && !used.contains(digest.cell.sheet) ? 1 : 0;
+            const bool formula_as_it_was = formula_is_as_it_was(digest, shows);
+            const bool handle_as_it_was = handle_is_as_it_was(digest, shows);
+            if (formula_as_it_was && handle_as_it_was) return true;
+            const WorkbookRegistry* registry = registry_tracking(workbook, digest.cell);
+            if (!registry) return true;
+            std::optional<std::string> formula = registry->cells().last_read_formula(digest.cell);
+            if (formula_as_it_was) {
+                displace(digest.cell, std::move(formula), shows.value);
+                return true;
+            }
+            const Standing standing = standing_of(formula, *shows.formula);
+            // A cell that shows no formula in one form shows none in any.
+            if (standing == Standing::Gone && !is_formula(*shows.formula)) {
+                unsettle(read, workbook, digest.cell, std::move(formula), Unsettled::Gone);
+            } else if (standing == Standing::Same) {
+                accept_formula(digest.cell, *shows.formula);
+                if (!handle_as_it_was) displace(digest.cell, std::move(formula), shows.value);
+            } else {
+                differing[digest.cell.sheet].push_back({digest.cell, std::move(formula), *shows.formula,
+                                                        handle_as_it_was,
+                                                        shows.value ? std::optional(*shows.value) : std::nullopt});
+            }
             return true;
-        }
-        const Standing standing = standing_of(formula, *shows.formula);
-        // A cell that shows no formula in one form shows none in any.
-        if (standing == Standing::Gone && !is_formula(*shows.formula)) {
-            unsettle(read, workbook, digest.cell, std::move(formula), Unsettled::Gone);
-        } else if (standing == Standing::Same) {
-            accept_formula(digest.cell, *shows.formula);
-            if (!handle_as_it_was) displace(digest.cell, std::move(formula), shows.value);
-        } else {
-            differing[digest.cell.sheet].push_back({digest.cell, std::move(formula), *shows.formula, handle_as_it_was,
-                                                    shows.value ? std::optional(*shows.value) : std::nullopt});
-        }
-        return true;
-    }));
+        },
+        used));
     for (auto& [sheet, places] : differing)
         DRAVIK_CHECK(read_differing_places(workbook, worksheets.at(sheet), std::move(places), read));
     return read;
@@ -659,8 +687,19 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
                                                           std::span<const CellDigest> digests,
                                                           const std::map<SheetId, Unsettling>& sheets,
                                                           Following& following, bool r1c1) {
-    DRAVIK_TRY(PlacesRead read, read_unsettled_places(entry.id, worksheets, digests, r1c1));
+    // A sheet followed whole has its used range read for where its cells went, so its cells' places are taken from
+    // that one read rather than read again a block at a time.
+    const auto followed = worksheets_of_sheets(worksheets, sheets);
+    const bool looks_whole =
+        std::ranges::any_of(sheets, [](const auto& sheet) { return sheet.second != Unsettling::Differs; });
+    std::map<SheetId, UsedRangeTexts> used;
+    if (looks_whole) {
+        DRAVIK_TRY(used, read_used_ranges(followed, r1c1));
+    }
+    DRAVIK_TRY(PlacesRead read, read_unsettled_places(entry.id, worksheets, digests, r1c1, used));
     auto& [moving, unsettled, rewritten, cells_read] = read;
+    for (const auto& [sheet, texts] : used)
+        cells_read += 2 * static_cast<std::size_t>(size_of(texts.area));
     // A cell already sought elsewhere is found gone again, and is not looked for twice.
     std::erase_if(moving, [&](const MovingCell& cell) {
         return std::ranges::find(following.sought, cell.cell, &MovingCell::cell) != following.sought.end();
@@ -668,9 +707,7 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     // What Excel rewrote alone is as it was. A cell displaced or written anew tells that lines may have come or gone,
     // as columns deleted and written again over the block leave the used range as it was, and the cells that they
     // moved are formulas of ours that no tracked cell holds.
-    const bool looks_for_places = !moving.empty() || std::ranges::any_of(sheets, [](const auto& sheet) {
-        return sheet.second != Unsettling::Differs;
-    });
+    const bool looks_for_places = !moving.empty() || looks_whole;
     const bool any_left = std::ranges::any_of(moving, [](const MovingCell& cell) { return has_left(cell); });
     std::set<SheetId> shifted = sheets_shifted(sheets, rewritten);
     if (!any_left) {
@@ -682,16 +719,19 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
         }
     }
 
-    const auto followed = worksheets_of_sheets(worksheets, sheets);
-    DRAVIK_TRY(const auto found, places_to_go(
-                                     followed,
-                                     [&](const CellId& place) {
-                                         return std::ranges::binary_search(digests, place, {}, &CellDigest::cell) &&
-                                                !unsettled.contains(place);
-                                     },
-                                     [&](const AutomationObject& range) { return read_formulas(range, r1c1); }));
-    const auto& [candidates, used_cells_read] = found;
-    cells_read += used_cells_read;
+    const auto is_settled = [&](const CellId& place) {
+        return std::ranges::binary_search(digests, place, {}, &CellDigest::cell) && !unsettled.contains(place);
+    };
+    std::vector<Candidate> candidates;
+    if (looks_whole) {
+        for (const auto& [sheet, texts] : used)
+            add_places_to_go(sheet, texts, is_settled, candidates);
+    } else {
+        DRAVIK_TRY(auto found, places_to_go(followed, is_settled,
+                                            [&](const AutomationObject& range) { return read_formulas(range, r1c1); }));
+        candidates = std::move(found.first);
+        cells_read += found.second;
+    }
     // Cells gone from here may have gone to another of the workbook's sheets, which later passes look at.
     const std::set<SheetId> elsewhere = sheets_not_followed(worksheets, sheets);
     const std::vector<CellMove> moves = find_moves(moving, candidates);
@@ -708,6 +748,18 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     recalculate_with_failing(entry.id, worksheets, std::move(shifted), moved.sheets_to_recalculate,
                              std::move(moved.cells_to_recalculate));
     return cells_read;
+}
+
+PlatformResult<std::map<SheetId, UsedRangeTexts>> UnheardChanges::read_used_ranges(
+    const std::map<SheetId, AutomationObject>& worksheets, bool r1c1) {
+    std::map<SheetId, UsedRangeTexts> used;
+    for (const auto& [sheet, worksheet] : worksheets) {
+        DRAVIK_TRY(std::optional<UsedRangeTexts> texts, read_used_range(worksheet, [&](const AutomationObject& range) {
+                       return read_formulas(range, r1c1);
+                   }));
+        if (texts) used.emplace(sheet, *std::move(texts));
+    }
+    return used;
 }
 
 void UnheardChanges::recalculate_with_failing(WorkbookId workbook,

@@ -15,6 +15,7 @@
 #include "addin/lifecycle/cell_moves.hpp"
 #include "addin/lifecycle/digests_at_rest.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
+#include "addin/lifecycle/place_blocks.hpp"
 #include "addin/lifecycle/sheet_change.hpp"
 #include "addin/lifecycle/shifted_rows.hpp"
 #include "addin/lifecycle/sought_cells.hpp"
@@ -102,10 +103,12 @@ private:
     std::pair<std::vector<std::pair<SheetId, CellArea>>, std::vector<SheetId>> sheets_whose_lines_changed(
         WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets);
     /// Reads what the cells' places show, a block at a time, and calls `visit` (digest, shows) with each, until it
-    /// answers false: the answer is whether it never did.
+    /// answers false: the answer is whether it never did. The places of a sheet whose used range was read whole are
+    /// taken from `used`.
     template <class Visit>
     PlatformResult<bool> read_places(const std::map<SheetId, AutomationObject>& worksheets,
-                                     std::span<const CellDigest> digests, bool r1c1, const Visit& visit);
+                                     std::span<const CellDigest> digests, bool r1c1, const Visit& visit,
+                                     const std::map<SheetId, UsedRangeTexts>& used = {});
     bool formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
     bool handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
     /// The text that the place shows is the cell's formula, in another form or as Excel rewrites references.
@@ -153,10 +156,15 @@ private:
     };
     /// The registry of the workbook, where it tracks the cell.
     const WorkbookRegistry* registry_tracking(WorkbookId workbook, const CellId& cell) const;
-    /// Reads the places, and accepts the texts that are the cells' formulas in another form.
+    /// Reads the places, those of a sheet in `used` from there, and accepts the texts that are the cells' formulas in
+    /// another form.
     PlatformResult<PlacesRead> read_unsettled_places(WorkbookId workbook,
                                                      const std::map<SheetId, AutomationObject>& worksheets,
-                                                     std::span<const CellDigest> digests, bool r1c1);
+                                                     std::span<const CellDigest> digests, bool r1c1,
+                                                     const std::map<SheetId, UsedRangeTexts>& used);
+    /// The used ranges of the sheets, each read whole, but those that are empty or larger than is searched.
+    PlatformResult<std::map<SheetId, UsedRangeTexts>> read_used_ranges(
+        const std::map<SheetId, AutomationObject>& worksheets, bool r1c1);
     /// The cell's place may hold another cell now, as `how` says, and shows `value`.
     void unsettle(PlacesRead& read, WorkbookId workbook, const CellId& cell, std::optional<std::string> formula,
                   Unsettled how, const std::string* value = nullptr) const;
