@@ -105,9 +105,9 @@ private:
     /// Reads what the cells' places show, a block at a time, and calls `visit` (digest, shows) with each, until it
     /// answers false: the answer is whether it never did. The places of a sheet whose used range was read whole are
     /// taken from `used`.
-    template <class Visit>
+    using VisitPlace = std::function<bool(const CellDigest& digest, const PlaceShows& shows)>;
     PlatformResult<bool> read_places(const std::map<SheetId, AutomationObject>& worksheets,
-                                     std::span<const CellDigest> digests, bool r1c1, const Visit& visit,
+                                     std::span<const CellDigest> digests, bool r1c1, const VisitPlace& visit,
                                      const std::map<SheetId, UsedRangeTexts>& used = {});
     bool formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
     bool handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;

@@ -1,0 +1,249 @@
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "addin/lifecycle/formula_reader.hpp"
+#include "addin/lifecycle/place_blocks.hpp"
+#include "addin/lifecycle/unheard_changes.hpp"
+#include "addin/registry/formula_text.hpp"
+
+// How the passes read what the tracked cells' places show, and take it against what each cell was.
+namespace dravik::addin {
+namespace {
+
+/// What a tracked cell's place shows against the formula of its last call.
+enum class Standing : std::uint8_t {
+    /// Its formula, or one that it may hold: an unreadable formula, or one of a cell whose formula is not known.
+    Same,
+    /// Its formula as Excel rewrites references, which may also be another cell's of the same shape moved there.
+    Rewritten,
+    /// No formula, or one of another shape: the cell was emptied, edited or moved away.
+    Gone,
+};
+
+Standing standing_of(const std::optional<std::string>& tracked, const FormulaForms& forms) {
+    if (!may_hold(tracked, forms)) return Standing::Gone;
+    return has_another_formula(tracked, forms) ? Standing::Rewritten : Standing::Same;
+}
+
+/// The standing as far as the one text that a block shows at the place can tell it: a place that shows no formula in
+/// this form shows none in any, and a formula in it is compared as the only form known.
+Standing standing_of(const std::optional<std::string>& tracked, std::string_view shown) {
+    if (!is_formula(shown)) return Standing::Gone;
+    return standing_of(tracked, FormulaForms(std::vector<std::string>{std::string(shown)}));
+}
+
+/// Whether a pass reads what Excel shows at its place.
+bool reads_what_it_shows(const CellDigest& digest) {
+    return digest.handle.has_value() && digest.checks_handle;
+}
+
+}  // namespace
+
+PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, AutomationObject>& worksheets,
+                                                 std::span<const CellDigest> digests, bool r1c1,
+                                                 const VisitPlace& visit,
+                                                 const std::map<SheetId, UsedRangeTexts>& used) {
+    // What a place beyond a used range shows.
+    static const std::string no_formula;
+    for (auto first = digests.begin(); first != digests.end();) {
+        const auto end = std::find_if(first, digests.end(),
+                                      [&](const CellDigest& digest) { return digest.cell.sheet != first->cell.sheet; });
+        const auto worksheet = worksheets.find(first->cell.sheet);
+        const auto whole = used.find(first->cell.sheet);
+        const UsedRangeTexts* used_range = whole == used.end() ? nullptr : &whole->second;
+        const std::span<const CellDigest> sheet_cells(first, end);
+        first = end;
+        // A sheet that is gone is the reconciliation's to follow.
+        if (worksheet == worksheets.end()) continue;
+        for (const Block& block : blocks_of(sheet_cells)) {
+            const bool reads_values = std::ranges::any_of(block.cells, reads_what_it_shows);
+            std::optional<AutomationObject> range;
+            std::optional<BlockTexts> texts;
+            std::optional<BlockTexts> values;
+            if (!used_range) {
+                DRAVIK_TRY(range, worksheet->second.get_object("Range", {address_of(block.area)}));
+                DRAVIK_TRY(automation::Value formulas, read_formulas(*range, r1c1));
+                DRAVIK_TRY(texts, BlockTexts::of(std::move(formulas), block.area));
+                if (reads_values) {
+                    DRAVIK_TRY(automation::Value shown, range->get("Value2"));
+                    DRAVIK_TRY(values, BlockTexts::of(std::move(shown), block.area));
+                }
+            }
+            const auto shown_at = [&](const CellId& cell) {
+                if (!used_range) return PlaceShows{texts->at(cell), nullptr, values ? values->at(cell) : nullptr};
+                if (!used_range->holds(cell)) return PlaceShows{&no_formula, nullptr, nullptr};
+                return PlaceShows{used_range->formulas.at(cell), nullptr,
+                                  reads_values ? used_range->values.at(cell) : nullptr};
+            };
+            // Calls that ran in the other reference style read their formulas in it: one more read of the block
+            // tells them as they were, rather than a look at each in every form, and the text in this style is
+            // taken for the formula from then on.
+            std::optional<PlatformResult<BlockTexts>> other_style;
+            for (const CellDigest& digest : block.cells) {
+                PlaceShows shows = shown_at(digest.cell);
+                if (shows.formula && digest.formula) shows.formula_digest = text_digest(*shows.formula);
+                // A place that shows no formula shows none in the other style either.
+                if (!formula_is_as_it_was(digest, shows) && is_formula(*shows.formula)) {
+                    if (!other_style) {
+                        const PlatformResult<AutomationObject> block_range =
+                            range ? PlatformResult<AutomationObject>(*range)
+                                  : worksheet->second.get_object("Range", {address_of(block.area)});
+                        other_style = block_range.and_then([&](const AutomationObject& of_block) {
+                            return read_formulas(of_block, !r1c1).and_then([&](automation::Value other) {
+                                return BlockTexts::of(std::move(other), block.area);
+                            });
+                        });
+                    }
+                    if (*other_style) shows.other_style = (*other_style)->at(digest.cell);
+                    if (formula_is_as_it_was(digest, shows) && digest.formula && shows.formula)
+                        accept_formula(digest.cell, *shows.formula);
+                }
+                if (!visit(digest, shows)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool UnheardChanges::formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {
+    if (!shows.formula) return true;
+    if (!digest.formula) return is_formula(*shows.formula);
+    return shows.formula_digest == *digest.formula ||
+           (shows.other_style && text_digest(*shows.other_style) == *digest.formula);
+}
+
+bool UnheardChanges::handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {
+    if (!digest.checks_handle) return true;
+    const std::size_t shown = shows.value ? text_digest(*shows.value) : 0;
+    if (digest.shown_until_called == shown) return true;
+    return !digest.handle || (shows.value && shown == *digest.handle);
+}
+
+bool UnheardChanges::is_rewritten_in_place(WorkbookId workbook, const CellDigest& digest, const PlaceShows& shows) {
+    // Its own handle, shown where no other cell shows it, tells the cell, and a formula of the same shape there is its
+    // own as Excel rewrote its references, for rows that came and went or a sheet renamed.
+    const bool shows_own_handle =
+        digest.handle && !digest.shown_until_called && shows.value && text_digest(*shows.value) == *digest.handle;
+    if (!shows_own_handle || !shows.formula || !is_formula(*shows.formula)) return false;
+    const WorkbookRegistry* registry = registry_tracking(workbook, digest.cell);
+    if (!registry) return false;
+    const std::optional<std::string> formula = registry->cells().last_read_formula(digest.cell);
+    if (!formula || formula_shape(*formula) != formula_shape(*shows.formula)) return false;
+    accept_formula(digest.cell, *shows.formula);
+    return true;
+}
+
+void UnheardChanges::accept_formula(const CellId& cell, std::string_view shown) {
+    // The registry compares the place with it from then on, and the browser shows it.
+    workbooks_.registries().note_formula_shown(cell, std::string(shown));
+}
+
+PlatformResult<automation::Value> UnheardChanges::read_formulas(const AutomationObject& range, bool r1c1) {
+    return addin::read_formulas(range, r1c1, formula_properties_);
+}
+
+const WorkbookRegistry* UnheardChanges::registry_tracking(WorkbookId workbook, const CellId& cell) const {
+    const WorkbookRegistry* registry = workbooks_.registries().find(workbook);
+    return registry && registry->cells().tracks(cell) ? registry : nullptr;
+}
+
+PlatformResult<UnheardChanges::PlacesRead> UnheardChanges::read_unsettled_places(
+    WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets, std::span<const CellDigest> digests,
+    bool r1c1, const std::map<SheetId, UsedRangeTexts>& used) {
+    // What a used range read whole shows is counted where it was read.
+    PlacesRead read{.cells_read = static_cast<std::size_t>(std::ranges::count_if(
+                        digests, [&](const CellDigest& digest) { return !used.contains(digest.cell.sheet); }))};
+    const auto displace = [&](const CellId& cell, std::optional<std::string> formula, const std::string* value) {
+        unsettle(read, workbook, cell, std::move(formula), Unsettled::Displaced, value);
+    };
+    std::map<SheetId, std::vector<DifferingPlace>> differing;
+    DRAVIK_CHECK(read_places(
+        worksheets, digests, r1c1,
+        [&](const CellDigest& digest, const PlaceShows& shows) {
+            read.cells_read += shows.value && !used.contains(digest.cell.sheet) ? 1 : 0;
+            const bool formula_as_it_was = formula_is_as_it_was(digest, shows);
+            const bool handle_as_it_was = handle_is_as_it_was(digest, shows);
+            if (formula_as_it_was && handle_as_it_was) return true;
+            const WorkbookRegistry* registry = registry_tracking(workbook, digest.cell);
+            if (!registry) return true;
+            std::optional<std::string> formula = registry->cells().last_read_formula(digest.cell);
+            if (formula_as_it_was) {
+                displace(digest.cell, std::move(formula), shows.value);
+                return true;
+            }
+            const Standing standing = standing_of(formula, *shows.formula);
+            // A cell that shows no formula in one form shows none in any.
+            if (standing == Standing::Gone && !is_formula(*shows.formula)) {
+                unsettle(read, workbook, digest.cell, std::move(formula), Unsettled::Gone);
+            } else if (standing == Standing::Same) {
+                accept_formula(digest.cell, *shows.formula);
+                if (!handle_as_it_was) displace(digest.cell, std::move(formula), shows.value);
+            } else {
+                differing[digest.cell.sheet].push_back({digest.cell, std::move(formula), *shows.formula,
+                                                        handle_as_it_was,
+                                                        shows.value ? std::optional(*shows.value) : std::nullopt});
+            }
+            return true;
+        },
+        used));
+    for (auto& [sheet, places] : differing)
+        DRAVIK_CHECK(read_differing_places(workbook, worksheets.at(sheet), std::move(places), read));
+    return read;
+}
+
+void UnheardChanges::unsettle(PlacesRead& read, WorkbookId workbook, const CellId& cell,
+                              std::optional<std::string> formula, Unsettled how, const std::string* value) const {
+    // What the registry holds of each cell is looked up anew after the automation calls, since an event that arrives
+    // inside one may release the registry.
+    const WorkbookRegistry* registry = registry_tracking(workbook, cell);
+    if (!registry) return;
+    read.unsettled.insert(cell);
+    std::string shape = formula ? formula_shape(*formula) : std::string();
+    read.moving.push_back({cell, std::move(formula), std::move(shape), registry->cells().shown_handle(cell), how,
+                           value ? std::optional(*value) : std::nullopt});
+}
+
+PlatformResult<> UnheardChanges::read_differing_places(WorkbookId workbook, const AutomationObject& worksheet,
+                                                       std::vector<DifferingPlace> places, PlacesRead& read) {
+    std::vector<CellDigest> cells;
+    for (const DifferingPlace& place : places)
+        cells.push_back({place.cell, std::nullopt, std::nullopt});
+    // They came in the order of the blocks read, which go a column at a time through a sparse run of rows, and
+    // blocks are made of cells in order.
+    std::ranges::sort(cells, {}, &CellDigest::cell);
+    DRAVIK_TRY(const auto forms, forms_of(worksheet, cells, formula_properties_));
+    for (DifferingPlace& place : places) {
+        const Standing standing = standing_of(place.formula, forms.at(place.cell));
+        if (standing == Standing::Same) {
+            accept_formula(place.cell, place.shown);
+            if (!place.handle_as_it_was)
+                unsettle(read, workbook, place.cell, std::move(place.formula), Unsettled::Displaced,
+                         place.value ? &*place.value : nullptr);
+            continue;
+        }
+        if (standing == Standing::Rewritten) read.rewritten.emplace_back(place.cell, place.shown);
+        unsettle(read, workbook, place.cell, std::move(place.formula),
+                 standing == Standing::Rewritten ? Unsettled::Rewritten : Unsettled::Gone);
+    }
+    return {};
+}
+
+PlatformResult<std::map<SheetId, UsedRangeTexts>> UnheardChanges::read_used_ranges(
+    const std::map<SheetId, AutomationObject>& worksheets, bool r1c1) {
+    std::map<SheetId, UsedRangeTexts> used;
+    for (const auto& [sheet, worksheet] : worksheets) {
+        DRAVIK_TRY(std::optional<UsedRangeTexts> texts, read_used_range(worksheet, [&](const AutomationObject& range) {
+                       return read_formulas(range, r1c1);
+                   }));
+        if (texts) used.emplace(sheet, *std::move(texts));
+    }
+    return used;
+}
+
+}  // namespace dravik::addin
