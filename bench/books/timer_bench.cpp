@@ -47,6 +47,14 @@ void fill_sheets(Session& session, int sheets, int rows) {
     session.run("calc\ntimer 20");
 }
 
+/// The ten sheets of 10,000 calls, and beside the first 1,000 contexts that fail, since a number names no context.
+void fill_sheets_with_failing_contexts(Session& session) {
+    fill_sheets(session, 10, 10'000);
+    session.run("sheet S1\n" + for_rows(1'000, [](int row) {
+                    return formatted("C{0} = VJ.CONTEXT.CREATE({0}, \"2025-03-11\", \"USD\", \"SOFR\")", row);
+                }));
+}
+
 // Every pass compares each tracked cell with the formula that the workbook holds at its place, since Excel may have
 // told nothing of an edit: at rest it finds each as it was.
 WORKBOOK_BENCHMARK(timer_pass_at_rest) {
@@ -67,10 +75,7 @@ WORKBOOK_BENCHMARK(timer_pass_at_rest) {
 // with each, at most a hundred a pass, or gives it one.
 WORKBOOK_BENCHMARK(timer_pass_at_rest_with_failing_cells) {
     Session session;
-    fill_sheets(session, 10, 10'000);
-    session.run("sheet S1\n" + for_rows(1'000, [](int row) {
-                    return formatted("C{0} = VJ.CONTEXT.CREATE({0}, \"2025-03-11\", \"USD\", \"SOFR\")", row);
-                }));
+    fill_sheets_with_failing_contexts(session);
     session.run("calc\ntimer 20");
     // The passes go round the workbook in ten, and those whose slice holds the failing cells ask a hundred of their
     // labels in turn, which makes them the passes of most calls.
@@ -236,10 +241,7 @@ WORKBOOK_BENCHMARK(timer_pass_after_blotter_purged) {
 // right: each keeps its failure, and the passes after it find where each went.
 WORKBOOK_BENCHMARK(timer_pass_after_failing_contexts_cut_and_pasted) {
     Session session;
-    fill_sheets(session, 10, 10'000);
-    session.run("sheet S1\n" + for_rows(1'000, [](int row) {
-                    return formatted("C{0} = VJ.CONTEXT.CREATE({0}, \"2025-03-11\", \"USD\", \"SOFR\")", row);
-                }));
+    fill_sheets_with_failing_contexts(session);
     session.run("calc\ntimer 40");
     const PassCost at_rest = cost_of_passes(session, 10);
     session.run("macro\nevents off\nmove C1:C1000 to E1\nend macro");

@@ -15,6 +15,18 @@
 namespace dravik::addin {
 namespace {
 
+/// Rows 1 to `days` of contexts in M, each of its own day with a SOFR curve from a rate in N.
+std::string markets_by_day(int days) {
+    std::string rows;
+    for (int day = 1; day <= days; ++day)
+        rows += formatted(R"(M{0} = VJ.CONTEXT.CREATE("day {0}", "2025-03-1{0}", "USD", "SOFR")
+                             N{0} = 0.04{0}
+                             O{0} = VJ.CONTEXT.ADD.CURVE(M{0}, "SOFR", "OIS_USD_SOFR_10Y", N{0})
+                             )",
+                          day);
+    return rows;
+}
+
 class LongRanges : public testing::TestWithParam<std::size_t> {
 protected:
     LongRanges() {
@@ -31,12 +43,7 @@ protected:
 // A paired range is expanded 128 rows at a time.
 TEST_P(LongRanges, EqualTheirSingleEvaluationsInOrder) {
     std::string book;
-    for (int market = 1; market <= 7; ++market)
-        book += formatted(R"(M{0} = VJ.CONTEXT.CREATE("day {0}", "2025-03-1{0}", "USD", "SOFR")
-                             N{0} = 0.04{0}
-                             O{0} = VJ.CONTEXT.ADD.CURVE(M{0}, "SOFR", "OIS_USD_SOFR_10Y", N{0})
-                             )",
-                          market);
+    book += markets_by_day(7);
     for (int row = 1; row <= 300; ++row)
         book += formatted(R"(A{0} = M{1}
                              B{0} = VJ.INSTRUMENT.SWAP("S{0}", M1, "2025-04-01", "", "USD", "SOFR", {0}000, 0.05, 0,
@@ -163,12 +170,7 @@ TEST_P(LongRanges, LetTheResultsGoOfReadersMovedOverWhileThePassesFollowTheSheet
                            )";
     fresh += readers("VJ.CONTEXT.QUOTE($A$2, $A$1)", third_readers, moved) + "remember fresh = B1:B12000\n";
     std::string edited = "book Edited\n";
-    for (int day = 1; day <= 4; ++day)
-        edited += formatted(R"(M{0} = VJ.CONTEXT.CREATE("day {0}", "2025-03-1{0}", "USD", "SOFR")
-                               N{0} = 0.04{0}
-                               O{0} = VJ.CONTEXT.ADD.CURVE(M{0}, "SOFR", "OIS_USD_SOFR_10Y", N{0})
-                               )",
-                            day);
+    edited += markets_by_day(4);
     for (int line = 1; line <= lines; ++line)
         edited += formatted(R"(A{0} = VJ.INSTRUMENT.SWAP("S{0}", $M$1, "2025-04-01", "", "USD", "SOFR", {0}000, 0.05, 0,
                                                       "Actual360", "Simple", "Annual", "Annual", "Annual", , "3Y")
