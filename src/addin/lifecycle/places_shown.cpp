@@ -49,8 +49,6 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
                                                  std::span<const CellDigest> digests, bool r1c1,
                                                  const VisitPlace& visit,
                                                  const std::map<SheetId, UsedRangeTexts>& used) {
-    // What a place beyond a used range shows.
-    static const std::string no_formula;
     for (auto first = digests.begin(); first != digests.end();) {
         const auto end = std::find_if(first, digests.end(),
                                       [&](const CellDigest& digest) { return digest.cell.sheet != first->cell.sheet; });
@@ -62,51 +60,59 @@ PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, Automat
         // A sheet that is gone is the reconciliation's to follow.
         if (worksheet == worksheets.end()) continue;
         for (const Block& block : blocks_of(sheet_cells)) {
-            const bool reads_values = std::ranges::any_of(block.cells, reads_what_it_shows);
-            std::optional<AutomationObject> range;
-            std::optional<BlockTexts> texts;
-            std::optional<BlockTexts> values;
-            if (!used_range) {
-                DRAVIK_TRY(range, worksheet->second.get_object("Range", {address_of(block.area)}));
-                DRAVIK_TRY(automation::Value formulas, read_formulas(*range, r1c1));
-                DRAVIK_TRY(texts, BlockTexts::of(std::move(formulas), block.area));
-                if (reads_values) {
-                    DRAVIK_TRY(automation::Value shown, range->get("Value2"));
-                    DRAVIK_TRY(values, BlockTexts::of(std::move(shown), block.area));
-                }
-            }
-            const auto shown_at = [&](const CellId& cell) {
-                if (!used_range) return PlaceShows{texts->at(cell), nullptr, values ? values->at(cell) : nullptr};
-                if (!used_range->holds(cell)) return PlaceShows{&no_formula, nullptr, nullptr};
-                return PlaceShows{used_range->formulas.at(cell), nullptr,
-                                  reads_values ? used_range->values.at(cell) : nullptr};
-            };
-            // Calls that ran in the other reference style read their formulas in it: one more read of the block
-            // tells them as they were, rather than a look at each in every form, and the text in this style is
-            // taken for the formula from then on.
-            std::optional<PlatformResult<BlockTexts>> other_style;
-            for (const CellDigest& digest : block.cells) {
-                PlaceShows shows = shown_at(digest.cell);
-                if (shows.formula && digest.formula) shows.formula_digest = text_digest(*shows.formula);
-                // A place that shows no formula shows none in the other style either.
-                if (!formula_is_as_it_was(digest, shows) && is_formula(*shows.formula)) {
-                    if (!other_style) {
-                        const PlatformResult<AutomationObject> block_range =
-                            range ? PlatformResult<AutomationObject>(*range)
-                                  : worksheet->second.get_object("Range", {address_of(block.area)});
-                        other_style = block_range.and_then([&](const AutomationObject& of_block) {
-                            return read_formulas(of_block, !r1c1).and_then([&](automation::Value other) {
-                                return BlockTexts::of(std::move(other), block.area);
-                            });
-                        });
-                    }
-                    if (*other_style) shows.other_style = (*other_style)->at(digest.cell);
-                    if (formula_is_as_it_was(digest, shows) && digest.formula && shows.formula)
-                        accept_formula(digest.cell, *shows.formula);
-                }
-                if (!visit(digest, shows)) return false;
-            }
+            DRAVIK_TRY(const bool went_on, read_block(worksheet->second, block, used_range, r1c1, visit));
+            if (!went_on) return false;
         }
+    }
+    return true;
+}
+
+PlatformResult<bool> UnheardChanges::read_block(const AutomationObject& worksheet, const Block& block,
+                                                const UsedRangeTexts* used_range, bool r1c1, const VisitPlace& visit) {
+    // What a place beyond a used range shows.
+    static const std::string no_formula;
+    const bool reads_values = std::ranges::any_of(block.cells, reads_what_it_shows);
+    std::optional<AutomationObject> range;
+    std::optional<BlockTexts> texts;
+    std::optional<BlockTexts> values;
+    if (!used_range) {
+        DRAVIK_TRY(range, worksheet.get_object("Range", {address_of(block.area)}));
+        DRAVIK_TRY(automation::Value formulas, read_formulas(*range, r1c1));
+        DRAVIK_TRY(texts, BlockTexts::of(std::move(formulas), block.area));
+        if (reads_values) {
+            DRAVIK_TRY(automation::Value shown, range->get("Value2"));
+            DRAVIK_TRY(values, BlockTexts::of(std::move(shown), block.area));
+        }
+    }
+    const auto shown_at = [&](const CellId& cell) {
+        if (!used_range) return PlaceShows{texts->at(cell), nullptr, values ? values->at(cell) : nullptr};
+        if (!used_range->holds(cell)) return PlaceShows{&no_formula, nullptr, nullptr};
+        return PlaceShows{used_range->formulas.at(cell), nullptr, reads_values ? used_range->values.at(cell) : nullptr};
+    };
+    // Calls that ran in the other reference style read their formulas in it: one more read of the block
+    // tells them as they were, rather than a look at each in every form, and the text in this style is
+    // taken for the formula from then on.
+    std::optional<PlatformResult<BlockTexts>> other_style;
+    for (const CellDigest& digest : block.cells) {
+        PlaceShows shows = shown_at(digest.cell);
+        if (shows.formula && digest.formula) shows.formula_digest = text_digest(*shows.formula);
+        // A place that shows no formula shows none in the other style either.
+        if (!formula_is_as_it_was(digest, shows) && is_formula(*shows.formula)) {
+            if (!other_style) {
+                const PlatformResult<AutomationObject> block_range =
+                    range ? PlatformResult<AutomationObject>(*range)
+                          : worksheet.get_object("Range", {address_of(block.area)});
+                other_style = block_range.and_then([&](const AutomationObject& of_block) {
+                    return read_formulas(of_block, !r1c1).and_then([&](automation::Value other) {
+                        return BlockTexts::of(std::move(other), block.area);
+                    });
+                });
+            }
+            if (*other_style) shows.other_style = (*other_style)->at(digest.cell);
+            if (formula_is_as_it_was(digest, shows) && digest.formula && shows.formula)
+                accept_formula(digest.cell, *shows.formula);
+        }
+        if (!visit(digest, shows)) return false;
     }
     return true;
 }

@@ -92,6 +92,105 @@ bool moves_tell_every_cell(std::span<const MovingCell> moving, std::span<const C
                                [&](const MovingCell& cell) { return !has_left(cell) || moved.contains(cell.cell); });
 }
 
+/// The tracked cells that a pass at rest checks, taken in order from a cell on. Each pass goes on where the last
+/// stopped, and round to the start: a workbook within the budget is checked whole.
+struct Slice {
+    std::vector<CellDigest> digests;
+    std::size_t cells = 0;
+    std::size_t characters = 0;
+    /// Where the next pass goes on; the workbook's first cell when it starts again.
+    CellId next;
+
+    bool is_full() const {
+        return cells >= most_cells_checked_at_rest || characters >= most_characters_checked_at_rest;
+    }
+    void take(const KeptDigest& cell) {
+        digests.push_back(cell.digest);
+        cells += shows_its_answer(cell.digest) ? 2 : 1;
+        characters += cell.characters;
+    }
+    /// Whether the rest is taken from the workbook's first cell, so that each pass checks as many.
+    bool goes_round(const CellId& first) const { return first != CellId() && next == CellId() && !is_full(); }
+    /// The cells taken after the first `from_on` came from the workbook's first cell: put first, they leave the whole
+    /// in order.
+    void put_first_those_after(std::size_t from_on) {
+        std::ranges::rotate(digests, digests.begin() + static_cast<std::ptrdiff_t>(from_on));
+    }
+};
+
+/// The slice from `first` of what the slices gathered of the workbook's cells, whole.
+Slice slice_of_kept(const WorkbookRegistry& registry, DigestsAtRest& kept, const CellId& first) {
+    const std::vector<KeptDigest>& whole = *kept.whole();
+    // The shapes are counted a slice's worth a pass, so that the cells whose shape is their own are known once the
+    // passes have gone round again.
+    kept.count_shapes(most_cells_checked_at_rest);
+    Slice slice;
+    const auto start =
+        std::ranges::lower_bound(whole, first, {}, [](const KeptDigest& cell) { return cell.digest.cell; });
+    const auto take_until_full = [&](auto cell, auto end) {
+        for (; cell != end; ++cell) {
+            if (slice.is_full()) {
+                slice.next = cell->digest.cell;
+                return;
+            }
+            slice.take(*cell);
+            CellDigest& taken = slice.digests.back();
+            if (taken.shows_an_error) taken.label = registry.cells().label(taken.cell);
+            taken.checks_handle = !taken.handle || taken.shows_an_error || taken.shown_until_called ||
+                                  !kept.is_only_of_shape(cell->shape);
+        }
+    };
+    take_until_full(start, whole.end());
+    if (slice.goes_round(first)) {
+        const std::size_t from_on = slice.digests.size();
+        take_until_full(whole.begin(), start);
+        slice.put_first_those_after(from_on);
+    }
+    return slice;
+}
+
+/// The slice from `first` of the registry's cells of the recorded sheets, whose digests are gathered for the passes
+/// after.
+Slice slice_of_registry(const WorkbookEntry& entry, const WorkbookRegistry& registry, DigestsAtRest& kept,
+                        const CellId& first) {
+    Slice slice;
+    std::vector<KeptDigest> from_on;
+    std::optional<std::vector<KeptDigest>> from_start;
+    std::vector<KeptDigest>* gathering = &from_on;
+    // The cells come a sheet at a time.
+    std::optional<std::pair<SheetId, bool>> sheet_recorded;
+    const auto visit = [&](const CellId& cell, const TrackedCell& tracked) {
+        if (slice.is_full()) {
+            slice.next = cell;
+            return false;
+        }
+        if (!sheet_recorded || sheet_recorded->first != cell.sheet)
+            sheet_recorded.emplace(cell.sheet, entry.sheets.contains(cell.sheet));
+        if (!sheet_recorded->second) return true;
+        gathering->push_back({digest_of(cell, tracked), tracked.digests.formula_size, tracked.digests.shape});
+        slice.take(gathering->back());
+        return true;
+    };
+    registry.cells().visit_from(first, visit);
+    const bool reached_end = slice.next == CellId();
+    if (slice.goes_round(first)) {
+        const std::size_t from_on_count = slice.digests.size();
+        gathering = &from_start.emplace();
+        registry.cells().visit_from(CellId(), [&](const CellId& cell, const TrackedCell& tracked) {
+            return cell < first && visit(cell, tracked);
+        });
+        slice.put_first_those_after(from_on_count);
+    }
+    kept.gather(first, std::move(from_on), reached_end, std::move(from_start), slice.next);
+    return slice;
+}
+
+/// The registry's count of calls begun and its places' revision: while both stay, no cell has called, come, moved or
+/// gone.
+std::pair<std::uint64_t, std::uint64_t> calls_and_places(const WorkbookRegistry& registry) {
+    return {registry.cells().calls_begun(), registry.cells().places_revision()};
+}
+
 /// The workbook's sheets other than the followed ones.
 std::set<SheetId> sheets_not_followed(const std::map<SheetId, AutomationObject>& worksheets,
                                       const std::map<SheetId, Unsettling>& sheets) {
@@ -128,9 +227,7 @@ void UnheardChanges::follow(const AutomationObject& application) {
         if (const auto known = following_.find(entry.id); known != following_.end())
             workbook = std::move(known->second);
         const auto last_pass = calls_after_pass_.find(entry.id);
-        const bool uncalled =
-            last_pass != calls_after_pass_.end() &&
-            last_pass->second == std::pair(registry->cells().calls_begun(), registry->cells().places_revision());
+        const bool uncalled = last_pass != calls_after_pass_.end() && last_pass->second == calls_and_places(*registry);
         std::erase_if(workbook.found_uncalled,
                       [&](SheetId sheet) { return !uncalled || !workbook.sheets.contains(sheet); });
         note_unsettled_sheets(entry.id, *worksheets, called_unheard, workbook, uncalled);
@@ -151,11 +248,14 @@ void UnheardChanges::follow(const AutomationObject& application) {
     std::erase_if(following, [](const auto& workbook) { return workbook.second.is_settled(); });
     following_ = std::move(following);
     resume_at_ = std::move(resume_at);
+    end_pass();
+}
+
+void UnheardChanges::end_pass() {
     calls_after_pass_.clear();
     for (const WorkbookEntry& entry : workbooks_.table().entries())
         if (const WorkbookRegistry* registry = workbooks_.registries().find(entry.id))
-            calls_after_pass_.emplace(entry.id,
-                                      std::pair(registry->cells().calls_begun(), registry->cells().places_revision()));
+            calls_after_pass_.emplace(entry.id, calls_and_places(*registry));
     // The used ranges of workbooks closed and sheets gone since are dropped: no pass reads them again, and they would
     // otherwise pile up over a session.
     const auto open = workbooks_.table().entries();
@@ -371,80 +471,8 @@ std::optional<std::pair<std::vector<CellDigest>, CellId>> UnheardChanges::digest
     if (!registry) return std::nullopt;
     DigestsAtRest& kept = digests_at_rest_[entry.id];
     kept.holds_for(*registry, entry);
-    // Each pass goes on where the last stopped, and round to the start: a workbook within the budget is checked whole.
-    const CellId& first = from;
-    std::vector<CellDigest> digests;
-    std::size_t cells = 0;
-    std::size_t characters = 0;
-    const auto is_full = [&] {
-        return cells >= most_cells_checked_at_rest || characters >= most_characters_checked_at_rest;
-    };
-    const auto take = [&](const KeptDigest& cell) {
-        digests.push_back(cell.digest);
-        cells += shows_its_answer(cell.digest) ? 2 : 1;
-        characters += cell.characters;
-    };
-    CellId next;
-    // The rest of a slice from the start, so that each pass checks as many. The cells visited in order from `first`,
-    // then those before it, put first, leave the whole in order.
-    const auto goes_round = [&] { return first != CellId() && next == CellId() && !is_full(); };
-    if (const std::vector<KeptDigest>* whole = kept.whole()) {
-        // The shapes are counted a slice's worth a pass, so that the cells whose shape is their own are known once the
-        // passes have gone round again.
-        kept.count_shapes(most_cells_checked_at_rest);
-        const auto start =
-            std::ranges::lower_bound(*whole, first, {}, [](const KeptDigest& cell) { return cell.digest.cell; });
-        const auto take_until_full = [&](auto cell, auto end) {
-            for (; cell != end; ++cell) {
-                if (is_full()) {
-                    next = cell->digest.cell;
-                    return;
-                }
-                take(*cell);
-                CellDigest& taken = digests.back();
-                if (taken.shows_an_error) taken.label = registry->cells().label(taken.cell);
-                taken.checks_handle = !taken.handle || taken.shows_an_error || taken.shown_until_called ||
-                                      !kept.is_only_of_shape(cell->shape);
-            }
-        };
-        take_until_full(start, whole->end());
-        if (goes_round()) {
-            const std::size_t from_on = digests.size();
-            take_until_full(whole->begin(), start);
-            std::ranges::rotate(digests, digests.begin() + static_cast<std::ptrdiff_t>(from_on));
-        }
-        return std::pair(std::move(digests), next);
-    }
-    // Else the registry's cells are visited, and what they show is gathered for the passes after.
-    std::vector<KeptDigest> from_on;
-    std::optional<std::vector<KeptDigest>> from_start;
-    std::vector<KeptDigest>* gathering = &from_on;
-    // The cells come a sheet at a time.
-    std::optional<std::pair<SheetId, bool>> sheet_recorded;
-    const auto visit = [&](const CellId& cell, const TrackedCell& tracked) {
-        if (is_full()) {
-            next = cell;
-            return false;
-        }
-        if (!sheet_recorded || sheet_recorded->first != cell.sheet)
-            sheet_recorded.emplace(cell.sheet, entry.sheets.contains(cell.sheet));
-        if (!sheet_recorded->second) return true;
-        gathering->push_back({digest_of(cell, tracked), tracked.digests.formula_size, tracked.digests.shape});
-        take(gathering->back());
-        return true;
-    };
-    registry->cells().visit_from(first, visit);
-    const bool reached_end = next == CellId();
-    if (goes_round()) {
-        const std::size_t from_on_count = digests.size();
-        gathering = &from_start.emplace();
-        registry->cells().visit_from(CellId(), [&](const CellId& cell, const TrackedCell& tracked) {
-            return cell < first && visit(cell, tracked);
-        });
-        std::ranges::rotate(digests, digests.begin() + static_cast<std::ptrdiff_t>(from_on_count));
-    }
-    kept.gather(first, std::move(from_on), reached_end, std::move(from_start), next);
-    return std::pair(std::move(digests), next);
+    Slice slice = kept.whole() ? slice_of_kept(*registry, kept, from) : slice_of_registry(entry, *registry, kept, from);
+    return std::pair(std::move(slice.digests), slice.next);
 }
 
 std::pair<std::vector<std::pair<SheetId, CellArea>>, std::vector<SheetId>> UnheardChanges::sheets_whose_lines_changed(
@@ -499,19 +527,8 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
         }
     }
 
-    const auto is_settled = [&](const CellId& place) {
-        return std::ranges::binary_search(digests, place, {}, &CellDigest::cell) && !unsettled.contains(place);
-    };
-    std::vector<Candidate> candidates;
-    if (looks_whole) {
-        for (const auto& [sheet, texts] : used)
-            add_places_to_go(sheet, texts, is_settled, candidates);
-    } else {
-        DRAVIK_TRY(auto found, places_to_go(followed, is_settled,
-                                            [&](const AutomationObject& range) { return read_formulas(range, r1c1); }));
-        candidates = std::move(found.first);
-        cells_read += found.second;
-    }
+    DRAVIK_TRY(const std::vector<Candidate> candidates,
+               places_to_go_from(followed, looks_whole ? &used : nullptr, digests, unsettled, r1c1, cells_read));
     // Cells gone from here may have gone to another of the workbook's sheets, which later passes look at.
     const std::set<SheetId> elsewhere = sheets_not_followed(worksheets, sheets);
     const std::vector<CellMove> moves = find_moves(moving, candidates);
@@ -528,6 +545,24 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     recalculate_with_failing(entry.id, worksheets, std::move(shifted), moved.sheets_to_recalculate,
                              std::move(moved.cells_to_recalculate));
     return cells_read;
+}
+
+PlatformResult<std::vector<Candidate>> UnheardChanges::places_to_go_from(
+    const std::map<SheetId, AutomationObject>& followed, const std::map<SheetId, UsedRangeTexts>* used,
+    std::span<const CellDigest> digests, const std::set<CellId>& unsettled, bool r1c1, std::size_t& cells_read) {
+    const auto is_settled = [&](const CellId& place) {
+        return std::ranges::binary_search(digests, place, {}, &CellDigest::cell) && !unsettled.contains(place);
+    };
+    std::vector<Candidate> candidates;
+    if (used) {
+        for (const auto& [sheet, texts] : *used)
+            add_places_to_go(sheet, texts, is_settled, candidates);
+        return candidates;
+    }
+    DRAVIK_TRY(auto found, places_to_go(followed, is_settled,
+                                        [&](const AutomationObject& range) { return read_formulas(range, r1c1); }));
+    cells_read += found.second;
+    return std::move(found.first);
 }
 
 void UnheardChanges::recalculate_with_failing(WorkbookId workbook,

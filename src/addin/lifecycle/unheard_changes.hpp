@@ -79,6 +79,9 @@ public:
     std::size_t sheets_remembered() const { return used_ranges_.size(); }
 
 private:
+    /// Keeps what the next pass compares the registries with, and drops what is kept of workbooks closed and sheets
+    /// gone.
+    void end_pass();
     /// The sheets of the workbook whose used ranges changed, those seen for the first time, and those whose cells
     /// called unheard are to be followed.
     void note_unsettled_sheets(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
@@ -109,6 +112,9 @@ private:
     PlatformResult<bool> read_places(const std::map<SheetId, AutomationObject>& worksheets,
                                      std::span<const CellDigest> digests, bool r1c1, const VisitPlace& visit,
                                      const std::map<SheetId, UsedRangeTexts>& used = {});
+    /// The same for a block of a sheet, from the sheet's used range where that was read.
+    PlatformResult<bool> read_block(const AutomationObject& worksheet, const Block& block,
+                                    const UsedRangeTexts* used_range, bool r1c1, const VisitPlace& visit);
     bool formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
     bool handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
     /// The text that the place shows is the cell's formula, in another form or as Excel rewrites references.
@@ -162,6 +168,14 @@ private:
                                                      const std::map<SheetId, AutomationObject>& worksheets,
                                                      std::span<const CellDigest> digests, bool r1c1,
                                                      const std::map<SheetId, UsedRangeTexts>& used);
+    /// The places of the followed sheets that show a formula of ours where no tracked cell of the digests stands, or
+    /// only one that is `unsettled`: taken from the used ranges already read where given, else read now, which adds
+    /// to `cells_read`.
+    PlatformResult<std::vector<Candidate>> places_to_go_from(const std::map<SheetId, AutomationObject>& followed,
+                                                             const std::map<SheetId, UsedRangeTexts>* used,
+                                                             std::span<const CellDigest> digests,
+                                                             const std::set<CellId>& unsettled, bool r1c1,
+                                                             std::size_t& cells_read);
     /// The used ranges of the sheets, each read whole, but those that are empty or larger than is searched.
     PlatformResult<std::map<SheetId, UsedRangeTexts>> read_used_ranges(
         const std::map<SheetId, AutomationObject>& worksheets, bool r1c1);
