@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -32,6 +33,12 @@ struct Shift {
     friend auto operator<=>(const Shift&, const Shift&) = default;
 };
 
+struct ShiftHash {
+    std::size_t operator()(const Shift& shift) const noexcept {
+        return std::hash<CellId>{}({shift.from * 0x9E3779B97F4A7C15 ^ shift.to, shift.rows, shift.columns});
+    }
+};
+
 std::int64_t length_of(const Shift& shift) {
     return (shift.from != shift.to) + std::abs(std::int64_t{shift.rows}) + std::abs(std::int64_t{shift.columns});
 }
@@ -42,19 +49,21 @@ Shift shift_of(const CellId& from, const CellId& to) {
 
 /// The ways of moving that the cells that left their places vote for, best first: those that found their handles
 /// elsewhere, and the others' formulas.
-std::vector<Shift> ranked_shifts(std::span<const MovingCell> cells, std::span<const CellMove> found_by_handle,
+std::vector<Shift> ranked_shifts(std::span<const MovingCell> cells, std::span<const Candidate> candidates,
+                                 std::span<const CellMove> found_by_handle,
                                  const std::unordered_map<std::string_view, std::vector<const Candidate*>>& by_shape) {
-    std::map<Shift, std::size_t> votes;
+    // Each pair of a cell and a place votes, so that the votes are counted in a table of their own order.
+    std::unordered_map<Shift, std::size_t, ShiftHash> votes;
     for (const CellMove& move : found_by_handle)
         votes[shift_of(move.from, move.to)] += 4;
     std::unordered_map<std::string_view, std::size_t> pairs_of_shape;
     // Each text is normalised once, however many it is compared with: a block of lines of one shape compares each
     // cell's formula with every place of its column.
-    std::unordered_map<const Candidate*, std::string> normal_texts;
+    std::vector<std::optional<std::string>> normal_texts(candidates.size());
     const auto normal_text_of = [&](const Candidate* candidate) -> const std::string& {
-        auto [known, is_new] = normal_texts.try_emplace(candidate);
-        if (is_new) known->second = normalize_formula_text(candidate->text);
-        return known->second;
+        std::optional<std::string>& known = normal_texts[static_cast<std::size_t>(candidate - candidates.data())];
+        if (!known) known = normalize_formula_text(candidate->text);
+        return *known;
     };
     for (const MovingCell& moving : cells) {
         if (!has_left(moving) || !moving.formula) continue;
@@ -112,7 +121,7 @@ std::vector<CellMove> find_moves(std::span<const MovingCell> cells, std::span<co
     }
     const std::size_t found_by_handle = moves.size();
 
-    for (const Shift& shift : ranked_shifts(cells, std::span(moves).first(found_by_handle), by_shape)) {
+    for (const Shift& shift : ranked_shifts(cells, candidates, std::span(moves).first(found_by_handle), by_shape)) {
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const MovingCell& moving = cells[i];
             if (moved[i] || !moving.formula || moving.cell.sheet != shift.from) continue;

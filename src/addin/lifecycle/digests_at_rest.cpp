@@ -1,5 +1,6 @@
 #include "addin/lifecycle/digests_at_rest.hpp"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -23,6 +24,21 @@ bool DigestsAtRest::holds_for(const WorkbookRegistry& registry, const WorkbookEn
     shapes_.clear();
     shapes_counted_ = 0;
     return false;
+}
+
+std::optional<std::vector<CellDigest>> DigestsAtRest::of_sheet(const WorkbookRegistry& registry,
+                                                               const WorkbookEntry& entry, SheetId sheet) const {
+    if (!whole_ || !entry.sheets.contains(sheet)) return std::nullopt;
+    const auto of = [](const KeptDigest& cell) { return cell.digest.cell.sheet; };
+    const auto [first, end] = std::ranges::equal_range(gathered_, sheet, {}, of);
+    std::vector<CellDigest> digests;
+    digests.reserve(static_cast<std::size_t>(end - first));
+    for (auto cell = first; cell != end; ++cell) {
+        digests.push_back(cell->digest);
+        // Failing cells are given their labels without the digests being gathered again.
+        if (cell->digest.shows_an_error) digests.back().label = registry.cells().label(cell->digest.cell);
+    }
+    return digests;
 }
 
 void DigestsAtRest::count_shapes(std::size_t most) {

@@ -38,6 +38,11 @@ public:
     /// All the tracked cells of the recorded sheets, in order, once the slices have gone round the workbook.
     const std::vector<KeptDigest>* whole() const { return whole_ ? &gathered_ : nullptr; }
 
+    /// The whole's cells of the sheet, in order, as `digests_of_sheet` gives them from the registry; none when the
+    /// whole is not gathered or does not hold the sheet.
+    std::optional<std::vector<CellDigest>> of_sheet(const WorkbookRegistry& registry, const WorkbookEntry& entry,
+                                                    SheetId sheet) const;
+
     /// Counts the shapes of the formulas of up to that many more of the whole's cells.
     void count_shapes(std::size_t most);
 

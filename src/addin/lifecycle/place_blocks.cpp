@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ namespace {
 
 /// A block is read whole while it holds at most this many cells more than four for each tracked one.
 constexpr std::int64_t spare_cells_of_a_block = 64;
+/// The values of a used range are read in at most this many blocks.
+constexpr std::size_t most_blocks_of_values = 8;
 
 CellArea bounds_of(std::span<const CellDigest> cells) {
     CellArea bounds{cells.front().cell.row, cells.front().cell.column, cells.front().cell.row + 1,
@@ -92,6 +95,31 @@ std::vector<Block> blocks_of(std::span<const CellDigest> cells) {
         first = end;
     }
     return blocks;
+}
+
+std::vector<CellArea> blocks_of_values(const CellArea& area, std::span<const std::optional<RowSpan>> columns) {
+    std::vector<CellArea> blocks;
+    for (std::size_t index = 0; index < columns.size(); ++index) {
+        const std::optional<RowSpan>& rows = columns[index];
+        if (!rows) continue;
+        const std::int32_t column = area.first_column + static_cast<std::int32_t>(index);
+        if (blocks.empty() || blocks.back().end_column != column) {
+            blocks.push_back({rows->first, column, rows->end, column + 1});
+            continue;
+        }
+        CellArea& run = blocks.back();
+        run.first_row = std::min(run.first_row, rows->first);
+        run.end_row = std::max(run.end_row, rows->end);
+        run.end_column = column + 1;
+    }
+    if (blocks.size() <= most_blocks_of_values) return blocks;
+    CellArea all = blocks.front();
+    for (const CellArea& block : blocks) {
+        all.first_row = std::min(all.first_row, block.first_row);
+        all.end_row = std::max(all.end_row, block.end_row);
+    }
+    all.end_column = blocks.back().end_column;
+    return {all};
 }
 
 PlatformResult<BlockTexts> BlockTexts::of(automation::Value value, const CellArea& area) {

@@ -67,6 +67,8 @@ public:
         return std::get_if<std::string>(&element);
     }
 
+    const CellArea& area() const { return area_; }
+
 private:
     BlockTexts(automation::Value value, const CellArea& area) : value_(std::move(value)), area_(area) {}
 
@@ -96,52 +98,99 @@ std::map<SheetId, AutomationObject> worksheets_of_sheets(const std::map<SheetId,
     return chosen;
 }
 
-/// A sheet's used range, read whole: its formulas, as a pass reads them, and what it shows.
+/// A sheet's used range, read whole for its formulas, as a pass reads them, and for what some of its places show.
 struct UsedRangeTexts {
     CellArea area;
     BlockTexts formulas;
-    BlockTexts values;
+    /// The places whose values were asked for, row by row, and what they show, read a block at a time.
+    std::vector<CellId> places_of_values;
+    std::vector<BlockTexts> values;
 
     bool holds(const CellId& cell) const {
         return cell.row >= area.first_row && cell.row < area.end_row && cell.column >= area.first_column &&
                cell.column < area.end_column;
     }
+
+    /// What the place shows, where its value was read; null otherwise, and for a value that is no text.
+    const std::string* value_at(const CellId& cell) const {
+        for (const BlockTexts& block : values)
+            if (const CellArea& of = block.area(); cell.row >= of.first_row && cell.row < of.end_row &&
+                                                   cell.column >= of.first_column && cell.column < of.end_column)
+                return block.at(cell);
+        return nullptr;
+    }
+
+    /// The formulas and values read.
+    std::size_t cells_read() const {
+        std::size_t cells = static_cast<std::size_t>(size_of(area));
+        for (const BlockTexts& block : values)
+            cells += static_cast<std::size_t>(size_of(block.area()));
+        return cells;
+    }
 };
 
-/// The worksheet's used range, its formulas read with `read_formulas` (range -> its formulas); none where it is empty
-/// or larger than is searched.
-template <class ReadFormulas>
-PlatformResult<std::optional<UsedRangeTexts>> read_used_range(const AutomationObject& worksheet,
-                                                              const ReadFormulas& read_formulas) {
+/// The rows of a column from the first place whose value is read to the last, as [first, end).
+struct RowSpan {
+    std::int32_t first = 0;
+    std::int32_t end = 0;
+};
+
+/// The blocks read for the values of the places of the area that `columns` spans, by the column from its first: a
+/// block for each run of columns that hold such places, over the rows of all its columns' places; where the runs are
+/// more than a few, one block over them all, since each block is a read of its own.
+std::vector<CellArea> blocks_of_values(const CellArea& area, std::span<const std::optional<RowSpan>> columns);
+
+/// The sheet's used range, its formulas read with `read_formulas` (range -> its formulas), and the values of the places
+/// where `needs_value` (place, formula shown or null) holds, which it is asked of in order, row by row; none where the
+/// range is empty or larger than is searched.
+template <class ReadFormulas, class NeedsValue>
+PlatformResult<std::optional<UsedRangeTexts>> read_used_range(const AutomationObject& worksheet, SheetId sheet,
+                                                              const ReadFormulas& read_formulas,
+                                                              const NeedsValue& needs_value) {
     DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
     DRAVIK_TRY(const std::vector<CellArea> areas, areas_of(used));
     if (areas.empty() || size_of(areas.front()) > most_cells_searched) return std::nullopt;
     const CellArea& area = areas.front();
     DRAVIK_TRY(automation::Value formulas, read_formulas(used));
     DRAVIK_TRY(BlockTexts texts, BlockTexts::of(std::move(formulas), area));
-    DRAVIK_TRY(automation::Value shown, used.get("Value2"));
-    DRAVIK_TRY(BlockTexts values, BlockTexts::of(std::move(shown), area));
-    return std::optional(UsedRangeTexts{area, std::move(texts), std::move(values)});
+    // Most of a sheet's places hold numbers, texts and formulas that a pass takes by their formulas alone, so only the
+    // places whose values tell something more are read for them.
+    std::vector<std::optional<RowSpan>> columns(static_cast<std::size_t>(area.end_column - area.first_column));
+    UsedRangeTexts read{area, std::move(texts), {}, {}};
+    for (std::int32_t row = area.first_row; row < area.end_row; ++row) {
+        for (std::int32_t column = area.first_column; column < area.end_column; ++column) {
+            const CellId place{sheet, row, column};
+            if (!needs_value(place, read.formulas.at(place))) continue;
+            read.places_of_values.push_back(place);
+            auto& span = columns[static_cast<std::size_t>(column - area.first_column)];
+            if (!span) span = RowSpan{row, row};
+            span->end = row + 1;
+        }
+    }
+    for (const CellArea& block : blocks_of_values(area, columns)) {
+        DRAVIK_TRY(const AutomationObject range, block == area ? PlatformResult<AutomationObject>(used)
+                                                               : worksheet.get_object("Range", {address_of(block)}));
+        DRAVIK_TRY(automation::Value shown, range.get("Value2"));
+        DRAVIK_TRY(BlockTexts values, BlockTexts::of(std::move(shown), block));
+        read.values.push_back(std::move(values));
+    }
+    return std::optional(std::move(read));
 }
 
 /// The places of a sheet's used range that show a formula of ours where `is_settled` (place) finds no tracked cell of
-/// its own, with what they show, added to `candidates`.
+/// its own, with what they show, added to `candidates`: those are among the places whose values were read.
 template <class IsSettled>
-void add_places_to_go(SheetId sheet, const UsedRangeTexts& used, const IsSettled& is_settled,
-                      std::vector<Candidate>& candidates) {
-    for (std::int32_t row = used.area.first_row; row < used.area.end_row; ++row) {
-        for (std::int32_t column = used.area.first_column; column < used.area.end_column; ++column) {
-            const CellId place{sheet, row, column};
-            const std::string* text = used.formulas.at(place);
-            if (!text || !is_formula(*text) || !may_call_ours(*text)) continue;
-            // Excel may have calculated a pasted cell before this pass, and then it is tracked there with its own
-            // formula: it is taken as a new one, whose names are free once the cell that it came from is forgotten,
-            // for a copy of the sheet, or a rival, holds the same text.
-            if (is_settled(place)) continue;
-            const std::string* value = used.values.at(place);
-            candidates.push_back({place, *text, formula_shape(*text),
-                                  value && is_handle(*value) ? std::optional(*value) : std::nullopt});
-        }
+void add_places_to_go(const UsedRangeTexts& used, const IsSettled& is_settled, std::vector<Candidate>& candidates) {
+    for (const CellId& place : used.places_of_values) {
+        const std::string* text = used.formulas.at(place);
+        if (!text || !is_formula(*text) || !may_call_ours(*text)) continue;
+        // Excel may have calculated a pasted cell before this pass, and then it is tracked there with its own formula:
+        // it is taken as a new one, whose names are free once the cell that it came from is forgotten, for a copy of
+        // the sheet, or a rival, holds the same text.
+        if (is_settled(place)) continue;
+        const std::string* value = used.value_at(place);
+        candidates.push_back(
+            {place, *text, formula_shape(*text), value && is_handle(*value) ? std::optional(*value) : std::nullopt});
     }
 }
 
@@ -155,10 +204,15 @@ PlatformResult<std::pair<std::vector<Candidate>, std::size_t>> places_to_go(
     std::vector<Candidate> candidates;
     std::size_t cells_read = 0;
     for (const auto& [sheet, worksheet] : worksheets) {
-        DRAVIK_TRY(const std::optional<UsedRangeTexts> used, read_used_range(worksheet, read_formulas));
+        // A candidate's value tells the handle that it shows.
+        const auto is_candidate = [&](const CellId& place, const std::string* text) {
+            return text && is_formula(*text) && may_call_ours(*text) && !is_settled(place);
+        };
+        DRAVIK_TRY(const std::optional<UsedRangeTexts> used,
+                   read_used_range(worksheet, sheet, read_formulas, is_candidate));
         if (!used) continue;
-        cells_read += 2 * static_cast<std::size_t>(size_of(used->area));
-        add_places_to_go(sheet, *used, is_settled, candidates);
+        cells_read += used->cells_read();
+        add_places_to_go(*used, is_settled, candidates);
     }
     return std::pair(std::move(candidates), cells_read);
 }

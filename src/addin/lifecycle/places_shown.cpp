@@ -87,7 +87,7 @@ PlatformResult<bool> UnheardChanges::read_block(const AutomationObject& workshee
     const auto shown_at = [&](const CellId& cell) {
         if (!used_range) return PlaceShows{texts->at(cell), nullptr, values ? values->at(cell) : nullptr};
         if (!used_range->holds(cell)) return PlaceShows{&no_formula, nullptr, nullptr};
-        return PlaceShows{used_range->formulas.at(cell), nullptr, reads_values ? used_range->values.at(cell) : nullptr};
+        return PlaceShows{used_range->formulas.at(cell), nullptr, reads_values ? used_range->value_at(cell) : nullptr};
     };
     // Calls that ran in the other reference style read their formulas in it: one more read of the block
     // tells them as they were, rather than a look at each in every form, and the text in this style is
@@ -241,12 +241,25 @@ PlatformResult<> UnheardChanges::read_differing_places(WorkbookId workbook, cons
 }
 
 PlatformResult<std::map<SheetId, UsedRangeTexts>> UnheardChanges::read_used_ranges(
-    const std::map<SheetId, AutomationObject>& worksheets, bool r1c1) {
+    const std::map<SheetId, AutomationObject>& worksheets, std::span<const CellDigest> digests, bool r1c1) {
     std::map<SheetId, UsedRangeTexts> used;
     for (const auto& [sheet, worksheet] : worksheets) {
-        DRAVIK_TRY(std::optional<UsedRangeTexts> texts, read_used_range(worksheet, [&](const AutomationObject& range) {
-                       return read_formulas(range, r1c1);
-                   }));
+        // The places come in order, as the sheet's digests do.
+        auto next = std::ranges::lower_bound(digests, CellId{.sheet = sheet}, {}, &CellDigest::cell);
+        const auto needs_value = [&](const CellId& place, const std::string* text) {
+            while (next != digests.end() && next->cell < place)
+                ++next;
+            const CellDigest* digest = next != digests.end() && next->cell == place ? &*next : nullptr;
+            if (digest && reads_what_it_shows(*digest)) return true;
+            // A place of ours that does not show its own cell's formula may be where another cell went, which a
+            // handle shown there tells: every place where a cell may have gone is among these.
+            if (!text || !is_formula(*text) || !may_call_ours(*text)) return false;
+            return !digest || !digest->formula || text_digest(*text) != *digest->formula;
+        };
+        DRAVIK_TRY(std::optional<UsedRangeTexts> texts,
+                   read_used_range(
+                       worksheet, sheet, [&](const AutomationObject& range) { return read_formulas(range, r1c1); },
+                       needs_value));
         if (texts) used.emplace(sheet, *std::move(texts));
     }
     return used;

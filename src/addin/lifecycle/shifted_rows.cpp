@@ -52,11 +52,10 @@ PlatformResult<> read_blocks_whole(const AutomationObject& worksheet, SheetId sh
 
 PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
                                                const std::map<SheetId, AutomationObject>& worksheets, SheetId sheet,
-                                               Following& following, std::size_t& budget, bool r1c1) {
+                                               std::span<const CellDigest> digests, Following& following,
+                                               std::size_t& budget, bool r1c1) {
     const auto worksheet = worksheets.find(sheet);
-    const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-    if (worksheet == worksheets.end() || !registry) return ShiftsTold::Not;
-    const std::vector<CellDigest> digests = digests_of_sheet(*registry, sheet);
+    if (worksheet == worksheets.end() || !workbooks_.registries().find(entry.id)) return ShiftsTold::Not;
     // What the definitions' places show, where their blocks have been read whole.
     std::unordered_map<CellId, std::optional<std::size_t>> read_whole;
     std::size_t places_read = 0;

@@ -59,10 +59,11 @@ public:
                 const CellLabels& labels)
         : workbooks_(workbooks), formula_properties_(formula_properties), used_ranges_(used_ranges), labels_(labels) {}
 
-    /// Follows the sheet's cells where rows came and went, as the definitions' handles tell in a few reads, within the
-    /// budget, which it lowers by the cells it reads.
+    /// Follows the sheet's cells, whose digests those are, where rows came and went, as the definitions' handles tell
+    /// in a few reads, within the budget, which it lowers by the cells it reads.
     PlatformResult<ShiftsTold> follow(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
-                                      SheetId sheet, Following& following, std::size_t& budget, bool r1c1);
+                                      SheetId sheet, std::span<const CellDigest> digests, Following& following,
+                                      std::size_t& budget, bool r1c1);
     /// Makes a share of the moves still to make, and answers whether it did: what the pass found of them no longer
     /// holds where the registry has changed since, and the sheet is then to be followed afresh.
     PlatformResult<bool> make_next_share(const WorkbookEntry& entry,

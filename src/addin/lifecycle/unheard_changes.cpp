@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <span>
 #include <string>
@@ -412,7 +413,10 @@ PlatformResult<bool> UnheardChanges::follow_shifted_rows(const WorkbookEntry& en
         ShiftsTold told = ShiftsTold::Not;
         if ((why == Unsettling::LinesChanged || why == Unsettling::Differs) &&
             !following.shifts.followed_whole.contains(sheet->first)) {
-            DRAVIK_TRY(told, shifted_rows_.follow(entry, worksheets, sheet->first, following, budget, r1c1));
+            const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+            if (!registry) return false;
+            const std::vector<CellDigest> digests = digests_of_followed(entry, *registry, sheet->first);
+            DRAVIK_TRY(told, shifted_rows_.follow(entry, worksheets, sheet->first, digests, following, budget, r1c1));
         }
         if (told == ShiftsTold::Not) {
             ++sheet;
@@ -439,7 +443,7 @@ PlatformResult<bool> UnheardChanges::follow_sheets_whole(const WorkbookEntry& en
         const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
         if (!registry) return false;
         for (auto sheet = following.sheets.begin(); sheet != following.sheets.end();) {
-            std::vector<CellDigest> more = digests_of_sheet(*registry, sheet->first);
+            std::vector<CellDigest> more = digests_of_followed(entry, *registry, sheet->first);
             if (!sheets.empty() && digests.size() + more.size() > budget) break;
             std::ranges::move(more, std::back_inserter(digests));
             sheets.insert(*sheet);
@@ -452,6 +456,15 @@ PlatformResult<bool> UnheardChanges::follow_sheets_whole(const WorkbookEntry& en
         budget -= std::min(budget, read);
     }
     return true;
+}
+
+std::vector<CellDigest> UnheardChanges::digests_of_followed(const WorkbookEntry& entry,
+                                                            const WorkbookRegistry& registry, SheetId sheet) {
+    // What the passes at rest gathered holds while no cell has called, moved or gone, as after a macro's moves.
+    DigestsAtRest& kept = digests_at_rest_[entry.id];
+    if (kept.holds_for(registry, entry))
+        if (auto gathered = kept.of_sheet(registry, entry, sheet)) return *std::move(gathered);
+    return digests_of_sheet(registry, sheet);
 }
 
 void UnheardChanges::note_heard(const SheetKey& sheet, const SheetChange& change) {
@@ -502,12 +515,12 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
         std::ranges::any_of(sheets, [](const auto& sheet) { return sheet.second != Unsettling::Differs; });
     std::map<SheetId, UsedRangeTexts> used;
     if (looks_whole) {
-        DRAVIK_TRY(used, read_used_ranges(followed, r1c1));
+        DRAVIK_TRY(used, read_used_ranges(followed, digests, r1c1));
     }
     DRAVIK_TRY(PlacesRead read, read_unsettled_places(entry.id, worksheets, digests, r1c1, used));
     auto& [moving, unsettled, rewritten, cells_read] = read;
     for (const auto& [sheet, texts] : used)
-        cells_read += 2 * static_cast<std::size_t>(size_of(texts.area));
+        cells_read += texts.cells_read();
     // A cell already sought elsewhere is found gone again, and is not looked for twice.
     std::erase_if(moving, [&](const MovingCell& cell) {
         return std::ranges::find(following.sought, cell.cell, &MovingCell::cell) != following.sought.end();
@@ -555,8 +568,8 @@ PlatformResult<std::vector<Candidate>> UnheardChanges::places_to_go_from(
     };
     std::vector<Candidate> candidates;
     if (used) {
-        for (const auto& [sheet, texts] : *used)
-            add_places_to_go(sheet, texts, is_settled, candidates);
+        for (const UsedRangeTexts& texts : std::views::values(*used))
+            add_places_to_go(texts, is_settled, candidates);
         return candidates;
     }
     DRAVIK_TRY(auto found, places_to_go(followed, is_settled,

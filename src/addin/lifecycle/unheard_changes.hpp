@@ -101,6 +101,10 @@ private:
     /// slices gathered where that still holds.
     std::optional<std::pair<std::vector<CellDigest>, CellId>> digests_to_check(const WorkbookEntry& entry,
                                                                                const CellId& from);
+    /// The tracked cells of a sheet followed whole, in order, as `digests_of_sheet` gives them: taken from what the
+    /// slices gathered where that still holds, rather than from every tracked cell that the registry keeps.
+    std::vector<CellDigest> digests_of_followed(const WorkbookEntry& entry, const WorkbookRegistry& registry,
+                                                SheetId sheet);
     /// The workbook's called sheets whose used ranges have grown or shrunk since the last pass or the last event that
     /// told of a change there, and those seen for the first time; each is remembered as it is now.
     std::pair<std::vector<std::pair<SheetId, CellArea>>, std::vector<SheetId>> sheets_whose_lines_changed(
@@ -176,9 +180,11 @@ private:
                                                              std::span<const CellDigest> digests,
                                                              const std::set<CellId>& unsettled, bool r1c1,
                                                              std::size_t& cells_read);
-    /// The used ranges of the sheets, each read whole, but those that are empty or larger than is searched.
+    /// The used ranges of the sheets, each read whole for its formulas, but those that are empty or larger than is
+    /// searched; with the values of the places whose cells, of those digests, check their handles, and of the places
+    /// of ours that show another formula than a tracked cell's there.
     PlatformResult<std::map<SheetId, UsedRangeTexts>> read_used_ranges(
-        const std::map<SheetId, AutomationObject>& worksheets, bool r1c1);
+        const std::map<SheetId, AutomationObject>& worksheets, std::span<const CellDigest> digests, bool r1c1);
     /// The cell's place may hold another cell now, as `how` says, and shows `value`.
     void unsettle(PlacesRead& read, WorkbookId workbook, const CellId& cell, std::optional<std::string> formula,
                   Unsettled how, const std::string* value = nullptr) const;

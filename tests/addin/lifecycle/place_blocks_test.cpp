@@ -1,5 +1,6 @@
 #include "addin/lifecycle/place_blocks.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -93,6 +94,41 @@ TEST(PlaceBlocks, GroupsCellsIntoFewCompactBlocksThatHoldEachOnce) {
 
 Value grid(std::int32_t rows, std::int32_t columns, std::vector<Value> cells) {
     return std::make_shared<const automation::Grid>(automation::Grid{rows, columns, std::move(cells)});
+}
+
+// The values of a used range are read a run of columns at a time, over the rows of the places asked for in any of the
+// run's columns, and every place asked for lies in a block read.
+TEST(PlaceBlocks, ReadsTheValuesOfAUsedRangeForARunOfColumnsAtATime) {
+    const CellArea area{0, 2, 100, 14};
+    const auto at = [](std::int32_t first, std::int32_t end) { return std::optional(RowSpan{first, end}); };
+    const std::optional<RowSpan> none;
+    const struct {
+        const char* name;
+        std::vector<std::optional<RowSpan>> columns;
+        std::vector<CellArea> blocks;
+    } cases[] = {
+        {"none asked", {none, none, none}, {}},
+        {"one column", {none, none, at(10, 20)}, {{10, 4, 20, 5}}},
+        {"a run of columns takes all their rows", {at(10, 20), at(5, 12), none}, {{5, 2, 20, 4}}},
+        {"columns apart are read apart", {at(0, 100), none, none, at(0, 100)}, {{0, 2, 100, 3}, {0, 5, 100, 6}}},
+        {"more runs than a few are one block",
+         {at(1, 2), none, at(3, 4), none, at(5, 6), none, at(7, 8), none, at(9, 10), none, at(11, 12), none, at(13, 14),
+          none, at(15, 16), none, at(0, 1)},
+         {{0, 2, 16, 19}}},
+    };
+    for (const auto& [name, columns, blocks] : cases) {
+        const std::vector<CellArea> read = blocks_of_values(area, columns);
+        EXPECT_EQ(read, blocks) << name;
+        for (std::size_t index = 0; index < columns.size(); ++index) {
+            if (!columns[index]) continue;
+            const std::int32_t column = area.first_column + static_cast<std::int32_t>(index);
+            for (const std::int32_t row : {columns[index]->first, columns[index]->end - 1})
+                EXPECT_TRUE(std::ranges::any_of(read, [&](const CellArea& block) {
+                    return row >= block.first_row && row < block.end_row && column >= block.first_column &&
+                           column < block.end_column;
+                })) << name;
+        }
+    }
 }
 
 TEST(PlaceBlocks, ReadsTheTextsOfABlockFromAGridOrOfOneCellFromASingleValue) {
