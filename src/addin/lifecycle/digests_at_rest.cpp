@@ -42,15 +42,14 @@ std::optional<std::vector<CellDigest>> DigestsAtRest::of_sheet(const WorkbookReg
 }
 
 void DigestsAtRest::count_shapes(std::size_t most) {
-    if (!whole_) return;
+    if (!whole_ || shapes_counted_ == gathered_.size()) return;
     for (; shapes_counted_ < gathered_.size() && most > 0; ++shapes_counted_, --most)
         if (const auto& shape = gathered_[shapes_counted_].shape) ++shapes_[*shape];
-}
-
-bool DigestsAtRest::is_only_of_shape(const std::optional<std::size_t>& shape) const {
-    if (!whole_ || shapes_counted_ < gathered_.size() || !shape) return false;
-    const auto counted = shapes_.find(*shape);
-    return counted != shapes_.end() && counted->second == 1;
+    if (shapes_counted_ < gathered_.size()) return;
+    // Told once, so that a pass at rest looks up no shape for each cell that it takes.
+    for (KeptDigest& cell : gathered_)
+        cell.only_of_its_shape = cell.shape && shapes_.at(*cell.shape) == 1;
+    shapes_.clear();
 }
 
 void DigestsAtRest::gather(const CellId& from, std::vector<KeptDigest> from_on, bool reached_end,

@@ -21,6 +21,8 @@ struct KeptDigest {
     CellDigest digest;
     std::size_t characters = 0;
     std::optional<std::size_t> shape;
+    /// Once the whole's shapes are counted: no other of its cells has a formula of this one's shape.
+    bool only_of_its_shape = false;
 };
 
 /// The digests of a workbook's tracked cells, as the slices that the passes at rest check gather them, kept while no
@@ -46,8 +48,10 @@ public:
     /// Counts the shapes of the formulas of up to that many more of the whole's cells.
     void count_shapes(std::size_t most);
 
-    /// Whether the whole's cells are counted, and no other of them has a formula of that shape.
-    bool is_only_of_shape(const std::optional<std::size_t>& shape) const;
+    /// Whether the whole's cells are counted, and no other of them has a formula of the shape of this one's.
+    bool is_only_of_shape(const KeptDigest& cell) const {
+        return whole_ && shapes_counted_ == gathered_.size() && cell.only_of_its_shape;
+    }
 
     /// A slice checked from `from`, up to `next`: the cells that it visited from there on, in order, and whether that
     /// reached the last tracked cell; then, where it went round to the start, those from the workbook's first cell.
@@ -68,7 +72,8 @@ private:
     std::vector<KeptDigest> gathered_;
     std::optional<CellId> resume_;
     bool whole_ = false;
-    /// How many formulas of each shape the first `shapes_counted_` cells of the whole have.
+    /// How many formulas of each shape the first `shapes_counted_` cells of the whole have, until all are counted and
+    /// each cell is told whether it is the only one of its shape.
     std::unordered_map<std::size_t, std::uint32_t> shapes_;
     std::size_t shapes_counted_ = 0;
 };

@@ -126,6 +126,7 @@ Slice slice_of_kept(const WorkbookRegistry& registry, DigestsAtRest& kept, const
     // passes have gone round again.
     kept.count_shapes(most_cells_checked_at_rest);
     Slice slice;
+    slice.digests.reserve(std::min(whole.size(), most_cells_checked_at_rest));
     const auto start =
         std::ranges::lower_bound(whole, first, {}, [](const KeptDigest& cell) { return cell.digest.cell; });
     const auto take_until_full = [&](auto cell, auto end) {
@@ -137,8 +138,8 @@ Slice slice_of_kept(const WorkbookRegistry& registry, DigestsAtRest& kept, const
             slice.take(*cell);
             CellDigest& taken = slice.digests.back();
             if (taken.shows_an_error) taken.label = registry.cells().label(taken.cell);
-            taken.checks_handle = !taken.handle || taken.shows_an_error || taken.shown_until_called ||
-                                  !kept.is_only_of_shape(cell->shape);
+            taken.checks_handle =
+                !taken.handle || taken.shows_an_error || taken.shown_until_called || !kept.is_only_of_shape(*cell);
         }
     };
     take_until_full(start, whole.end());
