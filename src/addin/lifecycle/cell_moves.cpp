@@ -52,7 +52,8 @@ Shift shift_of(const CellId& from, const CellId& to) {
 std::vector<Shift> ranked_shifts(std::span<const MovingCell> cells, std::span<const Candidate> candidates,
                                  std::span<const CellMove> found_by_handle,
                                  const std::unordered_map<std::string_view, std::vector<const Candidate*>>& by_shape) {
-    // Each pair of a cell and a place votes, so that the votes are counted in a table of their own order.
+    // Every pair of a cell and a place of its shape votes, up to tens of thousands of them: they are counted in a hash
+    // table, and ranked below.
     std::unordered_map<Shift, std::size_t, ShiftHash> votes;
     for (const CellMove& move : found_by_handle)
         votes[shift_of(move.from, move.to)] += 4;
