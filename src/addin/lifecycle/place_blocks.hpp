@@ -59,9 +59,7 @@ public:
     /// The cell lies in the block.
     const std::string* at(const CellId& cell) const {
         // An index outside the grid would read whatever the heap holds beside it.
-        ensure(cell.row >= area_.first_row && cell.row < area_.end_row && cell.column >= area_.first_column &&
-                   cell.column < area_.end_column,
-               "a block's texts are read for its own cells");
+        ensure(area_.holds(cell.row, cell.column), "a block's texts are read for its own cells");
         const automation::Value& element =
             grid_ ? grid_->at(cell.row - area_.first_row, cell.column - area_.first_column) : value_;
         return std::get_if<std::string>(&element);
@@ -106,17 +104,12 @@ struct UsedRangeTexts {
     std::vector<CellId> places_of_values;
     std::vector<BlockTexts> values;
 
-    bool holds(const CellId& cell) const {
-        return cell.row >= area.first_row && cell.row < area.end_row && cell.column >= area.first_column &&
-               cell.column < area.end_column;
-    }
+    bool holds(const CellId& cell) const { return area.holds(cell.row, cell.column); }
 
     /// What the place shows, where its value was read; null otherwise, and for a value that is no text.
     const std::string* value_at(const CellId& cell) const {
         for (const BlockTexts& block : values)
-            if (const CellArea& of = block.area(); cell.row >= of.first_row && cell.row < of.end_row &&
-                                                   cell.column >= of.first_column && cell.column < of.end_column)
-                return block.at(cell);
+            if (block.area().holds(cell.row, cell.column)) return block.at(cell);
         return nullptr;
     }
 

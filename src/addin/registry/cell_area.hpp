@@ -12,6 +12,10 @@ struct CellArea {
     std::int32_t end_row = std::numeric_limits<std::int32_t>::max();
     std::int32_t end_column = std::numeric_limits<std::int32_t>::max();
 
+    bool holds(std::int32_t row, std::int32_t column) const {
+        return row >= first_row && row < end_row && column >= first_column && column < end_column;
+    }
+
     friend bool operator==(const CellArea&, const CellArea&) = default;
 };
 
