@@ -4,39 +4,11 @@
 #include <string>
 
 #include "bench/books/swap_book.hpp"
+#include "bench/books/timer_passes.hpp"
 #include "bench/books/workbook_benchmark.hpp"
 
 namespace dravik::bench {
 namespace {
-
-/// What one pass of the add-in's timer costs Excel's main thread, with what it asks of the object model.
-struct PassCost {
-    double milliseconds;
-    double automation_calls;
-    double formulas_read;
-    double values_read;
-};
-
-PassCost cost_of_passes(Session& session, int passes) {
-    auto& state = session.excel().objects().state();
-    const std::uint64_t calls = state.automation_calls;
-    const std::uint64_t formulas = state.formulas_read;
-    const std::uint64_t values = state.values_read;
-    const auto start = std::chrono::steady_clock::now();
-    for (int pass = 0; pass < passes; ++pass)
-        session.excel().tick();
-    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    return {elapsed.count() / passes, static_cast<double>(state.automation_calls - calls) / passes,
-            static_cast<double>(state.formulas_read - formulas) / passes,
-            static_cast<double>(state.values_read - values) / passes};
-}
-
-void report_pass(const std::string& what, const PassCost& cost, std::optional<double> target_ms = std::nullopt) {
-    report(what, cost.milliseconds, "ms", target_ms);
-    report("  automation calls", cost.automation_calls, "calls");
-    report("  formulas read", cost.formulas_read, "cells");
-    report("  values read", cost.values_read, "cells");
-}
 
 /// Sheets S1, S2, ... of that many engine calls each, down column A, calculated.
 void fill_sheets(Session& session, int sheets, int rows) {
@@ -145,41 +117,6 @@ WORKBOOK_BENCHMARK(timer_pass_after_unheard_change) {
     session.run("events on\nexpect S5!A5000 = 42");
 }
 
-/// What the passes after a change cost, in manual mode so that what they have Excel calculate waits: the longest, and
-/// how many of them ask clearly more or less of Excel than a pass at rest does, which is how many the change takes to
-/// be followed: a pass that makes a share of the moves that rows made checks nothing at rest. Passes at rest differ a
-/// little: a slice that spans two sheets makes a few calls more.
-struct PassesCost {
-    PassCost longest;
-    int passes_following;
-};
-
-PassesCost cost_of_following(Session& session, int passes, const PassCost& at_rest) {
-    session.run("calculation manual");
-    PassesCost cost{{0, 0, 0, 0}, 0};
-    for (int pass = 0; pass < passes; ++pass) {
-        const PassCost one = cost_of_passes(session, 1);
-        if (one.milliseconds > cost.longest.milliseconds) cost.longest = one;
-        cost.passes_following += std::abs(one.formulas_read - at_rest.formulas_read) > 0.25 * at_rest.formulas_read ||
-                                 one.automation_calls > at_rest.automation_calls + 8;
-    }
-    return cost;
-}
-
-/// The passes that follow a change, and then Excel's calculation of all that they marked, in milliseconds.
-double report_following(Session& session, const std::string& what, const PassCost& at_rest) {
-    constexpr int passes = 12;
-    const PassesCost cost = cost_of_following(session, passes, at_rest);
-    report_pass(what + ", the longest of the passes after it", cost.longest, 20);
-    report(formatted("  passes of the {} after it that differ from one at rest", passes), cost.passes_following,
-           "passes");
-    const auto start = std::chrono::steady_clock::now();
-    session.run("calculation automatic");
-    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    report("  and Excel's calculation of what they marked", elapsed.count(), "ms");
-    return elapsed.count();
-}
-
 /// Sheets S1, S2, ... of that many definitions each, down column A, each naming its object in column B and showing
 /// its handle, calculated, and looked at by the timer.
 void fill_sheets_of_definitions(Session& session, int sheets, int rows) {
@@ -228,7 +165,8 @@ WORKBOOK_BENCHMARK(timer_pass_after_blotter_purged) {
     for (int line = 100; line >= 1; --line)
         purge += formatted("delete row {}\n", 30 * line + 1);
     session.run(purge + "end macro");
-    const double marked_ms = report_following(session, "a blotter of 4000 swaps purged of 100 lines unheard", at_rest);
+    const double marked_ms =
+        report_following(session, "a blotter of 4000 swaps purged of 100 lines unheard", at_rest).calculation_ms;
     const double delivered_ms = 1e3 * session.seconds("events on\ncalc");
     report("  and the engine's answers to what it calculated", delivered_ms, "ms");
     // No line reads a purged one, so nothing that moved has anything to calculate again.
@@ -275,7 +213,7 @@ WORKBOOK_BENCHMARK(timer_pass_after_row_deleted_among_failing_lines) {
     report_pass("a timer pass at rest, 600 lines of which 150 fail", at_rest, 5);
     session.run("macro\nevents off\ndelete row 300\nend macro");
     const double marked_ms =
-        report_following(session, "a row deleted unheard among 600 lines of which 150 fail", at_rest);
+        report_following(session, "a row deleted unheard among 600 lines of which 150 fail", at_rest).calculation_ms;
     const double delivered_ms = 1e3 * session.seconds("events on\ncalc");
     report("  and the engine's answers to what it calculated", delivered_ms, "ms");
     report("  both against the first calculation", (marked_ms + delivered_ms) / first_ms, "", 0.15);
