@@ -228,14 +228,37 @@ PlatformResult<std::optional<Fate>> fate_by_label(const CellDigest& cell, std::s
     return std::nullopt;
 }
 
+/// The fate of a cell that shows no handle and that the definitions around it leave open, where a formula of its shape
+/// stands where one of the two ways took it and not where the other did. None where both or neither show one, where a
+/// way is that of rows deleted, or where `formulas_left` reads are spent.
+PlatformResult<std::optional<Fate>> fate_by_formula(const CellDigest& cell, std::span<const std::optional<Fate>> ways,
+                                                    const ReadFormula& read_formula, std::size_t& formulas_left) {
+    if (!read_formula || cell.handle || ways.size() != 2) return std::nullopt;
+    std::optional<Fate> found;
+    for (const std::optional<Fate>& way : ways) {
+        if (!way || way->gone || formulas_left == 0) return std::nullopt;
+        --formulas_left;
+        CellId moved = cell.cell;
+        moved.row += way->rows;
+        if (moved.row < 0) continue;
+        DRAVIK_TRY(const bool there, read_formula(cell, moved));
+        if (!there) continue;
+        if (found) return std::nullopt;
+        found = way;
+    }
+    return found;
+}
+
 /// What became of each cell: a definition's fate, gone where its row was deleted, or that of the definitions of its
 /// row, or of those around it where they moved alike. None where that is open.
 PlatformResult<std::optional<std::vector<Fate>>> fates_of_cells(std::span<const CellDigest> cells,
                                                                 const Definitions& definitions,
                                                                 std::span<const DeletedRows> deleted,
-                                                                const ReadLabel& read_label) {
-    // Labels are read for a few cells that fail beside rows that came and went, not for a sheet's worth.
+                                                                const ReadLabel& read_label,
+                                                                const ReadFormula& read_formula) {
+    // Labels and formulas are read for a few cells beside rows that came and went, not for a sheet's worth.
     std::size_t labels_left = 64;
+    std::size_t formulas_left = 64;
     std::vector<Fate> fates(cells.size());
     std::vector<bool> known(cells.size());
     for (std::size_t definition = 0; definition < definitions.size(); ++definition) {
@@ -274,6 +297,9 @@ PlatformResult<std::optional<std::vector<Fate>>> fates_of_cells(std::span<const 
             const std::optional<Fate> ways[]{before ? definitions.fate(*before) : std::nullopt,
                                              after ? definitions.fate(*after) : std::nullopt};
             DRAVIK_TRY(fate, fate_by_label(cells[index], ways, read_label, labels_left));
+            if (!fate) {
+                DRAVIK_TRY(fate, fate_by_formula(cells[index], ways, read_formula, formulas_left));
+            }
         }
         if (!fate) return std::optional<std::vector<Fate>>();
         fates[index] = *fate;
@@ -284,7 +310,8 @@ PlatformResult<std::optional<std::vector<Fate>>> fates_of_cells(std::span<const 
 }  // namespace
 
 PlatformResult<std::optional<RowShifts>> find_row_shifts(std::span<const CellDigest> cells, const ReadShown& read,
-                                                         std::size_t most_reads, const ReadLabel& read_label) {
+                                                         std::size_t most_reads, const ReadLabel& read_label,
+                                                         const ReadFormula& read_formula) {
     Definitions definitions(cells, read, most_reads);
     if (definitions.size() == 0) return std::nullopt;
     const std::size_t last = definitions.size() - 1;
@@ -294,7 +321,8 @@ PlatformResult<std::optional<RowShifts>> find_row_shifts(std::span<const CellDig
     DRAVIK_TRY(std::optional<std::vector<DeletedRows>> deleted, settle_the_unseen(definitions));
     if (!deleted || definitions.out_of_reads() || definitions.inconsistent()) return std::nullopt;
     note_rows_deleted_between(definitions, *deleted);
-    DRAVIK_TRY(const std::optional<std::vector<Fate>> fates, fates_of_cells(cells, definitions, *deleted, read_label));
+    DRAVIK_TRY(const std::optional<std::vector<Fate>> fates,
+               fates_of_cells(cells, definitions, *deleted, read_label, read_formula));
     if (!fates) return std::nullopt;
 
     RowShifts shifts;

@@ -77,14 +77,29 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
         DRAVIK_TRY(const std::string shown, range.get_text("ID"));
         return shown == labels_.text_of(label);
     };
+    const ReadFormula read_formula = [&](const CellDigest& cell, const CellId& place) -> PlatformResult<bool> {
+        const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+        const std::optional<std::string> formula =
+            registry ? registry->cells().last_read_formula(cell.cell) : std::nullopt;
+        // Any formula may be one that is not known.
+        if (!formula) return false;
+        ++places_read;
+        const CellArea area{place.row, place.column, place.row + 1, place.column + 1};
+        DRAVIK_TRY(const AutomationObject range, worksheet->second.get_object("Range", {address_of(area)}));
+        DRAVIK_TRY(automation::Value formulas, read_formulas(range, r1c1, formula_properties_));
+        DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(formulas), area));
+        const std::string* shown = texts.at(place);
+        return shown && is_formula(*shown) && may_hold(formula, FormulaForms(std::vector<std::string>{*shown}));
+    };
     // Rows that came and went in many places take more reads of single places than reading the definitions' blocks
-    // whole, once, as a pass at rest reads them, where the budget has room for that: the next pass does, once this has
-    // spent what a pass may on the reads of single places.
+    // whole, once, as a pass at rest reads them, where the budget has room for that, or they are fewer than the sheet's
+    // used range, which following the sheet whole would read instead: the next pass does, once this has spent what a
+    // pass may on the reads of single places.
     std::optional<RowShifts> shifts;
     const bool in_many_places = following.shifts.in_many_places.erase(sheet) > 0;
     const bool called = !following.found_uncalled.contains(sheet);
     if (!in_many_places) {
-        DRAVIK_TRY(shifts, find_row_shifts(digests, read, most_places_read_for_shifts, read_label));
+        DRAVIK_TRY(shifts, find_row_shifts(digests, read, most_places_read_for_shifts, read_label, read_formula));
         if (!shifts && places_read >= most_places_read_for_shifts) {
             following.shifts.in_many_places.insert(sheet);
             return ShiftsTold::Later;
@@ -94,13 +109,16 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
         std::size_t cells = 0;
         for (const Block& block : blocks)
             cells += static_cast<std::size_t>(size_of(block.area));
-        if (cells + places_read > budget) {
+        const auto used = used_ranges_.find({entry.id, sheet});
+        const std::size_t whole = used == used_ranges_.end() ? 0 : static_cast<std::size_t>(size_of(used->second));
+        if (cells + places_read > std::max(budget, whole)) {
             budget -= std::min(budget, places_read);
             return ShiftsTold::Not;
         }
         DRAVIK_CHECK(read_blocks_whole(worksheet->second, sheet, blocks, read_whole));
         places_read += cells;
-        DRAVIK_TRY(shifts, find_row_shifts(digests, read, cells + most_places_read_for_shifts, read_label));
+        DRAVIK_TRY(shifts,
+                   find_row_shifts(digests, read, cells + most_places_read_for_shifts, read_label, read_formula));
     }
     budget -= std::min(budget, places_read);
     if (!shifts || !accounts_for_used_range(entry.id, digests, *shifts, following)) return ShiftsTold::Not;

@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,62 @@ TEST(RowShifts, LeaveOpenWhatTheHandlesDoNotTell) {
     for (const auto& [what, spacing, changes] : cases) {
         Desk desk(10'000, spacing, changes);
         EXPECT_FALSE(must(desk.find())) << what;
+    }
+}
+
+// A line that shows no handle and carries no label, between lines whose definitions moved apart, went where a formula
+// of its shape stands, where only one of the two ways shows one. Lines of one shape side by side, as a block filled
+// down, show one either way, and are left open.
+TEST(RowShifts, TellWhereALineWithoutAHandleWentByTheFormulaThere) {
+    constexpr std::int32_t rows = 100;
+    const std::vector<std::tuple<std::string, std::vector<std::int32_t>, RowChange, bool>> cases{
+        {"rows inserted below it", {50}, {51, 2}, true},
+        {"rows inserted above it", {50}, {50, 2}, true},
+        {"a row inserted between two", {50, 51}, {51, 1}, true},
+        {"a row inserted among three", {50, 51, 52}, {52, 1}, false},
+    };
+    for (const auto& [what, plain, change, told] : cases) {
+        // Each other line defines in column A and reads beside it; a plain line holds one formula in column A, all of
+        // one shape, and shows no handle.
+        std::vector<CellDigest> cells;
+        std::map<CellId, std::size_t> shown;
+        std::set<CellId> plain_shown;
+        std::map<CellId, CellId> truth;
+        for (std::int32_t row = 0; row < rows; ++row) {
+            const std::int32_t now = *row_after(row, {change});
+            const bool is_plain = std::ranges::find(plain, row) != plain.end();
+            const std::size_t handle = std::hash<std::string>()(std::to_string(row));
+            cells.push_back({{sheet, row, definitions_column}, 1, is_plain ? std::nullopt : std::optional(handle)});
+            truth.emplace(CellId{sheet, row, definitions_column}, CellId{sheet, now, definitions_column});
+            if (is_plain) {
+                plain_shown.insert({sheet, now, definitions_column});
+                continue;
+            }
+            shown.emplace(CellId{sheet, now, definitions_column}, handle);
+            cells.push_back({{sheet, row, readers_column}, 1, std::nullopt});
+            truth.emplace(CellId{sheet, row, readers_column}, CellId{sheet, now, readers_column});
+        }
+        std::size_t formulas_read = 0;
+        const std::optional<RowShifts> shifts = must(find_row_shifts(
+            cells,
+            [&](const CellId& place) -> PlatformResult<std::optional<std::size_t>> {
+                const auto at = shown.find(place);
+                return at == shown.end() ? std::nullopt : std::optional(at->second);
+            },
+            256, {},
+            [&](const CellDigest& cell, const CellId& place) -> PlatformResult<bool> {
+                ++formulas_read;
+                EXPECT_FALSE(cell.handle) << what;
+                return plain_shown.contains(place);
+            }));
+        ASSERT_EQ(shifts.has_value(), told) << what;
+        EXPECT_GT(formulas_read, 0U) << what;
+        if (!shifts) continue;
+        std::vector<CellMove> expected;
+        for (const auto& [from, to] : truth)
+            if (from != to) expected.push_back({from, to});
+        EXPECT_TRUE(same_moves(shifts->moves, expected)) << what;
+        EXPECT_TRUE(shifts->gone.empty()) << what;
     }
 }
 
