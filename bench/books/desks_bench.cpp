@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -98,8 +99,9 @@ private:
     std::vector<Line> kinds_;
 };
 
-/// What a history's passes cost, those that follow the change and those after the calculation that they asked for,
-/// and what they had Excel calculate with the engine's answers to it.
+/// What a history's passes cost: the longest that the timer held Excel from its change to the next, the passes that
+/// Excel gives as a calculation begins and ends included, and what they had Excel calculate with the engine's answers
+/// to it.
 struct HistoryCost {
     double longest_pass_ms = 0;
     double calculation_ms = 0;
@@ -112,11 +114,8 @@ HistoryCost follow(Session& session, const std::string& what, const PassCost& at
     report("  and the engine's answers to what it calculated", delivered_ms, "ms");
     report("  both against the first calculation", (following.calculation_ms + delivered_ms) / first_ms, "");
     // What was calculated was heard, and the passes after it come to rest.
-    PassCost after{0, 0, 0, 0};
-    for (int pass = 0; pass < 20; ++pass)
-        if (const PassCost one = cost_of_passes(session, 1); one.milliseconds > after.milliseconds) after = one;
-    report_pass("  the longest of the 20 passes after the calculation", after, 20);
-    return {std::max(following.longest.milliseconds, after.milliseconds), following.calculation_ms + delivered_ms};
+    session.run("timer 20");
+    return {0, following.calculation_ms + delivered_ms};
 }
 
 /// Plays the histories on a desk of that many lines, each with events off and then followed by the timer's passes.
@@ -129,28 +128,33 @@ void play_histories(int lines, std::uint64_t seed) {
     session.run("timer 20");
     PassCost at_rest = cost_of_passes(session, 10);
     report_pass("  a timer pass at rest", at_rest, 5);
-    std::vector<HistoryCost> costs;
-    const auto next = [&](const std::string& what) {
-        costs.push_back(follow(session, what, at_rest, first_ms));
-        at_rest = cost_of_passes(session, 10);
-    };
     // The value of a line that a history moves, as the desk at rest shows it, is what its new place shows after.
     double value = 0;
     const auto remember_value = [&](int row) {
         value = std::get<double>(session.excel().value(formatted("C{}", row)));
     };
     const auto expect_value = [&](int row) { session.run(formatted("expect C{} = {} within 1e-9", row, value)); };
+    std::vector<HistoryCost> costs;
+    const auto play = [&](const std::string& what, const std::string& change, const std::function<void()>& check) {
+        session.excel().longest_timer_message = {};
+        session.run(change);
+        HistoryCost cost = follow(session, what, at_rest, first_ms);
+        check();
+        cost.longest_pass_ms = session.excel().longest_timer_message.count();
+        report("  the longest pass of all, wherever Excel gave it", cost.longest_pass_ms, "ms", 20);
+        costs.push_back(cost);
+        at_rest = cost_of_passes(session, 10);
+    };
 
     // A line moved whole below the desk, and the reference style switched, in manual mode.
     int moved = desk.swap_from(desk.rows() / 2);
     const int below = desk.rows() + 3;
     remember_value(moved);
-    session.run(formatted("calculation manual\nevents off\nmove {0}:{0} to A{1}\nstyle R1C1", moved, below));
     desk.move_row(moved, below);
-    next("a line moved whole and R1C1 style, in manual mode");
-    expect_value(below);
-    session.run("events off\nstyle A1");
-    next("back to A1 style");
+    play("a line moved whole and R1C1 style, in manual mode",
+         formatted("calculation manual\nevents off\nmove {0}:{0} to A{1}\nstyle R1C1", moved, below),
+         [&] { expect_value(below); });
+    play("back to A1 style", "events off\nstyle A1", [] {});
 
     // 200 lines sorted the other way round by moves, through rows below the desk.
     const int sorted = desk.rows() / 4;
@@ -165,40 +169,40 @@ void play_histories(int lines, std::uint64_t seed) {
         sort += formatted("move {0}:{0} to A{1}\n", spare + line, sorted + sorted_lines - 1 - line);
         desk.move_row(spare + line, sorted + sorted_lines - 1 - line);
     }
-    session.run(sort + "end macro");
-    next(formatted("{} lines sorted by moves", sorted_lines));
-    expect_value(2 * sorted + sorted_lines - 1 - moved);
+    play(formatted("{} lines sorted by moves", sorted_lines), sort + "end macro",
+         [&] { expect_value(2 * sorted + sorted_lines - 1 - moved); });
 
     // Formulas hidden on the first 3,782 rows, and the sheet protected: Excel shows no formula of theirs.
     const int hidden = std::min(3'782, desk.rows());
-    session.run(formatted("events off\nhide formulas A1:F{}\nprotect sheet", hidden));
-    next(formatted("formulas hidden on {} rows and the sheet protected", hidden));
+    play(formatted("formulas hidden on {} rows and the sheet protected", hidden),
+         formatted("events off\nhide formulas A1:F{}\nprotect sheet", hidden), [] {});
 
     // Rows inserted in three areas at once.
     const int areas[] = {desk.rows() / 5, desk.rows() / 2, 4 * desk.rows() / 5};
     moved = desk.swap_from(areas[2] + 1);
     remember_value(moved);
-    session.run(formatted("unprotect sheet\nevents off\ninsert rows {0}:{1},{2},{3}:{4}", areas[0], areas[0] + 1,
-                          areas[1], areas[2], areas[2] + 2));
     desk.insert_rows(areas[2], 3);
     desk.insert_rows(areas[1], 1);
     desk.insert_rows(areas[0], 2);
     moved += 6;
-    next("rows inserted in three areas");
-    expect_value(moved);
+    play("rows inserted in three areas",
+         formatted("unprotect sheet\nevents off\ninsert rows {0}:{1},{2},{3}:{4}", areas[0], areas[0] + 1, areas[1],
+                   areas[2], areas[2] + 2),
+         [&] { expect_value(moved); });
 
     // A third of the lines cleared, at most 3,650 of them, and the workbook reopened.
     const int cleared = std::min(3'650, desk.rows() / 3);
     const int first_cleared = desk.rows() / 3;
     moved = desk.swap_from(first_cleared + cleared);
     remember_value(moved);
-    session.run(
-        formatted("macro\nevents off\nclear A{}:F{}\nend macro\nreopen", first_cleared, first_cleared + cleared - 1));
     for (int row = first_cleared; row < first_cleared + cleared; ++row)
         desk.clear_row(row);
-    next(formatted("{} lines cleared and the workbook reopened", cleared));
-    expect_value(moved);
-    session.run(formatted("expect A{} empty", first_cleared));
+    play(formatted("{} lines cleared and the workbook reopened", cleared),
+         formatted("macro\nevents off\nclear A{}:F{}\nend macro\nreopen", first_cleared, first_cleared + cleared - 1),
+         [&] {
+             expect_value(moved);
+             session.run(formatted("expect A{} empty", first_cleared));
+         });
 
     const auto longest = std::max_element(
         costs.begin(), costs.end(), [](const auto& a, const auto& b) { return a.longest_pass_ms < b.longest_pass_ms; });

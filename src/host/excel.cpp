@@ -1,5 +1,7 @@
 #include "host/excel.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <set>
 #include <utility>
 
@@ -92,7 +94,10 @@ Operand Excel::subscribe(std::span<const Operand> arguments) {
 void Excel::tick() {
     if (runs_macro_) return;
     const Callbacks::Scope scope(callbacks_, {Kind::Message});
+    const auto start = std::chrono::steady_clock::now();
     desktop_->tick();
+    longest_timer_message = std::max(
+        longest_timer_message, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start));
 }
 
 void Excel::raise(Event event, const std::vector<automation::Value>& arguments) {

@@ -144,6 +144,10 @@ public:
 
     MoveOrder move_order = MoveOrder::CutFirst;
 
+    /// The longest that the add-in's timer has held Excel at one message, wherever Excel gave it one: a benchmark's to
+    /// read and clear.
+    std::chrono::duration<double, std::milli> longest_timer_message{};
+
     /// Called every so often during a calculation, with the time that it has taken.
     std::function<void(std::chrono::duration<double>)> on_progress;
 

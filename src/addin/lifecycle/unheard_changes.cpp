@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -91,6 +92,23 @@ bool moves_tell_every_cell(std::span<const MovingCell> moving, std::span<const C
         moved.insert(move.from);
     return std::ranges::all_of(moving,
                                [&](const MovingCell& cell) { return !has_left(cell) || moved.contains(cell.cell); });
+}
+
+/// A cell that moved shows its formula at its new place as Excel rewrote it, which the passes at rest compare the place
+/// with from then on, and the browser shows: a place that shows no formula of ours holds an edit, which they find.
+void accept_moved_formulas(ObjectRegistry& registries, const WorkbookRegistry& registry,
+                           std::span<const CellMove> moves, std::span<const Candidate> candidates) {
+    std::unordered_map<CellId, const std::string*> shown;
+    shown.reserve(candidates.size());
+    for (const Candidate& candidate : candidates)
+        shown.emplace(candidate.place, &candidate.text);
+    for (const CellMove& move : moves) {
+        const auto text = shown.find(move.to);
+        if (text == shown.end() || !registry.cells().tracks(move.to) || !is_formula(*text->second) ||
+            !may_call_ours(*text->second) || registry.cells().present_formula(move.to) == *text->second)
+            continue;
+        registries.note_formula_shown(move.to, *text->second);
+    }
 }
 
 /// The tracked cells that a pass at rest checks, taken in order from a cell on. Each pass goes on where the last
@@ -552,6 +570,7 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     Moved moved = registry ? move_cells(*registry, moves, moves.size(), moving, candidates,
                                         sheets_whose_lines_may_have_changed(sheets), !elsewhere.empty(), uncalled)
                            : Moved();
+    if (registry) accept_moved_formulas(workbooks_.registries(), *registry, moves, candidates);
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone.
     for (const auto& [cell, shown] : rewritten)

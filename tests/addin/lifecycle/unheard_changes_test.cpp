@@ -282,6 +282,38 @@ TEST_F(Following, FollowsASheetWholeWhereItsUsedRangeGrewMoreThanTheRowsInserted
     EXPECT_FALSE(registry->cells().tracks(cut));
 }
 
+// A line that a macro cuts and pastes onto rows of its own takes its formulas with it, as Excel rewrote their
+// references: the pass that follows the sheet whole takes each as its cell's, in either reference style, so that the
+// passes after find the sheet at rest. Before, the reader of the line, which shows no handle, seemed edited at its
+// new place, and the sheet was followed whole again.
+TEST_F(Following, TakesTheFormulasOfALineMovedUnheardAsItsNewPlaceShowsThem) {
+    for (const bool r1c1 : {false, true}) {
+        SCOPED_TRACE(r1c1 ? "R1C1" : "A1");
+        for (int row = 1; row <= 4; ++row) {
+            must(excel.enter(formatted("A{}", row), formatted("VJ.NOTE(\"n{}\", {})", row, row)));
+            must(excel.enter(formatted("B{}", row), formatted("VJ.READ(A{})", row)));
+        }
+        const WorkbookRegistry* registry = calculate_at_rest();
+        ASSERT_NE(registry, nullptr);
+        excel.set_calculation(host::Calculation::Manual);
+        excel.enable_events(false);
+        if (r1c1) excel.workbooks().reference_style = host::ReferenceStyle::R1C1;
+        must(excel.move(excel.sheet(), host::Area::of({1, 0}, 1, 2), host::Position{9, 0}));
+        excel.tick();
+        const CellId reader{excel.sheet().id, 9, 1};
+        ASSERT_TRUE(registry->cells().tracks(reader));
+        EXPECT_EQ(registry->cells().present_formula(reader), r1c1 ? "=VJ.READ(RC[-1])" : "=VJ.READ(A10)");
+        const std::uint64_t at_rest = cells_read_by_a_pass();
+        for (int pass = 0; pass < 3; ++pass)
+            EXPECT_EQ(cells_read_by_a_pass(), at_rest) << "pass " << pass;
+        excel.workbooks().reference_style = host::ReferenceStyle::A1;
+        excel.enable_events(true);
+        excel.set_calculation(host::Calculation::Automatic);
+        must(excel.clear("A1:B10"));
+        calculate();
+    }
+}
+
 // A definition that stays where it is, but reads a line that rows deleted by a macro moved, shows its own handle beside
 // its formula as Excel rewrote it, where the definitions below have moved up: the passes take that text as its
 // formula, and follow nothing more.
