@@ -76,11 +76,54 @@ std::set<SheetId> sheets_whose_lines_may_have_changed(const std::map<SheetId, Un
     return lines_changed;
 }
 
-/// Whether the moves account for every cell that left its place, all moved alike. A place that shows the formula that
-/// its cell had is taken for that cell, but where another cell of the same formula, beside it as in a filled block,
-/// has moved there, the one that it was is left with nowhere to go, or goes another way: only a call made afresh then
-/// tells which cell is where.
-bool moves_tell_every_cell(std::span<const MovingCell> moving, std::span<const CellMove> moves) {
+/// Whether a cell that stayed may be another that the moves' way brought there from a cell of the same shape that
+/// stayed too, in a line that cells moving that way left: a column inserted takes every cell of a column across, and
+/// where a macro has written the column's old formulas again, the place beside shows the other's formula as Excel
+/// rewrote it, which may read as this one's, as a place never tells two cells apart.
+bool may_stand_for_another(const WorkbookRegistry& registry, std::span<const CellMove> moves,
+                           const std::unordered_set<CellId>& moved) {
+    const CellMove& way = moves.front();
+    if (way.from.sheet != way.to.sheet) return false;
+    const std::int32_t rows = way.to.row - way.from.row;
+    const std::int32_t columns = way.to.column - way.from.column;
+    std::unordered_set<std::int32_t> rows_left;
+    std::unordered_set<std::int32_t> columns_left;
+    for (const CellMove& move : moves) {
+        rows_left.insert(move.from.row);
+        columns_left.insert(move.from.column);
+    }
+    const auto in_a_line_left = [&](const CellId& cell) {
+        return (rows != 0 && rows_left.contains(cell.row)) || (columns != 0 && columns_left.contains(cell.column));
+    };
+    const auto shape_of = [&](const CellId& cell) {
+        std::optional<std::size_t> shape;
+        registry.cells().visit_from(cell, [&](const CellId& tracked_cell, const TrackedCell& tracked) {
+            if (tracked_cell == cell) shape = tracked.digests.shape;
+            return false;
+        });
+        return shape;
+    };
+    // The cells that stayed in those lines are few beside the sheet's.
+    const SheetId sheet = way.from.sheet;
+    std::vector<std::pair<CellId, std::size_t>> stayed;
+    registry.cells().visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
+        if (cell.sheet != sheet) return false;
+        if (tracked.digests.shape && in_a_line_left(cell) && !moved.contains(cell))
+            stayed.emplace_back(cell, *tracked.digests.shape);
+        return true;
+    });
+    return std::ranges::any_of(stayed, [&](const auto& cell) {
+        const CellId beside{sheet, cell.first.row + rows, cell.first.column + columns};
+        return !moved.contains(beside) && shape_of(beside) == cell.second;
+    });
+}
+
+/// Whether the moves account for every cell that left its place, all moved alike, and leave no cell that stayed
+/// standing for another. A place that shows the formula that its cell had is taken for that cell, but where another
+/// cell of the same formula, beside it as in a filled block, has moved there, the one that it was is left with nowhere
+/// to go, or goes another way: only a call made afresh then tells which cell is where.
+bool moves_tell_every_cell(const WorkbookRegistry& registry, std::span<const MovingCell> moving,
+                           std::span<const CellMove> moves) {
     const auto shift = [](const CellMove& move) {
         return std::tuple(move.from.sheet, move.to.sheet, move.to.row - move.from.row,
                           move.to.column - move.from.column);
@@ -91,7 +134,8 @@ bool moves_tell_every_cell(std::span<const MovingCell> moving, std::span<const C
     for (const CellMove& move : moves)
         moved.insert(move.from);
     return std::ranges::all_of(moving,
-                               [&](const MovingCell& cell) { return !has_left(cell) || moved.contains(cell.cell); });
+                               [&](const MovingCell& cell) { return !has_left(cell) || moved.contains(cell.cell); }) &&
+           (moves.empty() || !may_stand_for_another(registry, moves, moved));
 }
 
 /// A cell that moved shows its formula at its new place as Excel rewrote it, which the passes at rest compare the place
@@ -566,7 +610,9 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     const std::vector<CellMove> moves = find_moves(moving, candidates);
     WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
     const std::set<SheetId> uncalled =
-        moves_tell_every_cell(moving, moves) ? following.found_uncalled : std::set<SheetId>();
+        registry && !following.found_uncalled.empty() && moves_tell_every_cell(*registry, moving, moves)
+            ? following.found_uncalled
+            : std::set<SheetId>();
     Moved moved = registry ? move_cells(*registry, moves, moves.size(), moving, candidates,
                                         sheets_whose_lines_may_have_changed(sheets), !elsewhere.empty(), uncalled)
                            : Moved();
