@@ -202,8 +202,7 @@ Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, st
     // Only a call made afresh tells what a cell holds where another has come to its place, or where lines came and
     // went beside it: a cell that others' moving brought to where another cell was calculated with the same formula,
     // and the cells of ours that no tracked cell holds, since they show what they were calculated with elsewhere.
-    // Where lines came and went, any cell may stand beside where another was calculated; elsewhere the moves tell
-    // which places took another cell than they held.
+    // Where lines came and went, any cell of the sheet may be such; elsewhere the moves tell which places took another.
     for (const CellMove& move : moves) {
         if (uncalled.contains(move.from.sheet) && uncalled.contains(move.to.sheet)) continue;
         if (lines_changed.contains(move.from.sheet) || lines_changed.contains(move.to.sheet))

@@ -48,6 +48,36 @@ PlatformResult<> read_blocks_whole(const AutomationObject& worksheet, SheetId sh
     return {};
 }
 
+std::size_t cells_in(std::span<const Block> blocks) {
+    std::size_t cells = 0;
+    for (const Block& block : blocks)
+        cells += static_cast<std::size_t>(size_of(block.area));
+    return cells;
+}
+
+/// The cells of the sheet's used range as last seen, 0 where it is not known.
+std::size_t cells_of_used_range(const UsedRanges& used_ranges, WorkbookId workbook, SheetId sheet) {
+    const auto used = used_ranges.find({workbook, sheet});
+    return used == used_ranges.end() ? 0 : static_cast<std::size_t>(size_of(used->second));
+}
+
+/// The range of the one place.
+PlatformResult<AutomationObject> range_at(const AutomationObject& worksheet, const CellId& place) {
+    return worksheet.get_object("Range", {address_of({place.row, place.column, place.row + 1, place.column + 1})});
+}
+
+/// Whether the place shows a formula of the shape of `formula`, as Excel rewrites a formula's references.
+PlatformResult<bool> shows_formula_of_shape(const AutomationObject& worksheet, const CellId& place,
+                                            const std::string& formula, bool r1c1,
+                                            KnownFormulaProperties& formula_properties) {
+    DRAVIK_TRY(const AutomationObject range, range_at(worksheet, place));
+    DRAVIK_TRY(automation::Value formulas, read_formulas(range, r1c1, formula_properties));
+    DRAVIK_TRY(const BlockTexts texts,
+               BlockTexts::of(std::move(formulas), {place.row, place.column, place.row + 1, place.column + 1}));
+    const std::string* shown = texts.at(place);
+    return shown && is_formula(*shown) && may_hold(formula, FormulaForms(std::vector<std::string>{*shown}));
+}
+
 }  // namespace
 
 PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
@@ -62,18 +92,14 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
     const ReadShown read = [&](const CellId& place) -> PlatformResult<std::optional<std::size_t>> {
         if (const auto known = read_whole.find(place); known != read_whole.end()) return known->second;
         ++places_read;
-        DRAVIK_TRY(const AutomationObject range,
-                   worksheet->second.get_object(
-                       "Range", {address_of({place.row, place.column, place.row + 1, place.column + 1})}));
+        DRAVIK_TRY(const AutomationObject range, range_at(worksheet->second, place));
         DRAVIK_TRY(const automation::Value shown, range.get("Value2"));
         const auto* text = std::get_if<std::string>(&shown);
         return text ? std::optional(text_digest(*text)) : std::nullopt;
     };
     const ReadLabel read_label = [&](const CellId& place, std::uint64_t label) -> PlatformResult<bool> {
         ++places_read;
-        DRAVIK_TRY(const AutomationObject range,
-                   worksheet->second.get_object(
-                       "Range", {address_of({place.row, place.column, place.row + 1, place.column + 1})}));
+        DRAVIK_TRY(const AutomationObject range, range_at(worksheet->second, place));
         DRAVIK_TRY(const std::string shown, range.get_text("ID"));
         return shown == labels_.text_of(label);
     };
@@ -84,20 +110,13 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
         // Any formula may be one that is not known.
         if (!formula) return false;
         ++places_read;
-        const CellArea area{place.row, place.column, place.row + 1, place.column + 1};
-        DRAVIK_TRY(const AutomationObject range, worksheet->second.get_object("Range", {address_of(area)}));
-        DRAVIK_TRY(automation::Value formulas, read_formulas(range, r1c1, formula_properties_));
-        DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(formulas), area));
-        const std::string* shown = texts.at(place);
-        return shown && is_formula(*shown) && may_hold(formula, FormulaForms(std::vector<std::string>{*shown}));
+        return shows_formula_of_shape(worksheet->second, place, *formula, r1c1, formula_properties_);
     };
     // Rows that came and went in many places take more reads of single places than reading the definitions' blocks
-    // whole, once, as a pass at rest reads them, where the budget has room for that, or they are fewer than the sheet's
-    // used range, which following the sheet whole would read instead: the next pass does, once this has spent what a
-    // pass may on the reads of single places.
+    // whole, once, as a pass at rest reads them, where the budget, or the sheet's used range, which following the
+    // sheet whole would read, has room for them: the next pass does, once this has spent a pass's single reads.
     std::optional<RowShifts> shifts;
     const bool in_many_places = following.shifts.in_many_places.erase(sheet) > 0;
-    const bool called = !following.found_uncalled.contains(sheet);
     if (!in_many_places) {
         DRAVIK_TRY(shifts, find_row_shifts(digests, read, most_places_read_for_shifts, read_label, read_formula));
         if (!shifts && places_read >= most_places_read_for_shifts) {
@@ -106,12 +125,8 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
         }
     } else {
         const std::vector<Block> blocks = blocks_of_definitions(digests);
-        std::size_t cells = 0;
-        for (const Block& block : blocks)
-            cells += static_cast<std::size_t>(size_of(block.area));
-        const auto used = used_ranges_.find({entry.id, sheet});
-        const std::size_t whole = used == used_ranges_.end() ? 0 : static_cast<std::size_t>(size_of(used->second));
-        if (cells + places_read > std::max(budget, whole)) {
+        const std::size_t cells = cells_in(blocks);
+        if (cells + places_read > std::max(budget, cells_of_used_range(used_ranges_, entry.id, sheet))) {
             budget -= std::min(budget, places_read);
             return ShiftsTold::Not;
         }
@@ -122,6 +137,7 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
     }
     budget -= std::min(budget, places_read);
     if (!shifts || !accounts_for_used_range(entry.id, digests, *shifts, following)) return ShiftsTold::Not;
+    const bool called = !following.found_uncalled.contains(sheet);
     return start_moves(entry, worksheets, sheet, *std::move(shifts), in_many_places, called, following, budget, r1c1);
 }
 

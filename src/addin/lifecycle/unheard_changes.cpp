@@ -146,6 +146,30 @@ bool moves_tell_every_cell(std::span<const MovingCell> moving, std::span<const C
                                [&](const MovingCell& cell) { return !has_left(cell) || moved.contains(cell.cell); });
 }
 
+/// Makes the moves found on the followed sheets, and tells what they leave Excel to calculate: none of the moved cells
+/// on the sheets found uncalled where the moves tell every cell, and else the places that cells moved to and the cells
+/// that may each be another, or the whole of a sheet whose lines came and went.
+Moved make_moves(WorkbookRegistry& registry, std::span<const CellMove> moves, std::span<const MovingCell> moving,
+                 std::span<const Candidate> candidates, const std::map<SheetId, Unsettling>& sheets,
+                 const Following& following, bool search_elsewhere) {
+    std::unordered_set<CellId> moved_from;
+    for (const CellMove& move : moves)
+        moved_from.insert(move.from);
+    const std::vector<CellId> standing = cells_that_may_stand_for_others(registry, moves, moved_from);
+    const std::set<SheetId> uncalled = standing.empty() && moves_tell_every_cell(moving, moves, moved_from)
+                                           ? following.found_uncalled
+                                           : std::set<SheetId>();
+    // A sheet whose rows' moves were found no longer to hold had its lines come and go too.
+    std::set<SheetId> lines_changed = sheets_whose_lines_may_have_changed(sheets);
+    for (const SheetId sheet : std::views::keys(sheets))
+        if (following.shifts.followed_whole.contains(sheet)) lines_changed.insert(sheet);
+    Moved moved =
+        move_cells(registry, moves, moves.size(), moving, candidates, lines_changed, search_elsewhere, uncalled);
+    std::ranges::copy_if(standing, std::back_inserter(moved.cells_to_recalculate),
+                         [&](const CellId& cell) { return !moved.sheets_to_recalculate.contains(cell.sheet); });
+    return moved;
+}
+
 /// A cell that moved shows its formula at its new place as Excel rewrote it, which the passes at rest compare the place
 /// with from then on, and the browser shows: a place that shows no formula of ours holds an edit, which they find.
 void accept_moved_formulas(ObjectRegistry& registries, const WorkbookRegistry& registry,
@@ -618,29 +642,13 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     const std::set<SheetId> elsewhere = sheets_not_followed(worksheets, sheets);
     const std::vector<CellMove> moves = find_moves(moving, candidates);
     WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-    std::unordered_set<CellId> moved_from;
-    for (const CellMove& move : moves)
-        moved_from.insert(move.from);
-    const std::vector<CellId> standing =
-        registry ? cells_that_may_stand_for_others(*registry, moves, moved_from) : std::vector<CellId>();
-    const std::set<SheetId> uncalled = standing.empty() && moves_tell_every_cell(moving, moves, moved_from)
-                                           ? following.found_uncalled
-                                           : std::set<SheetId>();
-    // A sheet whose rows' moves were found to hold no longer had its lines come and go too.
-    std::set<SheetId> lines_changed = sheets_whose_lines_may_have_changed(sheets);
-    for (const SheetId sheet : std::views::keys(sheets))
-        if (following.shifts.followed_whole.contains(sheet)) lines_changed.insert(sheet);
-    Moved moved = registry ? move_cells(*registry, moves, moves.size(), moving, candidates, lines_changed,
-                                        !elsewhere.empty(), uncalled)
-                           : Moved();
+    Moved moved =
+        registry ? make_moves(*registry, moves, moving, candidates, sheets, following, !elsewhere.empty()) : Moved();
     if (registry) accept_moved_formulas(workbooks_.registries(), *registry, moves, candidates);
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone.
     for (const auto& [cell, shown] : rewritten)
         if (registry_tracking(entry.id, cell)) accept_formula(cell, shown);
-    // The cells that may each be another are called afresh, wherever their sheets are not calculated whole.
-    std::ranges::copy_if(standing, std::back_inserter(moved.cells_to_recalculate),
-                         [&](const CellId& cell) { return !moved.sheets_to_recalculate.contains(cell.sheet); });
     recalculate_with_failing(entry.id, worksheets, std::move(shifted), moved.sheets_to_recalculate,
                              std::move(moved.cells_to_recalculate));
     return cells_read;
