@@ -99,23 +99,15 @@ private:
     std::vector<Line> kinds_;
 };
 
-/// What a history's passes cost: the longest that the timer held Excel from its change to the next, the passes that
-/// Excel gives as a calculation begins and ends included, and what they had Excel calculate with the engine's answers
-/// to it.
-struct HistoryCost {
-    double longest_pass_ms = 0;
-    double calculation_ms = 0;
-};
-
-HistoryCost follow(Session& session, const std::string& what, const PassCost& at_rest, double first_ms) {
+/// Follows a change: the passes in manual mode, then Excel's calculation of what they marked and the engine's answers
+/// to it, against the desk's first calculation, and then the passes at rest after it.
+void follow(Session& session, const std::string& what, const PassCost& at_rest, double first_ms) {
     // A change of many rows takes a few dozen passes to follow, each moving a share of the cells.
     const Following following = report_following(session, what, at_rest, 40);
     const double delivered_ms = 1e3 * session.seconds("events on\ncalc");
     report("  and the engine's answers to what it calculated", delivered_ms, "ms");
     report("  both against the first calculation", (following.calculation_ms + delivered_ms) / first_ms, "");
-    // What was calculated was heard, and the passes after it come to rest.
     session.run("timer 20");
-    return {0, following.calculation_ms + delivered_ms};
 }
 
 /// Plays the histories on a desk of that many lines, each with events off and then followed by the timer's passes.
@@ -134,15 +126,17 @@ void play_histories(int lines, std::uint64_t seed) {
         value = std::get<double>(session.excel().value(formatted("C{}", row)));
     };
     const auto expect_value = [&](int row) { session.run(formatted("expect C{} = {} within 1e-9", row, value)); };
-    std::vector<HistoryCost> costs;
+    // A history's longest pass is the longest that the timer held Excel from its change to the next, the passes that
+    // Excel gives as a calculation begins and ends included.
+    double longest_ms = 0;
     const auto play = [&](const std::string& what, const std::string& change, const std::function<void()>& check) {
         session.excel().longest_timer_message = {};
         session.run(change);
-        HistoryCost cost = follow(session, what, at_rest, first_ms);
+        follow(session, what, at_rest, first_ms);
         check();
-        cost.longest_pass_ms = session.excel().longest_timer_message.count();
-        report("  the longest pass of all, wherever Excel gave it", cost.longest_pass_ms, "ms", 20);
-        costs.push_back(cost);
+        const double history_ms = session.excel().longest_timer_message.count();
+        report("  the longest pass of all, wherever Excel gave it", history_ms, "ms", 20);
+        longest_ms = std::max(longest_ms, history_ms);
         at_rest = cost_of_passes(session, 10);
     };
 
@@ -204,9 +198,7 @@ void play_histories(int lines, std::uint64_t seed) {
              session.run(formatted("expect A{} empty", first_cleared));
          });
 
-    const auto longest = std::max_element(
-        costs.begin(), costs.end(), [](const auto& a, const auto& b) { return a.longest_pass_ms < b.longest_pass_ms; });
-    report("the longest pass of these histories", longest->longest_pass_ms, "ms", 20);
+    report("the longest pass of these histories", longest_ms, "ms", 20);
 }
 
 // Random desks of 3,000 to 30,000 tracked cells, each through a history of changes that Excel does not tell of: a
