@@ -202,14 +202,9 @@ Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, st
     // Only a call made afresh tells what a cell holds where another has come to its place, or where lines came and
     // went beside it: a cell that others' moving brought to where another cell was calculated with the same formula,
     // and the cells of ours that no tracked cell holds, since they show what they were calculated with elsewhere.
-    // Where lines came and went, any cell of the sheet may be such; elsewhere the moves tell which places took another.
-    for (const CellMove& move : moves) {
-        if (uncalled.contains(move.from.sheet) && uncalled.contains(move.to.sheet)) continue;
-        if (lines_changed.contains(move.from.sheet) || lines_changed.contains(move.to.sheet))
+    for (const CellMove& move : moves)
+        if (!uncalled.contains(move.from.sheet) || !uncalled.contains(move.to.sheet))
             moved.sheets_to_recalculate.insert({move.from.sheet, move.to.sheet});
-        else
-            moved.cells_to_recalculate.push_back(move.to);
-    }
     std::vector<CellId> forgotten;
     for (const MovingCell& cell : cells) {
         if (moved_from.contains(cell.cell)) continue;
@@ -244,9 +239,8 @@ Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, st
     // The places that show a formula of ours and that no tracked cell holds, where their sheets are not calculated
     // whole anyway.
     for (const Candidate& candidate : candidates)
-        if (!registry.cells().tracks(candidate.place)) moved.cells_to_recalculate.push_back(candidate.place);
-    std::erase_if(moved.cells_to_recalculate,
-                  [&](const CellId& cell) { return moved.sheets_to_recalculate.contains(cell.sheet); });
+        if (!registry.cells().tracks(candidate.place) && !moved.sheets_to_recalculate.contains(candidate.place.sheet))
+            moved.cells_to_recalculate.push_back(candidate.place);
     return moved;
 }
 

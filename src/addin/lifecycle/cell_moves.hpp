@@ -79,11 +79,10 @@ struct Moved {
 
 /// Moves the cells as found, forgets the gone ones that went nowhere, unless they are to be sought elsewhere, and
 /// tells what may now hold another cell than the add-in took it for, for Excel to calculate again. A gone cell of one
-/// of the sheets whose lines may have come and gone, `lines_changed`, has its sheet calculated again, and so do those
-/// sheets where cells moved from or to them, and elsewhere the places that the cells moved to, but on the `uncalled`,
-/// where no cell can have called since they moved: elsewhere a call may have been taken for the cell that the registry
-/// took its place for. On those, each cell keeps its jobs, answers and names, and Excel itself calculates what the
-/// change touched, such as a reader of a deleted cell.
+/// of the sheets whose lines may have come and gone, `lines_changed`, has its sheet calculated again, and so do the
+/// sheets that cells moved from and to, but the `uncalled`, where no cell can have called since they moved: elsewhere
+/// a call may have been taken for the cell that the registry took its place for. On those, each cell keeps its jobs,
+/// answers and names, and Excel itself calculates what the change touched, such as a reader of a deleted cell.
 /// Only the first `made_now` moves are made; the rest are the caller's to make.
 Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, std::size_t made_now,
                  std::span<const MovingCell> cells, std::span<const Candidate> candidates,

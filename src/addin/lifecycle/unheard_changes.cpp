@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <ranges>
@@ -77,23 +76,25 @@ std::set<SheetId> sheets_whose_lines_may_have_changed(const std::map<SheetId, Un
     return lines_changed;
 }
 
-/// The cells that stayed and may each be another that the moves brought there: a cell that stayed in a line that cells
-/// left by a way, beside which that way stands another of its formula's shape that stayed too. A column inserted takes
-/// every cell of a column across, and where a macro has written the column's old formulas again, the place beside shows
-/// the other's formula as Excel rewrote it, which may read as this one's; lines sorted by moves do the same to the
-/// cells of their rows that show no handle. A place never tells two such cells apart: both are given.
-std::vector<CellId> cells_that_may_stand_for_others(const WorkbookRegistry& registry, std::span<const CellMove> moves,
-                                                    const std::unordered_set<CellId>& moved) {
-    // By sheet and line, the ways that cells left it by.
-    using Way = std::pair<std::int32_t, std::int32_t>;
-    std::map<std::pair<SheetId, std::int32_t>, std::set<Way>> rows_left;
-    std::map<std::pair<SheetId, std::int32_t>, std::set<Way>> columns_left;
+/// Whether a cell that stayed may be another that the moves' way brought there from a cell of the same shape that
+/// stayed too, in a line that cells moving that way left: a column inserted takes every cell of a column across, and
+/// where a macro has written the column's old formulas again, the place beside shows the other's formula as Excel
+/// rewrote it, which may read as this one's, as a place never tells two cells apart.
+bool may_stand_for_another(const WorkbookRegistry& registry, std::span<const CellMove> moves,
+                           const std::unordered_set<CellId>& moved) {
+    const CellMove& way = moves.front();
+    if (way.from.sheet != way.to.sheet) return false;
+    const std::int32_t rows = way.to.row - way.from.row;
+    const std::int32_t columns = way.to.column - way.from.column;
+    std::unordered_set<std::int32_t> rows_left;
+    std::unordered_set<std::int32_t> columns_left;
     for (const CellMove& move : moves) {
-        if (move.from.sheet != move.to.sheet) continue;
-        const Way way{move.to.row - move.from.row, move.to.column - move.from.column};
-        if (way.first != 0) rows_left[{move.from.sheet, move.from.row}].insert(way);
-        if (way.second != 0) columns_left[{move.from.sheet, move.from.column}].insert(way);
+        rows_left.insert(move.from.row);
+        columns_left.insert(move.from.column);
     }
+    const auto in_a_line_left = [&](const CellId& cell) {
+        return (rows != 0 && rows_left.contains(cell.row)) || (columns != 0 && columns_left.contains(cell.column));
+    };
     const auto shape_of = [&](const CellId& cell) {
         std::optional<std::size_t> shape;
         registry.cells().visit_from(cell, [&](const CellId& tracked_cell, const TrackedCell& tracked) {
@@ -102,72 +103,39 @@ std::vector<CellId> cells_that_may_stand_for_others(const WorkbookRegistry& regi
         });
         return shape;
     };
-    std::set<CellId> standing;
-    const auto look_beside = [&](const CellId& cell, std::size_t shape, const std::set<Way>& ways) {
-        for (const auto& [rows, columns] : ways) {
-            const CellId beside{cell.sheet, cell.row + rows, cell.column + columns};
-            if (moved.contains(beside) || shape_of(beside) != shape) continue;
-            standing.insert(cell);
-            standing.insert(beside);
-        }
-    };
-    std::set<SheetId> sheets;
-    for (const auto& [line, ways] : rows_left)
-        sheets.insert(line.first);
-    for (const auto& [line, ways] : columns_left)
-        sheets.insert(line.first);
-    // The cells that stayed in those lines are few beside the sheets'.
-    for (const SheetId sheet : sheets)
-        registry.cells().visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
-            if (cell.sheet != sheet) return false;
-            if (!tracked.digests.shape || moved.contains(cell)) return true;
-            if (const auto row = rows_left.find({sheet, cell.row}); row != rows_left.end())
-                look_beside(cell, *tracked.digests.shape, row->second);
-            if (const auto column = columns_left.find({sheet, cell.column}); column != columns_left.end())
-                look_beside(cell, *tracked.digests.shape, column->second);
-            return true;
-        });
-    return {standing.begin(), standing.end()};
+    // The cells that stayed in those lines are few beside the sheet's.
+    const SheetId sheet = way.from.sheet;
+    std::vector<std::pair<CellId, std::size_t>> stayed;
+    registry.cells().visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
+        if (cell.sheet != sheet) return false;
+        if (tracked.digests.shape && in_a_line_left(cell) && !moved.contains(cell))
+            stayed.emplace_back(cell, *tracked.digests.shape);
+        return true;
+    });
+    return std::ranges::any_of(stayed, [&](const auto& cell) {
+        const CellId beside{sheet, cell.first.row + rows, cell.first.column + columns};
+        return !moved.contains(beside) && shape_of(beside) == cell.second;
+    });
 }
 
-/// Whether the moves account for every cell that left its place, all moved alike. A place that shows the formula that
-/// its cell had is taken for that cell, but where another cell of the same formula, beside it as in a filled block,
-/// has moved there, the one that it was is left with nowhere to go, or goes another way: only a call made afresh then
-/// tells which cell is where.
-bool moves_tell_every_cell(std::span<const MovingCell> moving, std::span<const CellMove> moves,
-                           const std::unordered_set<CellId>& moved) {
+/// Whether the moves account for every cell that left its place, all moved alike, and leave no cell that stayed
+/// standing for another. A place that shows the formula that its cell had is taken for that cell, but where another
+/// cell of the same formula, beside it as in a filled block, has moved there, the one that it was is left with nowhere
+/// to go, or goes another way: only a call made afresh then tells which cell is where.
+bool moves_tell_every_cell(const WorkbookRegistry& registry, std::span<const MovingCell> moving,
+                           std::span<const CellMove> moves) {
     const auto shift = [](const CellMove& move) {
         return std::tuple(move.from.sheet, move.to.sheet, move.to.row - move.from.row,
                           move.to.column - move.from.column);
     };
     if (std::ranges::any_of(moves, [&](const CellMove& move) { return shift(move) != shift(moves.front()); }))
         return false;
-    return std::ranges::all_of(moving,
-                               [&](const MovingCell& cell) { return !has_left(cell) || moved.contains(cell.cell); });
-}
-
-/// Makes the moves found on the followed sheets, and tells what they leave Excel to calculate: none of the moved cells
-/// on the sheets found uncalled where the moves tell every cell, and else the places that cells moved to and the cells
-/// that may each be another, or the whole of a sheet whose lines came and went.
-Moved make_moves(WorkbookRegistry& registry, std::span<const CellMove> moves, std::span<const MovingCell> moving,
-                 std::span<const Candidate> candidates, const std::map<SheetId, Unsettling>& sheets,
-                 const Following& following, bool search_elsewhere) {
-    std::unordered_set<CellId> moved_from;
+    std::unordered_set<CellId> moved;
     for (const CellMove& move : moves)
-        moved_from.insert(move.from);
-    const std::vector<CellId> standing = cells_that_may_stand_for_others(registry, moves, moved_from);
-    const std::set<SheetId> uncalled = standing.empty() && moves_tell_every_cell(moving, moves, moved_from)
-                                           ? following.found_uncalled
-                                           : std::set<SheetId>();
-    // A sheet whose rows' moves were found no longer to hold had its lines come and go too.
-    std::set<SheetId> lines_changed = sheets_whose_lines_may_have_changed(sheets);
-    for (const SheetId sheet : std::views::keys(sheets))
-        if (following.shifts.followed_whole.contains(sheet)) lines_changed.insert(sheet);
-    Moved moved =
-        move_cells(registry, moves, moves.size(), moving, candidates, lines_changed, search_elsewhere, uncalled);
-    std::ranges::copy_if(standing, std::back_inserter(moved.cells_to_recalculate),
-                         [&](const CellId& cell) { return !moved.sheets_to_recalculate.contains(cell.sheet); });
-    return moved;
+        moved.insert(move.from);
+    return std::ranges::all_of(moving,
+                               [&](const MovingCell& cell) { return !has_left(cell) || moved.contains(cell.cell); }) &&
+           (moves.empty() || !may_stand_for_another(registry, moves, moved));
 }
 
 /// A cell that moved shows its formula at its new place as Excel rewrote it, which the passes at rest compare the place
@@ -543,12 +511,11 @@ PlatformResult<bool> UnheardChanges::follow_sheets_whole(const WorkbookEntry& en
             std::ranges::move(more, std::back_inserter(digests));
             sheets.insert(*sheet);
             following.used_before.erase(sheet->first);
+            following.shifts.followed_whole.erase(sheet->first);
             sheet = following.sheets.erase(sheet);
         }
         std::ranges::sort(digests, {}, &CellDigest::cell);
         DRAVIK_TRY(const std::size_t read, follow_sheets(entry, worksheets, digests, sheets, following, r1c1));
-        for (const SheetId sheet : std::views::keys(sheets))
-            following.shifts.followed_whole.erase(sheet);
         budget -= std::min(budget, read);
     }
     return true;
@@ -642,8 +609,13 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     const std::set<SheetId> elsewhere = sheets_not_followed(worksheets, sheets);
     const std::vector<CellMove> moves = find_moves(moving, candidates);
     WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-    Moved moved =
-        registry ? make_moves(*registry, moves, moving, candidates, sheets, following, !elsewhere.empty()) : Moved();
+    const std::set<SheetId> uncalled =
+        registry && !following.found_uncalled.empty() && moves_tell_every_cell(*registry, moving, moves)
+            ? following.found_uncalled
+            : std::set<SheetId>();
+    Moved moved = registry ? move_cells(*registry, moves, moves.size(), moving, candidates,
+                                        sheets_whose_lines_may_have_changed(sheets), !elsewhere.empty(), uncalled)
+                           : Moved();
     if (registry) accept_moved_formulas(workbooks_.registries(), *registry, moves, candidates);
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone.
