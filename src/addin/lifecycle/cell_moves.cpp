@@ -7,12 +7,14 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "addin/lifecycle/place_blocks.hpp"
 #include "addin/registry/formula_text.hpp"
 
 namespace dravik::addin {
@@ -242,6 +244,83 @@ Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, st
         if (!registry.cells().tracks(candidate.place) && !moved.sheets_to_recalculate.contains(candidate.place.sheet))
             moved.cells_to_recalculate.push_back(candidate.place);
     return moved;
+}
+
+namespace {
+
+/// Whether a cell that stayed may be another that the moves' way brought there from a cell of the same shape that
+/// stayed too, in a line that cells moving that way left: a column inserted takes every cell of a column across, and
+/// where a macro has written the column's old formulas again, the place beside shows the other's formula as Excel
+/// rewrote it, which may read as this one's, as a place never tells two cells apart.
+bool may_stand_for_another(const WorkbookRegistry& registry, std::span<const CellMove> moves,
+                           const std::unordered_set<CellId>& moved) {
+    const CellMove& way = moves.front();
+    if (way.from.sheet != way.to.sheet) return false;
+    const std::int32_t rows = way.to.row - way.from.row;
+    const std::int32_t columns = way.to.column - way.from.column;
+    std::unordered_set<std::int32_t> rows_left;
+    std::unordered_set<std::int32_t> columns_left;
+    for (const CellMove& move : moves) {
+        rows_left.insert(move.from.row);
+        columns_left.insert(move.from.column);
+    }
+    const auto in_a_line_left = [&](const CellId& cell) {
+        return (rows != 0 && rows_left.contains(cell.row)) || (columns != 0 && columns_left.contains(cell.column));
+    };
+    const auto shape_of = [&](const CellId& cell) {
+        std::optional<std::size_t> shape;
+        registry.cells().visit_from(cell, [&](const CellId& tracked_cell, const TrackedCell& tracked) {
+            if (tracked_cell == cell) shape = tracked.digests.shape;
+            return false;
+        });
+        return shape;
+    };
+    // The cells that stayed in those lines are few beside the sheet's.
+    const SheetId sheet = way.from.sheet;
+    std::vector<std::pair<CellId, std::size_t>> stayed;
+    registry.cells().visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
+        if (cell.sheet != sheet) return false;
+        if (tracked.digests.shape && in_a_line_left(cell) && !moved.contains(cell))
+            stayed.emplace_back(cell, *tracked.digests.shape);
+        return true;
+    });
+    return std::ranges::any_of(stayed, [&](const auto& cell) {
+        const CellId beside{sheet, cell.first.row + rows, cell.first.column + columns};
+        return !moved.contains(beside) && shape_of(beside) == cell.second;
+    });
+}
+
+}  // namespace
+
+bool moves_tell_every_cell(const WorkbookRegistry& registry, std::span<const MovingCell> moving,
+                           std::span<const CellMove> moves) {
+    const auto shift = [](const CellMove& move) {
+        return std::tuple(move.from.sheet, move.to.sheet, move.to.row - move.from.row,
+                          move.to.column - move.from.column);
+    };
+    if (std::ranges::any_of(moves, [&](const CellMove& move) { return shift(move) != shift(moves.front()); }))
+        return false;
+    std::unordered_set<CellId> moved;
+    for (const CellMove& move : moves)
+        moved.insert(move.from);
+    return std::ranges::all_of(moving,
+                               [&](const MovingCell& cell) { return !has_left(cell) || moved.contains(cell.cell); }) &&
+           (moves.empty() || !may_stand_for_another(registry, moves, moved));
+}
+
+void accept_moved_formulas(ObjectRegistry& registries, const WorkbookRegistry& registry,
+                           std::span<const CellMove> moves, std::span<const Candidate> candidates) {
+    std::unordered_map<CellId, const std::string*> shown;
+    shown.reserve(candidates.size());
+    for (const Candidate& candidate : candidates)
+        shown.emplace(candidate.place, &candidate.text);
+    for (const CellMove& move : moves) {
+        const auto text = shown.find(move.to);
+        if (text == shown.end() || !registry.cells().tracks(move.to) || !is_formula(*text->second) ||
+            !may_call_ours(*text->second) || registry.cells().present_formula(move.to) == *text->second)
+            continue;
+        registries.note_formula_shown(move.to, *text->second);
+    }
 }
 
 }  // namespace dravik::addin

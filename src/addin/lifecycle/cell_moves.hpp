@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/registry/object_registry.hpp"
 #include "addin/registry/workbook_registry.hpp"
 #include "addin/xl/cell_id.hpp"
 
@@ -87,5 +88,17 @@ struct Moved {
 Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, std::size_t made_now,
                  std::span<const MovingCell> cells, std::span<const Candidate> candidates,
                  const std::set<SheetId>& lines_changed, bool search_elsewhere, const std::set<SheetId>& uncalled);
+
+/// Whether the moves account for every cell that left its place, all moved alike, and leave no cell that stayed
+/// standing for another. A place that shows the formula that its cell had is taken for that cell, but where another
+/// cell of the same formula, beside it as in a filled block, has moved there, the one that it was is left with nowhere
+/// to go, or goes another way: only a call made afresh then tells which cell is where.
+bool moves_tell_every_cell(const WorkbookRegistry& registry, std::span<const MovingCell> moving,
+                           std::span<const CellMove> moves);
+
+/// A cell that moved shows its formula at its new place as Excel rewrote it, which the passes at rest compare the place
+/// with from then on, and the browser shows: a place that shows no formula of ours holds an edit, which they find.
+void accept_moved_formulas(ObjectRegistry& registries, const WorkbookRegistry& registry,
+                           std::span<const CellMove> moves, std::span<const Candidate> candidates);
 
 }  // namespace dravik::addin

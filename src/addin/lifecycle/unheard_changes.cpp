@@ -11,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -74,85 +72,6 @@ std::set<SheetId> sheets_whose_lines_may_have_changed(const std::map<SheetId, Un
     for (const auto& [sheet, why] : sheets)
         if (why != Unsettling::Differs) lines_changed.insert(sheet);
     return lines_changed;
-}
-
-/// Whether a cell that stayed may be another that the moves' way brought there from a cell of the same shape that
-/// stayed too, in a line that cells moving that way left: a column inserted takes every cell of a column across, and
-/// where a macro has written the column's old formulas again, the place beside shows the other's formula as Excel
-/// rewrote it, which may read as this one's, as a place never tells two cells apart.
-bool may_stand_for_another(const WorkbookRegistry& registry, std::span<const CellMove> moves,
-                           const std::unordered_set<CellId>& moved) {
-    const CellMove& way = moves.front();
-    if (way.from.sheet != way.to.sheet) return false;
-    const std::int32_t rows = way.to.row - way.from.row;
-    const std::int32_t columns = way.to.column - way.from.column;
-    std::unordered_set<std::int32_t> rows_left;
-    std::unordered_set<std::int32_t> columns_left;
-    for (const CellMove& move : moves) {
-        rows_left.insert(move.from.row);
-        columns_left.insert(move.from.column);
-    }
-    const auto in_a_line_left = [&](const CellId& cell) {
-        return (rows != 0 && rows_left.contains(cell.row)) || (columns != 0 && columns_left.contains(cell.column));
-    };
-    const auto shape_of = [&](const CellId& cell) {
-        std::optional<std::size_t> shape;
-        registry.cells().visit_from(cell, [&](const CellId& tracked_cell, const TrackedCell& tracked) {
-            if (tracked_cell == cell) shape = tracked.digests.shape;
-            return false;
-        });
-        return shape;
-    };
-    // The cells that stayed in those lines are few beside the sheet's.
-    const SheetId sheet = way.from.sheet;
-    std::vector<std::pair<CellId, std::size_t>> stayed;
-    registry.cells().visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
-        if (cell.sheet != sheet) return false;
-        if (tracked.digests.shape && in_a_line_left(cell) && !moved.contains(cell))
-            stayed.emplace_back(cell, *tracked.digests.shape);
-        return true;
-    });
-    return std::ranges::any_of(stayed, [&](const auto& cell) {
-        const CellId beside{sheet, cell.first.row + rows, cell.first.column + columns};
-        return !moved.contains(beside) && shape_of(beside) == cell.second;
-    });
-}
-
-/// Whether the moves account for every cell that left its place, all moved alike, and leave no cell that stayed
-/// standing for another. A place that shows the formula that its cell had is taken for that cell, but where another
-/// cell of the same formula, beside it as in a filled block, has moved there, the one that it was is left with nowhere
-/// to go, or goes another way: only a call made afresh then tells which cell is where.
-bool moves_tell_every_cell(const WorkbookRegistry& registry, std::span<const MovingCell> moving,
-                           std::span<const CellMove> moves) {
-    const auto shift = [](const CellMove& move) {
-        return std::tuple(move.from.sheet, move.to.sheet, move.to.row - move.from.row,
-                          move.to.column - move.from.column);
-    };
-    if (std::ranges::any_of(moves, [&](const CellMove& move) { return shift(move) != shift(moves.front()); }))
-        return false;
-    std::unordered_set<CellId> moved;
-    for (const CellMove& move : moves)
-        moved.insert(move.from);
-    return std::ranges::all_of(moving,
-                               [&](const MovingCell& cell) { return !has_left(cell) || moved.contains(cell.cell); }) &&
-           (moves.empty() || !may_stand_for_another(registry, moves, moved));
-}
-
-/// A cell that moved shows its formula at its new place as Excel rewrote it, which the passes at rest compare the place
-/// with from then on, and the browser shows: a place that shows no formula of ours holds an edit, which they find.
-void accept_moved_formulas(ObjectRegistry& registries, const WorkbookRegistry& registry,
-                           std::span<const CellMove> moves, std::span<const Candidate> candidates) {
-    std::unordered_map<CellId, const std::string*> shown;
-    shown.reserve(candidates.size());
-    for (const Candidate& candidate : candidates)
-        shown.emplace(candidate.place, &candidate.text);
-    for (const CellMove& move : moves) {
-        const auto text = shown.find(move.to);
-        if (text == shown.end() || !registry.cells().tracks(move.to) || !is_formula(*text->second) ||
-            !may_call_ours(*text->second) || registry.cells().present_formula(move.to) == *text->second)
-            continue;
-        registries.note_formula_shown(move.to, *text->second);
-    }
 }
 
 /// The tracked cells that a pass at rest checks, taken in order from a cell on. Each pass goes on where the last

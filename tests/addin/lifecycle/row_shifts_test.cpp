@@ -80,6 +80,14 @@ struct Desk {
     }
 };
 
+/// Reads the handle that a place of the sheet shows, none where it shows none.
+ReadShown reading(const std::map<CellId, std::size_t>& shown) {
+    return [&shown](const CellId& place) -> PlatformResult<std::optional<std::size_t>> {
+        const auto at = shown.find(place);
+        return at == shown.end() ? std::nullopt : std::optional(at->second);
+    };
+}
+
 bool same_moves(std::vector<CellMove> found, std::vector<CellMove> expected) {
     const auto order = [](const CellMove& move) { return move.from; };
     std::ranges::sort(found, {}, order);
@@ -163,13 +171,7 @@ TEST(RowShifts, TellWhereALineWithoutAHandleWentByTheFormulaThere) {
         }
         std::size_t formulas_read = 0;
         const std::optional<RowShifts> shifts = must(find_row_shifts(
-            cells,
-            [&](const CellId& place) -> PlatformResult<std::optional<std::size_t>> {
-                const auto at = shown.find(place);
-                return at == shown.end() ? std::nullopt : std::optional(at->second);
-            },
-            256, {},
-            [&](const CellDigest& cell, const CellId& place) -> PlatformResult<bool> {
+            cells, reading(shown), 256, {}, [&](const CellDigest& cell, const CellId& place) -> PlatformResult<bool> {
                 ++formulas_read;
                 EXPECT_FALSE(cell.handle) << what;
                 return plain_shown.contains(place);
@@ -388,13 +390,7 @@ TEST(RowShifts, TellWhereFailingLinesWentByTheirLabels) {
         }
         std::size_t labels_read = 0;
         const std::optional<RowShifts> shifts = must(find_row_shifts(
-            cells,
-            [&](const CellId& place) -> PlatformResult<std::optional<std::size_t>> {
-                const auto at = shown.find(place);
-                return at == shown.end() ? std::nullopt : std::optional(at->second);
-            },
-            256,
-            [&](const CellId& place, std::uint64_t label) -> PlatformResult<bool> {
+            cells, reading(shown), 256, [&](const CellId& place, std::uint64_t label) -> PlatformResult<bool> {
                 ++labels_read;
                 const auto at = labels_shown.find(place);
                 return at != labels_shown.end() && at->second == label;
