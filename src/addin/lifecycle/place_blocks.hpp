@@ -75,6 +75,14 @@ private:
     const automation::Grid* grid_ = nullptr;
 };
 
+/// What the place shows in the first of the blocks that holds it; null where none does, and for a value that is no
+/// text.
+inline const std::string* value_in(std::span<const BlockTexts> blocks, const CellId& cell) {
+    for (const BlockTexts& block : blocks)
+        if (block.area().holds(cell.row, cell.column)) return block.at(cell);
+    return nullptr;
+}
+
 /// The range's formulas as the formula bar shows them, in the R1C1 style or the A1: a text for one cell, a grid for a
 /// block. An Excel without dynamic arrays is asked for the older property, and what it does not know goes into `known`.
 PlatformResult<automation::Value> read_formulas(const AutomationObject& range, bool r1c1,
@@ -107,11 +115,7 @@ struct UsedRangeTexts {
     bool holds(const CellId& cell) const { return area.holds(cell.row, cell.column); }
 
     /// What the place shows, where its value was read; null otherwise, and for a value that is no text.
-    const std::string* value_at(const CellId& cell) const {
-        for (const BlockTexts& block : values)
-            if (block.area().holds(cell.row, cell.column)) return block.at(cell);
-        return nullptr;
-    }
+    const std::string* value_at(const CellId& cell) const { return value_in(values, cell); }
 
     /// The formulas and values read.
     std::size_t cells_read() const {

@@ -43,6 +43,32 @@ bool reads_what_it_shows(const CellDigest& digest) {
     return digest.handle.has_value() && digest.checks_handle;
 }
 
+/// What the places of the block whose cells compare the handle shown with their own show, read a run of columns at a
+/// time: most places of a block of definitions are taken by their formulas alone.
+PlatformResult<std::vector<BlockTexts>> read_values(const AutomationObject& worksheet, const AutomationObject& range,
+                                                    const Block& block) {
+    std::vector<std::optional<RowSpan>> columns(
+        static_cast<std::size_t>(block.area.end_column - block.area.first_column));
+    for (const CellDigest& digest : block.cells) {
+        const CellId& cell = digest.cell;
+        if (!reads_what_it_shows(digest)) continue;
+        auto& span = columns[static_cast<std::size_t>(cell.column - block.area.first_column)];
+        if (!span) span = RowSpan{cell.row, cell.row + 1};
+        span->first = std::min(span->first, cell.row);
+        span->end = std::max(span->end, cell.row + 1);
+    }
+    std::vector<BlockTexts> values;
+    for (const CellArea& area : blocks_of_values(block.area, columns)) {
+        DRAVIK_TRY(const AutomationObject of_area, area == block.area
+                                                       ? PlatformResult<AutomationObject>(range)
+                                                       : worksheet.get_object("Range", {address_of(area)}));
+        DRAVIK_TRY(automation::Value texts, of_area.get("Value2"));
+        DRAVIK_TRY(BlockTexts read, BlockTexts::of(std::move(texts), area));
+        values.push_back(std::move(read));
+    }
+    return values;
+}
+
 }  // namespace
 
 PlatformResult<bool> UnheardChanges::read_places(const std::map<SheetId, AutomationObject>& worksheets,
@@ -74,18 +100,15 @@ PlatformResult<bool> UnheardChanges::read_block(const AutomationObject& workshee
     const bool reads_values = std::ranges::any_of(block.cells, reads_what_it_shows);
     std::optional<AutomationObject> range;
     std::optional<BlockTexts> texts;
-    std::optional<BlockTexts> values;
+    std::vector<BlockTexts> values;
     if (!used_range) {
         DRAVIK_TRY(range, worksheet.get_object("Range", {address_of(block.area)}));
         DRAVIK_TRY(automation::Value formulas, read_formulas(*range, r1c1));
         DRAVIK_TRY(texts, BlockTexts::of(std::move(formulas), block.area));
-        if (reads_values) {
-            DRAVIK_TRY(automation::Value shown, range->get("Value2"));
-            DRAVIK_TRY(values, BlockTexts::of(std::move(shown), block.area));
-        }
+        DRAVIK_TRY(values, read_values(worksheet, *range, block));
     }
     const auto shown_at = [&](const CellId& cell) {
-        if (!used_range) return PlaceShows{texts->at(cell), nullptr, values ? values->at(cell) : nullptr};
+        if (!used_range) return PlaceShows{texts->at(cell), nullptr, value_in(values, cell)};
         if (!used_range->holds(cell)) return PlaceShows{&no_formula, nullptr, nullptr};
         return PlaceShows{used_range->formulas.at(cell), nullptr, reads_values ? used_range->value_at(cell) : nullptr};
     };
