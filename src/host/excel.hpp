@@ -41,8 +41,9 @@ public:
 
     void set_companion(bool attached);
 
-    /// Edits calculate nothing. An array constant fills a block; a call with too many arguments is refused. A protected
-    /// sheet refuses every edit, for all its cells are locked.
+    /// Edits calculate nothing, but inside a macro in automatic mode, where Excel calculates each as it is made. An
+    /// array constant fills a block; a call with too many arguments is refused. A protected sheet refuses every edit,
+    /// for all its cells are locked.
     Result<> enter(Sheet& sheet, Position position, Expression expression);
     Result<> clear(Sheet& sheet, const Area& area);
     Result<> insert(const Band& band);
@@ -91,7 +92,7 @@ public:
     bool runs_macro() const { return runs_macro_; }
 
     /// Application.Calculation. Outside manual mode a range's Dirty or Calculate recalculates before it returns, and
-    /// so does leaving manual mode. In any mode an edit by itself waits for the next calculation.
+    /// so does leaving manual mode. An edit by itself waits for the next calculation, but a macro's in automatic mode.
     void set_calculation(Calculation mode);
     Calculation calculation() { return objects_.state().calculation; }
 
@@ -152,6 +153,7 @@ public:
     std::function<void(std::chrono::duration<double>)> on_progress;
 
 private:
+    Result<> calculate_edit_in_macro();
     bool recalculate() override;
     bool refresh_topic(const std::string& topic) override;
     void refresh_cell(std::uint64_t sheet_id, std::int32_t row, std::int32_t column) override;

@@ -65,14 +65,21 @@ Result<> Excel::enter(Sheet& target, Position position, Expression expression) {
         workbooks_.calculator.set_formula(target, position, std::move(expression));
     }
     raise_change(target, area);
-    return {};
+    return calculate_edit_in_macro();
 }
 
 Result<> Excel::clear(Sheet& target, const Area& area) {
     DRAVIK_CHECK(check_unprotected(target));
     workbooks_.calculator.clear(target, area);
     raise_change(target, area);
-    return {};
+    return calculate_edit_in_macro();
+}
+
+Result<> Excel::calculate_edit_in_macro() {
+    // Outside a macro an edit waits for the next statement that calculates, as a user's for the Enter key; a macro's
+    // is calculated as it is made, in automatic mode, before the macro's next statement.
+    if (!runs_macro() || calculation() != Calculation::Automatic) return {};
+    return calculate();
 }
 
 Result<> Excel::insert(const Band& band) {
