@@ -139,6 +139,7 @@ void Lifecycle::on_event(Event event, EventArguments arguments) {
             break;
         case Event::AfterCalculate: after_calculation(); break;
         case Event::SheetChange:
+            workbooks_.note_edit_told();
             workbooks_.observer().on_worksheet_edited();
             circular_references_.note_edit();
             follow_sheet_change(arguments, 1);

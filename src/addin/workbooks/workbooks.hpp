@@ -43,9 +43,22 @@ public:
     /// How many calls cells have begun so far, in every workbook.
     std::uint64_t calls_begun() const { return calls_begun_; }
 
-    /// By workbook, the sheets from which cells have called since Excel last told of a calculation, which it does not
-    /// while a macro has turned its events off; they are forgotten as they are taken.
-    std::set<std::pair<WorkbookId, SheetId>> take_sheets_called_unheard() { return std::exchange(called_unheard_, {}); }
+    /// Excel has told of an edit, which comes between its calculations: the calls since it last told of one were
+    /// made in a calculation that it did not tell of, as a macro's with its events off, and stay unheard whatever
+    /// calculation it tells of next.
+    void note_edit_told() {
+        called_before_edit_.merge(called_unheard_);
+        called_unheard_.clear();
+    }
+
+    /// By workbook, the sheets from which cells have called in a calculation that Excel did not tell of, which it does
+    /// not while a macro has turned its events off; they are forgotten as they are taken.
+    std::set<std::pair<WorkbookId, SheetId>> take_sheets_called_unheard() {
+        std::set<std::pair<WorkbookId, SheetId>> called = std::exchange(called_before_edit_, {});
+        called.merge(called_unheard_);
+        called_unheard_.clear();
+        return called;
+    }
 
 private:
     friend class CallScope;
@@ -63,6 +76,7 @@ private:
     /// Excel makes all the calls of one evaluation of a cell one after another, whichever workbook calls between.
     std::optional<Caller> last_caller_;
     std::set<std::pair<WorkbookId, SheetId>> called_unheard_;
+    std::set<std::pair<WorkbookId, SheetId>> called_before_edit_;
     std::uint64_t calculations_told_ = 0;
     std::uint64_t calls_begun_ = 0;
 };
