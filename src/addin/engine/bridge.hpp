@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "addin/engine/engine_metrics.hpp"
 #include "addin/engine/engine_setup.hpp"
@@ -63,8 +64,9 @@ struct Bridge {
     /// And asks for a pulse.
     void note(Change change);
 
-    /// With its batch's rows, and its dispatch unless another job waits for it.
-    void remove_job(BridgeJob& job);
+    /// With its batch's rows, and its dispatch unless another job waits for it. The jobs go into `remains` when there
+    /// is one, to be destroyed elsewhere, and are destroyed at once otherwise.
+    void remove_job(BridgeJob& job, std::vector<JobTable::Erased>* remains = nullptr);
 
     /// Nothing has changed since its commit.
     bool is_current(const BridgeJob& job) const { return jobs.is_confirmed(job) && unreviewed != Change::Outdates; }

@@ -1,5 +1,6 @@
 #include "addin/engine/engine.hpp"
 
+#include <cstddef>
 #include <set>
 #include <utility>
 #include <vector>
@@ -107,21 +108,42 @@ void Engine::on_cells_moved(std::span<const CellMove> moves) {
     if (moves_definitions) bridge.note(Change::Reschedules);
 }
 
-void Engine::on_workbook_released(WorkbookId workbook) {
+namespace {
+
+/// The jobs, answers, objects and sites of a workbook released.
+struct ReleasedWork {
+    std::vector<JobTable::Erased> jobs;
+    std::vector<ResultCache::Erased> answers;
+    std::vector<EngineObjects::Erased> objects;
+    std::vector<SiteOccupancy::Erased> sites;
+
+    std::size_t shed(std::size_t most) {
+        std::size_t count = shed_last(jobs, most);
+        count += shed_last(answers, most - count);
+        count += shed_last(objects, most - count);
+        return count + shed_last(sites, most - count);
+    }
+};
+
+}  // namespace
+
+void Engine::on_workbook_released(WorkbookId workbook, Leftovers& leftovers) {
     Bridge& bridge = *bridge_;
     bridge.note(Change::Reschedules);
+    ReleasedWork released;
     std::vector<JobKey> keys;
     for (const auto& [key, job] : bridge.jobs.all())
         if (job.request->site.workbook == workbook) keys.push_back(key);
     for (const JobKey& key : keys)
-        if (BridgeJob* job = bridge.jobs.find(key)) bridge.remove_job(*job);
+        if (BridgeJob* job = bridge.jobs.find(key)) bridge.remove_job(*job, &released.jobs);
 
-    bridge.cache.release_workbook(workbook);
-    bridge.occupancy.release_workbook(workbook);
+    released.answers = bridge.cache.release_workbook(workbook);
+    released.sites = bridge.occupancy.release_workbook(workbook);
     bridge.definitions.erase_if([&](const Definition& known) { return known.request->site.workbook == workbook; });
-    bridge.engine_objects.release_workbook(workbook);
+    released.objects = bridge.engine_objects.release_workbook(workbook);
     bridge.failures.release_workbook(workbook);
     bridge.dispatcher.release_workbook(workbook);
+    leftovers.add(std::move(released));
 }
 
 void Engine::on_registries_reset() {

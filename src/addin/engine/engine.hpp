@@ -45,7 +45,7 @@ public:
     std::vector<CellId> cells_with_untaken_results(std::size_t most) const override;
     void on_cell_forgotten(const CellId& cell) override;
     void on_cells_moved(std::span<const CellMove> moves) override;
-    void on_workbook_released(WorkbookId workbook) override;
+    void on_workbook_released(WorkbookId workbook, Leftovers& leftovers) override;
     void on_registries_reset() override;
 
 private:

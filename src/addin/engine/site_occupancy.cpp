@@ -38,8 +38,14 @@ void SiteOccupancy::note_shown_elsewhere(const SharedRequest& request) {
         if (occupant.request.lock() == request) occupant.shown_elsewhere = true;
 }
 
-void SiteOccupancy::release_workbook(WorkbookId workbook) {
-    std::erase_if(alive_, [&](const auto& entry) { return entry.first.workbook == workbook; });
+std::vector<SiteOccupancy::Erased> SiteOccupancy::release_workbook(WorkbookId workbook) {
+    std::vector<Erased> erased;
+    for (auto site = alive_.begin(); site != alive_.end();)
+        if (site->first.workbook == workbook)
+            erased.push_back(alive_.extract(site++));
+        else
+            ++site;
+    return erased;
 }
 
 void SiteOccupancy::forget_the_dead() {

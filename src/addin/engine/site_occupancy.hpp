@@ -29,7 +29,15 @@ public:
     /// A cell other than the request's own shows its build.
     void note_shown_elsewhere(const SharedRequest& request);
 
-    void release_workbook(WorkbookId workbook);
+private:
+    struct Site;
+    struct Occupant;
+    using Sites = std::map<Site, std::vector<Occupant>>;
+
+public:
+    /// What it lets go of is for the caller to destroy when it likes.
+    using Erased = Sites::node_type;
+    std::vector<Erased> release_workbook(WorkbookId workbook);
 
 private:
     struct Site {
@@ -48,7 +56,7 @@ private:
 
     void forget_the_dead();
 
-    std::map<Site, std::vector<Occupant>> alive_;
+    Sites alive_;
     /// The sites when the dead were last forgotten, so that doing so costs a constant for each site.
     std::size_t sites_when_forgotten_ = 0;
 };

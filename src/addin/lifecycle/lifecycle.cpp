@@ -21,6 +21,8 @@ constexpr std::chrono::milliseconds pass_interval{1000};
 // A change that still cannot be followed after this many passes concerns a range that is gone, or an Excel that is.
 constexpr int most_attempts_to_follow = 10;
 constexpr std::size_t most_unfollowed_changes = 64;
+// What a pass may spend destroying what was kept of workbooks released: a large one takes some hundred ms in all.
+constexpr std::chrono::milliseconds shedding_a_pass{4};
 
 }  // namespace
 
@@ -73,6 +75,7 @@ void Lifecycle::run_pass() {
     circular_references_.follow_at_pass(*application);
     // What Excel calculated inside the pass's own markings was calculated where it stands.
     std::ignore = workbooks_.take_sheets_called_unheard();
+    workbooks_.registries().leftovers().shed(std::chrono::steady_clock::now() + shedding_a_pass);
 }
 
 void Lifecycle::connect(const AutomationObject& application) {

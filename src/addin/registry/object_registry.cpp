@@ -1,6 +1,7 @@
 #include "addin/registry/object_registry.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace dravik::addin {
 
@@ -53,15 +54,16 @@ std::vector<WorkbookId> ObjectRegistry::workbooks_due_for_recalculation(bool com
 }
 
 void ObjectRegistry::release_workbook(WorkbookId id) {
-    observer_.on_workbook_released(id);
+    observer_.on_workbook_released(id, leftovers_);
     browser_revision_.bump();
-    workbooks_.erase(id);
+    if (auto released = workbooks_.extract(id)) leftovers_.add(Released{std::move(released)});
 }
 
 void ObjectRegistry::reset() {
     observer_.on_registries_reset();
     browser_revision_.bump();
     workbooks_.clear();
+    leftovers_.clear();
 }
 
 }  // namespace dravik::addin

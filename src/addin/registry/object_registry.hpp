@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "addin/registry/browser_revision.hpp"
+#include "addin/registry/leftovers.hpp"
 #include "addin/registry/registry_observer.hpp"
 #include "addin/registry/workbook_registry.hpp"
 
@@ -46,15 +47,26 @@ public:
     /// In order, the workbooks that have cells due for recalculation.
     std::vector<WorkbookId> workbooks_due_for_recalculation(bool companion_attached) const;
 
+    /// Its registry, and what the observer lets go of with it, go among the leftovers.
     void release_workbook(WorkbookId id);
     void reset();
+
+    /// Of the workbooks released, until they are shed.
+    Leftovers& leftovers() { return leftovers_; }
 
     BrowserRevision& browser_revision() { return browser_revision_; }
 
 private:
     RegistryObserver& observer_;
     BrowserRevision browser_revision_;
+    /// A released workbook's registry, destroyed a share at a time.
+    struct Released {
+        std::map<WorkbookId, WorkbookRegistry>::node_type node;
+        std::size_t shed(std::size_t most) { return node.mapped().shed(most); }
+    };
+
     std::map<WorkbookId, WorkbookRegistry> workbooks_;
+    Leftovers leftovers_;
 };
 
 }  // namespace dravik::addin

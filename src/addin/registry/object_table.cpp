@@ -13,6 +13,19 @@ ObjectTable::~ObjectTable() {
     }
 }
 
+std::size_t ObjectTable::shed(std::size_t most) {
+    by_revision_.clear();
+    groups_.clear();
+    std::size_t count = 0;
+    for (auto slot = slots_.begin(); count < most && slot != slots_.end(); ++count) {
+        // The links run both ways, and would keep the slots alive.
+        slot->second->dependencies_.clear();
+        slot->second->dependants_.clear();
+        slot = slots_.erase(slot);
+    }
+    return count;
+}
+
 ObjectSlot* ObjectTable::find(std::string_view key) const {
     const auto found = slots_.find(key);
     return found != slots_.end() && found->second->record() ? found->second.get() : nullptr;

@@ -40,6 +40,9 @@ public:
 
     std::size_t size() const { return by_revision_.size(); }
 
+    /// Destroys at most that many slots, and answers how many: for a table that nothing reads again.
+    std::size_t shed(std::size_t most);
+
     /// Null unless an object is stored under the key.
     ObjectSlot* find(std::string_view key) const;
 

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "addin/registry/leftovers.hpp"
 #include "addin/registry/workbook_id.hpp"
 #include "addin/xl/cell_id.hpp"
 
@@ -23,7 +24,8 @@ public:
     /// Once the cells have moved, all at once: a cell may have moved to where another was. What was known of a
     /// destination's earlier cell has been forgotten already.
     virtual void on_cells_moved(std::span<const CellMove>) {}
-    virtual void on_workbook_released(WorkbookId) {}
+    /// What the observer lets go of may go among the registry's leftovers.
+    virtual void on_workbook_released(WorkbookId, Leftovers&) {}
     virtual void on_registries_reset() {}
 };
 

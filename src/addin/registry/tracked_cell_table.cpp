@@ -51,6 +51,13 @@ std::pair<TrackedCells::iterator, bool> TrackedCellTable::track(const CellId& ce
     return tracked;
 }
 
+std::size_t TrackedCellTable::shed(std::size_t most) {
+    std::size_t count = 0;
+    for (; count < most && !cells_.empty(); ++count)
+        cells_.erase(cells_.begin());
+    return count;
+}
+
 CallNumber TrackedCellTable::begin_call(ObjectTable& objects, const CellId& cell, std::optional<std::string> formula,
                                         const FunctionNames& function, CommitRule rule, bool follows_own_call) {
     auto [entry, is_new] = track(cell);

@@ -43,6 +43,9 @@ public:
 
     std::size_t size() const { return cells_.size(); }
 
+    /// Forgets at most that many cells, silently, and answers how many: for a table that nothing reads again.
+    std::size_t shed(std::size_t most);
+
     /// In the order of their places.
     const TrackedCells& by_place() const { return cells_; }
 

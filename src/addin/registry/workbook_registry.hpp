@@ -64,6 +64,13 @@ public:
     std::size_t object_count() const { return objects_.size(); }
     std::size_t tracked_cell_count() const { return cells_.size(); }
 
+    /// For a registry released, which nothing reads again: destroys at most that many of its cells and objects, and
+    /// answers how many.
+    std::size_t shed(std::size_t most) {
+        const std::size_t cells = cells_.shed(most);
+        return cells + objects_.shed(most - cells);
+    }
+
     /// The handle. An object of this kind and name stays, and keeps its handle, when it was built from the same
     /// fingerprint and its inputs are current. Fails when another cell defines the kind and name.
     WorksheetResult<std::string> store(std::string_view name, StoredObject object, InputFingerprint fingerprint,

@@ -1,10 +1,12 @@
 #include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "addin/engine/browser_query.hpp"
 #include "addin/engine/engine_request.hpp"
 #include "addin/engine/jobs/job_key.hpp"
+#include "addin/engine/jobs/job_table.hpp"
 #include "addin/engine/jobs/result_cache.hpp"
 #include "addin/engine/result_page.hpp"
 #include "addin/engine/sip_hash.hpp"
@@ -133,6 +135,25 @@ TEST(ResultCache, ForgetsOnlyTheValuesOfAClosedWorkbook) {
     EXPECT_EQ(cache.find(30), nullptr);
     ASSERT_NE(cache.find(20), nullptr);
     EXPECT_EQ(*cache.find(20), EngineValue(2.0));
+}
+
+// A job let go of may be destroyed long after, when the jobs beside it in the commit queue are gone.
+TEST(JobTable, AJobLetGoOfLeavesTheCommitQueueAtOnce) {
+    EngineObjects objects;
+    JobTable jobs(objects);
+    const auto insert = [&](std::int32_t row) -> BridgeJob& {
+        const CallSite site{.workbook = 1, .cell = {.sheet = 1, .row = row, .column = 0}};
+        return jobs.insert(JobKey::of_cell(site, "vj_probe"), EngineRequest::make("vj_probe", {1.0}, site), 10U + row);
+    };
+    BridgeJob& first = insert(1);
+    BridgeJob& second = insert(2);
+    ASSERT_EQ(jobs.commit_queue().next(), &first);
+    JobTable::Erased kept = jobs.erase(first);
+    EXPECT_EQ(jobs.commit_queue().next(), &second);
+    std::ignore = jobs.erase(second);
+    EXPECT_EQ(jobs.commit_queue().next(), nullptr);
+    EXPECT_EQ(jobs.size(), 0U);
+    kept = {};
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ using Values = std::vector<int>;
 
 struct Engine : WorksheetObserver {
     bool sweeps_registries() const override { return is_attached; }
-    void on_workbook_released(WorkbookId id) override { released.push_back(id); }
+    void on_workbook_released(WorkbookId id, Leftovers&) override { released.push_back(id); }
     void on_calculated() override { ++calculations; }
     void on_worksheet_edited() override { ++edits; }
     void on_cell_forgotten(const CellId& cell) override {

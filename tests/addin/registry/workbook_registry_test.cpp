@@ -25,7 +25,7 @@ struct Journal : RegistryObserver {
         for (const CellMove& move : moves)
             entries.push_back(formatted("moved {} to {}", diagnostic_text(move.from), diagnostic_text(move.to)));
     }
-    void on_workbook_released(WorkbookId id) override { entries.push_back(formatted("workbook {}", id)); }
+    void on_workbook_released(WorkbookId id, Leftovers&) override { entries.push_back(formatted("workbook {}", id)); }
     void on_registries_reset() override { entries.push_back("reset"); }
 
     Texts entries;
@@ -502,6 +502,9 @@ TEST_F(Registry, DestroysObjectsAndCachesWithTheirWorkbook) {
     EXPECT_EQ(live_notes(), 4);
 
     registries.release_workbook(7);
+    EXPECT_EQ(registries.object_count(), 1U);
+    // What was kept of it is destroyed as the leftovers are shed, and a reset destroys all that is left.
+    registries.leftovers().shed({});
     EXPECT_EQ(live_notes(), 1);
     registries.reset();
     EXPECT_EQ(live_notes(), 0);
@@ -518,6 +521,16 @@ TEST_F(Registry, RebuildsAVeryLongChain) {
         EXPECT_EQ(must(registry.resolve(handle))->serial, static_cast<std::uint64_t>(value * length));
     }
     EXPECT_EQ(live_notes(), length);
+
+    // Released, it goes a few cells and objects at a time once its time is up, and in the end all of it.
+    registries.release_workbook(7);
+    registries.leftovers().shed({});
+    EXPECT_GT(live_notes(), length - 100);
+    int sheds = 1;
+    for (; !registries.leftovers().empty(); ++sheds)
+        registries.leftovers().shed({});
+    EXPECT_EQ(live_notes(), 0);
+    EXPECT_GT(sheds, 100);
 }
 
 }  // namespace

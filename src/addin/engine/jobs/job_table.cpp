@@ -59,16 +59,22 @@ BridgeJob& JobTable::insert(const JobKey& key, SharedRequest request, std::uint6
     return job;
 }
 
-void JobTable::erase(BridgeJob& job) {
-    set_outcome(job, std::nullopt);
+JobTable::Erased JobTable::erase(BridgeJob& job) {
+    // As `set_outcome` would, but the outcome goes with the job.
+    with_outcome_ -= job.outcome_.has_value();
+    answered_ -= is_answered(job);
+    undelivered_.erase(&job);
+    engine_objects_.release(text_of(job.outcome_));
     strayed_.erase({job.topic_, job.serial});
     for (const CellId& source : job.source_cells_)
         readers_.erase({source, job.serial});
     if (job.is_waiting) waiting_.erase(&job);
     batch_rows_ -= job.key().origin == JobKey::Origin::BatchRow;
-    const SharedRequest request = job.request;
-    jobs_.erase(jobs_.find(job.key()));
-    engine_objects_.release(request->handles);
+    // Its neighbours in the commit queue may be gone by the time that it is destroyed.
+    job.leave();
+    Erased erased = jobs_.extract(job.key());
+    engine_objects_.release(erased.mapped().request->handles);
+    return erased;
 }
 
 void JobTable::move_cells(std::span<const CellMove> moves) {

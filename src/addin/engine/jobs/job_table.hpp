@@ -34,7 +34,10 @@ public:
 
     /// The key must be free. The job is scheduled.
     BridgeJob& insert(const JobKey& key, SharedRequest request, std::uint64_t serial);
-    void erase(BridgeJob& job);
+
+    /// A job that the table has let go of, which nothing else refers to, for the caller to destroy when it likes.
+    using Erased = std::map<JobKey, BridgeJob>::node_type;
+    Erased erase(BridgeJob& job);
 
     /// The jobs of each cell go to its new place, all at once, with their outcomes and topics. No job may stand at a
     /// destination that does not move itself.

@@ -8,7 +8,13 @@ public:
     ListLink() = default;
     ListLink(const ListLink&) = delete;
     ListLink& operator=(const ListLink&) = delete;
-    ~ListLink() { move_run(*this, *this, nullptr); }
+    ~ListLink() { leave(); }
+
+    /// Leaves its list, if it stands in one.
+    void leave() {
+        move_run(*this, *this, nullptr);
+        previous_ = next_ = this;
+    }
 
 private:
     template <class>

@@ -21,8 +21,11 @@ void ResultCache::erase(std::uint64_t commit_hash, const EngineValue& value) {
     if (const EngineValue* kept = find(commit_hash); kept && *kept == value) values_.erase(commit_hash);
 }
 
-void ResultCache::release_workbook(WorkbookId workbook) {
-    std::erase_if(values_, [&](const auto& entry) { return entry.second.workbook == workbook; });
+std::vector<ResultCache::Erased> ResultCache::release_workbook(WorkbookId workbook) {
+    std::vector<Erased> erased;
+    for (auto entry = values_.begin(); entry != values_.end();)
+        if (const auto& [hash, value] = *entry++; value.workbook == workbook) erased.push_back(values_.extract(hash));
+    return erased;
 }
 
 }  // namespace dravik::addin

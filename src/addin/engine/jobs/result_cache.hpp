@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
+#include <vector>
 
 #include "addin/registry/workbook_id.hpp"
 #include "addin/xl/engine_value.hpp"
@@ -25,16 +26,21 @@ public:
     /// Does nothing when the hash has another value by now.
     void erase(std::uint64_t commit_hash, const EngineValue& value);
 
-    /// The values of a workbook that has closed, which no later job can ask for; those of the others stay.
-    void release_workbook(WorkbookId workbook);
-
 private:
     struct Entry {
         WorkbookId workbook;
         EngineValue value;
     };
+    using Values = std::unordered_map<std::uint64_t, Entry>;
 
-    std::unordered_map<std::uint64_t, Entry> values_;
+public:
+    /// The values of a workbook that has closed, which no later job can ask for; those of the others stay. What it
+    /// lets go of is for the caller to destroy when it likes.
+    using Erased = Values::node_type;
+    std::vector<Erased> release_workbook(WorkbookId workbook);
+
+private:
+    Values values_;
     std::deque<std::uint64_t> insertions_;
 };
 

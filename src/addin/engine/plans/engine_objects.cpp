@@ -49,19 +49,28 @@ bool EngineObjects::drop_unused(const std::function<void(const EngineObject&)>& 
         released_.pop_back();
         if (found == objects_.end() || uses_.contains(found->first)) continue;
         before_dropping(found->second);
-        erase(found->second);
+        erase(found->first);
     }
     return size() != size_before;
 }
 
-void EngineObjects::release_workbook(WorkbookId workbook) {
-    for (const EngineObject* object : of_workbook(workbook))
-        erase(*object);
+std::vector<EngineObjects::Erased> EngineObjects::release_workbook(WorkbookId workbook) {
+    std::vector<std::uint64_t> serials;
+    for (const auto& [serial, object] : objects_)
+        if (object.definition.request->site.workbook == workbook) serials.push_back(serial);
+    // Oldest first, as the handles are released.
+    std::ranges::sort(serials);
+    std::vector<Erased> erased;
+    erased.reserve(serials.size());
+    for (const std::uint64_t serial : serials)
+        erased.push_back(erase(serial));
+    return erased;
 }
 
-void EngineObjects::erase(const EngineObject& object) {
-    const auto erased = objects_.extract(objects_.find(object.definition.serial));
+EngineObjects::Erased EngineObjects::erase(std::uint64_t serial) {
+    Erased erased = objects_.extract(serial);
     release(erased.mapped().definition.request->handles);
+    return erased;
 }
 
 }  // namespace dravik::addin

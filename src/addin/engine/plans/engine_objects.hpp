@@ -44,10 +44,12 @@ public:
     /// Drops the objects that have fallen out of use, and those that only they used. Answers whether there were any.
     bool drop_unused(const std::function<void(const EngineObject&)>& before_dropping);
 
-    void release_workbook(WorkbookId workbook);
+    /// What it lets go of, which nothing else refers to, for the caller to destroy when it likes.
+    using Erased = std::unordered_map<std::uint64_t, EngineObject>::node_type;
+    std::vector<Erased> release_workbook(WorkbookId workbook);
 
 private:
-    void erase(const EngineObject& object);
+    Erased erase(std::uint64_t serial);
 
     // All by serial.
     std::unordered_map<std::uint64_t, EngineObject> objects_;

@@ -30,6 +30,8 @@ EngineResult Worker::run(const EngineJob& job) noexcept {
 void Worker::release_workbook(WorkbookId workbook) noexcept {
     memo_.forget_workbook(workbook);
     registries_.release_workbook(workbook);
+    // A worker has no pass to wait for, and no cell waits for it.
+    registries_.leftovers().clear();
 }
 
 void Worker::forget_everything() noexcept {
