@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "addin/registry/leftovers.hpp"
+
 namespace dravik::addin {
 namespace {
 
@@ -39,13 +41,7 @@ void SiteOccupancy::note_shown_elsewhere(const SharedRequest& request) {
 }
 
 std::vector<SiteOccupancy::Erased> SiteOccupancy::release_workbook(WorkbookId workbook) {
-    std::vector<Erased> erased;
-    for (auto site = alive_.begin(); site != alive_.end();)
-        if (site->first.workbook == workbook)
-            erased.push_back(alive_.extract(site++));
-        else
-            ++site;
-    return erased;
+    return extract_if(alive_, [&](const auto& entry) { return entry.first.workbook == workbook; });
 }
 
 void SiteOccupancy::forget_the_dead() {

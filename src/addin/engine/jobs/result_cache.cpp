@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "addin/registry/leftovers.hpp"
+
 namespace dravik::addin {
 
 const EngineValue* ResultCache::find(std::uint64_t commit_hash) const {
@@ -22,10 +24,7 @@ void ResultCache::erase(std::uint64_t commit_hash, const EngineValue& value) {
 }
 
 std::vector<ResultCache::Erased> ResultCache::release_workbook(WorkbookId workbook) {
-    std::vector<Erased> erased;
-    for (auto entry = values_.begin(); entry != values_.end();)
-        if (const auto& [hash, value] = *entry++; value.workbook == workbook) erased.push_back(values_.extract(hash));
-    return erased;
+    return extract_if(values_, [&](const auto& entry) { return entry.second.workbook == workbook; });
 }
 
 }  // namespace dravik::addin
