@@ -142,6 +142,31 @@ std::vector<CellMove> find_moves(std::span<const MovingCell> cells, std::span<co
     return moves;
 }
 
+namespace {
+
+/// The moves by the place that each leaves, or goes to: a sorted table rather than a hashed one, since rows that came
+/// and went move tens of thousands of cells.
+class MovesByPlace {
+public:
+    MovesByPlace(std::span<const CellMove> moves, CellId CellMove::*place) {
+        table_.reserve(moves.size());
+        for (std::size_t index = 0; index < moves.size(); ++index)
+            table_.emplace_back(moves[index].*place, index);
+        std::ranges::sort(table_);
+    }
+
+    /// The index of the first move of that place; none where no move has it.
+    std::optional<std::size_t> find(const CellId& place) const {
+        const auto found = std::ranges::lower_bound(table_, place, {}, &std::pair<CellId, std::size_t>::first);
+        return found != table_.end() && found->first == place ? std::optional(found->second) : std::nullopt;
+    }
+
+private:
+    std::vector<std::pair<CellId, std::size_t>> table_;
+};
+
+}  // namespace
+
 std::optional<std::vector<CellMove>> in_moving_order(std::span<const CellMove> moves) {
     std::vector<CellMove> ordered;
     ordered.reserve(moves.size());
@@ -152,34 +177,28 @@ std::optional<std::vector<CellMove>> in_moving_order(std::span<const CellMove> m
     const auto up = std::ranges::stable_partition(ordered, moves_up).begin();
     std::sort(ordered.begin(), up, [](const CellMove& a, const CellMove& b) { return a.from < b.from; });
     std::sort(up, ordered.end(), [](const CellMove& a, const CellMove& b) { return b.from < a.from; });
-    std::unordered_set<CellId> left;
-    left.reserve(ordered.size());
-    for (const CellMove& move : ordered)
-        left.insert(move.from);
+    const MovesByPlace leaving(ordered, &CellMove::from);
+    // Each goes to a place that no move still to be made leaves.
+    std::size_t made = 0;
     const bool to_free_places = std::ranges::all_of(ordered, [&](const CellMove& move) {
-        if (left.contains(move.to)) return false;
-        left.erase(move.from);
-        return true;
+        const std::optional<std::size_t> leaves = leaving.find(move.to);
+        const std::size_t index = made++;
+        return !leaves || *leaves < index;
     });
     if (to_free_places) return ordered;
 
     // Else each move frees the place of the one whose destination it leaves: the moves make chains, each starting
     // where a cell goes to a place that no move leaves.
-    std::unordered_map<CellId, std::size_t> move_into;
-    move_into.reserve(ordered.size());
-    for (std::size_t index = 0; index < ordered.size(); ++index) {
-        move_into.emplace(ordered[index].to, index);
-        left.insert(ordered[index].from);
-    }
+    const MovesByPlace going(ordered, &CellMove::to);
     std::vector<CellMove> chained;
     chained.reserve(ordered.size());
     for (std::size_t first = 0; first < ordered.size(); ++first) {
-        if (left.contains(ordered[first].to)) continue;
+        if (leaving.find(ordered[first].to)) continue;
         for (std::size_t index = first;;) {
             chained.push_back(ordered[index]);
-            const auto next = move_into.find(ordered[index].from);
-            if (next == move_into.end()) break;
-            index = next->second;
+            const std::optional<std::size_t> next = going.find(ordered[index].from);
+            if (!next) break;
+            index = *next;
         }
     }
     if (chained.size() != ordered.size()) return std::nullopt;

@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace dravik::addin {
@@ -27,24 +26,27 @@ class Definitions {
 public:
     Definitions(std::span<const CellDigest> cells, const ReadShown& read, std::size_t most_reads)
         : cells_(cells), read_(read), reads_left_(most_reads) {
-        by_handle_.reserve(cells.size());
+        // Sorted tables rather than hashed ones: a large desk has tens of thousands of definitions, and a node each
+        // would cost more than the reads.
+        std::vector<std::pair<std::size_t, std::size_t>> shown;
         for (std::size_t index = 0; index < cells.size(); ++index) {
             const CellDigest& cell = cells[index];
             // A place taken as it showed until the cell's next call shows another cell's handle or none.
-            if (!cell.handle || cell.shown_until_called) continue;
-            // A handle shown twice, as after a copy of its cell, tells neither apart.
-            if (const auto [found, is_new] = by_handle_.try_emplace(*cell.handle, definitions_.size()); !is_new) {
-                doubled_.insert(*cell.handle);
-                continue;
-            }
-            definitions_.push_back(index);
+            if (cell.handle && !cell.shown_until_called) shown.emplace_back(*cell.handle, index);
         }
-        if (!doubled_.empty()) {
-            std::erase_if(definitions_, [&](std::size_t index) { return doubled_.contains(*cells[index].handle); });
-            by_handle_.clear();
-            for (std::size_t definition = 0; definition < definitions_.size(); ++definition)
-                by_handle_.emplace(*cells[definitions_[definition]].handle, definition);
+        std::ranges::sort(shown);
+        // A handle shown twice, as after a copy of its cell, tells neither apart.
+        for (auto first = shown.begin(); first != shown.end();) {
+            const auto end =
+                std::find_if(first, shown.end(), [&](const auto& other) { return other.first != first->first; });
+            if (end - first == 1) definitions_.push_back(first->second);
+            first = end;
         }
+        std::ranges::sort(definitions_);
+        by_handle_.reserve(definitions_.size());
+        for (std::size_t definition = 0; definition < definitions_.size(); ++definition)
+            by_handle_.emplace_back(*cells[definitions_[definition]].handle, definition);
+        std::ranges::sort(by_handle_);
         shown_.resize(definitions_.size());
         fates_.resize(definitions_.size());
     }
@@ -89,8 +91,10 @@ private:
         --reads_left_;
         DRAVIK_TRY(const std::optional<std::size_t> shown, read_(at));
         if (!shown) return no_definition;
-        const auto found = by_handle_.find(*shown);
-        if (found == by_handle_.end() || place(found->second).column != at.column) return no_definition;
+        const auto found =
+            std::ranges::lower_bound(by_handle_, *shown, {}, &std::pair<std::size_t, std::size_t>::first);
+        if (found == by_handle_.end() || found->first != *shown || place(found->second).column != at.column)
+            return no_definition;
         return found->second;
     }
 
@@ -101,8 +105,8 @@ private:
     bool inconsistent_ = false;
     /// Indices of the cells that define, in order.
     std::vector<std::size_t> definitions_;
-    std::unordered_map<std::size_t, std::size_t> by_handle_;
-    std::unordered_set<std::size_t> doubled_;
+    /// The handle that each definition shows and the definition, by handle.
+    std::vector<std::pair<std::size_t, std::size_t>> by_handle_;
     /// For each definition, what its place was read to show, where it was read.
     std::vector<std::optional<std::size_t>> shown_;
     std::vector<std::optional<Fate>> fates_;
@@ -326,7 +330,8 @@ PlatformResult<std::optional<RowShifts>> find_row_shifts(std::span<const CellDig
     if (!fates) return std::nullopt;
 
     RowShifts shifts;
-    std::unordered_set<CellId> places;
+    std::vector<CellId> places;
+    places.reserve(cells.size());
     for (std::size_t index = 0; index < cells.size(); ++index) {
         const Fate& fate = (*fates)[index];
         // Rows move whole: cells of one row told apart, as where a definition's handle is shown at another place of
@@ -340,9 +345,12 @@ PlatformResult<std::optional<RowShifts>> find_row_shifts(std::span<const CellDig
             continue;
         }
         // Rows move cells apart as they were, and never onto each other or off the sheet.
-        if (now.row < 0 || !places.insert(now).second) return std::nullopt;
+        if (now.row < 0) return std::nullopt;
+        places.push_back(now);
         if (fate.rows != 0) shifts.moves.push_back({cells[index].cell, now});
     }
+    std::ranges::sort(places);
+    if (std::ranges::adjacent_find(places) != places.end()) return std::nullopt;
     if (shifts.moves.empty() && shifts.gone.empty()) return std::nullopt;
     return shifts;
 }

@@ -8,7 +8,6 @@
 #include <set>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,23 +29,55 @@ std::vector<Block> blocks_of_definitions(std::span<const CellDigest> digests) {
     return blocks_of(definitions);
 }
 
-/// Reads what each place of the blocks shows, one `Value2` a block, into `read_whole`.
-PlatformResult<> read_blocks_whole(const AutomationObject& worksheet, SheetId sheet, std::span<const Block> blocks,
-                                   std::unordered_map<CellId, std::optional<std::size_t>>& read_whole) {
-    for (const Block& block : blocks) {
-        DRAVIK_TRY(const AutomationObject range, worksheet.get_object("Range", {address_of(block.area)}));
-        DRAVIK_TRY(automation::Value shown, range.get("Value2"));
-        DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(shown), block.area));
-        for (std::int32_t row = block.area.first_row; row < block.area.end_row; ++row) {
-            for (std::int32_t column = block.area.first_column; column < block.area.end_column; ++column) {
-                const CellId place{sheet, row, column};
-                const std::string* text = texts.at(place);
-                read_whole.emplace(place, text ? std::optional(text_digest(*text)) : std::nullopt);
-            }
+/// What each place of the definitions' blocks shows, read whole, one `Value2` a block: the digest of its text, none for
+/// a value that is no text. Held a block at a time rather than a place at a time, since the blocks of a large desk hold
+/// tens of thousands of places, which are looked up mostly in order. The blocks, as `blocks_of` gives them, are few
+/// and do not overlap.
+class BlocksShown {
+public:
+    PlatformResult<> read(const AutomationObject& worksheet, SheetId sheet, std::span<const Block> blocks) {
+        sheet_ = sheet;
+        for (const Block& block : blocks) {
+            DRAVIK_TRY(const AutomationObject range, worksheet.get_object("Range", {address_of(block.area)}));
+            DRAVIK_TRY(automation::Value shown, range.get("Value2"));
+            DRAVIK_TRY(const BlockTexts texts, BlockTexts::of(std::move(shown), block.area));
+            Read& read = read_.emplace_back(block.area);
+            read.digests.reserve(static_cast<std::size_t>(size_of(block.area)));
+            for (std::int32_t row = block.area.first_row; row < block.area.end_row; ++row)
+                for (std::int32_t column = block.area.first_column; column < block.area.end_column; ++column) {
+                    const std::string* text = texts.at({sheet, row, column});
+                    read.digests.push_back(text ? std::optional(text_digest(*text)) : std::nullopt);
+                }
         }
+        return {};
     }
-    return {};
-}
+
+    /// What the place shows; null where no block read holds it.
+    const std::optional<std::size_t>* find(const CellId& place) {
+        if (place.sheet != sheet_) return nullptr;
+        const auto holds = [&](std::size_t block) { return read_[block].area.holds(place.row, place.column); };
+        if (last_ >= read_.size() || !holds(last_)) {
+            last_ = 0;
+            while (last_ < read_.size() && !holds(last_))
+                ++last_;
+            if (last_ == read_.size()) return nullptr;
+        }
+        const Read& read = read_[last_];
+        const auto columns = static_cast<std::size_t>(read.area.end_column - read.area.first_column);
+        return &read.digests[static_cast<std::size_t>(place.row - read.area.first_row) * columns +
+                             static_cast<std::size_t>(place.column - read.area.first_column)];
+    }
+
+private:
+    struct Read {
+        CellArea area;
+        std::vector<std::optional<std::size_t>> digests;
+    };
+
+    SheetId sheet_ = 0;
+    std::vector<Read> read_;
+    std::size_t last_ = 0;
+};
 
 std::size_t cells_in(std::span<const Block> blocks) {
     std::size_t cells = 0;
@@ -87,10 +118,10 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
     const auto worksheet = worksheets.find(sheet);
     if (worksheet == worksheets.end() || !workbooks_.registries().find(entry.id)) return ShiftsTold::Not;
     // What the definitions' places show, where their blocks have been read whole.
-    std::unordered_map<CellId, std::optional<std::size_t>> read_whole;
+    BlocksShown read_whole;
     std::size_t places_read = 0;
     const ReadShown read = [&](const CellId& place) -> PlatformResult<std::optional<std::size_t>> {
-        if (const auto known = read_whole.find(place); known != read_whole.end()) return known->second;
+        if (const std::optional<std::size_t>* known = read_whole.find(place)) return *known;
         ++places_read;
         DRAVIK_TRY(const AutomationObject range, range_at(worksheet->second, place));
         DRAVIK_TRY(const automation::Value shown, range.get("Value2"));
@@ -130,7 +161,7 @@ PlatformResult<ShiftsTold> ShiftedRows::follow(const WorkbookEntry& entry,
             budget -= std::min(budget, places_read);
             return ShiftsTold::Not;
         }
-        DRAVIK_CHECK(read_blocks_whole(worksheet->second, sheet, blocks, read_whole));
+        DRAVIK_CHECK(read_whole.read(worksheet->second, sheet, blocks));
         places_read += cells;
         DRAVIK_TRY(shifts,
                    find_row_shifts(digests, read, cells + most_places_read_for_shifts, read_label, read_formula));

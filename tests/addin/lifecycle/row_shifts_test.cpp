@@ -403,7 +403,9 @@ TEST(RowShifts, TellWhereFailingLinesWentByTheirLabels) {
     }
 }
 
-// The moves that rows make can be made a share at a time, as long as each goes to a place that no cell still holds.
+// The moves that rows make can be made a share at a time, as long as each goes to a place that no cell still holds, and
+// in the lines' order, those that go up from the top and those that go down from the bottom, so that a share is a run
+// of whole lines.
 TEST(RowShifts, AreMadeInAnOrderInWhichEachCellGoesToAFreePlace) {
     const auto shifted = [](std::initializer_list<std::pair<std::int32_t, std::int32_t>> shifts, std::int32_t rows) {
         // Each cell of two columns moves by the rows of the last change above it, and the rows changed are gone.
@@ -436,8 +438,18 @@ TEST(RowShifts, AreMadeInAnOrderInWhichEachCellGoesToAFreePlace) {
         std::set<CellId> held;
         for (const CellMove& move : moves)
             held.insert(move.from);
-        for (const CellMove& move : *ordered) {
+        for (std::size_t index = 0; index < ordered->size(); ++index) {
+            const CellMove& move = (*ordered)[index];
             EXPECT_FALSE(held.contains(move.to)) << what << ": row " << move.from.row;
+            if (index > 0) {
+                const CellMove& before = (*ordered)[index - 1];
+                const bool up = move.to < move.from;
+                if (up == (before.to < before.from))
+                    EXPECT_TRUE(up ? before.from < move.from : move.from < before.from)
+                        << what << ": row " << move.from.row;
+                else
+                    EXPECT_FALSE(up) << what << ": a cell that goes up after one that goes down";
+            }
             EXPECT_EQ(held.erase(move.from), 1U) << what << ": row " << move.from.row;
             held.insert(move.to);
         }
