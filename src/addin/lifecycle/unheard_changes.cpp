@@ -493,8 +493,9 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     // A sheet followed whole has its used range read for where its cells went, so its cells' places are taken from
     // that one read rather than read again a block at a time.
     const auto followed = worksheets_of_sheets(worksheets, sheets);
-    const bool looks_whole =
-        std::ranges::any_of(sheets, [](const auto& sheet) { return sheet.second != Unsettling::Differs; });
+    const bool looks_whole = std::ranges::any_of(sheets, [&](const auto& sheet) {
+        return sheet.second != Unsettling::Differs || fills_its_used_range(entry.id, sheet.first, digests);
+    });
     std::map<SheetId, UsedRangeTexts> used;
     if (looks_whole) {
         DRAVIK_TRY(used, read_used_ranges(followed, digests, r1c1));
@@ -543,6 +544,17 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     recalculate_with_failing(entry.id, worksheets, std::move(shifted), moved.sheets_to_recalculate,
                              std::move(moved.cells_to_recalculate));
     return cells_read;
+}
+
+bool UnheardChanges::fills_its_used_range(WorkbookId workbook, SheetId sheet,
+                                          std::span<const CellDigest> digests) const {
+    // A sheet found to differ nearly always has cells that moved or went, whose places are looked for over its used
+    // range: where its cells' places are a good share of that, it is read once, and those places with it.
+    const auto used = used_ranges_.find({workbook, sheet});
+    if (used == used_ranges_.end()) return false;
+    const auto [first, end] =
+        std::ranges::equal_range(digests, sheet, {}, [](const CellDigest& digest) { return digest.cell.sheet; });
+    return 3 * static_cast<std::int64_t>(end - first) >= size_of(used->second);
 }
 
 PlatformResult<std::vector<Candidate>> UnheardChanges::places_to_go_from(

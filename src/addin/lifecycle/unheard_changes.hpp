@@ -172,6 +172,8 @@ private:
                                                      const std::map<SheetId, AutomationObject>& worksheets,
                                                      std::span<const CellDigest> digests, bool r1c1,
                                                      const std::map<SheetId, UsedRangeTexts>& used);
+    /// The sheet's cells among the digests are a good share of its used range as last seen.
+    bool fills_its_used_range(WorkbookId workbook, SheetId sheet, std::span<const CellDigest> digests) const;
     /// The places of the followed sheets that show a formula of ours where no tracked cell of the digests stands, or
     /// only one that is `unsettled`: taken from the used ranges already read where given, else read now, which adds
     /// to `cells_read`.

@@ -314,6 +314,40 @@ TEST_F(Following, TakesTheFormulasOfALineMovedUnheardAsItsNewPlaceShowsThem) {
     }
 }
 
+// Lines swapped by a macro's moves, as a sort by moves leaves them, make a sheet whose cells fill its used range
+// differ: the pass that follows it reads the used range once, which tells both what its cells' places show and where
+// the lines went, rather than their places and then the used range.
+TEST_F(Following, ReadsTheUsedRangeOnceWhereLinesMovedOnASheetThatItsCellsFill) {
+    constexpr int lines = 40;
+    for (int row = 1; row <= lines; ++row) {
+        must(excel.enter(formatted("A{}", row), formatted("VJ.NOTE(\"n{}\", {})", row, row)));
+        must(excel.enter(formatted("B{}", row), formatted("VJ.READ(A{})", row)));
+    }
+    const WorkbookRegistry* registry = calculate_at_rest();
+    ASSERT_NE(registry, nullptr);
+    excel.set_calculation(host::Calculation::Manual);
+    excel.enable_events(false);
+    const auto move_line = [&](int from, int to) {
+        must(excel.move(excel.sheet(), host::Area::of({from - 1, 0}, 1, 2), host::Position{to - 1, 0}));
+    };
+    move_line(5, lines + 2);
+    move_line(30, 5);
+    move_line(lines + 2, 30);
+    const auto& model = excel.objects().state();
+    const std::uint64_t read_before = model.formulas_read;
+    excel.tick();
+    // At rest the pass reads the lines in both reference styles, since some differ; the sheet followed reads its used
+    // range, which holds the lines alone, the lines in the other style, and the two places that differ in every form:
+    // not the lines in this style a third time.
+    EXPECT_LT(model.formulas_read - read_before, 5 * 2 * lines);
+    const SheetId sheet = excel.sheet().id;
+    EXPECT_EQ(registry->cells().present_formula({sheet, 4, 1}), "=VJ.READ(A5)");
+    EXPECT_EQ(registry->cells().present_formula({sheet, 29, 1}), "=VJ.READ(A30)");
+    const CellId moved_note{sheet, 4, 0};
+    ASSERT_TRUE(registry->cells().tracks(moved_note));
+    EXPECT_EQ(registry->cells().last_formula(moved_note), "=VJ.NOTE(\"n30\", 30)");
+}
+
 // A definition that stays where it is, but reads a line that rows deleted by a macro moved, shows its own handle beside
 // its formula as Excel rewrote it, where the definitions below have moved up: the passes take that text as its
 // formula, and follow nothing more.
