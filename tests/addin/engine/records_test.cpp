@@ -8,8 +8,10 @@
 #include "addin/engine/jobs/job_key.hpp"
 #include "addin/engine/jobs/job_table.hpp"
 #include "addin/engine/jobs/result_cache.hpp"
+#include "addin/engine/plans/engine_objects.hpp"
 #include "addin/engine/result_page.hpp"
 #include "addin/engine/sip_hash.hpp"
+#include "addin/registry/engine_handle.hpp"
 #include "tests/addin/xl/values.hpp"
 #include "tests/support/results.hpp"
 
@@ -135,6 +137,38 @@ TEST(ResultCache, ForgetsOnlyTheValuesOfAClosedWorkbook) {
     EXPECT_EQ(cache.find(30), nullptr);
     ASSERT_NE(cache.find(20), nullptr);
     EXPECT_EQ(*cache.find(20), EngineValue(2.0));
+}
+
+// A closed workbook's objects go with it, and its jobs let go of them afterwards, while what its objects used of
+// another workbook's is given back: that one falls out of use once its own job lets go of it too.
+TEST(EngineObjects, GoWithTheirWorkbookAndGiveBackWhatTheyUsedOfAnother) {
+    EngineObjects objects;
+    const auto handle = [](WorkbookId workbook, std::uint64_t dispatch) {
+        return to_string(EngineHandle{"Note", workbook, dispatch});
+    };
+    const auto add = [&](WorkbookId workbook, std::uint64_t dispatch, std::vector<EngineValue> arguments) {
+        const CallSite site{workbook, {1, static_cast<std::int32_t>(dispatch), 0}};
+        objects.add(
+            {{handle(workbook, dispatch), EngineRequest::make("toy_note", std::move(arguments), site), dispatch},
+             0,
+             nullptr});
+    };
+    const Texts other{handle(2, 10)};
+    const Texts own{handle(1, 20), handle(1, 20)};
+    add(2, 10, {});
+    add(1, 20, {other.front()});
+    // Jobs of each workbook hold its own object.
+    objects.retain(other);
+    objects.retain(own);
+    const auto dropped = [&] { return objects.drop_unused([](const EngineObject&) {}); };
+
+    EXPECT_EQ(objects.release_workbook(1).size(), 1U);
+    objects.release(own);
+    EXPECT_EQ(objects.size(), 1U);
+    EXPECT_FALSE(dropped());
+    objects.release(other);
+    EXPECT_TRUE(dropped());
+    EXPECT_EQ(objects.size(), 0U);
 }
 
 // A job let go of may be destroyed long after, when the jobs beside it in the commit queue are gone.
