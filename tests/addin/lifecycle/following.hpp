@@ -81,6 +81,19 @@ protected:
 
     void calculate() { must(excel.calculate()); }
 
+    /// Enters that many lines from row 1, each a note named by its row in A and its reader in B, and calculates them
+    /// at rest; then, for a macro to play, sets manual mode and turns events off. Gives the registry.
+    const WorkbookRegistry* enter_lines_of_notes_for_a_macro(int lines) {
+        for (int row = 1; row <= lines; ++row) {
+            must(excel.enter(formatted("A{}", row), formatted("VJ.NOTE(\"n{}\", {})", row, row)));
+            must(excel.enter(formatted("B{}", row), formatted("VJ.READ(A{})", row)));
+        }
+        const WorkbookRegistry* registry = calculate_at_rest();
+        excel.set_calculation(host::Calculation::Manual);
+        excel.enable_events(false);
+        return registry;
+    }
+
     /// Calculates, and gives the timer the passes that look at the new sheets whole, so that the next finds them at
     /// rest. Gives the first workbook's registry, null where it has none.
     const WorkbookRegistry* calculate_at_rest() {

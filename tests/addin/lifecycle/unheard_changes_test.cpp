@@ -289,14 +289,8 @@ TEST_F(Following, FollowsASheetWholeWhereItsUsedRangeGrewMoreThanTheRowsInserted
 TEST_F(Following, TakesTheFormulasOfALineMovedUnheardAsItsNewPlaceShowsThem) {
     for (const bool r1c1 : {false, true}) {
         SCOPED_TRACE(r1c1 ? "R1C1" : "A1");
-        for (int row = 1; row <= 4; ++row) {
-            must(excel.enter(formatted("A{}", row), formatted("VJ.NOTE(\"n{}\", {})", row, row)));
-            must(excel.enter(formatted("B{}", row), formatted("VJ.READ(A{})", row)));
-        }
-        const WorkbookRegistry* registry = calculate_at_rest();
+        const WorkbookRegistry* registry = enter_lines_of_notes_for_a_macro(4);
         ASSERT_NE(registry, nullptr);
-        excel.set_calculation(host::Calculation::Manual);
-        excel.enable_events(false);
         if (r1c1) excel.workbooks().reference_style = host::ReferenceStyle::R1C1;
         must(excel.move(excel.sheet(), host::Area::of({1, 0}, 1, 2), host::Position{9, 0}));
         excel.tick();
@@ -319,14 +313,8 @@ TEST_F(Following, TakesTheFormulasOfALineMovedUnheardAsItsNewPlaceShowsThem) {
 // the lines went, rather than their places and then the used range.
 TEST_F(Following, ReadsTheUsedRangeOnceWhereLinesMovedOnASheetThatItsCellsFill) {
     constexpr int lines = 40;
-    for (int row = 1; row <= lines; ++row) {
-        must(excel.enter(formatted("A{}", row), formatted("VJ.NOTE(\"n{}\", {})", row, row)));
-        must(excel.enter(formatted("B{}", row), formatted("VJ.READ(A{})", row)));
-    }
-    const WorkbookRegistry* registry = calculate_at_rest();
+    const WorkbookRegistry* registry = enter_lines_of_notes_for_a_macro(lines);
     ASSERT_NE(registry, nullptr);
-    excel.set_calculation(host::Calculation::Manual);
-    excel.enable_events(false);
     const auto move_line = [&](int from, int to) {
         must(excel.move(excel.sheet(), host::Area::of({from - 1, 0}, 1, 2), host::Position{to - 1, 0}));
     };
