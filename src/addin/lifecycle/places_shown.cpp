@@ -112,32 +112,63 @@ PlatformResult<bool> UnheardChanges::read_block(const AutomationObject& workshee
         if (!used_range->holds(cell)) return PlaceShows{&no_formula, nullptr, nullptr};
         return PlaceShows{used_range->formulas.at(cell), nullptr, reads_values ? used_range->value_at(cell) : nullptr};
     };
-    // Calls that ran in the other reference style read their formulas in it: one more read of the block
-    // tells them as they were, rather than a look at each in every form, and the text in this style is
-    // taken for the formula from then on.
-    std::optional<PlatformResult<BlockTexts>> other_style;
+    // A place that shows no formula shows none in the other style either.
+    const auto differs = [&](const CellDigest& digest, const PlaceShows& shows) {
+        return !formula_is_as_it_was(digest, shows) && is_formula(*shows.formula);
+    };
+    std::vector<PlaceShows> shown;
+    shown.reserve(block.cells.size());
+    std::vector<CellDigest> differing;
     for (const CellDigest& digest : block.cells) {
-        PlaceShows shows = shown_at(digest.cell);
+        PlaceShows& shows = shown.emplace_back(shown_at(digest.cell));
         if (shows.formula && digest.formula) shows.formula_digest = text_digest(*shows.formula);
-        // A place that shows no formula shows none in the other style either.
-        if (!formula_is_as_it_was(digest, shows) && is_formula(*shows.formula)) {
-            if (!other_style) {
-                const PlatformResult<AutomationObject> block_range =
-                    range ? PlatformResult<AutomationObject>(*range)
-                          : worksheet.get_object("Range", {address_of(block.area)});
-                other_style = block_range.and_then([&](const AutomationObject& of_block) {
-                    return read_formulas(of_block, !r1c1).and_then([&](automation::Value other) {
-                        return BlockTexts::of(std::move(other), block.area);
-                    });
-                });
-            }
-            if (*other_style) shows.other_style = (*other_style)->at(digest.cell);
+        if (differs(digest, shows)) differing.push_back(digest);
+    }
+    // Calls that ran in the other reference style read their formulas in it: one more read of the places that differ
+    // tells them as they were, rather than a look at each in every form, and the text in this style is taken for the
+    // formula from then on.
+    const std::vector<BlockTexts> other_style = read_in_other_style(worksheet, range, block, differing, r1c1);
+    for (std::size_t index = 0; index < block.cells.size(); ++index) {
+        const CellDigest& digest = block.cells[index];
+        PlaceShows& shows = shown[index];
+        if (differs(digest, shows)) {
+            shows.other_style = value_in(other_style, digest.cell);
             if (formula_is_as_it_was(digest, shows) && digest.formula && shows.formula)
                 accept_formula(digest.cell, *shows.formula);
         }
         if (!visit(digest, shows)) return false;
     }
     return true;
+}
+
+std::vector<BlockTexts> UnheardChanges::read_in_other_style(const AutomationObject& worksheet,
+                                                            const std::optional<AutomationObject>& block_range,
+                                                            const Block& block, std::span<const CellDigest> differing,
+                                                            bool r1c1) {
+    if (differing.empty()) return {};
+    // The few blocks that the places make, as a sort's moved lines do, rather than the whole block of the slice or
+    // of the sheet; where they make many, the whole block in one read.
+    std::vector<CellArea> areas;
+    if (const std::vector<Block> parts = blocks_of(differing); parts.size() <= most_blocks_read_in_other_style) {
+        for (const Block& part : parts)
+            areas.push_back(part.area);
+    } else {
+        areas.push_back(block.area);
+    }
+    std::vector<BlockTexts> read;
+    for (const CellArea& area : areas) {
+        const PlatformResult<AutomationObject> range = area == block.area && block_range
+                                                           ? PlatformResult<AutomationObject>(*block_range)
+                                                           : worksheet.get_object("Range", {address_of(area)});
+        // What cannot be read is taken as it shows in this style.
+        auto texts = range.and_then([&](const AutomationObject& of_area) {
+            return read_formulas(of_area, !r1c1).and_then([&](automation::Value other) {
+                return BlockTexts::of(std::move(other), area);
+            });
+        });
+        if (texts) read.push_back(*std::move(texts));
+    }
+    return read;
 }
 
 bool UnheardChanges::formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const {

@@ -34,6 +34,9 @@ inline constexpr std::size_t most_characters_checked_at_rest = 300'000;
 /// A pass that follows what changed reads about this many cells, of the tracked cells' places and the sheets' used
 /// ranges, or the cells of one sheet where that has more; the rest waits for the next passes.
 inline constexpr std::size_t most_cells_followed_at_a_pass = 40'000;
+/// The places of a block whose formulas differ from their cells' are read in the other reference style over the blocks
+/// that they make, where they make no more than this many, and else over the whole block.
+inline constexpr std::size_t most_blocks_read_in_other_style = 8;
 
 /// What a tracked cell's place shows: null for what is no text, or was not read.
 struct PlaceShows {
@@ -119,6 +122,11 @@ private:
     /// The same for a block of a sheet, from the sheet's used range where that was read.
     PlatformResult<bool> read_block(const AutomationObject& worksheet, const Block& block,
                                     const UsedRangeTexts* used_range, bool r1c1, const VisitPlace& visit);
+    /// What the places of the block that `differing` holds show in the other reference style, from the block's range
+    /// where that was made; none for what cannot be read.
+    std::vector<BlockTexts> read_in_other_style(const AutomationObject& worksheet,
+                                                const std::optional<AutomationObject>& block_range, const Block& block,
+                                                std::span<const CellDigest> differing, bool r1c1);
     bool formula_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
     bool handle_is_as_it_was(const CellDigest& digest, const PlaceShows& shows) const;
     /// The text that the place shows is the cell's formula, in another form or as Excel rewrites references.

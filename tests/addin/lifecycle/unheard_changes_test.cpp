@@ -324,10 +324,10 @@ TEST_F(Following, ReadsTheUsedRangeOnceWhereLinesMovedOnASheetThatItsCellsFill) 
     const auto& model = excel.objects().state();
     const std::uint64_t read_before = model.formulas_read;
     excel.tick();
-    // At rest the pass reads the lines in both reference styles, since some differ; the sheet followed reads its used
-    // range, which holds the lines alone, the lines in the other style, and the two places that differ in every form:
-    // not the lines in this style a third time.
-    EXPECT_LT(model.formulas_read - read_before, 5 * 2 * lines);
+    // At rest the pass reads the lines, and the sheet followed its used range, which holds the lines alone: the lines
+    // moved are read in the other reference style too, and in every form, but not the other lines.
+    const std::uint64_t read = model.formulas_read - read_before;
+    EXPECT_LT(read, 3 * 2 * lines);
     const SheetId sheet = excel.sheet().id;
     EXPECT_EQ(registry->cells().present_formula({sheet, 4, 1}), "=VJ.READ(A5)");
     EXPECT_EQ(registry->cells().present_formula({sheet, 29, 1}), "=VJ.READ(A30)");
