@@ -94,6 +94,7 @@ CallNumber TrackedCellTable::begin_call(ObjectTable& objects, const CellId& cell
     tracked.formula_replaced_unheard = false;
     cells_unsubscribed_.erase(cell);
     cells_replaced_unheard_.erase(cell);
+    cells_left_.erase(cell);
     if (rule == CommitRule::Replace)
         cells_run_without_companion_.insert(cell);
     else
@@ -396,6 +397,7 @@ void TrackedCellTable::move_cells(ObjectTable& objects, std::span<const CellMove
         bool ran_without_companion;
         bool unsubscribed;
         bool replaced_unheard;
+        bool left;
     };
     std::vector<Moving> moving;
     moving.reserve(moves.size());
@@ -410,7 +412,7 @@ void TrackedCellTable::move_cells(ObjectTable& objects, std::span<const CellMove
         node.key() = move.to;
         moving.push_back({std::move(node), move.from, refused_cells_.erase(move.from) > 0,
                           cells_run_without_companion_.erase(move.from) > 0, cells_unsubscribed_.erase(move.from) > 0,
-                          cells_replaced_unheard_.erase(move.from) > 0});
+                          cells_replaced_unheard_.erase(move.from) > 0, cells_left_.erase(move.from) > 0});
     }
     std::erase_if(cells_to_sweep_, [&](const CellId& cell) { return left_sweep.contains(cell); });
     std::vector<CellMove> made;
@@ -426,6 +428,9 @@ void TrackedCellTable::move_cells(ObjectTable& objects, std::span<const CellMove
         if (cell.ran_without_companion) cells_run_without_companion_.insert(to);
         if (cell.unsubscribed) cells_unsubscribed_.insert(to);
         if (cell.replaced_unheard) cells_replaced_unheard_.insert(to);
+        // A cell whose jobs went when it left its place shows what its call there was answered, such as a result to
+        // come, which no job delivers now: Excel calculates it where it went.
+        if (cell.left) cells_unsubscribed_.insert(to);
         cells_.insert(std::move(cell.node));
         made.push_back({cell.from, to});
     }
@@ -433,6 +438,11 @@ void TrackedCellTable::move_cells(ObjectTable& objects, std::span<const CellMove
     observer_.on_cells_moved(made);
     browser_revision_.bump();
     places_revision_ = next_places_revision();
+}
+
+void TrackedCellTable::note_cell_left(const CellId& cell) {
+    if (cells_.contains(cell)) cells_left_.insert(cell);
+    observer_.on_cell_forgotten(cell);
 }
 
 void TrackedCellTable::forget_cell(ObjectTable& objects, const CellId& cell, Names names) {
@@ -446,6 +456,7 @@ void TrackedCellTable::forget_cell(ObjectTable& objects, const CellId& cell, Nam
     cells_run_without_companion_.erase(cell);
     cells_unsubscribed_.erase(cell);
     cells_replaced_unheard_.erase(cell);
+    cells_left_.erase(cell);
     unknown_formulas_ -= counts_as_unknown(found->second);
     cells_.erase(found);
     browser_revision_.bump();

@@ -238,8 +238,9 @@ public:
     void move_cells(ObjectTable& objects, std::span<const CellMove> moves);
 
     /// The cell has left its place for one that is not known yet: the engine forgets its jobs there, while the cell
-    /// keeps what it holds and defines until it is found elsewhere, and moves, or is forgotten.
-    void note_cell_left(const CellId& cell) { observer_.on_cell_forgotten(cell); }
+    /// keeps what it holds and defines until it is found elsewhere, and moves, or is forgotten. Found elsewhere before
+    /// it calls again, it is due for Excel to calculate there, since what it shows may wait for those jobs.
+    void note_cell_left(const CellId& cell);
 
     /// The cell lets go of all that it held and defined, and the engine of all that it knew of the cell, whether the
     /// table tracked it or not.
@@ -273,6 +274,8 @@ private:
     std::set<CellId> cells_unsubscribed_;
     /// The cells whose formula was replaced unheard, until they are marked for Excel to calculate or call.
     std::set<CellId> cells_replaced_unheard_;
+    /// Those whose jobs the engine let go of when they left their places, until they call again.
+    std::set<CellId> cells_left_;
     /// The cells whose last call was committed by `CommitRule::Replace`, since nothing swept: each may hold less than
     /// its formula uses, or have been refused for want of what sweeps.
     std::set<CellId> cells_run_without_companion_;

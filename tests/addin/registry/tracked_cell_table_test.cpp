@@ -85,6 +85,28 @@ TEST_F(CellPlaces, SweepsACellThatSwappedPlacesWithAnotherWhereItIsNow) {
     EXPECT_FALSE(cells.awaits_sweep());
 }
 
+// A cell found gone from its place, whose jobs the engine drops so that no calculation waits on them, shows what its
+// call there was answered, a result to come, which no job delivers any more: found where it went, it is due for Excel
+// to calculate there. One that calls again before it is found needs nothing more, and nor does one that never left.
+TEST_F(CellPlaces, HasACellFoundWhereItWentAfterItsJobsWentCalculatedThere) {
+    const CellId left{1, 8, 7};
+    const CellId went{1, 8, 8};
+    const CellId stays{1, 2, 7};
+    const CellId called_again{1, 4, 7};
+    call(left, "=VJ.NOTE(1)", {}, {"one"});
+    call(stays, "=VJ.NOTE(2)", {}, {"two"});
+    call(called_again, "=VJ.NOTE(3)", {}, {"three"});
+    cells.note_cell_left(left);
+    cells.note_cell_left(called_again);
+    EXPECT_EQ(forgetting.cells, (Cells{left, called_again}));
+    call(called_again, "=VJ.NOTE(3)", {}, {"three"});
+    EXPECT_TRUE(cells.cells_due_for_recalculation(objects, 1, false).empty());
+
+    cells.move_cells(objects, std::array{CellMove{left, went}, CellMove{called_again, {1, 4, 8}}});
+    EXPECT_EQ(cells.cells_due_for_recalculation(objects, 1, false), Cells{went});
+    EXPECT_EQ(producers("one"), Cells{went});
+}
+
 TEST_F(CellPlaces, ForgetsACellPastedOverWithAllThatItHeld) {
     const CellId pasted_over{2, 3, 0};
     const CellId cut{2, 9, 0};
