@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "addin/engine/bridge.hpp"
+#include "dravik/core/containers.hpp"
 
 namespace dravik::addin {
 

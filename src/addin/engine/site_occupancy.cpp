@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-#include "addin/registry/leftovers.hpp"
+#include "dravik/core/containers.hpp"
 
 namespace dravik::addin {
 namespace {

@@ -16,6 +16,7 @@
 
 #include "addin/lifecycle/place_blocks.hpp"
 #include "addin/registry/formula_text.hpp"
+#include "dravik/core/containers.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -144,26 +145,14 @@ std::vector<CellMove> find_moves(std::span<const MovingCell> cells, std::span<co
 
 namespace {
 
-/// The moves by the place that each leaves, or goes to: a sorted table rather than a hashed one, since rows that came
-/// and went move tens of thousands of cells.
-class MovesByPlace {
-public:
-    MovesByPlace(std::span<const CellMove> moves, CellId CellMove::*place) {
-        table_.reserve(moves.size());
-        for (std::size_t index = 0; index < moves.size(); ++index)
-            table_.emplace_back(moves[index].*place, index);
-        std::ranges::sort(table_);
-    }
-
-    /// The index of the first move of that place; none where no move has it.
-    std::optional<std::size_t> find(const CellId& place) const {
-        const auto found = std::ranges::lower_bound(table_, place, {}, &std::pair<CellId, std::size_t>::first);
-        return found != table_.end() && found->first == place ? std::optional(found->second) : std::nullopt;
-    }
-
-private:
-    std::vector<std::pair<CellId, std::size_t>> table_;
-};
+/// The moves by the place that each leaves, or goes to.
+SortedIndex<CellId> moves_by_place(std::span<const CellMove> moves, CellId CellMove::*place) {
+    std::vector<std::pair<CellId, std::size_t>> entries;
+    entries.reserve(moves.size());
+    for (std::size_t index = 0; index < moves.size(); ++index)
+        entries.emplace_back(moves[index].*place, index);
+    return SortedIndex<CellId>(std::move(entries));
+}
 
 }  // namespace
 
@@ -177,7 +166,7 @@ std::optional<std::vector<CellMove>> in_moving_order(std::span<const CellMove> m
     const auto up = std::ranges::stable_partition(ordered, moves_up).begin();
     std::sort(ordered.begin(), up, [](const CellMove& a, const CellMove& b) { return a.from < b.from; });
     std::sort(up, ordered.end(), [](const CellMove& a, const CellMove& b) { return b.from < a.from; });
-    const MovesByPlace leaving(ordered, &CellMove::from);
+    const SortedIndex<CellId> leaving = moves_by_place(ordered, &CellMove::from);
     // Each goes to a place that no move still to be made leaves.
     std::size_t made = 0;
     const bool to_free_places = std::ranges::all_of(ordered, [&](const CellMove& move) {
@@ -189,7 +178,7 @@ std::optional<std::vector<CellMove>> in_moving_order(std::span<const CellMove> m
 
     // Else each move frees the place of the one whose destination it leaves: the moves make chains, each starting
     // where a cell goes to a place that no move leaves.
-    const MovesByPlace going(ordered, &CellMove::to);
+    const SortedIndex<CellId> going = moves_by_place(ordered, &CellMove::to);
     std::vector<CellMove> chained;
     chained.reserve(ordered.size());
     for (std::size_t first = 0; first < ordered.size(); ++first) {

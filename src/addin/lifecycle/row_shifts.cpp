@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "dravik/core/containers.hpp"
+
 namespace dravik::addin {
 namespace {
 
@@ -26,8 +28,6 @@ class Definitions {
 public:
     Definitions(std::span<const CellDigest> cells, const ReadShown& read, std::size_t most_reads)
         : cells_(cells), read_(read), reads_left_(most_reads) {
-        // Sorted tables rather than hashed ones: a large desk has tens of thousands of definitions, and a node each
-        // would cost more than the reads.
         std::vector<std::pair<std::size_t, std::size_t>> shown;
         for (std::size_t index = 0; index < cells.size(); ++index) {
             const CellDigest& cell = cells[index];
@@ -43,10 +43,11 @@ public:
             first = end;
         }
         std::ranges::sort(definitions_);
-        by_handle_.reserve(definitions_.size());
+        std::vector<std::pair<std::size_t, std::size_t>> by_handle;
+        by_handle.reserve(definitions_.size());
         for (std::size_t definition = 0; definition < definitions_.size(); ++definition)
-            by_handle_.emplace_back(*cells[definitions_[definition]].handle, definition);
-        std::ranges::sort(by_handle_);
+            by_handle.emplace_back(*cells[definitions_[definition]].handle, definition);
+        by_handle_ = SortedIndex<std::size_t>(std::move(by_handle));
         shown_.resize(definitions_.size());
         fates_.resize(definitions_.size());
     }
@@ -91,11 +92,9 @@ private:
         --reads_left_;
         DRAVIK_TRY(const std::optional<std::size_t> shown, read_(at));
         if (!shown) return no_definition;
-        const auto found =
-            std::ranges::lower_bound(by_handle_, *shown, {}, &std::pair<std::size_t, std::size_t>::first);
-        if (found == by_handle_.end() || found->first != *shown || place(found->second).column != at.column)
-            return no_definition;
-        return found->second;
+        const std::optional<std::size_t> found = by_handle_.find(*shown);
+        if (!found || place(*found).column != at.column) return no_definition;
+        return *found;
     }
 
     std::span<const CellDigest> cells_;
@@ -105,8 +104,8 @@ private:
     bool inconsistent_ = false;
     /// Indices of the cells that define, in order.
     std::vector<std::size_t> definitions_;
-    /// The handle that each definition shows and the definition, by handle.
-    std::vector<std::pair<std::size_t, std::size_t>> by_handle_;
+    /// The definition that shows each handle.
+    SortedIndex<std::size_t> by_handle_{{}};
     /// For each definition, what its place was read to show, where it was read.
     std::vector<std::optional<std::size_t>> shown_;
     std::vector<std::optional<Fate>> fates_;

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <algorithm>
 #include <chrono>
 #include <concepts>
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace dravik::addin {
 
@@ -46,25 +44,5 @@ private:
 
     std::deque<std::unique_ptr<Shedding>> waiting_;
 };
-
-/// Takes the elements that match out of a map or a set, for the caller to destroy when it likes.
-template <class Container, class Predicate>
-std::vector<typename Container::node_type> extract_if(Container& container, Predicate matches) {
-    std::vector<typename Container::node_type> taken;
-    for (auto element = container.begin(); element != container.end();)
-        if (matches(*element))
-            taken.push_back(container.extract(element++));
-        else
-            ++element;
-    return taken;
-}
-
-/// Destroys at most that many of the last elements, and answers how many.
-template <class T>
-std::size_t shed_last(std::vector<T>& parts, std::size_t most) {
-    const std::size_t count = std::min(most, parts.size());
-    parts.erase(parts.end() - static_cast<std::ptrdiff_t>(count), parts.end());
-    return count;
-}
 
 }  // namespace dravik::addin

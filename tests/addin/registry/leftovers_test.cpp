@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
-#include <map>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "dravik/core/containers.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -63,23 +63,6 @@ TEST(Leftovers, ShedsTheFirstAddedFirstAFewPartsAtATimeOnceTheTimeIsUp) {
     std::ranges::sort(last);
     EXPECT_EQ(last, (std::vector<std::string>{"a", "b0", "b1", "b2"}));
     EXPECT_EQ(journal.back(), "b");
-}
-
-TEST(Leftovers, ExtractsWhatMatchesAndLeavesTheRest) {
-    const auto odd = [](const auto& entry) { return entry.first % 2 == 1; };
-    std::map<int, std::string> ordered{{1, "a"}, {2, "b"}, {3, "c"}, {5, "d"}};
-    std::unordered_map<int, std::string> hashed(ordered.begin(), ordered.end());
-
-    const auto taken = extract_if(ordered, odd);
-    std::vector<int> keys;
-    for (const auto& node : taken)
-        keys.push_back(node.key());
-    EXPECT_EQ(keys, (std::vector<int>{1, 3, 5}));
-    EXPECT_EQ(ordered, (std::map<int, std::string>{{2, "b"}}));
-
-    EXPECT_EQ(extract_if(hashed, odd).size(), 3U);
-    EXPECT_EQ(hashed, (std::unordered_map<int, std::string>{{2, "b"}}));
-    EXPECT_TRUE(extract_if(hashed, odd).empty());
 }
 
 }  // namespace

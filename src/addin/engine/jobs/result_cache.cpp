@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "addin/registry/leftovers.hpp"
+#include "dravik/core/containers.hpp"
 
 namespace dravik::addin {
 
