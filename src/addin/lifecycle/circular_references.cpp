@@ -54,6 +54,7 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
     const std::vector<WorkbookEntry> entries(workbooks_.table().entries().begin(), workbooks_.table().entries().end());
     std::map<std::pair<WorkbookId, SheetId>, std::string> circles;
     const std::size_t marked_before = markings_.size();
+    const std::uint64_t calculations_before_looks = workbooks_.calculations_told();
     // Cells that rows or a cut and paste moved read what they read before, and close none.
     const bool may_close_beside = edits_ != edits_seen_ || cells_come_or_gone_anywhere() != cells_come_or_gone_seen_;
     for (const WorkbookEntry& entry : entries) {
@@ -71,8 +72,11 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
         for (auto marking = markings_.begin() + static_cast<std::ptrdiff_t>(marked_before); marking != markings_.end();
              ++marking)
             marking->calculated = true;
-    // The markings' own calculations change no formula, and so no circle.
-    calculations_seen_ = workbooks_.calculations_told();
+    // A marking has Excel calculate whatever else is dirty too, such as a formula entered since the last calculation,
+    // which may close a circle on a sheet that this look had already asked: the calculations that the markings had
+    // Excel make count as unseen, and the next look asks each sheet again. That look marks nothing where the circles
+    // stand as they did, and so makes no calculation of its own.
+    calculations_seen_ = calculations_before_looks;
     forget_uncalled();
     // What changed is seen even where the look could not ask a sheet or mark its cells: each marking has Excel
     // calculate, and the next calculation would have a sheet whose circle stands marked again. A circle left out so is

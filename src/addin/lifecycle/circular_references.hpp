@@ -22,7 +22,8 @@ namespace dravik::addin {
 /// sheet's tracked cells are marked for Excel to calculate: those that have not called once Excel has told of a
 /// calculation since, or once it has been idle for the next pass, are forgotten, with what they hold and define. A
 /// macro that closes a circle through cells that are not the add-in's and calculates with events off leaves nothing
-/// else to see: each pass asks one of those sheets for its circle, in turn. Outside any call.
+/// else to see: each pass asks one of those sheets for its circle, in turn. A marking that Excel calculates at once
+/// calculates whatever else is dirty too, so the look after one asks every sheet again. Outside any call.
 class CircularReferences {
 public:
     /// The workbooks must outlive this.
