@@ -11,6 +11,7 @@
 #include "addin/lifecycle/place_blocks.hpp"
 #include "addin/lifecycle/unheard_changes.hpp"
 #include "addin/registry/formula_text.hpp"
+#include "addin/registry/object_handle.hpp"
 
 // How the passes read what the tracked cells' places show, and take it against what each cell was.
 namespace dravik::addin {
@@ -41,6 +42,12 @@ Standing standing_of(const std::optional<std::string>& tracked, std::string_view
 /// Whether a pass reads what Excel shows at its place.
 bool reads_what_it_shows(const CellDigest& digest) {
     return digest.handle.has_value() && digest.checks_handle;
+}
+
+/// Whether a pass that reads a sheet's used range reads what Excel shows at the place: also where the cell failed,
+/// whose place then shows an error, and a handle only where another cell has come there.
+bool reads_what_it_shows_whole(const CellDigest& digest) {
+    return reads_what_it_shows(digest) || (digest.shows_an_error && !digest.handle);
 }
 
 /// What the places of the block whose cells compare the handle shown with their own show, read a run of columns at a
@@ -107,10 +114,12 @@ PlatformResult<bool> UnheardChanges::read_block(const AutomationObject& workshee
         DRAVIK_TRY(texts, BlockTexts::of(std::move(formulas), block.area));
         DRAVIK_TRY(values, read_values(worksheet, *range, block));
     }
-    const auto shown_at = [&](const CellId& cell) {
+    const auto shown_at = [&](const CellDigest& digest) {
+        const CellId& cell = digest.cell;
         if (!used_range) return PlaceShows{texts->at(cell), nullptr, value_in(values, cell)};
         if (!used_range->holds(cell)) return PlaceShows{&no_formula, nullptr, nullptr};
-        return PlaceShows{used_range->formulas.at(cell), nullptr, reads_values ? used_range->value_at(cell) : nullptr};
+        const bool reads_value = reads_values || reads_what_it_shows_whole(digest);
+        return PlaceShows{used_range->formulas.at(cell), nullptr, reads_value ? used_range->value_at(cell) : nullptr};
     };
     // A place that shows no formula shows none in the other style either.
     const auto differs = [&](const CellDigest& digest, const PlaceShows& shows) {
@@ -120,7 +129,7 @@ PlatformResult<bool> UnheardChanges::read_block(const AutomationObject& workshee
     shown.reserve(block.cells.size());
     std::vector<CellDigest> differing;
     for (const CellDigest& digest : block.cells) {
-        PlaceShows& shows = shown.emplace_back(shown_at(digest.cell));
+        PlaceShows& shows = shown.emplace_back(shown_at(digest));
         if (shows.formula && digest.formula) shows.formula_digest = text_digest(*shows.formula);
         if (differs(digest, shows)) differing.push_back(digest);
     }
@@ -182,7 +191,12 @@ bool UnheardChanges::handle_is_as_it_was(const CellDigest& digest, const PlaceSh
     if (!digest.checks_handle) return true;
     const std::size_t shown = shows.value ? text_digest(*shows.value) : 0;
     if (digest.shown_until_called == shown) return true;
-    return !digest.handle || (shows.value && shown == *digest.handle);
+    // A cell that failed shows an error, and a handle at its place is another cell's, as where a macro moved a
+    // definition there and then wrote its formula again where it stood: the call made there was taken for the
+    // definition's own, which gave up its object, and the handle names none now.
+    if (!digest.handle)
+        return !digest.shows_an_error || !shows.value || !shows.value->starts_with(object_handle_prefix);
+    return shows.value && shown == *digest.handle;
 }
 
 bool UnheardChanges::is_rewritten_in_place(WorkbookId workbook, const CellDigest& digest, const PlaceShows& shows) {
@@ -304,7 +318,7 @@ PlatformResult<std::map<SheetId, UsedRangeTexts>> UnheardChanges::read_used_rang
             while (next != digests.end() && next->cell < place)
                 ++next;
             const CellDigest* digest = next != digests.end() && next->cell == place ? &*next : nullptr;
-            if (digest && reads_what_it_shows(*digest)) return true;
+            if (digest && reads_what_it_shows_whole(*digest)) return true;
             // A place of ours that does not show its own cell's formula may be where another cell went, which a
             // handle shown there tells: every place where a cell may have gone is among these.
             if (!text || !is_formula(*text) || !may_call_ours(*text)) return false;

@@ -52,14 +52,15 @@ struct PlaceShows {
 /// Follows what was done to the tracked cells while Excel told nothing, as when a macro turns events off. Each is
 /// checked against what the workbook holds at its place, read a block at a time: the formula, and the handle that a
 /// definition's cell shows, which no other cell shows. A cell whose formula Excel shows there, or rewritten as Excel
-/// rewrites references, and whose handle it shows there, is as it was. A cell whose formula is gone from its place, or
-/// replaced by another, has been emptied, edited or moved; one whose place shows its formula with another handle has
-/// been displaced by a neighbour of the same formula, as lines of a filled block come and go. Such cells are looked for
-/// in the used ranges of the workbook's called sheets: by the handle where they show one, and else where the others'
-/// formulas went against theirs, and each found moves there with what it holds and defines; a cell that is gone is
-/// forgotten, as the edit's event would have had it. A used range that grew or shrank without an event that told of it
-/// has the same look. The sheets that cells left or came to, or whose lines came and went, are calculated again, and so
-/// is every formula of ours that no tracked cell holds: only a call made afresh tells what a cell holds now.
+/// rewrites references, and whose handle it shows there, is as it was; where a sheet is read whole, a cell that failed
+/// is so only where its place shows no handle, which would be another cell's. A cell whose formula is gone from its
+/// place, or replaced by another, has been emptied, edited or moved; one whose place shows its formula with another
+/// handle has been displaced by a neighbour of the same formula, as lines of a filled block come and go. Such cells are
+/// looked for in the used ranges of the workbook's called sheets: by the handle where they show one, and else where the
+/// others' formulas went against theirs, and each found moves there with what it holds and defines; a cell that is gone
+/// is forgotten, as the edit's event would have had it. A used range that grew or shrank without an event that told of
+/// it has the same look. The sheets that cells left or came to, or whose lines came and went, are calculated again, and
+/// so is every formula of ours that no tracked cell holds: only a call made afresh tells what a cell holds now.
 ///
 /// A cell that shows an error carries a label of its own (`CellLabels`), and a pass at rest that finds another label at
 /// its place follows that sheet as one whose lines came and went. Outside any call, and only while Excel is idle. A
