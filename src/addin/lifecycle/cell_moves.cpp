@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <span>
 #include <string_view>
@@ -194,6 +195,28 @@ std::optional<std::vector<CellMove>> in_moving_order(std::span<const CellMove> m
     return chained;
 }
 
+namespace {
+
+/// Only a call made afresh tells what a cell holds where another has come to its place, or where lines came and went
+/// beside it: a cell that others' moving brought to where another cell was calculated with the same formula, and the
+/// cells of ours that no tracked cell holds, since they show what they were calculated with elsewhere. Where lines came
+/// and went, any cell may stand beside where another was calculated, and the sheet is calculated again; elsewhere the
+/// moves tell which places took another cell than they held.
+Moved places_taken(std::span<const CellMove> moves, const std::set<SheetId>& lines_changed,
+                   const std::set<SheetId>& uncalled) {
+    Moved moved;
+    for (const CellMove& move : moves) {
+        if (uncalled.contains(move.from.sheet) && uncalled.contains(move.to.sheet)) continue;
+        if (lines_changed.contains(move.from.sheet) || lines_changed.contains(move.to.sheet))
+            moved.sheets_to_recalculate.insert({move.from.sheet, move.to.sheet});
+        else
+            moved.cells_to_recalculate.push_back(move.to);
+    }
+    return moved;
+}
+
+}  // namespace
+
 Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, std::size_t made_now,
                  std::span<const MovingCell> cells, std::span<const Candidate> candidates,
                  const std::set<SheetId>& lines_changed, bool search_elsewhere, const std::set<SheetId>& uncalled) {
@@ -207,14 +230,7 @@ Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, st
         if (places.contains(move.from)) moved_from.insert(move.from);
         if (places.contains(move.to)) moved_to.insert(move.to);
     }
-    Moved moved;
-
-    // Only a call made afresh tells what a cell holds where another has come to its place, or where lines came and
-    // went beside it: a cell that others' moving brought to where another cell was calculated with the same formula,
-    // and the cells of ours that no tracked cell holds, since they show what they were calculated with elsewhere.
-    for (const CellMove& move : moves)
-        if (!uncalled.contains(move.from.sheet) || !uncalled.contains(move.to.sheet))
-            moved.sheets_to_recalculate.insert({move.from.sheet, move.to.sheet});
+    Moved moved = places_taken(moves, lines_changed, uncalled);
     std::vector<CellId> forgotten;
     for (const MovingCell& cell : cells) {
         if (moved_from.contains(cell.cell)) continue;
@@ -249,32 +265,24 @@ Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, st
     // The places that show a formula of ours and that no tracked cell holds, where their sheets are not calculated
     // whole anyway.
     for (const Candidate& candidate : candidates)
-        if (!registry.cells().tracks(candidate.place) && !moved.sheets_to_recalculate.contains(candidate.place.sheet))
-            moved.cells_to_recalculate.push_back(candidate.place);
+        if (!registry.cells().tracks(candidate.place)) moved.cells_to_recalculate.push_back(candidate.place);
+    std::erase_if(moved.cells_to_recalculate,
+                  [&](const CellId& cell) { return moved.sheets_to_recalculate.contains(cell.sheet); });
     return moved;
 }
 
-namespace {
-
-/// Whether a cell that stayed may be another that the moves' way brought there from a cell of the same shape that
-/// stayed too, in a line that cells moving that way left: a column inserted takes every cell of a column across, and
-/// where a macro has written the column's old formulas again, the place beside shows the other's formula as Excel
-/// rewrote it, which may read as this one's, as a place never tells two cells apart.
-bool may_stand_for_another(const WorkbookRegistry& registry, std::span<const CellMove> moves,
-                           const std::unordered_set<CellId>& moved) {
-    const CellMove& way = moves.front();
-    if (way.from.sheet != way.to.sheet) return false;
-    const std::int32_t rows = way.to.row - way.from.row;
-    const std::int32_t columns = way.to.column - way.from.column;
-    std::unordered_set<std::int32_t> rows_left;
-    std::unordered_set<std::int32_t> columns_left;
+std::vector<CellId> cells_that_may_stand_for_others(const WorkbookRegistry& registry, std::span<const CellMove> moves,
+                                                    const std::unordered_set<CellId>& moved) {
+    // By sheet and line, the ways that cells left it by.
+    using Way = std::pair<std::int32_t, std::int32_t>;
+    std::map<std::pair<SheetId, std::int32_t>, std::set<Way>> rows_left;
+    std::map<std::pair<SheetId, std::int32_t>, std::set<Way>> columns_left;
     for (const CellMove& move : moves) {
-        rows_left.insert(move.from.row);
-        columns_left.insert(move.from.column);
+        if (move.from.sheet != move.to.sheet) continue;
+        const Way way{move.to.row - move.from.row, move.to.column - move.from.column};
+        if (way.first != 0) rows_left[{move.from.sheet, move.from.row}].insert(way);
+        if (way.second != 0) columns_left[{move.from.sheet, move.from.column}].insert(way);
     }
-    const auto in_a_line_left = [&](const CellId& cell) {
-        return (rows != 0 && rows_left.contains(cell.row)) || (columns != 0 && columns_left.contains(cell.column));
-    };
     const auto shape_of = [&](const CellId& cell) {
         std::optional<std::size_t> shape;
         registry.cells().visit_from(cell, [&](const CellId& tracked_cell, const TrackedCell& tracked) {
@@ -283,37 +291,44 @@ bool may_stand_for_another(const WorkbookRegistry& registry, std::span<const Cel
         });
         return shape;
     };
-    // The cells that stayed in those lines are few beside the sheet's.
-    const SheetId sheet = way.from.sheet;
-    std::vector<std::pair<CellId, std::size_t>> stayed;
-    registry.cells().visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
-        if (cell.sheet != sheet) return false;
-        if (tracked.digests.shape && in_a_line_left(cell) && !moved.contains(cell))
-            stayed.emplace_back(cell, *tracked.digests.shape);
-        return true;
-    });
-    return std::ranges::any_of(stayed, [&](const auto& cell) {
-        const CellId beside{sheet, cell.first.row + rows, cell.first.column + columns};
-        return !moved.contains(beside) && shape_of(beside) == cell.second;
-    });
+    std::set<CellId> standing;
+    const auto look_beside = [&](const CellId& cell, std::size_t shape, const std::set<Way>& ways) {
+        for (const auto& [rows, columns] : ways) {
+            const CellId beside{cell.sheet, cell.row + rows, cell.column + columns};
+            if (moved.contains(beside) || shape_of(beside) != shape) continue;
+            standing.insert(cell);
+            standing.insert(beside);
+        }
+    };
+    std::set<SheetId> sheets;
+    for (const auto& line : std::views::keys(rows_left))
+        sheets.insert(line.first);
+    for (const auto& line : std::views::keys(columns_left))
+        sheets.insert(line.first);
+    // The cells that stayed in those lines are few beside the sheets'.
+    for (const SheetId sheet : sheets)
+        registry.cells().visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
+            if (cell.sheet != sheet) return false;
+            if (!tracked.digests.shape || moved.contains(cell)) return true;
+            if (const auto row = rows_left.find({sheet, cell.row}); row != rows_left.end())
+                look_beside(cell, *tracked.digests.shape, row->second);
+            if (const auto column = columns_left.find({sheet, cell.column}); column != columns_left.end())
+                look_beside(cell, *tracked.digests.shape, column->second);
+            return true;
+        });
+    return {standing.begin(), standing.end()};
 }
 
-}  // namespace
-
-bool moves_tell_every_cell(const WorkbookRegistry& registry, std::span<const MovingCell> moving,
-                           std::span<const CellMove> moves) {
+bool moves_tell_every_cell(std::span<const MovingCell> moving, std::span<const CellMove> moves,
+                           const std::unordered_set<CellId>& moved) {
     const auto shift = [](const CellMove& move) {
         return std::tuple(move.from.sheet, move.to.sheet, move.to.row - move.from.row,
                           move.to.column - move.from.column);
     };
     if (std::ranges::any_of(moves, [&](const CellMove& move) { return shift(move) != shift(moves.front()); }))
         return false;
-    std::unordered_set<CellId> moved;
-    for (const CellMove& move : moves)
-        moved.insert(move.from);
     return std::ranges::all_of(moving,
-                               [&](const MovingCell& cell) { return !has_left(cell) || moved.contains(cell.cell); }) &&
-           (moves.empty() || !may_stand_for_another(registry, moves, moved));
+                               [&](const MovingCell& cell) { return !has_left(cell) || moved.contains(cell.cell); });
 }
 
 void accept_moved_formulas(ObjectRegistry& registries, const WorkbookRegistry& registry,

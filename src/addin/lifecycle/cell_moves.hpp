@@ -6,6 +6,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "addin/registry/object_registry.hpp"
@@ -80,21 +81,31 @@ struct Moved {
 
 /// Moves the cells as found, forgets the gone ones that went nowhere, unless they are to be sought elsewhere, and
 /// tells what may now hold another cell than the add-in took it for, for Excel to calculate again. A gone cell of one
-/// of the sheets whose lines may have come and gone, `lines_changed`, has its sheet calculated again, and so do the
-/// sheets that cells moved from and to, but the `uncalled`, where no cell can have called since they moved: elsewhere
-/// a call may have been taken for the cell that the registry took its place for. On those, each cell keeps its jobs,
-/// answers and names, and Excel itself calculates what the change touched, such as a reader of a deleted cell.
+/// of the sheets whose lines may have come and gone, `lines_changed`, has its sheet calculated again, and so do those
+/// sheets where cells moved from or to them, and elsewhere the places that the cells moved to, but on the `uncalled`,
+/// where no cell can have called since they moved: elsewhere a call may have been taken for the cell that the registry
+/// took its place for. On those, each cell keeps its jobs, answers and names, and Excel itself calculates what the
+/// change touched, such as a reader of a deleted cell.
 /// Only the first `made_now` moves are made; the rest are the caller's to make.
 Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, std::size_t made_now,
                  std::span<const MovingCell> cells, std::span<const Candidate> candidates,
                  const std::set<SheetId>& lines_changed, bool search_elsewhere, const std::set<SheetId>& uncalled);
 
-/// Whether the moves account for every cell that left its place, all moved alike, and leave no cell that stayed
-/// standing for another. A place that shows the formula that its cell had is taken for that cell, but where another
-/// cell of the same formula, beside it as in a filled block, has moved there, the one that it was is left with nowhere
-/// to go, or goes another way: only a call made afresh then tells which cell is where.
-bool moves_tell_every_cell(const WorkbookRegistry& registry, std::span<const MovingCell> moving,
-                           std::span<const CellMove> moves);
+/// The cells that stayed and may each be another that the moves, which left the cells `moved`, brought there: a cell
+/// that stayed in a line that cells left by a way, beside which that way stands another of its formula's shape that
+/// stayed too. A column inserted takes every cell of a column across, and where a macro has written the column's old
+/// formulas again, the place beside shows the other's formula as Excel rewrote it, which may read as this one's; lines
+/// sorted by moves do the same to the cells of their rows that show no handle. A place never tells two such cells
+/// apart: both are given.
+std::vector<CellId> cells_that_may_stand_for_others(const WorkbookRegistry& registry, std::span<const CellMove> moves,
+                                                    const std::unordered_set<CellId>& moved);
+
+/// Whether the moves, which left the cells `moved`, account for every cell that left its place, all moved alike. A
+/// place that shows the formula that its cell had is taken for that cell, but where another cell of the same formula,
+/// beside it as in a filled block, has moved there, the one that it was is left with nowhere to go, or goes another
+/// way: only a call made afresh then tells which cell is where.
+bool moves_tell_every_cell(std::span<const MovingCell> moving, std::span<const CellMove> moves,
+                           const std::unordered_set<CellId>& moved);
 
 /// A cell that moved shows its formula at its new place as Excel rewrote it, which the passes at rest compare the place
 /// with from then on, and the browser shows: a place that shows no formula of ours holds an edit, which they find.

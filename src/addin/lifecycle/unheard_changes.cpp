@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ranges>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -66,12 +68,34 @@ std::set<SheetId> sheets_shifted(const std::map<SheetId, Unsettling>& sheets,
     return shifted;
 }
 
-/// The followed sheets where lines may have come and gone: all but those where only a place was found to differ.
-std::set<SheetId> sheets_whose_lines_may_have_changed(const std::map<SheetId, Unsettling>& sheets) {
+/// The followed sheets where lines may have come and gone: all but those where only a place was found to differ, and
+/// where rows' moves were found to hold no longer, `followed_whole`.
+std::set<SheetId> sheets_whose_lines_may_have_changed(const std::map<SheetId, Unsettling>& sheets,
+                                                      const std::set<SheetId>& followed_whole) {
     std::set<SheetId> lines_changed;
     for (const auto& [sheet, why] : sheets)
-        if (why != Unsettling::Differs) lines_changed.insert(sheet);
+        if (why != Unsettling::Differs || followed_whole.contains(sheet)) lines_changed.insert(sheet);
     return lines_changed;
+}
+
+/// Moves the cells of the followed sheets as the moves found say, and answers what that leaves for Excel to calculate
+/// again, the cells that may each be another among it, wherever their sheets are not calculated whole.
+Moved move_found_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, std::span<const MovingCell> moving,
+                       std::span<const Candidate> candidates, const std::map<SheetId, Unsettling>& sheets,
+                       const Following& following, bool search_elsewhere) {
+    std::unordered_set<CellId> moved_from;
+    for (const CellMove& move : moves)
+        moved_from.insert(move.from);
+    const std::vector<CellId> standing = cells_that_may_stand_for_others(registry, moves, moved_from);
+    const std::set<SheetId> uncalled = standing.empty() && moves_tell_every_cell(moving, moves, moved_from)
+                                           ? following.found_uncalled
+                                           : std::set<SheetId>();
+    Moved moved = move_cells(registry, moves, moves.size(), moving, candidates,
+                             sheets_whose_lines_may_have_changed(sheets, following.shifts.followed_whole),
+                             search_elsewhere, uncalled);
+    std::ranges::copy_if(standing, std::back_inserter(moved.cells_to_recalculate),
+                         [&](const CellId& cell) { return !moved.sheets_to_recalculate.contains(cell.sheet); });
+    return moved;
 }
 
 /// The tracked cells that a pass at rest checks, taken in order from a cell on. Each pass goes on where the last
@@ -430,11 +454,12 @@ PlatformResult<bool> UnheardChanges::follow_sheets_whole(const WorkbookEntry& en
             std::ranges::move(more, std::back_inserter(digests));
             sheets.insert(*sheet);
             following.used_before.erase(sheet->first);
-            following.shifts.followed_whole.erase(sheet->first);
             sheet = following.sheets.erase(sheet);
         }
         std::ranges::sort(digests, {}, &CellDigest::cell);
         DRAVIK_TRY(const std::size_t read, follow_sheets(entry, worksheets, digests, sheets, following, r1c1));
+        for (const SheetId sheet : std::views::keys(sheets))
+            following.shifts.followed_whole.erase(sheet);
         budget -= std::min(budget, read);
     }
     return true;
@@ -529,13 +554,9 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     const std::set<SheetId> elsewhere = sheets_not_followed(worksheets, sheets);
     const std::vector<CellMove> moves = find_moves(moving, candidates);
     WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-    const std::set<SheetId> uncalled =
-        registry && !following.found_uncalled.empty() && moves_tell_every_cell(*registry, moving, moves)
-            ? following.found_uncalled
-            : std::set<SheetId>();
-    Moved moved = registry ? move_cells(*registry, moves, moves.size(), moving, candidates,
-                                        sheets_whose_lines_may_have_changed(sheets), !elsewhere.empty(), uncalled)
-                           : Moved();
+    Moved moved = registry
+                      ? move_found_cells(*registry, moves, moving, candidates, sheets, following, !elsewhere.empty())
+                      : Moved();
     if (registry) accept_moved_formulas(workbooks_.registries(), *registry, moves, candidates);
     seek_elsewhere(std::move(moved.sought), sheets, elsewhere, following);
     // What a cell that stays at its place shows there is taken as it is: a text rewritten alone.

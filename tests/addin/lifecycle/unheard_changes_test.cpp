@@ -336,6 +336,38 @@ TEST_F(Following, ReadsTheUsedRangeOnceWhereLinesMovedOnASheetThatItsCellsFill) 
     EXPECT_EQ(registry->cells().last_formula(moved_note), "=VJ.NOTE(\"n30\", 30)");
 }
 
+// Two lines that a macro swaps by moves, through a row below, went different ways: only a call made afresh tells
+// which of the cells that show no handle is which, but the moves tell which places took another cell, and those
+// alone are calculated again, not the sheet.
+TEST_F(Following, CalculatesAgainThePlacesThatLinesSwappedByMovesTookRatherThanTheirSheet) {
+    constexpr int lines = 50;
+    for (int row = 1; row <= lines; ++row) {
+        must(excel.enter(formatted("B{}", row), formatted("{}", row)));
+        must(excel.enter(formatted("A{}", row), formatted("VJ.NOTE(\"n{}\", B{})", row, row)));
+        must(excel.enter(formatted("C{}", row), formatted("VJ.READ(A{})", row)));
+    }
+    const WorkbookRegistry* registry = calculate_at_rest();
+    ASSERT_NE(registry, nullptr);
+    excel.set_calculation(host::Calculation::Manual);
+    excel.enable_events(false);
+    must(excel.move(excel.sheet(), host::Area::of({9, 0}, 1, 3), host::Position{59, 0}));
+    must(excel.move(excel.sheet(), host::Area::of({19, 0}, 1, 3), host::Position{9, 0}));
+    must(excel.move(excel.sheet(), host::Area::of({59, 0}, 1, 3), host::Position{19, 0}));
+    excel.enable_events(true);
+    const std::uint64_t calls_before = registry->cells().calls_begun();
+    for (int pass = 0; pass < 3; ++pass)
+        excel.tick();
+    excel.set_calculation(host::Calculation::Automatic);
+    calculate();
+    // The readers of both lines, and at most their definitions.
+    EXPECT_LE(registry->cells().calls_begun() - calls_before, 6U);
+    for (int row = 1; row <= lines; ++row) {
+        const double shown = row == 10 ? 20 : row == 20 ? 10 : row;
+        EXPECT_EQ(excel.value(formatted("C{}", row)), host::Value(shown)) << "C" << row;
+        EXPECT_TRUE(registry->cells().tracks({excel.sheet().id, row - 1, 2})) << "C" << row;
+    }
+}
+
 // A definition that stays where it is, but reads a line that rows deleted by a macro moved, shows its own handle beside
 // its formula as Excel rewrote it, where the definitions below have moved up: the passes take that text as its
 // formula, and follow nothing more.
