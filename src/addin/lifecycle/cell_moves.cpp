@@ -112,12 +112,18 @@ std::vector<CellMove> find_moves(std::span<const MovingCell> cells, std::span<co
             shown->second = nullptr;
     }
 
+    // Nor does a handle that two of the cells answered, as cells that ask the engine for the same thing with the same
+    // inputs do: each would go to the one place that shows it.
+    std::unordered_map<std::string_view, std::size_t> answered;
+    for (const MovingCell& moving : cells)
+        if (moving.handle && moving.formula) ++answered[*moving.handle];
+
     std::vector<CellMove> moves;
     std::set<CellId> taken;
     std::vector<bool> moved(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const MovingCell& moving = cells[i];
-        if (!moving.handle || !moving.formula) continue;
+        if (!moving.handle || !moving.formula || answered[*moving.handle] > 1) continue;
         const auto shown = by_handle.find(*moving.handle);
         if (shown == by_handle.end() || !shown->second || shown->second->shape != moving.shape) continue;
         if (shown->second->place != moving.cell) moves.push_back({moving.cell, shown->second->place});

@@ -34,7 +34,8 @@ struct MovingCell {
     /// As its last call read it; none when that is not known, and then the cell cannot be found elsewhere.
     std::optional<std::string> formula;
     std::string shape;
-    /// The handle that it answered, which Excel shows in it and in no other cell.
+    /// The handle that it answered, which Excel shows in it and in no other cell but one that asked the engine for the
+    /// same with the same inputs.
     std::optional<std::string> handle;
     Unsettled how;
     /// What its place shows, where a displaced cell's was read: none for what is no text.
@@ -59,12 +60,13 @@ struct Candidate {
 };
 
 /// A cell that shows its own handle at a place has gone there, whatever else moved, and one that shows it nowhere has
-/// gone: Excel shows it wherever the cell is. The others move together, as rows inserted or a cut and paste move them,
-/// so the way that the most of the cells that left their places can have gone is tried first, and so on: a cell found
-/// by its handle counts four times, a formula found as it was twice, one of the same shape once, and a tie goes to the
-/// shorter way. Ways within a sheet come before those to another, where a copy of the sheet may hold the same formulas
-/// at the same places. Each cell moves to a place of its formula's shape where no other has gone; a cell that has not
-/// left may move too, by a way that others have found.
+/// gone: Excel shows it wherever the cell is. A handle that two places show, or that two of the cells answered, tells
+/// none of them apart, and such a cell is gone too. The others move together, as rows inserted or a cut and paste move
+/// them, so the way that the most of the cells that left their places can have gone is tried first, and so on: a cell
+/// found by its handle counts four times, a formula found as it was twice, one of the same shape once, and a tie goes
+/// to the shorter way. Ways within a sheet come before those to another, where a copy of the sheet may hold the same
+/// formulas at the same places. Each cell moves to a place of its formula's shape where no other has gone; a cell that
+/// has not left may move too, by a way that others have found.
 std::vector<CellMove> find_moves(std::span<const MovingCell> cells, std::span<const Candidate> candidates);
 
 /// The moves in an order in which each goes to a place that is free once those before it are made, so that the first

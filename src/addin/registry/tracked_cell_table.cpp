@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "addin/registry/formula_text.hpp"
+#include "dravik/core/fault.hpp"
 #include "dravik/core/format.hpp"
 
 namespace dravik::addin {
@@ -399,6 +400,10 @@ void TrackedCellTable::move_cells(ObjectTable& objects, std::span<const CellMove
         bool replaced_unheard;
         bool left;
     };
+    // Checked before any is taken out, so that a fault leaves the table as it was.
+    std::unordered_set<CellId> arriving;
+    for (const CellMove& move : moves)
+        ensure(move.from == move.to || arriving.insert(move.to).second, "no two cells move to one place");
     std::vector<Moving> moving;
     moving.reserve(moves.size());
     std::unordered_set<CellId> left_sweep;

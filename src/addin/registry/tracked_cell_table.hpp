@@ -234,7 +234,7 @@ public:
     /// Each cell goes where Excel has moved it, with all that it holds, defines and was refused, as one change: a cell
     /// may move to where another was. A tracked cell at a destination that does not move itself has been pasted over,
     /// and is forgotten. The engine's jobs and what it knew of each cell go with it, so that a cell that Excel moved
-    /// without calculating it keeps its answers.
+    /// without calculating it keeps its answers. No two cells may move to one place.
     void move_cells(ObjectTable& objects, std::span<const CellMove> moves);
 
     /// The cell has left its place for one that is not known yet: the engine forgets its jobs there, while the cell

@@ -190,5 +190,26 @@ TEST(JobTable, AJobLetGoOfLeavesTheCommitQueueAtOnce) {
     kept = {};
 }
 
+// Moves that take two cells to one place are refused before any job is taken out: a job taken out and not put back
+// would be destroyed while the commit queue, the dispatches and the readers' index still hold it.
+TEST(JobTable, RefusesTwoCellsMovedToOnePlaceAndKeepsEveryJob) {
+    EngineObjects objects;
+    JobTable jobs(objects);
+    const auto key_at = [](std::int32_t row) {
+        return JobKey::of_cell({.workbook = 1, .cell = {.sheet = 1, .row = row, .column = 0}}, "vj_probe");
+    };
+    for (const std::int32_t row : {1, 2}) {
+        const CallSite site{.workbook = 1, .cell = {.sheet = 1, .row = row, .column = 0}};
+        jobs.insert(key_at(row), EngineRequest::make("vj_probe", {1.0}, site), 10U + row);
+    }
+    const std::vector<CellMove> onto_one{{{1, 1, 0}, {1, 5, 0}}, {{1, 2, 0}, {1, 5, 0}}};
+    EXPECT_ANY_THROW(jobs.move_cells(onto_one));
+    EXPECT_EQ(jobs.size(), 2U);
+    ASSERT_NE(jobs.find(key_at(1)), nullptr);
+    ASSERT_NE(jobs.find(key_at(2)), nullptr);
+    EXPECT_EQ(jobs.find(key_at(5)), nullptr);
+    EXPECT_EQ(jobs.commit_queue().next(), jobs.find(key_at(1)));
+}
+
 }  // namespace
 }  // namespace dravik::addin

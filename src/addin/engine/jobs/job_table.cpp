@@ -83,8 +83,12 @@ void JobTable::move_cells(std::span<const CellMove> moves) {
     std::set<CellId> left;
     for (const CellMove& move : moves)
         left.insert(move.from);
-    for (const CellMove& move : moves)
+    // Checked before any is taken out: one taken out and not put back would be destroyed while they still hold it.
+    std::set<CellId> arriving;
+    for (const CellMove& move : moves) {
+        ensure(arriving.insert(move.to).second, "no two cells move to one place");
         ensure(left.contains(move.to) || of_cell(move.to).empty(), "no job stands where a cell moves to");
+    }
     std::vector<decltype(jobs_)::node_type> moving;
     for (const CellMove& move : moves) {
         for (BridgeJob* job : of_cell(move.from)) {

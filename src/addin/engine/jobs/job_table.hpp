@@ -39,8 +39,8 @@ public:
     using Erased = std::map<JobKey, BridgeJob>::node_type;
     Erased erase(BridgeJob& job);
 
-    /// The jobs of each cell go to its new place, all at once, with their outcomes and topics. No job may stand at a
-    /// destination that does not move itself.
+    /// The jobs of each cell go to its new place, all at once, with their outcomes and topics. No two cells may move
+    /// to one place, and no job may stand at a destination that does not move itself.
     void move_cells(std::span<const CellMove> moves);
 
     /// The job's cell has subscribed to the topic.
