@@ -107,6 +107,24 @@ TEST_F(CellPlaces, HasACellFoundWhereItWentAfterItsJobsWentCalculatedThere) {
     EXPECT_EQ(producers("one"), Cells{went});
 }
 
+// Two cells moved onto one place would have the second forget the first: the moves are refused before any cell is
+// taken out, and both stay where they were, with what they hold, and the engine hears of nothing.
+TEST_F(CellPlaces, RefuseTwoCellsMovedToOnePlaceAndKeepBoth) {
+    const CellId first{2, 3, 0};
+    const CellId second{2, 6, 0};
+    const CellId onto{2, 8, 0};
+    call(first, "=VJ.NOTE(1)", {}, {"one"});
+    call(second, "=VJ.NOTE(2)", {}, {"two"});
+    EXPECT_ANY_THROW(cells.move_cells(objects, std::array{CellMove{first, onto}, CellMove{second, onto}}));
+    EXPECT_TRUE(cells.tracks(first));
+    EXPECT_TRUE(cells.tracks(second));
+    EXPECT_FALSE(cells.tracks(onto));
+    EXPECT_EQ(forgetting.cells, Cells{});
+    EXPECT_EQ(forgetting.moves, Moves{});
+    EXPECT_EQ(producers("one"), Cells{first});
+    EXPECT_EQ(producers("two"), Cells{second});
+}
+
 TEST_F(CellPlaces, ForgetsACellPastedOverWithAllThatItHeld) {
     const CellId pasted_over{2, 3, 0};
     const CellId cut{2, 9, 0};
