@@ -23,17 +23,13 @@
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/place_blocks.hpp"
 #include "addin/lifecycle/recalculation.hpp"
+#include "addin/lifecycle/slices_at_rest.hpp"
 #include "addin/registry/formula_text.hpp"
 
 namespace dravik::addin {
 namespace {
 
 constexpr std::int32_t xl_r1c1 = -4150;
-
-/// What Excel shows at its place tells the cell apart: its handle.
-bool shows_its_answer(const CellDigest& digest) {
-    return digest.handle.has_value();
-}
 
 /// Whether an edit of cells can have left a sheet's used range as it is now: grown to take in the cells edited, or
 /// drawn in from an edge that they reach, as where they were emptied.
@@ -96,100 +92,6 @@ Moved move_found_cells(WorkbookRegistry& registry, std::span<const CellMove> mov
     std::ranges::copy_if(standing, std::back_inserter(moved.cells_to_recalculate),
                          [&](const CellId& cell) { return !moved.sheets_to_recalculate.contains(cell.sheet); });
     return moved;
-}
-
-/// The tracked cells that a pass at rest checks, taken in order from a cell on. Each pass goes on where the last
-/// stopped, and round to the start: a workbook within the budget is checked whole.
-struct Slice {
-    std::vector<CellDigest> digests;
-    std::size_t cells = 0;
-    std::size_t characters = 0;
-    /// Where the next pass goes on; the workbook's first cell when it starts again.
-    CellId next;
-
-    bool is_full() const {
-        return cells >= most_cells_checked_at_rest || characters >= most_characters_checked_at_rest;
-    }
-    void take(const KeptDigest& cell) {
-        digests.push_back(cell.digest);
-        cells += shows_its_answer(cell.digest) ? 2 : 1;
-        characters += cell.characters;
-    }
-    /// Whether the rest is taken from the workbook's first cell, so that each pass checks as many.
-    bool goes_round(const CellId& first) const { return first != CellId() && next == CellId() && !is_full(); }
-    /// The cells taken after the first `from_on` came from the workbook's first cell: put first, they leave the whole
-    /// in order.
-    void put_first_those_after(std::size_t from_on) {
-        std::ranges::rotate(digests, digests.begin() + static_cast<std::ptrdiff_t>(from_on));
-    }
-};
-
-/// The slice from `first` of what the slices gathered of the workbook's cells, whole.
-Slice slice_of_kept(const WorkbookRegistry& registry, DigestsAtRest& kept, const CellId& first) {
-    const std::vector<KeptDigest>& whole = *kept.whole();
-    // The shapes are counted a slice's worth a pass, so that the cells whose shape is their own are known once the
-    // passes have gone round again.
-    kept.count_shapes(most_cells_checked_at_rest);
-    Slice slice;
-    slice.digests.reserve(std::min(whole.size(), most_cells_checked_at_rest));
-    const auto start =
-        std::ranges::lower_bound(whole, first, {}, [](const KeptDigest& cell) { return cell.digest.cell; });
-    const auto take_until_full = [&](auto cell, auto end) {
-        for (; cell != end; ++cell) {
-            if (slice.is_full()) {
-                slice.next = cell->digest.cell;
-                return;
-            }
-            slice.take(*cell);
-            CellDigest& taken = slice.digests.back();
-            if (taken.shows_an_error) taken.label = registry.cells().label(taken.cell);
-            taken.checks_handle =
-                !taken.handle || taken.shows_an_error || taken.shown_until_called || !kept.is_only_of_shape(*cell);
-        }
-    };
-    take_until_full(start, whole.end());
-    if (slice.goes_round(first)) {
-        const std::size_t from_on = slice.digests.size();
-        take_until_full(whole.begin(), start);
-        slice.put_first_those_after(from_on);
-    }
-    return slice;
-}
-
-/// The slice from `first` of the registry's cells of the recorded sheets, whose digests are gathered for the passes
-/// after.
-Slice slice_of_registry(const WorkbookEntry& entry, const WorkbookRegistry& registry, DigestsAtRest& kept,
-                        const CellId& first) {
-    Slice slice;
-    std::vector<KeptDigest> from_on;
-    std::optional<std::vector<KeptDigest>> from_start;
-    std::vector<KeptDigest>* gathering = &from_on;
-    // The cells come a sheet at a time.
-    std::optional<std::pair<SheetId, bool>> sheet_recorded;
-    const auto visit = [&](const CellId& cell, const TrackedCell& tracked) {
-        if (slice.is_full()) {
-            slice.next = cell;
-            return false;
-        }
-        if (!sheet_recorded || sheet_recorded->first != cell.sheet)
-            sheet_recorded.emplace(cell.sheet, entry.sheets.contains(cell.sheet));
-        if (!sheet_recorded->second) return true;
-        gathering->push_back({digest_of(cell, tracked), tracked.digests.formula_size, tracked.digests.shape});
-        slice.take(gathering->back());
-        return true;
-    };
-    registry.cells().visit_from(first, visit);
-    const bool reached_end = slice.next == CellId();
-    if (slice.goes_round(first)) {
-        const std::size_t from_on_count = slice.digests.size();
-        gathering = &from_start.emplace();
-        registry.cells().visit_from(CellId(), [&](const CellId& cell, const TrackedCell& tracked) {
-            return cell < first && visit(cell, tracked);
-        });
-        slice.put_first_those_after(from_on_count);
-    }
-    kept.gather(first, std::move(from_on), reached_end, std::move(from_start), slice.next);
-    return slice;
 }
 
 /// The registry's count of calls begun and its places' revision: while both stay, no cell has called, come, moved or

@@ -18,6 +18,7 @@
 #include "addin/lifecycle/place_blocks.hpp"
 #include "addin/lifecycle/sheet_change.hpp"
 #include "addin/lifecycle/shifted_rows.hpp"
+#include "addin/lifecycle/slices_at_rest.hpp"
 #include "addin/lifecycle/sought_cells.hpp"
 #include "addin/platform/automation_object.hpp"
 #include "addin/registry/cell_area.hpp"
@@ -26,11 +27,6 @@
 
 namespace dravik::addin {
 
-/// A pass that finds the tracked cells as they were checks at most this many of them, and formulas of at most
-/// `most_characters_checked_at_rest`, so that it costs Excel about the same whatever the workbook holds; the next pass
-/// goes on from there. A workbook within both is checked whole. A cell whose handle is checked too counts twice.
-inline constexpr std::size_t most_cells_checked_at_rest = 10'000;
-inline constexpr std::size_t most_characters_checked_at_rest = 300'000;
 /// A pass that follows what changed reads about this many cells, of the tracked cells' places and the sheets' used
 /// ranges, or the cells of one sheet where that has more; the rest waits for the next passes.
 inline constexpr std::size_t most_cells_followed_at_a_pass = 40'000;
