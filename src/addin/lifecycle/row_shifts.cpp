@@ -310,6 +310,51 @@ PlatformResult<std::optional<std::vector<Fate>>> fates_of_cells(std::span<const 
     return std::optional(std::move(fates));
 }
 
+/// Whether a cell that shows no handle, taken for gone with its row, stands elsewhere as rows would have taken it: a
+/// formula of its shape where the definitions before or after it took theirs, and where no other cell went. Rows
+/// deleted do not explain such a formula, as where a macro swapped two lines by moves and the rows between the
+/// definitions of the lines around them were counted deleted: the place would hold no cell, and the message of a failed
+/// one would be lost. Where `formulas_left` reads are spent, that cannot be told either.
+PlatformResult<bool> gone_cell_stands_elsewhere(std::span<const CellDigest> cells, const Definitions& definitions,
+                                                std::span<const Fate> fates, std::span<const CellId> places,
+                                                const ReadFormula& read_formula) {
+    if (!read_formula) return false;
+    std::size_t formulas_left = 64;
+    // For each cell, the fates of the nearest definitions before and after it that stayed.
+    std::vector<std::optional<Fate>> before(cells.size());
+    std::vector<std::optional<Fate>> after(cells.size());
+    std::optional<Fate> last;
+    for (std::size_t index = 0, definition = 0; index < cells.size(); ++index) {
+        before[index] = last;
+        if (definition < definitions.size() && definitions.cell_index(definition) == index) {
+            if (!definitions.fate(definition)->gone) last = definitions.fate(definition);
+            ++definition;
+        }
+    }
+    last.reset();
+    for (std::size_t index = cells.size(), definition = definitions.size(); index-- > 0;) {
+        after[index] = last;
+        if (definition > 0 && definitions.cell_index(definition - 1) == index) {
+            if (!definitions.fate(definition - 1)->gone) last = definitions.fate(definition - 1);
+            --definition;
+        }
+    }
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+        if (!fates[index].gone || cells[index].handle) continue;
+        for (const std::optional<Fate>& way : {before[index], after[index]}) {
+            if (!way) continue;
+            CellId moved = cells[index].cell;
+            moved.row += way->rows;
+            if (moved.row < 0 || std::ranges::binary_search(places, moved)) continue;
+            if (formulas_left == 0) return true;
+            --formulas_left;
+            DRAVIK_TRY(const bool there, read_formula(cells[index], moved));
+            if (there) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 PlatformResult<std::optional<RowShifts>> find_row_shifts(std::span<const CellDigest> cells, const ReadShown& read,
@@ -351,6 +396,8 @@ PlatformResult<std::optional<RowShifts>> find_row_shifts(std::span<const CellDig
     std::ranges::sort(places);
     if (std::ranges::adjacent_find(places) != places.end()) return std::nullopt;
     if (shifts.moves.empty() && shifts.gone.empty()) return std::nullopt;
+    DRAVIK_TRY(const bool unexplained, gone_cell_stands_elsewhere(cells, definitions, *fates, places, read_formula));
+    if (unexplained) return std::nullopt;
     return shifts;
 }
 

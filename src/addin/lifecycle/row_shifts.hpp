@@ -41,7 +41,10 @@ using ReadFormula = std::function<PlatformResult<bool>(const CellDigest& cell, c
 /// and that carries a label, as a failing cell does, has moved as the definitions before or after it did where its
 /// label stands there, which `read_label`, where given, reads. One that shows no handle and carries no label has moved
 /// so where a formula of its shape stands where only one of the two ways took it, which `read_formula`, where given,
-/// reads: where both show one, as in a filled block, the place tells neither apart.
+/// reads: where both show one, as in a filled block, the place tells neither apart. Rows taken for deleted are only
+/// what the definitions' moves tell: a cell of theirs that shows no handle and whose formula stands, where no other
+/// cell went, where the definitions before or after it took theirs, as where a macro swapped two lines by moves, leaves
+/// the sheet to be followed whole.
 ///
 /// None where that explains nothing, where it leaves a cell's fate open or tells the cells of one row apart, or where
 /// it would take more than `most_reads` reads: the sheet is then to be followed whole. What lies between two places

@@ -403,6 +403,41 @@ TEST(RowShifts, TellWhereFailingLinesWentByTheirLabels) {
     }
 }
 
+// Two lines swapped by moves, with a row inserted above them, look like rows deleted between the definitions of the
+// lines around the failing lines between them: the first definition went down by 4 rows and the next by 1, and 3 rows
+// lay between them. A failing line that was not deleted shows its formula where one of those ways took it, with no
+// other cell there, and so leaves the sheet to be followed whole, where rows that truly went show nothing of theirs.
+TEST(RowShifts, LeaveOpenRowsTakenForDeletedWhoseFailingCellsStandWhereTheRowsWouldHaveTakenThem) {
+    constexpr std::int32_t failing_column = 1;
+    // Definitions at rows 9, 13 and 14, and failing cells of one shape at rows 10 and 12, which show no handle.
+    std::vector<CellDigest> cells{
+        {{sheet, 9, definitions_column}, 1, 90},   {{sheet, 10, failing_column}, 1},
+        {{sheet, 12, failing_column}, 1},          {{sheet, 13, definitions_column}, 1, 130},
+        {{sheet, 14, definitions_column}, 1, 140},
+    };
+    std::ranges::sort(cells, {}, &CellDigest::cell);
+    const std::map<CellId, std::size_t> shown{{{sheet, 13, definitions_column}, 90},
+                                              {{sheet, 14, definitions_column}, 130},
+                                              {{sheet, 15, definitions_column}, 140}};
+    const std::vector<std::tuple<std::string, std::set<CellId>, bool>> cases{
+        // The cell from row 10 is at row 11, as the 1 row inserted took it, and the one from 12 at 10.
+        {"the lines swapped", {{sheet, 10, failing_column}, {sheet, 11, failing_column}}, false},
+        // The failing lines went with rows 10 to 12, and a macro wrote one of their formulas where nothing moved.
+        {"the rows deleted", {{sheet, 3, failing_column}}, true},
+    };
+    for (const auto& [what, failing_shown, told] : cases) {
+        const std::optional<RowShifts> shifts = must(find_row_shifts(
+            cells, reading(shown), 256, {}, [&](const CellDigest& cell, const CellId& place) -> PlatformResult<bool> {
+                EXPECT_FALSE(cell.handle) << what;
+                return failing_shown.contains(place);
+            }));
+        ASSERT_EQ(shifts.has_value(), told) << what;
+        if (!shifts) continue;
+        EXPECT_EQ(shifts->gone, (std::vector<CellId>{{sheet, 10, failing_column}, {sheet, 12, failing_column}}))
+            << what;
+    }
+}
+
 // The moves that rows make can be made a share at a time, as long as each goes to a place that no cell still holds, and
 // in the lines' order, those that go up from the top and those that go down from the bottom, so that a share is a run
 // of whole lines.
