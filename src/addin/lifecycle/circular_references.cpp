@@ -37,18 +37,18 @@ bool CircularReferences::changed_since_look() const {
     return workbooks_.calls_begun() != calls_seen_ || cells_come_or_gone_anywhere() != cells_come_or_gone_seen_;
 }
 
-void CircularReferences::follow(const AutomationObject& application, bool looks_unheard) {
+bool CircularReferences::follow(const AutomationObject& application, bool looks_unheard) {
     // A marking may have Excel calculate before it returns, and tell of that.
-    if (following_) return;
+    if (following_) return false;
     following_ = true;
     const struct EndsFollowingOnReturn {
         bool& following;
         ~EndsFollowingOnReturn() { following = false; }
     } ends_following{following_};
-    forget_uncalled();
+    bool forgot = forget_uncalled();
     if (workbooks_.calculations_told() == calculations_seen_ && !looks_unheard &&
         !std::exchange(changed_unheard_, false))
-        return;
+        return forgot;
     changed_unheard_ = false;
     // The table is copied, since Excel may change it inside any automation call.
     const std::vector<WorkbookEntry> entries(workbooks_.table().entries().begin(), workbooks_.table().entries().end());
@@ -77,23 +77,24 @@ void CircularReferences::follow(const AutomationObject& application, bool looks_
     // Excel make count as unseen, and the next look asks each sheet again. That look marks nothing where the circles
     // stand as they did, and so makes no calculation of its own.
     calculations_seen_ = calculations_before_looks;
-    forget_uncalled();
+    forgot |= forget_uncalled();
     // What changed is seen even where the look could not ask a sheet or mark its cells: each marking has Excel
     // calculate, and the next calculation would have a sheet whose circle stands marked again. A circle left out so is
     // not noted, and the passes, which ask one sheet in turn, find it there and look again.
     edits_seen_ = edits_;
     calls_seen_ = workbooks_.calls_begun();
     cells_come_or_gone_seen_ = cells_come_or_gone_anywhere();
+    return forgot;
 }
 
-void CircularReferences::follow_at_pass(const AutomationObject& application) {
+bool CircularReferences::follow_at_pass(const AutomationObject& application) {
     ++passes_;
     // Asked only where something may have closed a circle, so that a pass at rest asks nothing more. Results that
     // wait while Excel is idle may wait for a cell that it no longer calls.
     const bool may_have_closed = changed_since_look() || workbooks_.observer().holds_untaken_results();
     const bool looks_unheard = may_have_closed && !application.get_bool("EnableEvents").value_or(true);
     if (!looks_unheard && circle_changed_on_next_sheet(application)) changed_unheard_ = true;
-    follow(application, looks_unheard);
+    return follow(application, looks_unheard);
 }
 
 bool CircularReferences::circle_changed_on_next_sheet(const AutomationObject& application) {
@@ -161,7 +162,8 @@ PlatformResult<> CircularReferences::look_at(const AutomationObject& application
     return {};
 }
 
-void CircularReferences::forget_uncalled() {
+bool CircularReferences::forget_uncalled() {
+    bool forgot = false;
     std::erase_if(markings_, [&](const Marking& marking) {
         if (!marking.calculated && workbooks_.calculations_told() == marking.calculations_before &&
             passes_ == marking.passes_before)
@@ -169,10 +171,13 @@ void CircularReferences::forget_uncalled() {
         WorkbookRegistry* registry = workbooks_.registries().find(marking.sheet.workbook);
         if (!registry) return true;
         for (const CellId& cell : marking.cells)
-            if (registry->cells().tracks(cell) && !registry->cells().has_called_since(cell, marking.calls_before))
+            if (registry->cells().tracks(cell) && !registry->cells().has_called_since(cell, marking.calls_before)) {
                 registry->forget_cell(cell);
+                forgot = true;
+            }
         return true;
     });
+    return forgot;
 }
 
 }  // namespace dravik::addin

@@ -30,14 +30,14 @@ public:
     explicit CircularReferences(Workbooks& workbooks);
 
     /// After a calculation that Excel tells of; `looks_unheard` tells that it tells of none, and that the sheets are to
-    /// be looked at anyway.
-    void follow(const AutomationObject& application, bool looks_unheard = false);
+    /// be looked at anyway. Answers whether it forgot a cell, whose names are then free for the cells refused them.
+    bool follow(const AutomationObject& application, bool looks_unheard = false);
 
     /// At the timer's pass, which comes only while Excel is idle: what it was asked to calculate, it has. While Excel's
     /// events are off, as a macro that failed may leave them, it tells of no calculation, and cells that called or
     /// came or went since the last look may have closed a circle, as may an edit that it tells nothing of, which shows
-    /// only as results that wait for cells that Excel no longer calls.
-    void follow_at_pass(const AutomationObject& application);
+    /// only as results that wait for cells that Excel no longer calls. Answers as `follow` does.
+    bool follow_at_pass(const AutomationObject& application);
 
     /// Excel tells of an edit, which may close a circle on a sheet that already holds one.
     void note_edit() { ++edits_; }
@@ -58,8 +58,8 @@ private:
     /// the cells of those whose circle is new, or of all that hold one where another may have closed beside it.
     PlatformResult<> look_at(const AutomationObject& application, const WorkbookEntry& workbook, bool may_close_beside,
                              std::map<std::pair<WorkbookId, SheetId>, std::string>& circles);
-    /// Forgets the cells of each marking that Excel has calculated since, and that did not call.
-    void forget_uncalled();
+    /// Forgets the cells of each marking that Excel has calculated since, and that did not call. Answers whether any.
+    bool forget_uncalled();
     /// Whether cells have called, or come or gone, since the last look, and so may have closed a circle.
     bool changed_since_look() const;
     /// Asks the next of the sheets that hold tracked cells, in turn, whether its circle is another than at the last

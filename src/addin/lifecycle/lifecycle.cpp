@@ -72,7 +72,9 @@ void Lifecycle::run_pass() {
     unheard_changes_.follow(*application);
     std::ignore = learn_unknown_formulas(workbooks_, *application, formula_properties_);
     recalculate_cells_due(*application);
-    circular_references_.follow_at_pass(*application);
+    // A cell found in a circle gives its names up, and the cells refused them are due at once: a rest may come before
+    // the next pass.
+    if (circular_references_.follow_at_pass(*application)) recalculate_cells_due(*application);
     // What Excel calculated inside the pass's own markings was calculated where it stands.
     std::ignore = workbooks_.take_sheets_called_unheard();
     workbooks_.registries().leftovers().shed(std::chrono::steady_clock::now() + shedding_a_pass);
