@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -318,7 +319,9 @@ PlatformResult<std::optional<std::vector<Fate>>> fates_of_cells(std::span<const 
 PlatformResult<bool> gone_cell_stands_elsewhere(std::span<const CellDigest> cells, const Definitions& definitions,
                                                 std::span<const Fate> fates, std::span<const CellId> places,
                                                 const ReadFormula& read_formula) {
-    if (!read_formula) return false;
+    const auto taken_for_gone = [&](std::size_t index) { return fates[index].gone && !cells[index].handle; };
+    if (!read_formula || std::ranges::none_of(std::views::iota(std::size_t{0}, cells.size()), taken_for_gone))
+        return false;
     std::size_t formulas_left = 64;
     // For each cell, the fates of the nearest definitions before and after it that stayed.
     std::vector<std::optional<Fate>> before(cells.size());
@@ -340,7 +343,7 @@ PlatformResult<bool> gone_cell_stands_elsewhere(std::span<const CellDigest> cell
         }
     }
     for (std::size_t index = 0; index < cells.size(); ++index) {
-        if (!fates[index].gone || cells[index].handle) continue;
+        if (!taken_for_gone(index)) continue;
         for (const std::optional<Fate>& way : {before[index], after[index]}) {
             if (!way) continue;
             CellId moved = cells[index].cell;
