@@ -27,6 +27,37 @@ const OpenWorkbook* open_workbook_of(const WorkbookEntry& entry, std::span<const
     return found == open.end() ? nullptr : &*found;
 }
 
+/// A sheet found by its cells takes the worksheet's identity as though it had been found before its rename; a sheet
+/// that already holds that worksheet is then one of two under one name, of which the later caller stays. One whose
+/// cells several worksheets hold is lost.
+void take_identities_found_by_cells(WorkbookEntry& entry, std::span<const SheetFoundByCells> found_by_cells,
+                                    std::vector<SheetKey>& lost) {
+    for (const SheetFoundByCells& found : found_by_cells) {
+        const auto sheet = entry.sheets.find(found.sheet);
+        if (sheet == entry.sheets.end() || sheet->second.identity || sheet->second.name != found.recorded_name)
+            continue;
+        if (found.worksheet) {
+            sheet->second.identity = *found.worksheet;
+        } else {
+            lost.push_back({entry.id, found.sheet});
+            entry.sheets.erase(sheet);
+        }
+    }
+}
+
+/// By each name that a sheet has now, as `name_now` tells it, the sheet of that name that called last.
+template <class NameNow>
+std::map<std::string_view, SheetId> last_to_call_by_name(const WorkbookEntry& entry, const NameNow& name_now) {
+    std::map<std::string_view, SheetId> last_to_call;
+    for (const auto& [id, sheet] : entry.sheets) {
+        const auto name = name_now(sheet);
+        if (!name) continue;
+        const auto [named, is_first] = last_to_call.try_emplace(*name, id);
+        if (!is_first && entry.sheets.at(named->second).last_call < sheet.last_call) named->second = id;
+    }
+    return last_to_call;
+}
+
 }  // namespace
 
 WorkbookId WorkbookTable::workbook_for_caller(const SheetName& name, SheetId sheet) {
@@ -131,19 +162,7 @@ std::vector<SheetKey> WorkbookTable::retain_sheets(WorkbookId workbook, std::spa
     std::vector<SheetKey> lost;
     const auto entry = std::ranges::find(entries_, workbook, &WorkbookEntry::id);
     if (entry == entries_.end()) return lost;
-    // A sheet found by its cells takes the worksheet's identity as though it had been found before its rename; a sheet
-    // that already holds that worksheet is then one of two under one name, of which the later caller stays.
-    for (const SheetFoundByCells& found : found_by_cells) {
-        const auto sheet = entry->sheets.find(found.sheet);
-        if (sheet == entry->sheets.end() || sheet->second.identity || sheet->second.name != found.recorded_name)
-            continue;
-        if (found.worksheet) {
-            sheet->second.identity = *found.worksheet;
-        } else {
-            lost.push_back({workbook, found.sheet});
-            entry->sheets.erase(sheet);
-        }
-    }
+    take_identities_found_by_cells(*entry, found_by_cells, lost);
     // The worksheet that a sheet's identity finds, unless a call has named the sheet otherwise since, while that
     // worksheet has kept the name that it had then: the identity was found by a name that the sheet had already given
     // up, and is another sheet's.
@@ -161,13 +180,7 @@ std::vector<SheetKey> WorkbookTable::retain_sheets(WorkbookId workbook, std::spa
     // Of sheets that have one name now, only the one that called last can be open under it: the others' ids are gone,
     // as a reopening gives every sheet a new one, and one of them may even hold the open worksheet's identity, found
     // by its name.
-    std::map<std::string_view, SheetId> last_to_call;
-    for (const auto& [id, sheet] : entry->sheets) {
-        const auto name = name_now(sheet);
-        if (!name) continue;
-        const auto [named, is_first] = last_to_call.try_emplace(*name, id);
-        if (!is_first && entry->sheets.at(named->second).last_call < sheet.last_call) named->second = id;
-    }
+    const std::map<std::string_view, SheetId> last_to_call = last_to_call_by_name(*entry, name_now);
     const auto is_outlived = [&](SheetId id, const RecordedSheet& sheet) {
         const auto name = name_now(sheet);
         return name && last_to_call.at(*name) != id;
