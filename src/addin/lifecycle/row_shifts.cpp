@@ -311,6 +311,33 @@ PlatformResult<std::optional<std::vector<Fate>>> fates_of_cells(std::span<const 
     return std::optional(std::move(fates));
 }
 
+/// For each cell, the fates of the nearest definitions before and after it that stayed, none where there is none.
+struct WaysAround {
+    std::vector<std::optional<Fate>> before;
+    std::vector<std::optional<Fate>> after;
+};
+
+WaysAround ways_around(std::size_t cells, const Definitions& definitions) {
+    WaysAround ways{std::vector<std::optional<Fate>>(cells), std::vector<std::optional<Fate>>(cells)};
+    const auto stayed = [&](std::size_t definition) {
+        const std::optional<Fate>& fate = definitions.fate(definition);
+        return fate->gone ? std::nullopt : fate;
+    };
+    std::optional<Fate> last;
+    for (std::size_t index = 0, definition = 0; index < cells; ++index) {
+        ways.before[index] = last;
+        if (definition < definitions.size() && definitions.cell_index(definition) == index)
+            if (const auto fate = stayed(definition++)) last = fate;
+    }
+    last.reset();
+    for (std::size_t index = cells, definition = definitions.size(); index-- > 0;) {
+        ways.after[index] = last;
+        if (definition > 0 && definitions.cell_index(definition - 1) == index)
+            if (const auto fate = stayed(--definition)) last = fate;
+    }
+    return ways;
+}
+
 /// Whether a cell that shows no handle, taken for gone with its row, stands elsewhere as rows would have taken it: a
 /// formula of its shape where the definitions before or after it took theirs, and where no other cell went. Rows
 /// deleted do not explain such a formula, as where a macro swapped two lines by moves and the rows between the
@@ -323,28 +350,10 @@ PlatformResult<bool> gone_cell_stands_elsewhere(std::span<const CellDigest> cell
     if (!read_formula || std::ranges::none_of(std::views::iota(std::size_t{0}, cells.size()), taken_for_gone))
         return false;
     std::size_t formulas_left = 64;
-    // For each cell, the fates of the nearest definitions before and after it that stayed.
-    std::vector<std::optional<Fate>> before(cells.size());
-    std::vector<std::optional<Fate>> after(cells.size());
-    std::optional<Fate> last;
-    for (std::size_t index = 0, definition = 0; index < cells.size(); ++index) {
-        before[index] = last;
-        if (definition < definitions.size() && definitions.cell_index(definition) == index) {
-            if (!definitions.fate(definition)->gone) last = definitions.fate(definition);
-            ++definition;
-        }
-    }
-    last.reset();
-    for (std::size_t index = cells.size(), definition = definitions.size(); index-- > 0;) {
-        after[index] = last;
-        if (definition > 0 && definitions.cell_index(definition - 1) == index) {
-            if (!definitions.fate(definition - 1)->gone) last = definitions.fate(definition - 1);
-            --definition;
-        }
-    }
+    const WaysAround ways = ways_around(cells.size(), definitions);
     for (std::size_t index = 0; index < cells.size(); ++index) {
         if (!taken_for_gone(index)) continue;
-        for (const std::optional<Fate>& way : {before[index], after[index]}) {
+        for (const std::optional<Fate>& way : {ways.before[index], ways.after[index]}) {
             if (!way) continue;
             CellId moved = cells[index].cell;
             moved.row += way->rows;
