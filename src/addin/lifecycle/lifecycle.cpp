@@ -62,6 +62,9 @@ void Lifecycle::run_pass() {
     // Workbooks that were open before the events were heard show the handles of objects that do not exist.
     if (std::exchange(newly_connected_, false)) std::ignore = mark_all_workbooks_dirty(*application);
     if (!connection_) connect(*application);
+    // A workbook reconciled below may be marked dirty, and Excel then tells of its calculation, which is not the one
+    // in which the calls so far were made.
+    workbooks_.note_calls_untold();
     follow_unfollowed_changes();
     changes_.settle();
     // The table is reconciled at every pass, before the cells are looked at: a macro may have turned Excel's events
@@ -144,7 +147,7 @@ void Lifecycle::on_event(Event event, EventArguments arguments) {
             break;
         case Event::AfterCalculate: after_calculation(); break;
         case Event::SheetChange:
-            workbooks_.note_edit_told();
+            workbooks_.note_calls_untold();
             workbooks_.observer().on_worksheet_edited();
             circular_references_.note_edit();
             follow_sheet_change(arguments, 1);

@@ -43,10 +43,10 @@ public:
     /// How many calls cells have begun so far, in every workbook.
     std::uint64_t calls_begun() const { return calls_begun_; }
 
-    /// Excel has told of an edit, which comes between its calculations: the calls since it last told of one were
-    /// made in a calculation that it did not tell of, as a macro's with its events off, and stay unheard whatever
-    /// calculation it tells of next.
-    void note_edit_told() {
+    /// Excel has told of an edit, which comes between its calculations, or is idle for a pass: the calls since it last
+    /// told of a calculation were made in one that it did not tell of, as a macro's with its events off, and stay
+    /// unheard whatever calculation it tells of next, the one that a pass has it make too.
+    void note_calls_untold() {
         called_before_edit_.merge(called_unheard_);
         called_unheard_.clear();
     }
