@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 
 #include "dravik/core/format.hpp"
 #include "host/formulas/address.hpp"
@@ -18,6 +19,10 @@ using Choices = std::vector<std::string>;
 std::string text(std::string_view content) {
     return formatted("\"{}\"", content);
 }
+
+/// Set before the layouts are first made; 0 for the small blotter.
+std::int32_t blotter_lines = 0;
+bool layouts_made = false;
 
 std::vector<BlockLayout> all_layouts() {
     // Every line's contexts, curves and policies are named by the line's name cell, and its readers read its own
@@ -62,6 +67,14 @@ std::vector<BlockLayout> all_layouts() {
         .prefix = "b",
         .area = "A1:I20",
     };
+    if (blotter_lines > 0) {
+        // As the small one, shifted: the spare line lies 14 beyond the last, and the area covers 5 lines beyond it.
+        blotter.highest = blotter.lowest + blotter_lines - 1;
+        blotter.spare = blotter.highest + 14;
+        blotter.area = formatted("A1:I{}", blotter.highest + 6);
+        blotter.filled = blotter_lines - 10;
+        blotter.has_failing_lines = true;
+    }
     BlockLayout scenarios{
         .sheet = "Scenarios",
         .down = false,
@@ -108,8 +121,17 @@ std::vector<BlockLayout> all_layouts() {
 
 }  // namespace
 
+void size_blotter(std::int32_t lines) {
+    if (layouts_made || lines < 12)
+        throw std::logic_error("a blotter is sized before its first use, to 12 lines or more");
+    blotter_lines = lines;
+}
+
 const std::vector<BlockLayout>& block_layouts() {
-    static const std::vector<BlockLayout> layouts = all_layouts();
+    static const std::vector<BlockLayout> layouts = [] {
+        layouts_made = true;
+        return all_layouts();
+    }();
     return layouts;
 }
 
@@ -126,7 +148,9 @@ std::string FilledBlock::lines_text(std::int32_t first, std::int32_t count) cons
 
 FilledBlock::Line FilledBlock::new_line(Draw& draw, bool with_inputs) {
     if (!with_inputs) return {.formulas = all_formulas()};
-    return {text(formatted("{}{}", layout_->prefix, ++names_)), rate(draw), all_formulas()};
+    const bool fails = layout_->has_failing_lines && draw.chance(0.1);
+    return {text(formatted("{}{}", layout_->prefix, ++names_)), fails ? text("two percent") : rate(draw),
+            all_formulas()};
 }
 
 std::string FilledBlock::write(std::int32_t at, const Line& line) {
@@ -177,7 +201,7 @@ std::string FilledBlock::fill(Draw& draw) {
     std::string statements;
     for (const auto& [cell, valid] : layout_->shared)
         statements += formatted("{} = {}\n", cell, shared_[cell] = valid(draw));
-    for (std::int32_t line = layout_->lowest + 1; line <= layout_->lowest + 4; ++line)
+    for (std::int32_t line = layout_->lowest + 1; line <= layout_->lowest + layout_->filled; ++line)
         statements += write(line, new_line(draw, true));
     return statements;
 }

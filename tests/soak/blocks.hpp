@@ -41,8 +41,17 @@ struct BlockLayout {
     /// name.
     std::string_view prefix;
     /// What covers every cell that a line can reach.
-    std::string_view area;
+    std::string area;
+    /// How many lines a new desk fills.
+    std::int32_t filled = 4;
+    /// A line written anew fails one time in ten on a rate that is no number, as a line of a large blotter now and then
+    /// does: its readers show one error, which tells none of them apart.
+    bool has_failing_lines = false;
 };
+
+/// The blotter of a large desk: most of its lines filled, some of them failing, and room for more. Only before the
+/// first use of the layouts.
+void size_blotter(std::int32_t lines);
 
 /// The blocks of a desk: a blotter of contexts, curves, discount factors, readers and policies filled down, and
 /// scenarios of the same filled across.

@@ -14,8 +14,11 @@
 // Excel does not calculate, until the name is written again: a cell in a circle must then hold no name and no job, as
 // in a fresh workbook, and what it and its readers show is left out of the comparison.
 //
-//     dravik-soak [--operations N] [--seed S] [--log FILE]
+//     dravik-soak [--operations N] [--seed S] [--lines L] [--log FILE]
 //
+// With --lines, each workbook's blotter holds up to L lines, most of them filled, and one written anew fails now and
+// then: a large desk, whose failing cells show one error and are more than a pass asks the labels of. From about 1,500
+// lines the timer checks the desk a slice at a time.
 // The log is a workbook file of every statement, which repeats the run on dravik-host.
 // The engine's workers are as VJ_ENGINE_WORKERS says. The exit status is 0 when nothing was found, 1 at the first
 // fault, which is described on standard error with the statements that led to it, and 2 for a wrong command line.
@@ -62,6 +65,7 @@ constexpr bool checks_memory = true;
 struct Options {
     std::uint64_t operations = 300;
     std::uint64_t seed = 1;
+    std::uint64_t lines = 0;
     std::string log;
 
     static std::optional<Options> parse(const std::vector<std::string>& arguments) {
@@ -80,6 +84,8 @@ struct Options {
                 options.operations = value;
             else if (arguments[at - 1] == "--seed")
                 options.seed = value;
+            else if (arguments[at - 1] == "--lines" && value >= 12 && value <= 100'000)
+                options.lines = value;
             else
                 return std::nullopt;
         }
@@ -324,9 +330,10 @@ int main(int argc, char** argv) try {
     note_program_start();
     const std::optional<soak::Options> options = soak::Options::parse({argv + 1, argv + argc});
     if (!options) {
-        std::fprintf(stderr, "usage: dravik-soak [--operations N] [--seed S] [--log FILE]\n");
+        std::fprintf(stderr, "usage: dravik-soak [--operations N] [--seed S] [--lines L] [--log FILE]\n");
         return 2;
     }
+    if (options->lines > 0) soak::size_blotter(static_cast<std::int32_t>(options->lines));
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(
         options->log.empty() ? nullptr : std::fopen(options->log.c_str(), "wb"), std::fclose);
     if (!options->log.empty() && !log) throw std::runtime_error("the log cannot be written: " + options->log);
