@@ -46,6 +46,7 @@ soak: linux-packages
 	$(call build,release,dravik-soak)
 	VJ_ENGINE_WORKERS=1 build/release/bin/dravik-soak --operations 100000 --seed 1
 	VJ_ENGINE_WORKERS=8 build/release/bin/dravik-soak --operations 100000 --seed 8
+	VJ_ENGINE_WORKERS=4 build/release/bin/dravik-soak --operations 3000 --seed 1 --lines 400
 
 # Every argument of every function made hostile in turn, where the short form in the tests takes a sample.
 abuse: linux-packages
