@@ -124,6 +124,7 @@ struct ReleasedWork {
         count += shed_last(objects, most - count);
         return count + shed_last(sites, most - count);
     }
+    std::size_t size() const { return jobs.size() + answers.size() + objects.size() + sites.size(); }
 };
 
 }  // namespace

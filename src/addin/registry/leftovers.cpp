@@ -1,5 +1,6 @@
 #include "addin/registry/leftovers.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace dravik::addin {
@@ -13,9 +14,21 @@ constexpr std::size_t parts_between_looks = 16;
 
 void Leftovers::shed(std::chrono::steady_clock::time_point until) {
     while (!waiting_.empty()) {
-        if (waiting_.front()->shed(parts_between_looks) < parts_between_looks) waiting_.pop_front();
+        shed_first(parts_between_looks);
         if (std::chrono::steady_clock::now() >= until) return;
     }
+}
+
+void Leftovers::shed_first(std::size_t most) {
+    Shedding& first = *waiting_.front();
+    const std::size_t destroyed = first.shed(most);
+    const std::size_t counted = std::min(destroyed, first.left);
+    first.left -= counted;
+    parts_waiting_ -= counted;
+    // What it has beyond the parts that it counted goes with it.
+    if (destroyed == most && first.left > 0) return;
+    parts_waiting_ -= first.left;
+    waiting_.pop_front();
 }
 
 }  // namespace dravik::addin

@@ -63,6 +63,7 @@ private:
     struct Released {
         std::map<WorkbookId, WorkbookRegistry>::node_type node;
         std::size_t shed(std::size_t most) { return node.mapped().shed(most); }
+        std::size_t size() const { return node.mapped().part_count(); }
     };
 
     std::map<WorkbookId, WorkbookRegistry> workbooks_;

@@ -70,6 +70,8 @@ public:
         const std::size_t cells = cells_.shed(most);
         return cells + objects_.shed(most - cells);
     }
+    /// What `shed` has to destroy.
+    std::size_t part_count() const { return cells_.size() + objects_.size(); }
 
     /// The handle. An object of this kind and name stays, and keeps its handle, when it was built from the same
     /// fingerprint and its inputs are current. Fails when another cell defines the kind and name.

@@ -38,6 +38,7 @@ struct Noted {
     }
 
     std::size_t shed(std::size_t most) { return shed_last(parts, most); }
+    std::size_t size() const { return parts.size(); }
 
     Part whole;
     std::vector<Part> parts;
@@ -63,6 +64,31 @@ TEST(Leftovers, ShedsTheFirstAddedFirstAFewPartsAtATimeOnceTheTimeIsUp) {
     std::ranges::sort(last);
     EXPECT_EQ(last, (std::vector<std::string>{"a", "b0", "b1", "b2"}));
     EXPECT_EQ(journal.back(), "b");
+}
+
+TEST(Leftovers, ShedsTheFirstAddedAtOnceDownToTheMostThatMayWait) {
+    // Workbooks closed one after another, with no pass between them to shed what they leave.
+    std::vector<std::string> journal;
+    Leftovers leftovers(50);
+    leftovers.add(Noted(journal, "a", 40));
+    EXPECT_TRUE(journal.empty());
+    leftovers.add(Noted(journal, "b", 30));
+    EXPECT_EQ(journal.size(), 20U);
+    EXPECT_EQ(leftovers.parts_waiting(), 50U);
+
+    leftovers.add(Noted(journal, "c", 100));
+    EXPECT_EQ(leftovers.parts_waiting(), 50U);
+    // The first two whole, each after its parts, and half of the third.
+    ASSERT_EQ(journal.size(), 40U + 1 + 30 + 1 + 50);
+    EXPECT_EQ(journal[40], "a");
+    EXPECT_EQ(journal[71], "b");
+    EXPECT_TRUE(std::ranges::all_of(journal.begin() + 72, journal.end(),
+                                    [](const std::string& part) { return part.starts_with("c"); }));
+
+    leftovers.shed(std::chrono::steady_clock::now() + std::chrono::hours(1));
+    EXPECT_TRUE(leftovers.empty());
+    EXPECT_EQ(leftovers.parts_waiting(), 0U);
+    EXPECT_EQ(journal.size(), 40U + 1 + 30 + 1 + 100 + 1);
 }
 
 }  // namespace
