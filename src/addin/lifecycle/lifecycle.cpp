@@ -23,6 +23,8 @@ constexpr int most_attempts_to_follow = 10;
 constexpr std::size_t most_unfollowed_changes = 64;
 // What a pass may spend destroying what was kept of workbooks released: a large one takes some hundred ms in all.
 constexpr std::chrono::milliseconds shedding_a_pass{4};
+// How many times a pass marks the cells due, as those that Excel calculated in one marking make others due.
+constexpr int most_markings_a_pass = 32;
 
 }  // namespace
 
@@ -95,9 +97,16 @@ void Lifecycle::recalculate_cells_due(const AutomationObject& application) {
     // object. A cell refused a name that has passed to another cell or become free would show a refusal that is no
     // longer true. None is mended until the cell is calculated again.
     // What cannot be marked stays due for the next pass; a sheet that cannot be found goes at the next reconciliation.
+    // A cell that Excel calculates inside the marking, as it does outside manual mode, may make another due at once,
+    // as one that gives up a name that the other was refused: a chain of such lines is calculated within the pass, and
+    // not a line a pass, each a second apart.
     const bool companion_attached = workbooks_.observer().sweeps_registries();
-    if (!workbooks_.registries().workbooks_due_for_recalculation(companion_attached).empty())
+    for (int marking = 0; marking < most_markings_a_pass; ++marking) {
+        if (workbooks_.registries().workbooks_due_for_recalculation(companion_attached).empty()) return;
+        const std::uint64_t calls_before = workbooks_.calls_begun();
         std::ignore = mark_cells_due_for_recalculation(workbooks_, application, companion_attached);
+        if (workbooks_.calls_begun() == calls_before) return;
+    }
 }
 
 void Lifecycle::reconcile(const AutomationObject& application) {

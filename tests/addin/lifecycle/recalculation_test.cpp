@@ -61,6 +61,29 @@ TEST_F(Following, KeepsARefusalDueUntilItsCellHasBeenMarked) {
     EXPECT_TRUE(workbooks.registries().workbooks_due_for_recalculation(false).empty());
 }
 
+TEST_F(Following, CalculatesWithinAPassTheCellsThatTheMarkingsCalculationMakesDue) {
+    // Each line's note is refused the name that the line before's second note holds while the first fails: once the
+    // first note stands, Excel calculates the second, which reads it, and that takes another name.
+    excel.define("NAME.IF.ERROR", [](std::span<const host::Operand> arguments) {
+        const host::Value read = host::first_value(arguments[0]);
+        return host::first_value(arguments[std::holds_alternative<host::CellError>(read) ? 1 : 2]);
+    });
+    must(excel.enter({{"A1", "VJ.NOTE(\"x\", 1)"},
+                      {"B1", "VJ.NOTE(\"x\", 11)"},
+                      {"C1", "VJ.NOTE(NAME.IF.ERROR(B1, \"a1\", \"z1\"), 0)"},
+                      {"B2", "VJ.NOTE(\"a1\", 12)"},
+                      {"C2", "VJ.NOTE(NAME.IF.ERROR(B2, \"a2\", \"z2\"), 0)"},
+                      {"B3", "VJ.NOTE(\"a2\", 13)"}}));
+    calculate();
+    ASSERT_EQ(notes(), (Values{0, 0, 1}));
+
+    must(excel.enter("A1", "VJ.NOTE(\"y\", 1)"));
+    calculate();
+    excel.tick();
+    EXPECT_EQ(notes(), (Values{0, 0, 1, 11, 12, 13}));
+    EXPECT_TRUE(workbooks.registries().workbooks_due_for_recalculation(false).empty());
+}
+
 TEST_F(Following, HasEachSheetCalculatedOnceWhenExcelCalculatesInsideTheMarking) {
     std::map<std::string, int> calls;
     const auto counted = [&](const std::string& name, auto body) {
