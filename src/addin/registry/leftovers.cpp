@@ -19,6 +19,11 @@ void Leftovers::shed(std::chrono::steady_clock::time_point until) {
     }
 }
 
+void Leftovers::shed_to_bound() {
+    while (parts_waiting_ > most_waiting_ && !waiting_.empty())
+        shed_first(parts_waiting_ - most_waiting_);
+}
+
 void Leftovers::shed_first(std::size_t most) {
     Shedding& first = *waiting_.front();
     const std::size_t destroyed = first.shed(most);

@@ -9,8 +9,9 @@
 
 namespace dravik::addin {
 
-/// At most this many parts wait, about two workbooks of 30,000 cells: workbooks closed faster than the passes shed
-/// them, as by a macro that opens and closes one after another, would hold ever more memory.
+/// The most parts that may wait as another workbook closes, about two workbooks of 30,000 cells: workbooks closed
+/// faster than the passes shed them, as by a macro that opens and closes one after another, would hold ever more
+/// memory.
 inline constexpr std::size_t most_parts_waiting = 250'000;
 
 /// What has been let go of, destroyed a share at a time, so that no one step of Excel's main thread waits for all of
@@ -21,8 +22,7 @@ public:
     explicit Leftovers(std::size_t most_waiting = most_parts_waiting) : most_waiting_(most_waiting) {}
 
     /// `shed` destroys at most that many of its parts and answers how many: fewer once it has no more, and then what is
-    /// left of it goes at once. `size` is how many it has. Past the most that may wait, what was added first is shed
-    /// at once, down to that.
+    /// left of it goes at once. `size` is how many it has.
     template <class Parts>
     requires requires(Parts& parts, std::size_t most) {
         { parts.shed(most) } -> std::same_as<std::size_t>;
@@ -32,8 +32,6 @@ public:
         const std::size_t size = parts.size();
         waiting_.push_back(std::make_unique<Held<Parts>>(std::move(parts), size));
         parts_waiting_ += size;
-        while (parts_waiting_ > most_waiting_ && !waiting_.empty())
-            shed_first(parts_waiting_ - most_waiting_);
     }
 
     bool empty() const { return waiting_.empty(); }
@@ -41,6 +39,9 @@ public:
 
     /// The first added first, a few parts at a time until the time has come.
     void shed(std::chrono::steady_clock::time_point until);
+    /// The first added first, at once, down to the most that may wait: before more is added, so that what one large
+    /// workbook leaves is still shed a share at a time.
+    void shed_to_bound();
 
     void clear() {
         waiting_.clear();

@@ -54,6 +54,8 @@ std::vector<WorkbookId> ObjectRegistry::workbooks_due_for_recalculation(bool com
 }
 
 void ObjectRegistry::release_workbook(WorkbookId id) {
+    // What the workbooks released before left may be more than may wait, when they closed faster than the passes shed.
+    leftovers_.shed_to_bound();
     observer_.on_workbook_released(id, leftovers_);
     browser_revision_.bump();
     if (auto released = workbooks_.extract(id)) leftovers_.add(Released{std::move(released)});
