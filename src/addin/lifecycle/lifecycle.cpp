@@ -23,8 +23,10 @@ constexpr int most_attempts_to_follow = 10;
 constexpr std::size_t most_unfollowed_changes = 64;
 // What a pass may spend destroying what was kept of workbooks released: a large one takes some hundred ms in all.
 constexpr std::chrono::milliseconds shedding_a_pass{4};
-// How many times a pass marks the cells due, as those that Excel calculated in one marking make others due.
+// How many times a pass marks the cells due, as those that Excel calculated in one marking make others due, and how
+// long it may go on doing so: cells that kept making each other due would otherwise hold every pass that long.
 constexpr int most_markings_a_pass = 32;
+constexpr std::chrono::milliseconds marking_a_pass{10};
 
 }  // namespace
 
@@ -101,11 +103,12 @@ void Lifecycle::recalculate_cells_due(const AutomationObject& application) {
     // as one that gives up a name that the other was refused: a chain of such lines is calculated within the pass, and
     // not a line a pass, each a second apart.
     const bool companion_attached = workbooks_.observer().sweeps_registries();
+    const auto until = std::chrono::steady_clock::now() + marking_a_pass;
     for (int marking = 0; marking < most_markings_a_pass; ++marking) {
         if (workbooks_.registries().workbooks_due_for_recalculation(companion_attached).empty()) return;
         const std::uint64_t calls_before = workbooks_.calls_begun();
         std::ignore = mark_cells_due_for_recalculation(workbooks_, application, companion_attached);
-        if (workbooks_.calls_begun() == calls_before) return;
+        if (workbooks_.calls_begun() == calls_before || std::chrono::steady_clock::now() >= until) return;
     }
 }
 
