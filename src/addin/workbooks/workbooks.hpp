@@ -47,14 +47,14 @@ public:
     /// told of a calculation were made in one that it did not tell of, as a macro's with its events off, and stay
     /// unheard whatever calculation it tells of next, the one that a pass has it make too.
     void note_calls_untold() {
-        called_before_edit_.merge(called_unheard_);
+        called_kept_unheard_.merge(called_unheard_);
         called_unheard_.clear();
     }
 
     /// By workbook, the sheets from which cells have called in a calculation that Excel did not tell of, which it does
     /// not while a macro has turned its events off; they are forgotten as they are taken.
     std::set<std::pair<WorkbookId, SheetId>> take_sheets_called_unheard() {
-        std::set<std::pair<WorkbookId, SheetId>> called = std::exchange(called_before_edit_, {});
+        std::set<std::pair<WorkbookId, SheetId>> called = std::exchange(called_kept_unheard_, {});
         called.merge(called_unheard_);
         called_unheard_.clear();
         return called;
@@ -76,7 +76,7 @@ private:
     /// Excel makes all the calls of one evaluation of a cell one after another, whichever workbook calls between.
     std::optional<Caller> last_caller_;
     std::set<std::pair<WorkbookId, SheetId>> called_unheard_;
-    std::set<std::pair<WorkbookId, SheetId>> called_before_edit_;
+    std::set<std::pair<WorkbookId, SheetId>> called_kept_unheard_;
     std::uint64_t calculations_told_ = 0;
     std::uint64_t calls_begun_ = 0;
 };
