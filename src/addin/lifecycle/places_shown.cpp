@@ -215,7 +215,7 @@ bool UnheardChanges::is_rewritten_in_place(WorkbookId workbook, const CellDigest
 
 void UnheardChanges::accept_formula(const CellId& cell, std::string_view shown) {
     // The registry compares the place with it from then on, and the browser shows it.
-    workbooks_.registries().note_formula_shown(cell, std::string(shown));
+    workbooks_.registries().note_formula_shown(cell, shown);
 }
 
 PlatformResult<automation::Value> UnheardChanges::read_formulas(const AutomationObject& range, bool r1c1) {

@@ -319,7 +319,7 @@ PlatformResult<> ShiftedRows::accept_moved_formulas(WorkbookId workbook, const A
                 continue;
             // The registry compares the place with it from then on, and the browser shows it.
             if (registry->cells().present_formula(place.cell) != *shown)
-                workbooks_.registries().note_formula_shown(place.cell, std::string(*shown));
+                workbooks_.registries().note_formula_shown(place.cell, *shown);
         }
     }
     return {};

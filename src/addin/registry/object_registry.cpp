@@ -25,10 +25,10 @@ bool ObjectRegistry::resolves(std::string_view handle) const {
     return std::ranges::any_of(workbooks_, [&](const auto& entry) { return entry.second.resolve(handle).has_value(); });
 }
 
-void ObjectRegistry::note_formula_shown(const CellId& cell, const std::string& formula) {
+void ObjectRegistry::note_formula_shown(const CellId& cell, std::string_view formula) {
     // Sheets are Excel's across all workbooks, so only one tracks the cell.
     for (auto& [id, registry] : workbooks_)
-        if (registry.cells().tracks(cell)) return registry.cells().note_formula_shown(cell, formula);
+        if (registry.cells().note_formula_shown(cell, formula)) return;
 }
 
 bool ObjectRegistry::tracks_call() const {

@@ -35,7 +35,7 @@ public:
     bool resolves(std::string_view handle) const;
 
     /// Calls `WorkbookRegistry::note_formula_shown` in the workbook that tracks the cell.
-    void note_formula_shown(const CellId& cell, const std::string& formula);
+    void note_formula_shown(const CellId& cell, std::string_view formula);
 
     /// Whether any workbook has a call in progress.
     bool tracks_call() const;

@@ -328,16 +328,21 @@ std::uint64_t TrackedCellTable::label(const CellId& cell) const {
     return found == cells_.end() ? 0 : found->second.label;
 }
 
-void TrackedCellTable::note_formula_shown(const CellId& cell, std::string formula) {
+bool TrackedCellTable::note_formula_shown(const CellId& cell, std::string_view formula) {
     const auto found = cells_.find(cell);
-    if (found == cells_.end() || !found->second.formula) return;
+    if (found == cells_.end()) return false;
     TrackedCell& tracked = found->second;
-    std::optional<std::string> shown;
-    if (formula != *tracked.formula) shown = std::move(formula);
-    if (tracked.shown_formula == shown) return;
-    tracked.shown_formula = std::move(shown);
+    if (!tracked.formula) return true;
+    // Its own formula shows as itself.
+    const bool is_own = formula == *tracked.formula;
+    if (is_own ? !tracked.shown_formula : tracked.shown_formula == formula) return true;
+    if (is_own)
+        tracked.shown_formula.reset();
+    else
+        tracked.shown_formula.emplace(formula);
     keep_place_digests(tracked);
     browser_revision_.bump();
+    return true;
 }
 
 void TrackedCellTable::note_formula_unlearnable(const CellId& cell) {

@@ -199,8 +199,8 @@ public:
     /// What Excel shows, read outside any call, at the place of a tracked cell whose formula is known: that formula in
     /// another form, or as Excel rewrites references for a renamed sheet or for rows and columns that came and went.
     /// It is the cell's present formula until its next call reads one. Excel calculates nothing and tells of nothing
-    /// when it rewrites a formula for a rename.
-    void note_formula_shown(const CellId& cell, std::string formula);
+    /// when it rewrites a formula for a rename. Answers whether the cell is tracked.
+    bool note_formula_shown(const CellId& cell, std::string_view formula);
 
     /// Excel, asked outside any call, shows the tracked cell without a formula or cannot say it: the cell's formula is
     /// not to be learned, and stays unknown until a call reads it.
