@@ -34,7 +34,7 @@ public:
     /// Whether the handle is current in any workbook.
     bool resolves(std::string_view handle) const;
 
-    /// Calls `WorkbookRegistry::note_formula_shown` in the workbook that tracks the cell.
+    /// `TrackedCellTable::note_formula_shown` in the workbook that tracks the cell.
     void note_formula_shown(const CellId& cell, std::string_view formula);
 
     /// Whether any workbook has a call in progress.

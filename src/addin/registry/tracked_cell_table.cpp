@@ -333,7 +333,6 @@ bool TrackedCellTable::note_formula_shown(const CellId& cell, std::string_view f
     if (found == cells_.end()) return false;
     TrackedCell& tracked = found->second;
     if (!tracked.formula) return true;
-    // Its own formula shows as itself.
     const bool is_own = formula == *tracked.formula;
     if (is_own ? !tracked.shown_formula : tracked.shown_formula == formula) return true;
     if (is_own)
