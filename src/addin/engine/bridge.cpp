@@ -21,4 +21,19 @@ void Bridge::remove_job(BridgeJob& job, std::vector<JobTable::Erased>* remains) 
     if (remains) remains->push_back(std::move(erased));
 }
 
+void Bridge::remove_jobs_of_workbook(WorkbookId workbook, std::vector<JobTable::Erased>& remains) {
+    std::vector<BridgeJob*> leaving = jobs.of_workbook(workbook);
+    // A batch's rows leave with it, wherever they were asked for: those of another workbook join the end.
+    for (std::size_t index = 0; index < leaving.size(); ++index) {
+        BridgeJob& job = *leaving[index];
+        open_batches.erase(job.serial);
+        if (const auto batch = batches.extract(job.serial))
+            for (BridgeJob* row : batch.mapped().rows())
+                if (row->request->site.workbook != workbook) leaving.push_back(row);
+        unclaimed.erase(job.key());
+        dispatcher.leave(job);
+    }
+    jobs.erase_all(leaving, workbook, remains);
+}
+
 }  // namespace dravik::addin

@@ -133,11 +133,7 @@ void Engine::on_workbook_released(WorkbookId workbook, Leftovers& leftovers) {
     Bridge& bridge = *bridge_;
     bridge.note(Change::Reschedules);
     ReleasedWork released;
-    std::vector<JobKey> keys;
-    for (const auto& [key, job] : bridge.jobs.all())
-        if (job.request->site.workbook == workbook) keys.push_back(key);
-    for (const JobKey& key : keys)
-        if (BridgeJob* job = bridge.jobs.find(key)) bridge.remove_job(*job, &released.jobs);
+    bridge.remove_jobs_of_workbook(workbook, released.jobs);
 
     released.answers = bridge.cache.release_workbook(workbook);
     released.sites = bridge.occupancy.release_workbook(workbook);

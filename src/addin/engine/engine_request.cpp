@@ -5,6 +5,7 @@
 
 #include "addin/engine/natives.hpp"
 #include "addin/engine/sip_hash.hpp"
+#include "addin/registry/engine_handle.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -55,6 +56,9 @@ SharedRequest EngineRequest::make(std::string_view native, std::vector<EngineVal
         argument.collect_handles(request.handles);
     }
     request.digest = hash.value();
+    for (const std::string& handle : request.handles)
+        if (const auto parsed = EngineHandle::parse(handle))
+            request.engine_objects.push_back({parsed->workbook, parsed->dispatch});
     return std::make_shared<const EngineRequest>(std::move(request));
 }
 

@@ -20,6 +20,14 @@ struct CallSite {
     std::uint64_t ordinal = 0;
 };
 
+/// An engine object among a request's handles: the workbook of the cell that built it, and the dispatch that did.
+struct EngineObjectUse {
+    WorkbookId workbook = 0;
+    std::uint64_t dispatch = 0;
+
+    friend bool operator==(const EngineObjectUse&, const EngineObjectUse&) = default;
+};
+
 /// A call of a native, which a worker can make at any later time: what a job asks for, or how an object is built.
 struct EngineRequest {
     /// The name must outlive the request. A `vj_evaluate` that spells out a default is made equal to one that does not.
@@ -36,6 +44,8 @@ struct EngineRequest {
     std::uint64_t digest = 0;
     /// Those among the arguments, of either sort, in order and with repeats.
     std::vector<std::string> handles;
+    /// The engine objects among them, in order and with repeats, read once from their texts.
+    std::vector<EngineObjectUse> engine_objects;
 
     bool creates_context() const;
 

@@ -190,6 +190,59 @@ TEST(JobTable, AJobLetGoOfLeavesTheCommitQueueAtOnce) {
     kept = {};
 }
 
+// A closing workbook's jobs leave together, whether few or most of all: the counts, the commit queue and the readers'
+// index keep only the others', and what they used of another workbook's object is given back, so that it falls out of
+// use with its own last job.
+TEST(JobTable, TheJobsOfAClosingWorkbookLeaveTogether) {
+    for (const auto& [closing_jobs, other_jobs] : {std::pair{6, 1}, std::pair{1, 6}}) {
+        SCOPED_TRACE(closing_jobs);
+        EngineObjects objects;
+        JobTable jobs(objects);
+        const CallSite source{.workbook = 2, .cell = {.sheet = 2, .row = 1, .column = 0}};
+        const std::string object = to_string(EngineHandle{"Note", 2, 10});
+        objects.add({{object, EngineRequest::make("toy_note", {}, source), 10}, 0, nullptr});
+        const auto insert = [&](WorkbookId workbook, std::int32_t row) -> BridgeJob& {
+            const CallSite site{.workbook = workbook, .cell = {.sheet = workbook, .row = row, .column = 0}};
+            BridgeJob& job = jobs.insert(JobKey::of_cell(site, "vj_probe"),
+                                         EngineRequest::make("vj_probe", {object}, site), 100U * workbook + row);
+            jobs.set_outcome(job, Outcome{EngineValue(1.0), ""});
+            return job;
+        };
+        for (std::int32_t row = 1; row <= closing_jobs; ++row)
+            insert(1, row);
+        BridgeJob& first_kept = insert(2, 2);
+        for (std::int32_t row = 3; row <= other_jobs + 1; ++row)
+            insert(2, row);
+
+        // Rows 3 to 6 of each workbook have had their outcomes delivered.
+        for (std::int32_t row = 3; row <= 6; ++row)
+            for (const WorkbookId workbook : {WorkbookId{1}, WorkbookId{2}})
+                if (BridgeJob* job = jobs.find(JobKey::of_cell({workbook, {workbook, row, 0}}, "vj_probe")))
+                    jobs.set_delivered(*job, true);
+
+        std::vector<JobTable::Erased> erased;
+        jobs.erase_all(jobs.of_workbook(1), 1, erased);
+        EXPECT_EQ(erased.size(), static_cast<std::size_t>(closing_jobs));
+        EXPECT_EQ(jobs.size(), static_cast<std::size_t>(other_jobs));
+        EXPECT_EQ(jobs.count_without_outcome(), 0U);
+        EXPECT_EQ(jobs.count_undelivered(), std::min(other_jobs, 2) * 1U);
+        EXPECT_EQ(jobs.commit_queue().next(), &first_kept);
+        for (const CellId& cell : jobs.undelivered_cells(100))
+            EXPECT_EQ(cell.sheet, 2);
+        // Only the jobs kept are reached through the object's cell.
+        jobs.mark_readers_undelivered(source.cell);
+        EXPECT_EQ(jobs.count_undelivered(), static_cast<std::size_t>(other_jobs));
+        for (const JobTable::Erased& job : erased)
+            EXPECT_EQ(job.mapped().is_delivered(), job.mapped().key().row >= 3);
+        erased.clear();
+
+        while (!jobs.all().empty())
+            std::ignore = jobs.erase(*jobs.find(jobs.all().begin()->first));
+        EXPECT_TRUE(objects.drop_unused([](const EngineObject&) {}));
+        EXPECT_EQ(objects.size(), 0U);
+    }
+}
+
 // Moves that take two cells to one place are refused before any job is taken out: a job taken out and not put back
 // would be destroyed while the commit queue, the dispatches and the readers' index still hold it.
 TEST(JobTable, RefusesTwoCellsMovedToOnePlaceAndKeepsEveryJob) {

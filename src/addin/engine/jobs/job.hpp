@@ -67,6 +67,8 @@ private:
     CellTopic topic_;
     std::optional<Outcome> outcome_;
     bool is_delivered_;
+    /// Marked while the table takes out the jobs of a workbook together.
+    bool is_leaving_ = false;
     /// The generation of its last commit; 0 for none.
     std::uint64_t confirmed_in_ = 0;
     /// The cells that built the engine objects among its arguments.

@@ -43,7 +43,7 @@ std::vector<BridgeJob*> JobTable::of_topic(const CellTopic& topic) {
 }
 
 BridgeJob& JobTable::insert(const JobKey& key, SharedRequest request, std::uint64_t serial) {
-    engine_objects_.retain(request->handles);
+    engine_objects_.retain(request->engine_objects);
     const auto [entry, is_new] = jobs_.try_emplace(key, key, std::move(request), serial);
     ensure(is_new, "a key has one job");
     BridgeJob& job = entry->second;
@@ -59,22 +59,56 @@ BridgeJob& JobTable::insert(const JobKey& key, SharedRequest request, std::uint6
     return job;
 }
 
-JobTable::Erased JobTable::erase(BridgeJob& job) {
+std::vector<BridgeJob*> JobTable::of_workbook(WorkbookId workbook) {
+    std::vector<BridgeJob*> found;
+    found.reserve(jobs_.size());
+    for (auto& [key, job] : jobs_)
+        if (job.request->site.workbook == workbook) found.push_back(&job);
+    return found;
+}
+
+void JobTable::unlink(BridgeJob& job, WorkbookId closing) {
     // As `set_outcome` would, but the outcome goes with the job.
     with_outcome_ -= job.outcome_.has_value();
     answered_ -= is_answered(job);
+    engine_objects_.release(text_of(job.outcome_), closing);
+    engine_objects_.release(job.request->engine_objects, closing);
+    batch_rows_ -= job.key().origin == JobKey::Origin::BatchRow;
+    // Its neighbours in the commit queue may be gone by the time that it is destroyed.
+    job.leave();
+}
+
+JobTable::Erased JobTable::erase(BridgeJob& job) {
+    unlink(job, 0);
     undelivered_.erase(&job);
-    engine_objects_.release(text_of(job.outcome_));
     strayed_.erase({job.topic_, job.serial});
     for (const CellId& source : job.source_cells_)
         readers_.erase({source, job.serial});
     if (job.is_waiting) waiting_.erase(&job);
-    batch_rows_ -= job.key().origin == JobKey::Origin::BatchRow;
-    // Its neighbours in the commit queue may be gone by the time that it is destroyed.
-    job.leave();
-    Erased erased = jobs_.extract(job.key());
-    engine_objects_.release(erased.mapped().request->handles);
-    return erased;
+    return jobs_.extract(job.key());
+}
+
+void JobTable::erase_all(std::span<BridgeJob* const> jobs, WorkbookId closing, std::vector<Erased>& erased) {
+    erased.reserve(erased.size() + jobs.size());
+    if (jobs.size() * 4 < jobs_.size()) {
+        for (BridgeJob* job : jobs)
+            erased.push_back(erase(*job));
+        return;
+    }
+    for (BridgeJob* job : jobs) {
+        unlink(*job, closing);
+        job->is_leaving_ = true;
+    }
+    const auto is_leaving = [](const BridgeJob* job) { return job->is_leaving_; };
+    std::erase_if(undelivered_, is_leaving);
+    std::erase_if(waiting_, is_leaving);
+    std::erase_if(strayed_, [&](const auto& entry) { return is_leaving(entry.second); });
+    std::erase_if(readers_, [&](const auto& entry) { return is_leaving(entry.second); });
+    for (auto entry = jobs_.begin(); entry != jobs_.end();)
+        if (is_leaving(&entry->second))
+            erased.push_back(jobs_.extract(entry++));
+        else
+            ++entry;
 }
 
 void JobTable::move_cells(std::span<const CellMove> moves) {

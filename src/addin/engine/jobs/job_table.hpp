@@ -29,6 +29,8 @@ public:
     BridgeJob* find(const JobKey& key);
 
     std::vector<BridgeJob*> of_cell(const CellId& cell);
+    /// Those asked for on behalf of the workbook, in key order.
+    std::vector<BridgeJob*> of_workbook(WorkbookId workbook);
     /// Those whose cells subscribed to the topic, wherever Excel has moved them since.
     std::vector<BridgeJob*> of_topic(const CellTopic& topic);
 
@@ -38,6 +40,10 @@ public:
     /// A job that the table has let go of, which nothing else refers to, for the caller to destroy when it likes.
     using Erased = std::map<JobKey, BridgeJob>::node_type;
     Erased erase(BridgeJob& job);
+    /// As `erase` for each, at once: the workbook is closing, and its engine objects go with it, so that its jobs'
+    /// uses of them are not released one by one. Those of a workbook that holds most of the jobs are taken out in one
+    /// sweep of each index.
+    void erase_all(std::span<BridgeJob* const> jobs, WorkbookId closing, std::vector<Erased>& erased);
 
     /// The jobs of each cell go to its new place, all at once, with their outcomes and topics. No two cells may move
     /// to one place, and no job may stand at a destination that does not move itself.
@@ -82,6 +88,9 @@ private:
         bool operator()(const BridgeJob* a, const BridgeJob* b) const { return a->key() < b->key(); }
     };
 
+    /// What `erase` does to the counts and to the jobs' neighbours, with the job's uses of the closing workbook's
+    /// objects passed over.
+    void unlink(BridgeJob& job, WorkbookId closing);
     void index_delivery(const BridgeJob& job);
     void index_topic(BridgeJob& job);
 

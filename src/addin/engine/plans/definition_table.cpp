@@ -32,7 +32,7 @@ void DefinitionTable::define(const std::string& handle, SharedRequest request, s
         definition.producers.insert(replaced->producers.begin(), replaced->producers.end());
         unindex_request(*replaced);
     }
-    engine_objects_.retain(request->handles);
+    engine_objects_.retain(request->engine_objects);
     handles_by_producer_.emplace(request->site.cell, handle);
     if (const std::string* context = request->target_context()) inputs_by_context_.emplace(*context, handle);
     definitions_.insert_or_assign(handle, std::move(definition));
@@ -97,7 +97,7 @@ void DefinitionTable::erase(Definitions::iterator entry) {
 void DefinitionTable::unindex_request(const Definition& definition) {
     if (const std::string* context = definition.request->target_context())
         inputs_by_context_.erase({*context, definition.handle});
-    engine_objects_.release(definition.request->handles);
+    engine_objects_.release(definition.request->engine_objects);
 }
 
 }  // namespace dravik::addin

@@ -22,54 +22,76 @@ std::vector<EngineObject*> EngineObjects::of_workbook(WorkbookId workbook) {
 }
 
 void EngineObjects::add(EngineObject object) {
-    retain(object.definition.request->handles);
+    retain(object.definition.request->engine_objects);
     const std::uint64_t serial = object.definition.serial;
     objects_.emplace(serial, std::move(object));
 }
 
 void EngineObjects::retain(std::span<const std::string> handles) {
     for (const std::string& handle : handles)
-        if (const auto parsed = EngineHandle::parse(handle)) ++uses_[parsed->dispatch];
+        if (const auto parsed = EngineHandle::parse(handle)) {
+            const EngineObjectUse use{parsed->workbook, parsed->dispatch};
+            retain(std::span(&use, 1));
+        }
 }
 
-void EngineObjects::release(std::span<const std::string> handles) {
-    for (const std::string& handle : handles) {
-        const auto parsed = EngineHandle::parse(handle);
-        const auto uses = parsed ? uses_.find(parsed->dispatch) : uses_.end();
-        if (uses == uses_.end() || --uses->second > 0) continue;
-        uses_.erase(uses);
-        released_.push_back(parsed->dispatch);
+void EngineObjects::release(std::span<const std::string> handles, WorkbookId closing) {
+    for (const std::string& handle : handles)
+        if (const auto parsed = EngineHandle::parse(handle)) {
+            const EngineObjectUse use{parsed->workbook, parsed->dispatch};
+            release(std::span(&use, 1), closing);
+        }
+}
+
+void EngineObjects::retain(std::span<const EngineObjectUse> uses) {
+    for (const EngineObjectUse& use : uses)
+        ++uses_[use];
+}
+
+void EngineObjects::release(std::span<const EngineObjectUse> uses, WorkbookId closing) {
+    for (const EngineObjectUse& use : uses) {
+        if (closing != 0 && use.workbook == closing) continue;
+        const auto counted = uses_.find(use);
+        if (counted == uses_.end() || --counted->second > 0) continue;
+        uses_.erase(counted);
+        released_.push_back(use);
     }
 }
 
 bool EngineObjects::drop_unused(const std::function<void(const EngineObject&)>& before_dropping) {
     const std::size_t size_before = size();
     while (!released_.empty()) {
-        const auto found = objects_.find(released_.back());
+        const EngineObjectUse use = released_.back();
         released_.pop_back();
-        if (found == objects_.end() || uses_.contains(found->first)) continue;
+        const auto found = objects_.find(use.dispatch);
+        if (found == objects_.end() || found->second.definition.request->site.workbook != use.workbook ||
+            uses_.contains(use))
+            continue;
         before_dropping(found->second);
         erase(found->first);
     }
     return size() != size_before;
 }
 
-std::vector<EngineObjects::Erased> EngineObjects::release_workbook(WorkbookId workbook) {
-    std::vector<std::uint64_t> serials;
-    for (const auto& [serial, object] : objects_)
-        if (object.definition.request->site.workbook == workbook) serials.push_back(serial);
-    // Oldest first, as the handles are released.
-    std::ranges::sort(serials);
-    std::vector<Erased> erased;
-    erased.reserve(serials.size());
-    for (const std::uint64_t serial : serials)
-        erased.push_back(erase(serial));
+EngineObjects::Erased EngineObjects::erase(std::uint64_t serial) {
+    Erased erased = objects_.extract(serial);
+    release(erased.mapped().definition.request->engine_objects);
     return erased;
 }
 
-EngineObjects::Erased EngineObjects::erase(std::uint64_t serial) {
-    Erased erased = objects_.extract(serial);
-    release(erased.mapped().definition.request->handles);
+std::vector<EngineObjects::Erased> EngineObjects::release_workbook(WorkbookId workbook) {
+    std::vector<std::pair<std::uint64_t, decltype(objects_)::const_iterator>> leaving;
+    for (auto object = objects_.cbegin(); object != objects_.cend(); ++object)
+        if (object->second.definition.request->site.workbook == workbook) leaving.emplace_back(object->first, object);
+    // Oldest first, as the handles are released.
+    std::ranges::sort(leaving, {}, [](const auto& entry) { return entry.first; });
+    std::vector<Erased> erased;
+    erased.reserve(leaving.size());
+    for (const auto& [serial, object] : leaving) {
+        erased.push_back(objects_.extract(object));
+        release(erased.back().mapped().definition.request->engine_objects, workbook);
+    }
+    std::erase_if(uses_, [&](const auto& entry) { return entry.first.workbook == workbook; });
     return erased;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "addin/engine/browser_records.hpp"
+#include "addin/engine/engine_request.hpp"
 #include "addin/engine/plans/definition.hpp"
 
 namespace dravik::addin {
@@ -39,23 +40,35 @@ public:
 
     // Each use is counted, whether or not there is such an object. Other texts are ignored.
     void retain(std::span<const std::string> handles);
-    void release(std::span<const std::string> handles);
+    void retain(std::span<const EngineObjectUse> uses);
+    /// Those of the objects of `closing`, whose uses `release_workbook` is about to forget with them, are passed over.
+    void release(std::span<const std::string> handles, WorkbookId closing = 0);
+    void release(std::span<const EngineObjectUse> uses, WorkbookId closing = 0);
 
     /// Drops the objects that have fallen out of use, and those that only they used. Answers whether there were any.
     bool drop_unused(const std::function<void(const EngineObject&)>& before_dropping);
 
-    /// What it lets go of, which nothing else refers to, for the caller to destroy when it likes.
+    /// What it lets go of, which nothing else refers to, for the caller to destroy when it likes. The workbook's
+    /// objects go whatever their uses, and their uses are forgotten with them, so that those that its own jobs and
+    /// definitions made need not be released one by one.
     using Erased = std::unordered_map<std::uint64_t, EngineObject>::node_type;
     std::vector<Erased> release_workbook(WorkbookId workbook);
 
 private:
     Erased erase(std::uint64_t serial);
 
-    // All by serial.
+    struct UseHash {
+        std::size_t operator()(const EngineObjectUse& use) const {
+            return std::hash<std::uint64_t>{}(use.dispatch ^ (std::uint64_t{use.workbook} << 48));
+        }
+    };
+
+    /// By serial.
     std::unordered_map<std::uint64_t, EngineObject> objects_;
-    std::unordered_map<std::uint64_t, std::size_t> uses_;
+    /// By the workbook and the serial that the handles name, which a text typed in may not have together.
+    std::unordered_map<EngineObjectUse, std::size_t, UseHash> uses_;
     /// Their last use has ended, though another may have begun since.
-    std::vector<std::uint64_t> released_;
+    std::vector<EngineObjectUse> released_;
 };
 
 }  // namespace dravik::addin
