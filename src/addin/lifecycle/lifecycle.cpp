@@ -21,7 +21,8 @@ constexpr std::chrono::milliseconds pass_interval{1000};
 // A change that still cannot be followed after this many passes concerns a range that is gone, or an Excel that is.
 constexpr int most_attempts_to_follow = 10;
 constexpr std::size_t most_unfollowed_changes = 64;
-// What a pass may spend destroying what was kept of workbooks released: a large one takes some hundred ms in all.
+// Until when after its start a pass may go on destroying what was kept of workbooks released: a large one takes some
+// hundred ms in all. A pass that took longer with its own work destroys only a few parts.
 constexpr std::chrono::milliseconds shedding_a_pass{4};
 // How many times a pass marks the cells due, as those that Excel calculated in one marking make others due, and how
 // long it may go on doing so: cells that kept making each other due would otherwise hold every pass that long.
@@ -61,6 +62,7 @@ void Lifecycle::scan_workbooks() {
 }
 
 void Lifecycle::run_pass() {
+    const auto began = std::chrono::steady_clock::now();
     const auto application = connection_ ? connection_->application : find_excel_application();
     if (!application || !is_idle(*application)) return;
     // Workbooks that were open before the events were heard show the handles of objects that do not exist.
@@ -84,7 +86,7 @@ void Lifecycle::run_pass() {
     if (circular_references_.follow_at_pass(*application)) recalculate_cells_due(*application);
     // What Excel calculated inside the pass's own markings was calculated where it stands.
     std::ignore = workbooks_.take_sheets_called_unheard();
-    workbooks_.registries().leftovers().shed(std::chrono::steady_clock::now() + shedding_a_pass);
+    workbooks_.registries().leftovers().shed(began + shedding_a_pass);
 }
 
 void Lifecycle::connect(const AutomationObject& application) {
