@@ -22,13 +22,12 @@ std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, Sheet
 }
 
 std::vector<CellId> failing_cells(const WorkbookRegistry& registry, const std::set<SheetId>& sheets) {
+    const std::set<CellId>& failing = registry.cells().failing_cells();
     std::vector<CellId> cells;
     for (const SheetId sheet : sheets)
-        registry.cells().visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
-            if (cell.sheet != sheet) return false;
-            if (tracked.shows_an_error) cells.push_back(cell);
-            return true;
-        });
+        for (auto cell = failing.lower_bound(CellId{.sheet = sheet}); cell != failing.end() && cell->sheet == sheet;
+             ++cell)
+            cells.push_back(*cell);
     return cells;
 }
 

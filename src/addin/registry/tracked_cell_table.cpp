@@ -79,6 +79,7 @@ CallNumber TrackedCellTable::begin_call(ObjectTable& objects, const CellId& cell
             tracked.holdings.stop_producing(objects, cell);
             tracked.shown_handle.reset();
             tracked.shows_an_error = false;
+            failing_cells_.erase(cell);
         }
         if (replaced || shows_another) browser_revision_.bump();
     }
@@ -163,6 +164,10 @@ void TrackedCellTable::note_answer(const CellId& cell, std::string_view function
     // Only the call that the formula is shows its answer; any other's is an argument.
     const bool is_shown = tracked.formula && is_one_call_of(*tracked.formula, function);
     tracked.shows_an_error = is_shown && failed;
+    if (tracked.shows_an_error)
+        failing_cells_.insert(cell);
+    else
+        failing_cells_.erase(cell);
     if (is_shown && handle) tracked.shown_handle.emplace(*handle);
     keep_place_digests(tracked);
 }
@@ -418,6 +423,7 @@ void TrackedCellTable::move_cells(ObjectTable& objects, std::span<const CellMove
         TrackedCell& tracked = node.mapped();
         tracked.holdings.leave_place(objects, move.from);
         if (tracked.awaits_sweep) left_sweep.insert(move.from);
+        if (tracked.shows_an_error) failing_cells_.erase(move.from);
         node.key() = move.to;
         moving.push_back({std::move(node), move.from, refused_cells_.erase(move.from) > 0,
                           cells_run_without_companion_.erase(move.from) > 0, cells_unsubscribed_.erase(move.from) > 0,
@@ -432,6 +438,7 @@ void TrackedCellTable::move_cells(ObjectTable& objects, std::span<const CellMove
         TrackedCell& tracked = cell.node.mapped();
         tracked.holdings.take_place(objects, to);
         if (tracked.awaits_sweep) cells_to_sweep_.push_back(to);
+        if (tracked.shows_an_error) failing_cells_.insert(to);
         // What the cell is due for goes with it: Excel does not calculate a cell for having moved it.
         if (cell.refused) refused_cells_.insert(to);
         if (cell.ran_without_companion) cells_run_without_companion_.insert(to);
@@ -462,6 +469,7 @@ void TrackedCellTable::forget_cell(ObjectTable& objects, const CellId& cell, Nam
     ++cells_come_or_gone;
     found->second.holdings.release_all(objects, cell, names);
     refused_cells_.erase(cell);
+    failing_cells_.erase(cell);
     cells_run_without_companion_.erase(cell);
     cells_unsubscribed_.erase(cell);
     cells_replaced_unheard_.erase(cell);

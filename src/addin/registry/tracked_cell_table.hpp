@@ -51,6 +51,9 @@ public:
 
     bool tracks(const CellId& cell) const { return cells_.contains(cell); }
 
+    /// In order, the cells that show an error from their last calls, as `TrackedCell::shows_an_error` tells.
+    const std::set<CellId>& failing_cells() const { return failing_cells_; }
+
     /// Whether any cell of the sheet is tracked, which the first cell from its start tells.
     bool tracks_any_on(SheetId sheet) const {
         const auto first = cells_.lower_bound({sheet, 0, 0});
@@ -269,6 +272,7 @@ private:
     std::vector<CellId> cells_to_sweep_;
     /// The cells whose `refusals` are not empty.
     std::set<CellId> refused_cells_;
+    std::set<CellId> failing_cells_;
     /// The cells due until they call: their jobs went, since their last call, with a topic that no cell of Excel's
     /// holds, or a cell at their first place took the name of their input.
     std::set<CellId> cells_unsubscribed_;

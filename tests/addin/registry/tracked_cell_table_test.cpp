@@ -125,6 +125,42 @@ TEST_F(CellPlaces, RefuseTwoCellsMovedToOnePlaceAndKeepBoth) {
     EXPECT_EQ(producers("two"), Cells{second});
 }
 
+// The cells that show an error are kept in order apart from the rest, and follow them as they fail, succeed, move,
+// are pasted over, take another formula and are forgotten: at every step they are those whose last calls failed.
+TEST_F(CellPlaces, KnowsWhichCellsShowAnErrorWhereverTheyGo) {
+    const auto showing_errors = [&] {
+        Cells found;
+        for (const auto& [cell, tracked] : cells.by_place())
+            if (tracked.shows_an_error) found.push_back(cell);
+        EXPECT_EQ(Cells(cells.failing_cells().begin(), cells.failing_cells().end()), found);
+        return found;
+    };
+    const auto answer = [&](const CellId& cell, bool failed) {
+        call(cell, "=VJ.NOTE(1)", {}, {});
+        cells.note_answer(cell, "VJ.NOTE", std::nullopt, failed);
+    };
+    const CellId a{1, 2, 0}, b{1, 4, 0}, c{1, 6, 0}, d{2, 1, 0};
+    answer(a, true);
+    answer(b, false);
+    answer(c, true);
+    answer(d, true);
+    EXPECT_EQ(showing_errors(), (Cells{a, c, d}));
+    answer(c, false);
+    EXPECT_EQ(showing_errors(), (Cells{a, d}));
+
+    // Two swap places, and one failing is pasted over another.
+    cells.move_cells(objects, std::array{CellMove{a, b}, CellMove{b, a}});
+    EXPECT_EQ(showing_errors(), (Cells{b, d}));
+    cells.move_cells(objects, std::array{CellMove{b, c}});
+    EXPECT_EQ(showing_errors(), (Cells{c, d}));
+
+    // Another formula shows nothing of the old one's failure; a cell forgotten shows nothing.
+    call(c, "=VJ.NOTE(2)", {}, {});
+    EXPECT_EQ(showing_errors(), (Cells{d}));
+    cells.forget_cell(objects, d);
+    EXPECT_EQ(showing_errors(), Cells{});
+}
+
 TEST_F(CellPlaces, ForgetsACellPastedOverWithAllThatItHeld) {
     const CellId pasted_over{2, 3, 0};
     const CellId cut{2, 9, 0};
