@@ -306,22 +306,32 @@ std::vector<CellId> cells_that_may_stand_for_others(const WorkbookRegistry& regi
             standing.insert(beside);
         }
     };
-    std::set<SheetId> sheets;
-    for (const auto& line : std::views::keys(rows_left))
-        sheets.insert(line.first);
+    const auto look_at = [&](const CellId& cell, const TrackedCell& tracked) {
+        if (!tracked.digests.shape || moved.contains(cell)) return;
+        if (const auto row = rows_left.find({cell.sheet, cell.row}); row != rows_left.end())
+            look_beside(cell, *tracked.digests.shape, row->second);
+        if (const auto column = columns_left.find({cell.sheet, cell.column}); column != columns_left.end())
+            look_beside(cell, *tracked.digests.shape, column->second);
+    };
+    // The cells that stayed in those lines are few beside the sheets': where only rows were left, their cells are
+    // visited a row at a time, and where columns were, each of the sheet's cells.
+    std::set<SheetId> sheets_of_columns;
     for (const auto& line : std::views::keys(columns_left))
-        sheets.insert(line.first);
-    // The cells that stayed in those lines are few beside the sheets'.
-    for (const SheetId sheet : sheets)
+        sheets_of_columns.insert(line.first);
+    for (const SheetId sheet : sheets_of_columns)
         registry.cells().visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
             if (cell.sheet != sheet) return false;
-            if (!tracked.digests.shape || moved.contains(cell)) return true;
-            if (const auto row = rows_left.find({sheet, cell.row}); row != rows_left.end())
-                look_beside(cell, *tracked.digests.shape, row->second);
-            if (const auto column = columns_left.find({sheet, cell.column}); column != columns_left.end())
-                look_beside(cell, *tracked.digests.shape, column->second);
+            look_at(cell, tracked);
             return true;
         });
+    for (const auto& [sheet, row] : std::views::keys(rows_left)) {
+        if (sheets_of_columns.contains(sheet)) continue;
+        registry.cells().visit_from({sheet, row, 0}, [&](const CellId& cell, const TrackedCell& tracked) {
+            if (cell.sheet != sheet || cell.row != row) return false;
+            look_at(cell, tracked);
+            return true;
+        });
+    }
     return {standing.begin(), standing.end()};
 }
 
