@@ -18,9 +18,9 @@ void KnownFormulaProperties::note_unknown(std::string_view property) {
 bool may_hold(const std::optional<std::string>& tracked, const FormulaForms& forms) {
     if (holds_no_formula(forms)) return false;
     const std::vector<std::string>* texts = shown_text(forms);
-    return !tracked || !texts || std::ranges::any_of(*texts, [&](const std::string& formula) {
-        return formula_shape(*tracked) == formula_shape(formula);
-    });
+    if (!tracked || !texts) return true;
+    const std::string shape = formula_shape(*tracked);
+    return std::ranges::any_of(*texts, [&](const std::string& formula) { return formula_shape(formula) == shape; });
 }
 
 bool has_another_formula(const std::optional<std::string>& tracked, const FormulaForms& forms) {
