@@ -143,10 +143,12 @@ void UnheardChanges::follow(const AutomationObject& application) {
 
         std::size_t budget = most_cells_followed_at_a_pass;
         std::ignore = drop_untaken_results(entry.id, *worksheets, budget, r1c1());
+        // A sheet followed whole costs what many slices' reads would, so the check at rest waits for the next pass.
+        const bool follows_sheets = !workbook.sheets.empty();
         if (!workbook.is_settled()) std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1());
         CellId next = from;
         // What is left of the budget checks a slice at rest, once what a change has unsettled is followed.
-        if (budget > 0 && workbook.sheets.empty()) {
+        if (budget > 0 && !follows_sheets && workbook.sheets.empty()) {
             const std::optional<CellId> after = check_at_rest(entry, *worksheets, workbook, from, budget, r1c1);
             if (!after) continue;
             next = *after;

@@ -293,11 +293,14 @@ TEST_F(Following, TakesTheFormulasOfALineMovedUnheardAsItsNewPlaceShowsThem) {
         ASSERT_NE(registry, nullptr);
         if (r1c1) excel.workbooks().reference_style = host::ReferenceStyle::R1C1;
         must(excel.move(excel.sheet(), host::Area::of({1, 0}, 1, 2), host::Position{9, 0}));
-        excel.tick();
+        const std::uint64_t following = cells_read_by_a_pass();
         const CellId reader{excel.sheet().id, 9, 1};
         ASSERT_TRUE(registry->cells().tracks(reader));
         EXPECT_EQ(registry->cells().present_formula(reader), r1c1 ? "=VJ.READ(RC[-1])" : "=VJ.READ(A10)");
+        // The pass that follows a sheet whole leaves the check at rest to the next, which gathers the slices afresh.
+        excel.tick();
         const std::uint64_t at_rest = cells_read_by_a_pass();
+        EXPECT_LT(at_rest, following);
         for (int pass = 0; pass < 3; ++pass)
             EXPECT_EQ(cells_read_by_a_pass(), at_rest) << "pass " << pass;
         excel.workbooks().reference_style = host::ReferenceStyle::A1;
