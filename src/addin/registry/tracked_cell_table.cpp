@@ -92,7 +92,7 @@ CallNumber TrackedCellTable::begin_call(ObjectTable& objects, const CellId& cell
     }
     tracked.calls_at_last_call = ++calls_begun_;
     tracked.shown_until_called.reset();
-    keep_place_digests(tracked);
+    keep_place_digests(tracked, recent_shapes_);
     tracked.formula_replaced_unheard = false;
     cells_unsubscribed_.erase(cell);
     cells_replaced_unheard_.erase(cell);
@@ -169,7 +169,7 @@ void TrackedCellTable::note_answer(const CellId& cell, std::string_view function
     else
         failing_cells_.erase(cell);
     if (is_shown && handle) tracked.shown_handle.emplace(*handle);
-    keep_place_digests(tracked);
+    keep_place_digests(tracked, recent_shapes_);
 }
 
 std::optional<std::string> TrackedCellTable::shown_handle(const CellId& cell) const {
@@ -180,7 +180,7 @@ std::optional<std::string> TrackedCellTable::shown_handle(const CellId& cell) co
 void TrackedCellTable::note_shown_until_called(const CellId& cell, std::optional<std::string> shown) {
     if (const auto found = cells_.find(cell); found != cells_.end()) {
         found->second.shown_until_called.emplace(std::move(shown));
-        keep_place_digests(found->second);
+        keep_place_digests(found->second, recent_shapes_);
     }
 }
 
@@ -314,7 +314,7 @@ void TrackedCellTable::learn_formula(const CellId& cell, std::string formula) {
     found->second.shown_formula.reset();
     found->second.formula_learned = true;
     found->second.formula_unread = false;
-    keep_place_digests(found->second);
+    keep_place_digests(found->second, recent_shapes_);
     count_unknown_formula(true, found->second);
     browser_revision_.bump();
 }
@@ -344,7 +344,7 @@ bool TrackedCellTable::note_formula_shown(const CellId& cell, std::string_view f
         tracked.shown_formula.reset();
     else
         tracked.shown_formula.emplace(formula);
-    keep_place_digests(tracked);
+    keep_place_digests(tracked, recent_shapes_);
     browser_revision_.bump();
     return true;
 }
@@ -390,7 +390,7 @@ void TrackedCellTable::claim_keys(ObjectTable& objects, const CellId& cell, std:
     const bool was_counted = !is_new && counts_as_unknown(tracked);
     if (!tracked.formula) tracked.formula = std::move(formula);
     if (!tracked.shown_handle) tracked.shown_handle = std::move(shown_handle);
-    keep_place_digests(tracked);
+    keep_place_digests(tracked, recent_shapes_);
     count_unknown_formula(was_counted, tracked);
     for (const std::string& key : keys)
         tracked.holdings.add(objects, cell, key, Use::Produced);

@@ -273,6 +273,7 @@ private:
     /// The cells whose `refusals` are not empty.
     std::set<CellId> refused_cells_;
     std::set<CellId> failing_cells_;
+    RecentShapes recent_shapes_;
     /// The cells due until they call: their jobs went, since their last call, with a topic that no cell of Excel's
     /// holds, or a cell at their first place took the name of their input.
     std::set<CellId> cells_unsubscribed_;

@@ -19,7 +19,14 @@ std::atomic<std::uint64_t> digests_kept{0};
 
 }  // namespace
 
-void keep_place_digests(TrackedCell& cell) {
+std::size_t RecentShapes::digest_of_shape(std::size_t formula_digest, std::string_view formula) {
+    Shape& shape = shapes_[formula_digest % shapes_.size()];
+    if (!shape.is_taken || shape.formula != formula_digest)
+        shape = {formula_digest, text_digest(formula_shape(formula)), true};
+    return shape.shape;
+}
+
+void keep_place_digests(TrackedCell& cell, RecentShapes& shapes) {
     ++digests_kept;
     const auto digest = [](const std::optional<std::string>& text) {
         return text ? std::optional(text_digest(*text)) : std::nullopt;
@@ -29,7 +36,7 @@ void keep_place_digests(TrackedCell& cell) {
     const std::optional<std::size_t> formula = cell.formula_unread ? std::nullopt : digest(present);
     // Most calls leave the formula as it was, and so its shape.
     if (formula != digests.formula || (formula && !digests.shape))
-        digests.shape = formula ? std::optional(text_digest(formula_shape(*present))) : std::nullopt;
+        digests.shape = formula ? std::optional(shapes.digest_of_shape(*formula, *present)) : std::nullopt;
     digests.formula = formula;
     digests.formula_size = digests.formula ? present->size() : 0;
     digests.handle = digest(cell.shown_handle);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -101,8 +103,23 @@ inline std::size_t text_digest(std::string_view text) {
     return std::hash<std::string_view>()(text);
 }
 
+/// The digests of the shapes of the formulas last taken, by the digests of their texts: in R1C1 style a block filled
+/// down shows one text at every row, whose shape is then worked out once.
+class RecentShapes {
+public:
+    std::size_t digest_of_shape(std::size_t formula_digest, std::string_view formula);
+
+private:
+    struct Shape {
+        std::size_t formula = 0;
+        std::size_t shape = 0;
+        bool is_taken = false;
+    };
+    std::array<Shape, 64> shapes_{};
+};
+
 /// What Excel shows at its place, or the formula that it holds, has changed.
-void keep_place_digests(TrackedCell& cell);
+void keep_place_digests(TrackedCell& cell, RecentShapes& shapes);
 
 /// How many times, in any table, a tracked cell's digests were kept anew: what was read of the tracked cells' digests
 /// holds while this stays, and their places while the table's places revision does.
