@@ -52,7 +52,10 @@ bool is_formula(std::string_view text) {
 }
 
 bool may_call_ours(std::string_view formula) {
-    return to_lower(formula).find("vj.") != std::string::npos;
+    for (std::size_t at = formula.find_first_of("vV"); at != std::string_view::npos;
+         at = formula.find_first_of("vV", at + 1))
+        if (equal_ignoring_case(formula.substr(at, 3), "vj.")) return true;
+    return false;
 }
 
 bool is_handle(std::string_view text) {

@@ -31,6 +31,8 @@ bool is_name_part(char c) {
 }
 
 bool starts_with_white_space(std::string_view text) {
+    // White space, Unicode's too, never begins with a visible ASCII character, which most of a formula is.
+    if (text.empty() || (text.front() > ' ' && text.front() <= '~')) return false;
     return trim_start(text).size() < text.size();
 }
 
@@ -138,6 +140,7 @@ bool is_one_call_of(std::string_view formula, std::string_view function) {
 
 std::string formula_shape(std::string_view formula) {
     std::string shape;
+    shape.reserve(formula.size());
     for (std::string_view rest = without_array_braces(trim(formula)); !rest.empty();) {
         const char c = rest.front();
         if (starts_with_white_space(rest)) {
@@ -149,7 +152,9 @@ std::string formula_shape(std::string_view formula) {
             take_quoted(rest);
         } else if (is_name_part(c)) {
             const std::string_view name = take_name(rest);
-            if (trim_start(rest).starts_with('(')) shape += to_upper(without_call_prefix(name));
+            if (trim_start(rest).starts_with('('))
+                for (const char letter : without_call_prefix(name))
+                    shape += to_upper(letter);
         } else {
             shape += c;
             rest.remove_prefix(1);

@@ -50,6 +50,14 @@ std::vector<std::pair<std::int32_t, std::int32_t>> joined(
     return one;
 }
 
+// A place may call ours wherever "VJ." stands in its text, in any case, once or after another V.
+TEST(PlaceBlocks, TellsATextThatMayCallOursInAnyCase) {
+    for (const std::string_view text : {"=VJ.NOTE(1)", "=vj.note(1)", "=SUM(V1, Vj.NOTE(2))", "=vvj.x", "VJ."})
+        EXPECT_TRUE(may_call_ours(text)) << text;
+    for (const std::string_view text : {"", "=SUM(V1)", "=VJ", "=V.J.NOTE(1)", "=\"vj\"", "v"})
+        EXPECT_FALSE(may_call_ours(text)) << text;
+}
+
 TEST(PlaceBlocks, GroupsCellsIntoFewCompactBlocksThatHoldEachOnce) {
     const struct {
         const char* name;
