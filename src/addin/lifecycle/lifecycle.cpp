@@ -21,8 +21,7 @@ constexpr std::chrono::milliseconds pass_interval{1000};
 // A change that still cannot be followed after this many passes concerns a range that is gone, or an Excel that is.
 constexpr int most_attempts_to_follow = 10;
 constexpr std::size_t most_unfollowed_changes = 64;
-// Until when after its start a pass may go on destroying what was kept of workbooks released: a large one takes some
-// hundred ms in all. A pass that took longer with its own work destroys only a few parts.
+// What a pass may spend destroying what was kept of workbooks released: a large one takes some hundred ms in all.
 constexpr std::chrono::milliseconds shedding_a_pass{4};
 // How many times a pass marks the cells due, as those that Excel calculated in one marking make others due, and how
 // long it may go on doing so: cells that kept making each other due would otherwise hold every pass that long.
@@ -62,12 +61,13 @@ void Lifecycle::scan_workbooks() {
 }
 
 void Lifecycle::run_pass() {
-    const auto began = std::chrono::steady_clock::now();
     const auto application = connection_ ? connection_->application : find_excel_application();
     if (!application || !is_idle(*application)) return;
     // Workbooks that were open before the events were heard show the handles of objects that do not exist.
     if (std::exchange(newly_connected_, false)) std::ignore = mark_all_workbooks_dirty(*application);
     if (!connection_) connect(*application);
+    Leftovers& leftovers = workbooks_.registries().leftovers();
+    const std::uint64_t released_before = leftovers.additions();
     // A workbook reconciled below may be marked dirty, and Excel then tells of its calculation, which is not the one
     // in which the calls so far were made.
     workbooks_.note_calls_untold();
@@ -86,7 +86,10 @@ void Lifecycle::run_pass() {
     if (circular_references_.follow_at_pass(*application)) recalculate_cells_due(*application);
     // What Excel calculated inside the pass's own markings was calculated where it stands.
     std::ignore = workbooks_.take_sheets_called_unheard();
-    workbooks_.registries().leftovers().shed(began + shedding_a_pass);
+    // A pass that has taken a closed workbook out of the tables has spent its time on it: it destroys one share, and
+    // the passes after it go on.
+    const auto now = std::chrono::steady_clock::now();
+    leftovers.shed(leftovers.additions() == released_before ? now + shedding_a_pass : now);
 }
 
 void Lifecycle::connect(const AutomationObject& application) {

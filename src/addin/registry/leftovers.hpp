@@ -3,6 +3,7 @@
 #include <chrono>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -32,10 +33,13 @@ public:
         const std::size_t size = parts.size();
         waiting_.push_back(std::make_unique<Held<Parts>>(std::move(parts), size));
         parts_waiting_ += size;
+        ++additions_;
     }
 
     bool empty() const { return waiting_.empty(); }
     std::size_t parts_waiting() const { return parts_waiting_; }
+    /// How many times anything has been added.
+    std::uint64_t additions() const { return additions_; }
 
     /// The first added first, a few parts at a time until the time has come.
     void shed(std::chrono::steady_clock::time_point until);
@@ -70,6 +74,7 @@ private:
     std::size_t most_waiting_;
     std::deque<std::unique_ptr<Shedding>> waiting_;
     std::size_t parts_waiting_ = 0;
+    std::uint64_t additions_ = 0;
 };
 
 }  // namespace dravik::addin
