@@ -145,7 +145,8 @@ void UnheardChanges::follow(const AutomationObject& application) {
         std::ignore = drop_untaken_results(entry.id, *worksheets, budget, r1c1());
         // A sheet followed whole costs what many slices' reads would, so the check at rest waits for the next pass.
         const bool follows_sheets = !workbook.sheets.empty();
-        if (!workbook.is_settled()) std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1());
+        if (!workbook.is_settled())
+            std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1_of_formulas(entry.id, r1c1));
         CellId next = from;
         // What is left of the budget checks a slice at rest, once what a change has unsettled is followed.
         if (budget > 0 && !follows_sheets && workbook.sheets.empty()) {
@@ -179,6 +180,15 @@ void UnheardChanges::end_pass() {
     };
     std::erase_if(digests_at_rest_, is_closed);
     std::erase_if(labels_asked_, is_closed);
+    std::erase_if(r1c1_of_formulas_, is_closed);
+}
+
+bool UnheardChanges::r1c1_of_formulas(WorkbookId workbook, const std::function<bool()>& r1c1) const {
+    // Once Excel has switched its reference style, the cells' formulas stay known in the style that it showed before
+    // until the slices at rest take them as it shows them now, a slice a pass: a sheet followed whole meanwhile is
+    // read in that style, so that only its places that differ there are read in both, rather than every place.
+    const auto known = r1c1_of_formulas_.find(workbook);
+    return known == r1c1_of_formulas_.end() ? r1c1() : known->second;
 }
 
 void UnheardChanges::note_unsettled_sheets(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
@@ -211,7 +221,14 @@ std::optional<CellId> UnheardChanges::check_at_rest(const WorkbookEntry& entry,
     // Only what a change has unsettled calls for a look at a whole sheet.
     std::optional<SheetId> unsettled;
     std::vector<CellDigest> failing;
+    // Of the slice's formulas, those that its places show in this style and those shown in the other alone.
+    std::size_t in_this_style = 0;
+    std::size_t in_the_other = 0;
     const auto read = read_places(worksheets, digests, r1c1(), [&](const CellDigest& digest, PlaceShows shows) {
+        if (digest.formula && shows.formula) {
+            in_this_style += shows.formula_digest == *digest.formula;
+            in_the_other += shows.other_style && text_digest(*shows.other_style) == *digest.formula;
+        }
         if (formula_is_as_it_was(digest, shows) && handle_is_as_it_was(digest, shows)) {
             if (digest.shows_an_error && digest.label != label_refused) failing.push_back(digest);
             return true;
@@ -221,6 +238,8 @@ std::optional<CellId> UnheardChanges::check_at_rest(const WorkbookEntry& entry,
         return false;
     });
     budget -= std::min(budget, digests.size());
+    // The slice has taken its formulas in this style; those of the slices still to come are known as it found its own.
+    if (in_this_style + in_the_other > 0) r1c1_of_formulas_[entry.id] = in_the_other > in_this_style ? !r1c1() : r1c1();
     std::set<SheetId> labels_lost;
     if (read && *read) {
         const std::vector<CellDigest> asked = labels_to_ask(entry.id, failing);
@@ -232,7 +251,7 @@ std::optional<CellId> UnheardChanges::check_at_rest(const WorkbookEntry& entry,
     if (!unsettled && labels_lost.empty()) return next;
     // The slice is checked again once the sheet has been followed, for other sheets may differ too.
     if (unsettled) following.sheets.emplace(*unsettled, Unsettling::Differs);
-    std::ignore = follow_unsettled(entry, worksheets, following, budget, r1c1());
+    std::ignore = follow_unsettled(entry, worksheets, following, budget, r1c1_of_formulas(entry.id, r1c1));
     return from;
 }
 

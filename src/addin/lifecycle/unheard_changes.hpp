@@ -82,6 +82,9 @@ private:
     /// Keeps what the next pass compares the registries with, and drops what is kept of workbooks closed and sheets
     /// gone.
     void end_pass();
+    /// The reference style in which a sheet of the workbook followed whole is read: the one that its cells' formulas
+    /// are known in, as the slices at rest found them, else the one that `r1c1` tells that Excel shows.
+    bool r1c1_of_formulas(WorkbookId workbook, const std::function<bool()>& r1c1) const;
     /// The sheets of the workbook whose used ranges changed, those seen for the first time, and those whose cells
     /// called unheard are to be followed.
     void note_unsettled_sheets(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
@@ -230,6 +233,9 @@ private:
     std::map<WorkbookId, DigestsAtRest> digests_at_rest_;
     /// By workbook, the failing cells whose labels were asked in their slices' present rounds.
     std::map<WorkbookId, std::set<CellId>> labels_asked_;
+    /// By workbook, whether its tracked cells' formulas are known in the R1C1 reference style, as the last slice at
+    /// rest found most of its own before it took them as Excel showed them.
+    std::map<WorkbookId, bool> r1c1_of_formulas_;
 };
 
 }  // namespace dravik::addin

@@ -283,21 +283,26 @@ TEST_F(Following, FollowsASheetWholeWhereItsUsedRangeGrewMoreThanTheRowsInserted
 }
 
 // A line that a macro cuts and pastes onto rows of its own takes its formulas with it, as Excel rewrote their
-// references: the pass that follows the sheet whole takes each as its cell's, in either reference style, so that the
-// passes after find the sheet at rest. Before, the reader of the line, which shows no handle, seemed edited at its
-// new place, and the sheet was followed whole again.
+// references: the pass that follows the sheet whole takes each as its cell's, so that the passes after find the sheet
+// at rest. Before, the reader of the line, which shows no handle, seemed edited at its new place, and the sheet was
+// followed whole again. Where Excel switched its reference style as well, the sheet is read in the style that the
+// cells' formulas are known in, no more than in the other case, and the next pass takes them as Excel shows them.
 TEST_F(Following, TakesTheFormulasOfALineMovedUnheardAsItsNewPlaceShowsThem) {
+    std::vector<std::uint64_t> read_following;
     for (const bool r1c1 : {false, true}) {
         SCOPED_TRACE(r1c1 ? "R1C1" : "A1");
         const WorkbookRegistry* registry = enter_lines_of_notes_for_a_macro(4);
         ASSERT_NE(registry, nullptr);
         if (r1c1) excel.workbooks().reference_style = host::ReferenceStyle::R1C1;
         must(excel.move(excel.sheet(), host::Area::of({1, 0}, 1, 2), host::Position{9, 0}));
-        const std::uint64_t following = cells_read_by_a_pass();
+        const std::uint64_t following = read_following.emplace_back(cells_read_by_a_pass());
         const CellId reader{excel.sheet().id, 9, 1};
         ASSERT_TRUE(registry->cells().tracks(reader));
+        EXPECT_EQ(registry->cells().present_formula(reader), "=VJ.READ(A10)");
+        // The pass that follows a sheet whole leaves the check at rest to the next, which takes the formulas as
+        // Excel shows them, and the pass after gathers the slices afresh.
+        excel.tick();
         EXPECT_EQ(registry->cells().present_formula(reader), r1c1 ? "=VJ.READ(RC[-1])" : "=VJ.READ(A10)");
-        // The pass that follows a sheet whole leaves the check at rest to the next, which gathers the slices afresh.
         excel.tick();
         const std::uint64_t at_rest = cells_read_by_a_pass();
         EXPECT_LT(at_rest, following);
@@ -309,6 +314,7 @@ TEST_F(Following, TakesTheFormulasOfALineMovedUnheardAsItsNewPlaceShowsThem) {
         must(excel.clear("A1:B10"));
         calculate();
     }
+    EXPECT_EQ(read_following[1], read_following[0]);
 }
 
 // Lines swapped by a macro's moves, as a sort by moves leaves them, make a sheet whose cells fill its used range
