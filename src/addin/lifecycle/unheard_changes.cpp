@@ -52,15 +52,13 @@ bool accounts_for(std::span<const CellArea> edited, const CellArea& before, cons
            edge_is_kept_or_edited(&CellArea::end_column);
 }
 
-/// The sheets whose lines came or went, as a used range that changed, a label lost or texts that Excel rewrote alone
-/// tell. Cells that called unheard tell nothing of it: where lines moved cells whose references follow them, Excel has
-/// those to calculate, and each one that called took its own message; another failing cell that moved shows the label
-/// that went with it.
+/// The sheets whose lines came or went, as a used range that changed or texts that Excel rewrote alone tell.
 std::set<SheetId> sheets_shifted(const std::map<SheetId, Unsettling>& sheets,
                                  std::span<const std::pair<CellId, std::string>> rewritten) {
     std::set<SheetId> shifted;
     for (const auto& [sheet, why] : sheets)
-        if (why == Unsettling::LinesChanged || why == Unsettling::LabelLost) shifted.insert(sheet);
+        if (why == Unsettling::LinesChanged || why == Unsettling::CalledUnheard || why == Unsettling::LabelLost)
+            shifted.insert(sheet);
     for (const auto& [cell, shown] : rewritten)
         shifted.insert(cell.sheet);
     return shifted;
