@@ -279,16 +279,13 @@ Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, st
 
 std::vector<CellId> cells_that_may_stand_for_others(const WorkbookRegistry& registry, std::span<const CellMove> moves,
                                                     const std::unordered_set<CellId>& moved) {
-    // By sheet and line, the ways that cells left it by.
+    // By sheet and column, the ways that cells left it by.
     using Way = std::pair<std::int32_t, std::int32_t>;
-    std::map<std::pair<SheetId, std::int32_t>, std::set<Way>> rows_left;
     std::map<std::pair<SheetId, std::int32_t>, std::set<Way>> columns_left;
-    for (const CellMove& move : moves) {
-        if (move.from.sheet != move.to.sheet) continue;
-        const Way way{move.to.row - move.from.row, move.to.column - move.from.column};
-        if (way.first != 0) rows_left[{move.from.sheet, move.from.row}].insert(way);
-        if (way.second != 0) columns_left[{move.from.sheet, move.from.column}].insert(way);
-    }
+    for (const CellMove& move : moves)
+        if (move.from.sheet == move.to.sheet && move.to.column != move.from.column)
+            columns_left[{move.from.sheet, move.from.column}].insert(
+                {move.to.row - move.from.row, move.to.column - move.from.column});
     const auto shape_of = [&](const CellId& cell) {
         std::optional<std::size_t> shape;
         registry.cells().visit_from(cell, [&](const CellId& tracked_cell, const TrackedCell& tracked) {
@@ -297,41 +294,23 @@ std::vector<CellId> cells_that_may_stand_for_others(const WorkbookRegistry& regi
         });
         return shape;
     };
-    std::set<CellId> standing;
-    const auto look_beside = [&](const CellId& cell, std::size_t shape, const std::set<Way>& ways) {
-        for (const auto& [rows, columns] : ways) {
-            const CellId beside{cell.sheet, cell.row + rows, cell.column + columns};
-            if (moved.contains(beside) || shape_of(beside) != shape) continue;
-            standing.insert(cell);
-            standing.insert(beside);
-        }
-    };
-    const auto look_at = [&](const CellId& cell, const TrackedCell& tracked) {
-        if (!tracked.digests.shape || moved.contains(cell)) return;
-        if (const auto row = rows_left.find({cell.sheet, cell.row}); row != rows_left.end())
-            look_beside(cell, *tracked.digests.shape, row->second);
-        if (const auto column = columns_left.find({cell.sheet, cell.column}); column != columns_left.end())
-            look_beside(cell, *tracked.digests.shape, column->second);
-    };
-    // The cells that stayed in those lines are few beside the sheets': where only rows were left, their cells are
-    // visited a row at a time, and where columns were, each of the sheet's cells.
-    std::set<SheetId> sheets_of_columns;
+    std::set<SheetId> sheets;
     for (const auto& line : std::views::keys(columns_left))
-        sheets_of_columns.insert(line.first);
-    for (const SheetId sheet : sheets_of_columns)
+        sheets.insert(line.first);
+    std::set<CellId> standing;
+    for (const SheetId sheet : sheets)
         registry.cells().visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell& tracked) {
             if (cell.sheet != sheet) return false;
-            look_at(cell, tracked);
+            const auto column = columns_left.find({cell.sheet, cell.column});
+            if (!tracked.digests.shape || moved.contains(cell) || column == columns_left.end()) return true;
+            for (const auto& [rows, columns] : column->second) {
+                const CellId beside{cell.sheet, cell.row + rows, cell.column + columns};
+                if (moved.contains(beside) || shape_of(beside) != tracked.digests.shape) continue;
+                standing.insert(cell);
+                standing.insert(beside);
+            }
             return true;
         });
-    for (const auto& [sheet, row] : std::views::keys(rows_left)) {
-        if (sheets_of_columns.contains(sheet)) continue;
-        registry.cells().visit_from({sheet, row, 0}, [&](const CellId& cell, const TrackedCell& tracked) {
-            if (cell.sheet != sheet || cell.row != row) return false;
-            look_at(cell, tracked);
-            return true;
-        });
-    }
     return {standing.begin(), standing.end()};
 }
 

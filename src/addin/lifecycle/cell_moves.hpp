@@ -94,11 +94,11 @@ Moved move_cells(WorkbookRegistry& registry, std::span<const CellMove> moves, st
                  const std::set<SheetId>& lines_changed, bool search_elsewhere, const std::set<SheetId>& uncalled);
 
 /// The cells that stayed and may each be another that the moves, which left the cells `moved`, brought there: a cell
-/// that stayed in a line that cells left by a way, beside which that way stands another of its formula's shape that
+/// that stayed in a column that cells left by a way, beside which that way stands another of its formula's shape that
 /// stayed too. A column inserted takes every cell of a column across, and where a macro has written the column's old
-/// formulas again, the place beside shows the other's formula as Excel rewrote it, which may read as this one's; lines
-/// sorted by moves do the same to the cells of their rows that show no handle. A place never tells two such cells
-/// apart: both are given.
+/// formulas again, the place beside shows the other's formula as Excel rewrote it, which may read as this one's. A
+/// place never tells two such cells apart: both are given. Rows need no such look: Excel calculates again the cells
+/// that it cut and pasted, and the moves of rows that came and went have what they moved calculated as they are made.
 std::vector<CellId> cells_that_may_stand_for_others(const WorkbookRegistry& registry, std::span<const CellMove> moves,
                                                     const std::unordered_set<CellId>& moved);
 
