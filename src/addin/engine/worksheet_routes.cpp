@@ -1,6 +1,8 @@
 #include "addin/engine/worksheet_routes.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "addin/engine/bridge.hpp"
@@ -28,6 +30,13 @@ std::optional<std::int32_t> first_error(std::span<const EngineValue> arguments) 
     for (const EngineValue& argument : arguments)
         if (const auto code = argument.first_error()) return code;
     return std::nullopt;
+}
+
+/// A digest of what the cell shows of an answer, its diagnostic included.
+std::size_t digest_of(const Answer& answer) {
+    if (answer) return digest_of(*answer);
+    const WorksheetError& error = answer.error();
+    return digest_of(EngineValue(EngineValue::Error{error.code})) ^ (std::hash<std::string>()(error.diagnostic()) << 1);
 }
 
 /// The cell's job, which is a new one unless its arguments are as they were.
@@ -108,7 +117,10 @@ Answer evaluate_via_engine(Engine& engine, const WorksheetFunction& function, Ex
     const JobKey key = JobKey::of_cell(*site, function.internal_name);
 
     const auto remove_earlier_job = [&] {
-        if (BridgeJob* earlier = engine.bridge().jobs.find(key)) engine.bridge().remove_job(*earlier);
+        if (BridgeJob* earlier = engine.bridge().jobs.find(key)) {
+            engine.bridge().remove_job(*earlier);
+            registry.note_job_changed();
+        }
     };
     if (const auto error = first_error(values); error && error != xlerrNA) {
         remove_earlier_job();
@@ -129,11 +141,12 @@ Answer evaluate_via_engine(Engine& engine, const WorksheetFunction& function, Ex
 
     // A delivery repeats the call, and a long range is worth not hashing twice.
     const BridgeJob* known = bridge.jobs.find(key);
-    BridgeJob& job = record_job(bridge, key,
-                                known && known->request->arguments == values
-                                    ? known->request
-                                    : bridge.occupancy.make(function.internal_name, std::move(values), *site,
-                                                            known ? known->request.get() : nullptr));
+    SharedRequest request = known && known->request->arguments == values
+                                ? known->request
+                                : bridge.occupancy.make(function.internal_name, std::move(values), *site,
+                                                        known ? known->request.get() : nullptr);
+    if (known && request->digest != known->request->digest) registry.note_job_changed();
+    BridgeJob& job = record_job(bridge, key, std::move(request));
     bridge.jobs.set_topic(job, topic);
     return deliver(bridge, job, subscription == Subscription::Standing, registry);
 }
@@ -176,7 +189,7 @@ void record_call_outcome(Engine& engine, const WorksheetFunction& function, cons
     // An engine's call answers its failure as an error value, as it does an input's error; #N/A is a job in flight.
     const EngineValue::Error* error = answer ? answer->error() : nullptr;
     const bool failed = !answer || (error && error->code != xlerrNA);
-    registry.note_answer(is_handle ? std::optional<std::string_view>(*text) : std::nullopt, failed);
+    registry.note_answer(is_handle ? std::optional<std::string_view>(*text) : std::nullopt, failed, digest_of(answer));
 }
 
 }  // namespace dravik::addin

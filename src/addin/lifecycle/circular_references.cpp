@@ -93,6 +93,9 @@ bool CircularReferences::follow_at_pass(const AutomationObject& application) {
     // wait while Excel is idle may wait for a cell that it no longer calls.
     const bool may_have_closed = changed_since_look() || workbooks_.observer().holds_untaken_results();
     const bool looks_unheard = may_have_closed && !application.get_bool("EnableEvents").value_or(true);
+    // A calculation that Excel did not tell of, as a macro's with its events off, may have closed a circle though each
+    // call in it repeated its cell's last, so that no sheet is followed whole for it: every sheet is asked.
+    if (workbooks_.take_calls_untold() && may_have_closed) changed_unheard_ = true;
     if (!looks_unheard && circle_changed_on_next_sheet(application)) changed_unheard_ = true;
     return follow(application, looks_unheard);
 }

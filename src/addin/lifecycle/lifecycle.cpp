@@ -84,8 +84,7 @@ void Lifecycle::run_pass() {
     // A cell found in a circle gives its names up, and the cells refused them are due at once: a rest may come before
     // the next pass.
     if (circular_references_.follow_at_pass(*application)) recalculate_cells_due(*application);
-    // What Excel calculated inside the pass's own markings was calculated where it stands.
-    std::ignore = workbooks_.take_sheets_called_unheard();
+    workbooks_.forget_calls_unheard();
     // A pass that has taken a closed workbook out of the tables has spent its time on it: it destroys one share, and
     // the passes after it go on.
     const auto now = std::chrono::steady_clock::now();

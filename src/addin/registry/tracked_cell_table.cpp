@@ -157,9 +157,10 @@ bool TrackedCellTable::set_message(const CellId& cell, std::optional<std::string
     return true;
 }
 
-void TrackedCellTable::note_answer(const CellId& cell, std::string_view function,
-                                   std::optional<std::string_view> handle, bool failed) {
+bool TrackedCellTable::note_answer(const CellId& cell, std::string_view function,
+                                   std::optional<std::string_view> handle, bool failed, std::size_t answer) {
     TrackedCell& tracked = cells_[cell];
+    const bool answered_before = std::exchange(tracked.answer, answer) == answer;
     tracked.shown_handle.reset();
     // Only the call that the formula is shows its answer; any other's is an argument.
     const bool is_shown = tracked.formula && is_one_call_of(*tracked.formula, function);
@@ -170,6 +171,7 @@ void TrackedCellTable::note_answer(const CellId& cell, std::string_view function
         failing_cells_.erase(cell);
     if (is_shown && handle) tracked.shown_handle.emplace(*handle);
     keep_place_digests(tracked, recent_shapes_);
+    return answered_before;
 }
 
 std::optional<std::string> TrackedCellTable::shown_handle(const CellId& cell) const {
@@ -266,6 +268,12 @@ bool TrackedCellTable::cell_formula_differs(const CellId& cell, std::string_view
     const auto found = cells_.find(cell);
     return found != cells_.end() && found->second.formula && !formula_texts_equal(*found->second.formula, formula) &&
            !is_learned_form_of(found->second, formula);
+}
+
+bool TrackedCellTable::cell_formula_rewritten_as(const CellId& cell, std::string_view formula) const {
+    const auto found = cells_.find(cell);
+    return found != cells_.end() && found->second.formula &&
+           formula_shape(*found->second.formula) == formula_shape(formula);
 }
 
 std::optional<std::string> TrackedCellTable::last_formula(const CellId& cell) const {

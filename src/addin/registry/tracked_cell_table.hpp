@@ -99,10 +99,11 @@ public:
     /// Answers whether the cell's message changed.
     bool set_message(const CellId& cell, std::optional<std::string> message);
 
-    /// What the cell's call of `function`, its worksheet name, answers: a handle, or none for anything else, and
-    /// whether it failed. Where the cell's formula is this one call, Excel shows it there.
-    void note_answer(const CellId& cell, std::string_view function, std::optional<std::string_view> handle,
-                     bool failed);
+    /// What the cell's call of `function`, its worksheet name, answers: a handle, or none for anything else, whether
+    /// it failed, and a digest of the whole answer. Where the cell's formula is this one call, Excel shows it there.
+    /// Answers whether the cell's last call answered the same.
+    bool note_answer(const CellId& cell, std::string_view function, std::optional<std::string_view> handle, bool failed,
+                     std::size_t answer);
 
     /// Leaves each cell that has called since the last sweep what its last evaluation used, and answers whether any
     /// let go of something.
@@ -139,6 +140,10 @@ public:
     /// Whether Excel's report of a cell's formula differs from the formula of its last call; false when that is
     /// unknown.
     bool cell_formula_differs(const CellId& cell, std::string_view formula) const;
+
+    /// Whether the formula can be the cell's as Excel rewrites it without an edit, for another reference style, a
+    /// renamed sheet, or rows and columns that came and went: of the same shape.
+    bool cell_formula_rewritten_as(const CellId& cell, std::string_view formula) const;
 
     /// As of its last call that could read it, or as learned since; none when that is unknown or the cell is not
     /// tracked.

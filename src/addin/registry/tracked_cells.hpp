@@ -76,6 +76,8 @@ struct TrackedCell {
     /// known to show `formula` itself.
     std::optional<std::string> shown_formula;
     std::optional<std::string> message;
+    /// A digest of what its last call answered, error and message included; none before its first answer.
+    std::optional<std::size_t> answer;
     /// The handle that its last call answered, where its formula is that one call, so that Excel shows the handle in
     /// the cell and in no other: what tells the cell apart from a neighbour of the same formula.
     std::optional<std::string> shown_handle;

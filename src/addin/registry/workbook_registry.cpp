@@ -194,7 +194,9 @@ bool WorkbookRegistry::begin_call(const CellId& cell, std::optional<std::string>
                  .rule = rule,
                  .excel = excel,
                  .function = function.worksheet,
-                 .last_serial_before = last_serial_};
+                 .last_serial_before = last_serial_,
+                 .revision_before = browser_revision_.value(),
+                 .places_before = cells_.places_revision()};
     return number.begins_evaluation;
 }
 
@@ -202,13 +204,15 @@ void WorkbookRegistry::begin_engine_call(CallInProgress call) {
     call_ = Call{.identity = std::move(call), .last_serial_before = last_serial_};
 }
 
-void WorkbookRegistry::end_call(bool succeeded) {
+bool WorkbookRegistry::end_call(bool succeeded) {
     const std::optional<Call> call = std::exchange(call_, std::nullopt);
-    if (!call) return;
+    if (!call) return false;
     if (call->rule)
         succeeded ? commit(*call) : roll_back(*call);
     else if (!succeeded)
         roll_back_on_worker(*call);
+    return call->rule && call->answered_as_before && !call->job_changed && last_serial_ == call->last_serial_before &&
+           browser_revision_.value() == call->revision_before && cells_.places_revision() == call->places_before;
 }
 
 void WorkbookRegistry::commit(const Call& call) {
@@ -256,9 +260,13 @@ void WorkbookRegistry::set_cell_message(std::optional<std::string> message) {
     if (cells_.set_message(call_->identity.cell, std::move(message))) browser_revision_.bump();
 }
 
-void WorkbookRegistry::note_answer(std::optional<std::string_view> handle, bool failed) {
+void WorkbookRegistry::note_answer(std::optional<std::string_view> handle, bool failed, std::size_t answer) {
     if (!call_ || !call_->rule) return;
-    cells_.note_answer(call_->identity.cell, call_->function, handle, failed);
+    call_->answered_as_before = cells_.note_answer(call_->identity.cell, call_->function, handle, failed, answer);
+}
+
+void WorkbookRegistry::note_job_changed() {
+    if (call_) call_->job_changed = true;
 }
 
 bool WorkbookRegistry::sweep() {

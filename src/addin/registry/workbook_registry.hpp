@@ -135,8 +135,10 @@ public:
     /// or removed, and a failure takes away only what this very call built.
     void begin_engine_call(CallInProgress call);
 
-    /// A cell whose call failed lets go of all that it held.
-    void end_call(bool succeeded);
+    /// A cell whose call failed lets go of all that it held. Answers whether the call was a cell's that repeated its
+    /// last: from the place where the registry knew the cell, its answer and all that the registry and the engine
+    /// keep of it the same as after that one.
+    bool end_call(bool succeeded);
 
     /// Null between calls.
     const CallInProgress* current_call() const { return call_ ? &call_->identity : nullptr; }
@@ -150,9 +152,12 @@ public:
     /// Sets or clears the diagnostic of the calling cell.
     void set_cell_message(std::optional<std::string> message);
 
-    /// What the call in progress answers: a handle, or none for anything else, and whether it failed. Where the cell's
-    /// formula is this one call, Excel shows it there.
-    void note_answer(std::optional<std::string_view> handle, bool failed);
+    /// What the call in progress answers: a handle, or none for anything else, whether it failed, and a digest of the
+    /// whole answer. Where the cell's formula is this one call, Excel shows it there.
+    void note_answer(std::optional<std::string_view> handle, bool failed, std::size_t answer);
+
+    /// The call in progress has replaced or removed its cell's engine job.
+    void note_job_changed();
 
     /// Leaves each cell that has called since the last sweep what its last evaluation used, and answers whether any
     /// let go of something. Does nothing inside a call.
@@ -191,6 +196,11 @@ private:
         /// Its worksheet name.
         std::string_view function;
         std::uint64_t last_serial_before;
+        /// The browser's revision and the table's places' once the call had begun.
+        std::uint64_t revision_before = 0;
+        std::uint64_t places_before = 0;
+        bool answered_as_before = false;
+        bool job_changed = false;
         std::vector<std::shared_ptr<ObjectSlot>> reads;
         std::vector<std::shared_ptr<ObjectSlot>> products;
         /// The keys that it found free, or its own.

@@ -21,10 +21,14 @@ CallScope::CallScope(Workbooks& workbooks, const FunctionNames& function) : work
     WorksheetObserver& observer = workbooks.observer();
     const CommitRule rule = observer.sweeps_registries() ? CommitRule::Accumulate : CommitRule::Replace;
     // A formula hidden on a protected sheet is not read, yet may be known to have been replaced since the last call.
-    if ((caller->formula && registry.cells().cell_formula_differs(caller->cell, *caller->formula)) ||
-        registry.cells().formula_replaced_unheard(caller->cell))
-        observer.on_formula_replaced(caller->cell);
-    workbooks.called_unheard_.emplace(workbook, caller->cell.sheet);
+    const bool differs = caller->formula && registry.cells().cell_formula_differs(caller->cell, *caller->formula);
+    const bool replaced_unheard = registry.cells().formula_replaced_unheard(caller->cell);
+    if (differs || replaced_unheard) observer.on_formula_replaced(caller->cell);
+    // A call that repeats what its cell's last call did, with the formula known at the place, or as Excel rewrites it,
+    // tells nothing that the pass has not seen; any other may come from a cell that a macro moved there unheard.
+    tells_of_a_change_ = !caller->formula || replaced_unheard ||
+                         (differs && !registry.cells().cell_formula_rewritten_as(caller->cell, *caller->formula));
+    caller_ = {workbook, caller->cell.sheet};
     ++workbooks.calls_begun_;
     const Workbooks::Caller this_caller{workbook, caller->cell};
     const bool follows_own_call = std::exchange(workbooks.last_caller_, this_caller) == this_caller;
@@ -53,7 +57,9 @@ CallScope::~CallScope() {
 
 void CallScope::exit(bool succeeded) {
     if (!std::exchange(entered_, false)) return;
-    std::exchange(workbooks_.calling_registry_, nullptr)->end_call(succeeded);
+    if (!std::exchange(workbooks_.calling_registry_, nullptr)->end_call(succeeded) || tells_of_a_change_)
+        workbooks_.called_unheard_.insert(caller_);
+    workbooks_.calls_since_told_ = true;
     workbooks_.observer().on_call_ended();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "addin/registry/call_numbering.hpp"
 #include "addin/registry/workbook_registry.hpp"
 #include "addin/workbooks/workbooks.hpp"
@@ -45,6 +47,10 @@ private:
     Workbooks& workbooks_;
     CellsInExcel cells_{workbooks_.table()};
     bool entered_ = false;
+    /// The calling cell's workbook and sheet, and whether the call may be another cell's than the one that the
+    /// registry knows at its place.
+    std::pair<WorkbookId, SheetId> caller_;
+    bool tells_of_a_change_ = true;
 };
 
 }  // namespace dravik::addin

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "addin/registry/object_registry.hpp"
@@ -35,6 +36,7 @@ public:
         ++calculations_told_;
         last_caller_.reset();
         called_unheard_.clear();
+        calls_since_told_ = false;
     }
 
     /// How many times Excel has told of a calculation so far.
@@ -49,6 +51,7 @@ public:
     void note_calls_untold() {
         called_kept_unheard_.merge(called_unheard_);
         called_unheard_.clear();
+        called_untold_ |= std::exchange(calls_since_told_, false);
     }
 
     /// By workbook, the sheets from which cells have called in a calculation that Excel did not tell of, which it does
@@ -58,6 +61,17 @@ public:
         called.merge(called_unheard_);
         called_unheard_.clear();
         return called;
+    }
+
+    /// Whether any cell has called in a calculation that Excel did not tell of, whether or not its call repeated its
+    /// last: such a calculation may have closed a circle. Forgotten as it is taken.
+    bool take_calls_untold() { return std::exchange(called_untold_, false) | std::exchange(calls_since_told_, false); }
+
+    /// What Excel calculated inside a pass's own markings was calculated where it stands: the calls so far are
+    /// forgotten.
+    void forget_calls_unheard() {
+        std::ignore = take_sheets_called_unheard();
+        std::ignore = take_calls_untold();
     }
 
 private:
@@ -77,6 +91,9 @@ private:
     std::optional<Caller> last_caller_;
     std::set<std::pair<WorkbookId, SheetId>> called_unheard_;
     std::set<std::pair<WorkbookId, SheetId>> called_kept_unheard_;
+    /// Cells have called since Excel last told of a calculation, and in one that it did not tell of.
+    bool calls_since_told_ = false;
+    bool called_untold_ = false;
     std::uint64_t calculations_told_ = 0;
     std::uint64_t calls_begun_ = 0;
 };

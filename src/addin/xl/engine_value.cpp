@@ -1,6 +1,9 @@
 #include "addin/xl/engine_value.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <string>
 
 #include "addin/xl/xl_value.hpp"
 #include "dravik/core/fault.hpp"
@@ -120,6 +123,27 @@ bool operator==(const EngineValue& a, const EngineValue& b) {
     const auto *left = a.array(), *right = b.array();
     if (left == right || !left || !right) return a.value_ == b.value_;
     return left->rows == right->rows && left->columns == right->columns && left->values == right->values;
+}
+
+std::size_t digest_of(const EngineValue& value) {
+    std::size_t digest = value.value_.index();
+    const auto mix = [&](std::size_t part) { digest ^= part + 0x9e3779b97f4a7c15 + (digest << 6) + (digest >> 2); };
+    if (const auto* number = value.number())
+        mix(std::hash<double>()(*number));
+    else if (const auto* text = value.text())
+        mix(std::hash<std::string>()(*text));
+    else if (const auto* boolean = value.boolean())
+        mix(*boolean ? 1 : 0);
+    else if (const auto* error = value.error())
+        mix(static_cast<std::size_t>(error->code));
+    else if (const auto* array = value.array()) {
+        mix(array->rows);
+        mix(array->columns);
+        for (const EngineValue& cell : array->values)
+            mix(digest_of(cell));
+    } else if (const BrowserView* view = value.browser())
+        mix(std::hash<const void*>()(view));
+    return digest;
 }
 
 void write_json(json::Writer& writer, const EngineValue& value) {

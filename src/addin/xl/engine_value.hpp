@@ -115,6 +115,9 @@ public:
 
     friend bool operator==(const EngineValue& a, const EngineValue& b);
 
+    /// A digest that tells the value from others without keeping it: values that are equal have the same.
+    friend std::size_t digest_of(const EngineValue& value);
+
     /// "Missing", {"Number":1.5}, {"Array":{"rows":1,"columns":1,"values":["Blank"]}}: the stuff of fingerprints. The
     /// values of an array end at its last cell that is not empty,
     /// {"Array":{"rows":1048576,"columns":1,"values":[...]}}.

@@ -377,6 +377,60 @@ TEST_F(Following, CalculatesAgainThePlacesThatLinesSwappedByMovesTookRatherThanT
     }
 }
 
+// Cells that call in a calculation that Excel does not tell of, as a macro's with its events off, may have been moved
+// there and away again, and the sheet is followed whole, its failing cells calculated again. Cells that answer as
+// their last calls did, with their formulas as Excel shows them after a switch of the reference style, tell of no
+// such move: nothing is calculated again for them.
+TEST_F(Following, FollowsNoSheetWholeAfterAnUnheardCalculationInWhichEveryCellAnsweredAsBefore) {
+    constexpr int lines = 12;
+    for (int row = 1; row <= lines; ++row) {
+        const std::string value = row % 4 == 0 ? "\"bad\"" : formatted("{}", row);
+        must(excel.enter(formatted("A{}", row), formatted("VJ.NOTE(\"n{}\", {})", row, value)));
+        must(excel.enter(formatted("B{}", row), formatted("VJ.READ(A{})", row)));
+    }
+    const WorkbookRegistry* registry = calculate_at_rest();
+    ASSERT_NE(registry, nullptr);
+    const auto calls_of_passes = [&] {
+        const std::uint64_t before = registry->cells().calls_begun();
+        for (int pass = 0; pass < 3; ++pass)
+            excel.tick();
+        return registry->cells().calls_begun() - before;
+    };
+    excel.enable_events(false);
+    excel.workbooks().reference_style = host::ReferenceStyle::R1C1;
+    excel.mark_all_dirty();
+    const std::uint64_t calls = registry->cells().calls_begun();
+    calculate();
+    ASSERT_EQ(registry->cells().calls_begun() - calls, 2U * lines);
+    EXPECT_EQ(calls_of_passes(), 0U);
+    excel.enable_events(true);
+    EXPECT_EQ(notes(), (Values{1, 2, 3, 5, 6, 7, 9, 10, 11}));
+}
+
+// Such a calculation may have closed a circle that no call tells of, where a macro made a name's cell read its
+// definition: the pass after it asks every sheet for its circle, not only the next in turn, and the definition gives
+// its name up at once.
+TEST_F(Following, LooksForCirclesOnEverySheetAfterAnUnheardCalculationWhoseCallsRepeatedTheirLast) {
+    for (const int sheet : {2, 3, 4, 1}) {
+        must(excel.activate_sheet(formatted("Sheet{}", sheet)));
+        must(excel.enter("A1", formatted("VJ.NOTE(\"n{}\", {})", sheet, sheet)));
+    }
+    must(excel.enter("C5", "\"spare\""));
+    must(excel.enter("A5", "VJ.NOTE(C5, 5)"));
+    must(excel.enter("B7", "7"));
+    must(excel.enter("A7", "VJ.NOTE(\"reader\", B7)"));
+    ASSERT_NE(calculate_at_rest(), nullptr);
+    ASSERT_EQ(notes(), (Values{1, 2, 3, 4, 5, 7}));
+    excel.enable_events(false);
+    excel.begin_macro();
+    must(excel.enter("B7", "7"));
+    must(excel.enter("C5", "A5"));
+    excel.end_macro();
+    excel.enable_events(true);
+    excel.tick();
+    EXPECT_EQ(notes(), (Values{1, 2, 3, 4, 7}));
+}
+
 // A definition that stays where it is, but reads a line that rows deleted by a macro moved, shows its own handle beside
 // its formula as Excel rewrote it, where the definitions below have moved up: the passes take that text as its
 // formula, and follow nothing more.

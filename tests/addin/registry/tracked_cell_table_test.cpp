@@ -137,7 +137,7 @@ TEST_F(CellPlaces, KnowsWhichCellsShowAnErrorWhereverTheyGo) {
     };
     const auto answer = [&](const CellId& cell, bool failed) {
         call(cell, "=VJ.NOTE(1)", {}, {});
-        cells.note_answer(cell, "VJ.NOTE", std::nullopt, failed);
+        cells.note_answer(cell, "VJ.NOTE", std::nullopt, failed, failed ? 1 : 2);
     };
     const CellId a{1, 2, 0}, b{1, 4, 0}, c{1, 6, 0}, d{2, 1, 0};
     answer(a, true);
@@ -226,7 +226,7 @@ TEST_F(CellPlaces, KeepTheDigestsOfWhatEachPlaceShowsThroughEveryChange) {
     kept("names claimed at a paste place");
     call(cell, "=VJ.NOTE(D1)", {}, {"other"});
     kept("a call of another formula");
-    cells.note_answer(cell, "VJ.NOTE", "VJObject:Note:w1~other", false);
+    cells.note_answer(cell, "VJ.NOTE", "VJObject:Note:w1~other", false, 3);
     kept("an answer that Excel shows");
     cells.note_shown_until_called(cell, "VJObject:Note:w1~another");
     kept("a place taken as it shows until the next call");

@@ -1,5 +1,7 @@
 #include "tests/addin/workbooks/note_functions.hpp"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,6 +43,17 @@ WorksheetResult<host::Value> read(WorkbookRegistry& registry, Operands operands)
     return static_cast<double>(stored->value);
 }
 
+/// Tells answers apart as the add-in's digest of an answer does.
+std::size_t digest_of(const WorksheetResult<host::Value>& answer) {
+    if (!answer) return std::hash<std::string>()(answer.error().diagnostic());
+    const std::size_t kind = answer->index() << 1 | 1;
+    if (const auto* number = std::get_if<double>(&*answer)) return kind ^ std::hash<double>()(*number) << 4;
+    if (const auto* text = std::get_if<std::string>(&*answer)) return kind ^ std::hash<std::string>()(*text) << 4;
+    if (const auto* boolean = std::get_if<bool>(&*answer)) return kind ^ (*boolean ? 16 : 0);
+    if (const auto* error = std::get_if<host::CellError>(&*answer)) return kind ^ static_cast<std::size_t>(*error) << 4;
+    return kind;
+}
+
 }  // namespace
 
 void define_note_functions(host::Excel& excel, Workbooks& workbooks) {
@@ -51,7 +64,8 @@ void define_note_functions(host::Excel& excel, Workbooks& workbooks) {
             const auto answer = body(*scope.registry(), operands);
             // As the add-in's procedures do, so that a cell is known by the handle that it shows.
             const auto* handle = answer ? std::get_if<std::string>(&*answer) : nullptr;
-            scope.registry()->note_answer(handle ? std::optional<std::string_view>(*handle) : std::nullopt, !answer);
+            scope.registry()->note_answer(handle ? std::optional<std::string_view>(*handle) : std::nullopt, !answer,
+                                          digest_of(answer));
             scope.exit(answer.has_value());
             return answer.value_or(host::CellError::Value);
         });
