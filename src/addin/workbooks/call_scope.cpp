@@ -1,6 +1,7 @@
 #include "addin/workbooks/call_scope.hpp"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -28,7 +29,10 @@ CallScope::CallScope(Workbooks& workbooks, const FunctionNames& function) : work
     // tells nothing that the pass has not seen; any other may come from a cell that a macro moved there unheard.
     tells_of_a_change_ = !caller->formula || replaced_unheard ||
                          (differs && !registry.cells().cell_formula_rewritten_as(caller->cell, *caller->formula));
-    caller_ = {workbook, caller->cell.sheet};
+    // The sheet's entry is made here, where a call that cannot have one fails before it begins: the call's end
+    // must not fail.
+    std::set<std::pair<WorkbookId, SheetId>> called{{workbook, caller->cell.sheet}};
+    called_sheet_ = called.extract(called.begin());
     ++workbooks.calls_begun_;
     const Workbooks::Caller this_caller{workbook, caller->cell};
     const bool follows_own_call = std::exchange(workbooks.last_caller_, this_caller) == this_caller;
@@ -58,7 +62,7 @@ CallScope::~CallScope() {
 void CallScope::exit(bool succeeded) {
     if (!std::exchange(entered_, false)) return;
     if (!std::exchange(workbooks_.calling_registry_, nullptr)->end_call(succeeded) || tells_of_a_change_)
-        workbooks_.called_unheard_.insert(caller_);
+        workbooks_.called_unheard_.insert(std::move(called_sheet_));
     workbooks_.calls_since_told_ = true;
     workbooks_.observer().on_call_ended();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <utility>
 
 #include "addin/registry/call_numbering.hpp"
@@ -47,9 +48,9 @@ private:
     Workbooks& workbooks_;
     CellsInExcel cells_{workbooks_.table()};
     bool entered_ = false;
-    /// The calling cell's workbook and sheet, and whether the call may be another cell's than the one that the
-    /// registry knows at its place.
-    std::pair<WorkbookId, SheetId> caller_;
+    /// The calling cell's workbook and sheet, as an entry of the sheets called unheard, and whether the call may be
+    /// another cell's than the one that the registry knows at its place.
+    std::set<std::pair<WorkbookId, SheetId>>::node_type called_sheet_;
     bool tells_of_a_change_ = true;
 };
 
