@@ -57,8 +57,7 @@ std::set<SheetId> sheets_shifted(const std::map<SheetId, Unsettling>& sheets,
                                  std::span<const std::pair<CellId, std::string>> rewritten) {
     std::set<SheetId> shifted;
     for (const auto& [sheet, why] : sheets)
-        if (why == Unsettling::LinesChanged || why == Unsettling::CalledUnheard || why == Unsettling::LabelLost)
-            shifted.insert(sheet);
+        if (why == Unsettling::LinesChanged || why == Unsettling::LabelLost) shifted.insert(sheet);
     for (const auto& [cell, shown] : rewritten)
         shifted.insert(cell.sheet);
     return shifted;
