@@ -21,7 +21,7 @@ void Bridge::remove_job(BridgeJob& job, std::vector<JobTable::Erased>* remains) 
     if (remains) remains->push_back(std::move(erased));
 }
 
-void Bridge::remove_jobs_of_workbook(WorkbookId workbook, std::vector<JobTable::Erased>& remains) {
+void Bridge::remove_jobs_of_workbook(WorkbookId workbook, JobTable::Released& remains) {
     std::vector<BridgeJob*> leaving = jobs.of_workbook(workbook);
     // A batch's rows leave with it, wherever they were asked for: those of another workbook join the end.
     for (std::size_t index = 0; index < leaving.size(); ++index) {

@@ -68,7 +68,7 @@ struct Bridge {
     /// is one, to be destroyed elsewhere, and are destroyed at once otherwise.
     void remove_job(BridgeJob& job, std::vector<JobTable::Erased>* remains = nullptr);
     /// All the jobs asked for on behalf of a workbook that is closing, with their batches' rows, into `remains`.
-    void remove_jobs_of_workbook(WorkbookId workbook, std::vector<JobTable::Erased>& remains);
+    void remove_jobs_of_workbook(WorkbookId workbook, JobTable::Released& remains);
 
     /// Nothing has changed since its commit.
     bool is_current(const BridgeJob& job) const { return jobs.is_confirmed(job) && unreviewed != Change::Outdates; }

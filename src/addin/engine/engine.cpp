@@ -111,20 +111,24 @@ void Engine::on_cells_moved(std::span<const CellMove> moves) {
 
 namespace {
 
-/// The jobs, answers, objects and sites of a workbook released.
+/// The jobs, answers, definitions, objects and sites of a workbook released.
 struct ReleasedWork {
-    std::vector<JobTable::Erased> jobs;
-    std::vector<ResultCache::Erased> answers;
-    std::vector<EngineObjects::Erased> objects;
-    std::vector<SiteOccupancy::Erased> sites;
+    JobTable::Released jobs;
+    ResultCache::Released answers;
+    DefinitionTable::Released definitions;
+    EngineObjects::Released objects;
+    SiteOccupancy::Released sites;
 
     std::size_t shed(std::size_t most) {
-        std::size_t count = shed_last(jobs, most);
-        count += shed_last(answers, most - count);
-        count += shed_last(objects, most - count);
-        return count + shed_last(sites, most - count);
+        std::size_t count = jobs.shed(most);
+        count += shed_elements(answers, most - count);
+        count += definitions.shed(most - count);
+        count += objects.shed(most - count);
+        return count + shed_elements(sites, most - count);
     }
-    std::size_t size() const { return jobs.size() + answers.size() + objects.size() + sites.size(); }
+    std::size_t size() const {
+        return jobs.size() + answers.size() + definitions.size() + objects.size() + sites.size();
+    }
 };
 
 }  // namespace
@@ -137,7 +141,7 @@ void Engine::on_workbook_released(WorkbookId workbook, Leftovers& leftovers) {
 
     released.answers = bridge.cache.release_workbook(workbook);
     released.sites = bridge.occupancy.release_workbook(workbook);
-    bridge.definitions.erase_if([&](const Definition& known) { return known.request->site.workbook == workbook; });
+    released.definitions = bridge.definitions.release_workbook(workbook);
     released.objects = bridge.engine_objects.release_workbook(workbook);
     bridge.failures.release_workbook(workbook);
     bridge.dispatcher.release_workbook(workbook);

@@ -40,8 +40,8 @@ void SiteOccupancy::note_shown_elsewhere(const SharedRequest& request) {
         if (occupant.request.lock() == request) occupant.shown_elsewhere = true;
 }
 
-std::vector<SiteOccupancy::Erased> SiteOccupancy::release_workbook(WorkbookId workbook) {
-    return extract_if(alive_, [&](const auto& entry) { return entry.first.workbook == workbook; });
+SiteOccupancy::Released SiteOccupancy::release_workbook(WorkbookId workbook) {
+    return split_off_if(alive_, [&](const auto& entry) { return entry.first.workbook == workbook; });
 }
 
 void SiteOccupancy::forget_the_dead() {

@@ -36,8 +36,8 @@ private:
 
 public:
     /// What it lets go of is for the caller to destroy when it likes.
-    using Erased = Sites::node_type;
-    std::vector<Erased> release_workbook(WorkbookId workbook);
+    using Released = Sites;
+    Released release_workbook(WorkbookId workbook);
 
 private:
     struct Site {

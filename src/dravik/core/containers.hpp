@@ -8,16 +8,31 @@
 
 namespace dravik {
 
-/// Takes the elements that match out of a map or a set, for the caller to destroy when it likes.
+/// Splits the elements that match off a map or a set, into a container of their own for the caller to destroy when it
+/// likes. Where most match, it is those that do not that move, to a new container that takes the old one's place, so
+/// that the cost is the smaller side's: a workbook that holds most of a table leaves it without a step for each of its
+/// elements.
 template <class Container, class Predicate>
-std::vector<typename Container::node_type> extract_if(Container& container, Predicate matches) {
-    std::vector<typename Container::node_type> taken;
-    for (auto element = container.begin(); element != container.end();)
-        if (matches(*element))
-            taken.push_back(container.extract(element++));
-        else
-            ++element;
-    return taken;
+Container split_off_if(Container& container, Predicate matches) {
+    std::vector<typename Container::iterator> matching;
+    std::vector<typename Container::iterator> others;
+    for (auto element = container.begin(); element != container.end(); ++element)
+        (matches(*element) ? matching : others).push_back(element);
+    const bool most_match = matching.size() > others.size();
+    Container moved;
+    for (const auto element : most_match ? others : matching)
+        moved.insert(moved.end(), container.extract(element));
+    if (most_match) std::swap(container, moved);
+    return moved;
+}
+
+/// Destroys at most that many of the container's elements, and answers how many.
+template <class Container>
+std::size_t shed_elements(Container& container, std::size_t most) {
+    std::size_t count = 0;
+    for (; count < most && !container.empty(); ++count)
+        container.erase(container.begin());
+    return count;
 }
 
 /// Destroys at most that many of the last elements, and answers how many.

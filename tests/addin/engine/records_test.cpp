@@ -8,6 +8,7 @@
 #include "addin/engine/jobs/job_key.hpp"
 #include "addin/engine/jobs/job_table.hpp"
 #include "addin/engine/jobs/result_cache.hpp"
+#include "addin/engine/plans/definition_table.hpp"
 #include "addin/engine/plans/engine_objects.hpp"
 #include "addin/engine/result_page.hpp"
 #include "addin/engine/sip_hash.hpp"
@@ -162,13 +163,57 @@ TEST(EngineObjects, GoWithTheirWorkbookAndGiveBackWhatTheyUsedOfAnother) {
     objects.retain(own);
     const auto dropped = [&] { return objects.drop_unused([](const EngineObject&) {}); };
 
-    EXPECT_EQ(objects.release_workbook(1).size(), 1U);
+    EXPECT_EQ(objects.release_workbook(1).objects.size(), 1U);
     objects.release(own);
     EXPECT_EQ(objects.size(), 1U);
     EXPECT_FALSE(dropped());
     objects.release(other);
     EXPECT_TRUE(dropped());
     EXPECT_EQ(objects.size(), 0U);
+}
+
+// A closed workbook's definitions leave the indexes with it, whether they were few or most of all, and what they used
+// of another workbook's object is given back.
+TEST(DefinitionTable, TheDefinitionsOfAClosedWorkbookLeaveItsIndexes) {
+    for (const int closing_definitions : {1, 6}) {
+        SCOPED_TRACE(closing_definitions);
+        EngineObjects objects;
+        DefinitionTable definitions(objects);
+        const std::string other_object = to_string(EngineHandle{"Note", 2, 10});
+        const CallSite source{.workbook = 2, .cell = {.sheet = 2, .row = 1, .column = 0}};
+        objects.add({{other_object, EngineRequest::make("toy_note", {}, source), 10}, 0, nullptr});
+        objects.retain(Texts{other_object});
+        const auto define = [&](WorkbookId workbook, std::int32_t row, std::string_view native,
+                                std::vector<EngineValue> arguments) {
+            const CallSite site{.workbook = workbook, .cell = {.sheet = workbook, .row = row, .column = 0}};
+            const std::string handle = formatted("{}:{}", workbook, row);
+            definitions.define(handle, EngineRequest::make(native, std::move(arguments), site),
+                               100U * workbook + static_cast<std::uint64_t>(row));
+            return handle;
+        };
+        const std::string kept_context = define(2, 2, "vj_context_new", {"k"});
+        const std::string kept_input = define(2, 3, "vj_context_add_curve", {kept_context});
+        const std::string closing_context = define(1, 1, "vj_context_new", {"c"});
+        for (std::int32_t row = 2; row <= closing_definitions; ++row)
+            define(1, row, "vj_context_add_curve", {closing_context, other_object});
+        if (Definition* kept = definitions.find(kept_input)) definitions.add_producer(*kept, {1, 9, 0});
+
+        const DefinitionTable::Released released = definitions.release_workbook(1);
+        EXPECT_EQ(released.definitions.size(), static_cast<std::size_t>(closing_definitions));
+        EXPECT_EQ(definitions.size(), 2U);
+        EXPECT_EQ(definitions.find(closing_context), nullptr);
+        EXPECT_TRUE(definitions.inputs_of(closing_context).empty());
+        ASSERT_EQ(definitions.inputs_of(kept_context).size(), 1U);
+        EXPECT_EQ(definitions.inputs_of(kept_context).front()->handle, kept_input);
+        EXPECT_FALSE(definitions.produces({1, 1, 0}));
+        EXPECT_FALSE(definitions.produces({1, 2, 0}));
+        // A closing cell that produced the other workbook's definition too still does.
+        EXPECT_TRUE(definitions.produces({1, 9, 0}));
+        EXPECT_TRUE(definitions.produces({2, 3, 0}));
+        // The other workbook's object falls out of use once its own last use goes.
+        objects.release(Texts{other_object});
+        EXPECT_TRUE(objects.drop_unused([](const EngineObject&) {}));
+    }
 }
 
 // A job let go of may be destroyed long after, when the jobs beside it in the commit queue are gone.
@@ -220,9 +265,9 @@ TEST(JobTable, TheJobsOfAClosingWorkbookLeaveTogether) {
                 if (BridgeJob* job = jobs.find(JobKey::of_cell({workbook, {workbook, row, 0}}, "vj_probe")))
                     jobs.set_delivered(*job, true);
 
-        std::vector<JobTable::Erased> erased;
-        jobs.erase_all(jobs.of_workbook(1), 1, erased);
-        EXPECT_EQ(erased.size(), static_cast<std::size_t>(closing_jobs));
+        JobTable::Released released;
+        jobs.erase_all(jobs.of_workbook(1), 1, released);
+        EXPECT_EQ(released.job_count(), static_cast<std::size_t>(closing_jobs));
         EXPECT_EQ(jobs.size(), static_cast<std::size_t>(other_jobs));
         EXPECT_EQ(jobs.count_without_outcome(), 0U);
         EXPECT_EQ(jobs.count_undelivered(), std::min(other_jobs, 2) * 1U);
@@ -232,9 +277,11 @@ TEST(JobTable, TheJobsOfAClosingWorkbookLeaveTogether) {
         // Only the jobs kept are reached through the object's cell.
         jobs.mark_readers_undelivered(source.cell);
         EXPECT_EQ(jobs.count_undelivered(), static_cast<std::size_t>(other_jobs));
-        for (const JobTable::Erased& job : erased)
+        for (const JobTable::Erased& job : released.erased)
             EXPECT_EQ(job.mapped().is_delivered(), job.mapped().key().row >= 3);
-        erased.clear();
+        for (const auto& [key, job] : released.jobs)
+            EXPECT_EQ(job.is_delivered(), key.row >= 3);
+        released = {};
 
         while (!jobs.all().empty())
             std::ignore = jobs.erase(*jobs.find(jobs.all().begin()->first));

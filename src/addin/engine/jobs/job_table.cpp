@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "dravik/core/containers.hpp"
 #include "dravik/core/fault.hpp"
 
 namespace dravik::addin {
@@ -62,8 +63,9 @@ BridgeJob& JobTable::insert(const JobKey& key, SharedRequest request, std::uint6
 std::vector<BridgeJob*> JobTable::of_workbook(WorkbookId workbook) {
     std::vector<BridgeJob*> found;
     found.reserve(jobs_.size());
+    // A cell's job carries its workbook in its key, which spares a look at each request.
     for (auto& [key, job] : jobs_)
-        if (job.request->site.workbook == workbook) found.push_back(&job);
+        if ((key.has_cell() ? key.workbook : job.request->site.workbook) == workbook) found.push_back(&job);
     return found;
 }
 
@@ -88,27 +90,40 @@ JobTable::Erased JobTable::erase(BridgeJob& job) {
     return jobs_.extract(job.key());
 }
 
-void JobTable::erase_all(std::span<BridgeJob* const> jobs, WorkbookId closing, std::vector<Erased>& erased) {
-    erased.reserve(erased.size() + jobs.size());
+void JobTable::erase_all(std::span<BridgeJob* const> jobs, WorkbookId closing, Released& released) {
     if (jobs.size() * 4 < jobs_.size()) {
+        released.erased.reserve(released.erased.size() + jobs.size());
         for (BridgeJob* job : jobs)
-            erased.push_back(erase(*job));
+            released.erased.push_back(erase(*job));
         return;
     }
     for (BridgeJob* job : jobs) {
         unlink(*job, closing);
         job->is_leaving_ = true;
     }
-    const auto is_leaving = [](const BridgeJob* job) { return job->is_leaving_; };
-    std::erase_if(undelivered_, is_leaving);
-    std::erase_if(waiting_, is_leaving);
-    std::erase_if(strayed_, [&](const auto& entry) { return is_leaving(entry.second); });
-    std::erase_if(readers_, [&](const auto& entry) { return is_leaving(entry.second); });
-    for (auto entry = jobs_.begin(); entry != jobs_.end();)
-        if (is_leaving(&entry->second))
-            erased.push_back(jobs_.extract(entry++));
-        else
-            ++entry;
+    released.jobs = split_off_if(jobs_, [&](const auto& entry) { return entry.second.is_leaving_; });
+    // The indexes are made again from the few jobs that stay.
+    std::swap(released.undelivered, undelivered_);
+    std::swap(released.waiting, waiting_);
+    std::swap(released.readers, readers_);
+    std::swap(released.strayed, strayed_);
+    for (auto& [key, job] : jobs_) {
+        index_delivery(job);
+        if (job.is_waiting) waiting_.insert(&job);
+        for (const CellId& source : job.source_cells_)
+            readers_.emplace(std::pair(source, job.serial), &job);
+        index_topic(job);
+    }
+}
+
+std::size_t JobTable::Released::shed(std::size_t most) {
+    // The indexes first, which point at the jobs.
+    std::size_t count = shed_elements(undelivered, most);
+    count += shed_elements(waiting, most - count);
+    count += shed_elements(readers, most - count);
+    count += shed_elements(strayed, most - count);
+    count += shed_last(erased, most - count);
+    return count + shed_elements(jobs, most - count);
 }
 
 void JobTable::move_cells(std::span<const CellMove> moves) {

@@ -37,13 +37,42 @@ public:
     /// The key must be free. The job is scheduled.
     BridgeJob& insert(const JobKey& key, SharedRequest request, std::uint64_t serial);
 
+private:
+    struct ByKey {
+        bool operator()(const BridgeJob* a, const BridgeJob* b) const { return a->key() < b->key(); }
+    };
+    using Jobs = std::map<JobKey, BridgeJob>;
+    using JobSet = std::set<const BridgeJob*, ByKey>;
+    /// By source cell, and then by serial.
+    using Readers = std::map<std::pair<CellId, std::uint64_t>, BridgeJob*>;
+    /// By topic, and then by serial.
+    using Strayed = std::map<std::pair<CellTopic, std::uint64_t>, BridgeJob*>;
+
+public:
     /// A job that the table has let go of, which nothing else refers to, for the caller to destroy when it likes.
-    using Erased = std::map<JobKey, BridgeJob>::node_type;
+    using Erased = Jobs::node_type;
     Erased erase(BridgeJob& job);
+
+    /// What `erase_all` lets go of, for the caller to destroy when it likes: the jobs one by one, or, where they were
+    /// most of the table, with the indexes' entries that the few others left behind.
+    struct Released {
+        std::vector<Erased> erased;
+        Jobs jobs;
+        JobSet undelivered;
+        JobSet waiting;
+        Readers readers;
+        Strayed strayed;
+
+        std::size_t job_count() const { return erased.size() + jobs.size(); }
+        std::size_t shed(std::size_t most);
+        std::size_t size() const {
+            return job_count() + undelivered.size() + waiting.size() + readers.size() + strayed.size();
+        }
+    };
     /// As `erase` for each, at once: the workbook is closing, and its engine objects go with it, so that its jobs'
-    /// uses of them are not released one by one. Those of a workbook that holds most of the jobs are taken out in one
-    /// sweep of each index.
-    void erase_all(std::span<BridgeJob* const> jobs, WorkbookId closing, std::vector<Erased>& erased);
+    /// uses of them are not released one by one. Where they are most of the jobs, the others move to new indexes
+    /// instead.
+    void erase_all(std::span<BridgeJob* const> jobs, WorkbookId closing, Released& released);
 
     /// The jobs of each cell go to its new place, all at once, with their outcomes and topics. No two cells may move
     /// to one place, and no job may stand at a destination that does not move itself.
@@ -84,10 +113,6 @@ public:
     std::vector<CellId> undelivered_cells(std::size_t limit) const;
 
 private:
-    struct ByKey {
-        bool operator()(const BridgeJob* a, const BridgeJob* b) const { return a->key() < b->key(); }
-    };
-
     /// What `erase` does to the counts and to the jobs' neighbours, with the job's uses of the closing workbook's
     /// objects passed over.
     void unlink(BridgeJob& job, WorkbookId closing);
@@ -96,13 +121,12 @@ private:
 
     EngineObjects& engine_objects_;
     CommitQueue commit_queue_;
-    std::map<JobKey, BridgeJob> jobs_;
-    std::set<const BridgeJob*, ByKey> undelivered_;
-    std::set<const BridgeJob*, ByKey> waiting_;
-    /// By source cell, and then by serial.
-    std::map<std::pair<CellId, std::uint64_t>, BridgeJob*> readers_;
-    /// The jobs whose topic is not that of their place, as after Excel moved their cells, by topic and then by serial.
-    std::map<std::pair<CellTopic, std::uint64_t>, BridgeJob*> strayed_;
+    Jobs jobs_;
+    JobSet undelivered_;
+    JobSet waiting_;
+    Readers readers_;
+    /// The jobs whose topic is not that of their place, as after Excel moved their cells.
+    Strayed strayed_;
     std::uint64_t generation_ = 1;
     std::size_t batch_rows_ = 0;
     std::size_t with_outcome_ = 0;

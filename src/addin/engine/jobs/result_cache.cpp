@@ -23,8 +23,8 @@ void ResultCache::erase(std::uint64_t commit_hash, const EngineValue& value) {
     if (const EngineValue* kept = find(commit_hash); kept && *kept == value) values_.erase(commit_hash);
 }
 
-std::vector<ResultCache::Erased> ResultCache::release_workbook(WorkbookId workbook) {
-    return extract_if(values_, [&](const auto& entry) { return entry.second.workbook == workbook; });
+ResultCache::Released ResultCache::release_workbook(WorkbookId workbook) {
+    return split_off_if(values_, [&](const auto& entry) { return entry.second.workbook == workbook; });
 }
 
 }  // namespace dravik::addin

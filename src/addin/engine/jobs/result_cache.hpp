@@ -36,8 +36,8 @@ private:
 public:
     /// The values of a workbook that has closed, which no later job can ask for; those of the others stay. What it
     /// lets go of is for the caller to destroy when it likes.
-    using Erased = Values::node_type;
-    std::vector<Erased> release_workbook(WorkbookId workbook);
+    using Released = Values;
+    Released release_workbook(WorkbookId workbook);
 
 private:
     Values values_;

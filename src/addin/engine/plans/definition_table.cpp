@@ -83,6 +83,35 @@ void DefinitionTable::erase_if(const std::function<bool(const Definition&)>& is_
         if (const Definition& definition = entry++->second; is_gone(definition)) erase(definition);
 }
 
+DefinitionTable::Released DefinitionTable::release_workbook(WorkbookId workbook) {
+    Released released;
+    released.definitions =
+        split_off_if(definitions_, [&](const auto& entry) { return entry.second.request->site.workbook == workbook; });
+    if (released.definitions.size() > definitions_.size()) {
+        // The indexes are made again from the few that stay.
+        for (const auto& [handle, definition] : definitions_) {
+            for (const CellId& cell : definition.producers)
+                released.producers.emplace(cell, handle);
+            if (const std::string* context = definition.request->target_context())
+                released.inputs.emplace(*context, handle);
+        }
+        std::swap(released.producers, handles_by_producer_);
+        std::swap(released.inputs, inputs_by_context_);
+    } else {
+        for (const auto& [handle, definition] : released.definitions) {
+            for (const CellId& cell : definition.producers)
+                if (const auto entry = handles_by_producer_.find({cell, handle}); entry != handles_by_producer_.end())
+                    released.producers.insert(handles_by_producer_.extract(entry));
+            if (const std::string* context = definition.request->target_context())
+                if (const auto entry = inputs_by_context_.find({*context, handle}); entry != inputs_by_context_.end())
+                    released.inputs.insert(inputs_by_context_.extract(entry));
+        }
+    }
+    for (const auto& [handle, definition] : released.definitions)
+        engine_objects_.release(definition.request->engine_objects, workbook);
+    return released;
+}
+
 void DefinitionTable::erase(const Definition& definition) {
     erase(definitions_.find(definition.handle));
 }

@@ -14,6 +14,7 @@
 #include "addin/engine/plans/definition.hpp"
 #include "addin/engine/plans/engine_objects.hpp"
 #include "addin/registry/registry_observer.hpp"
+#include "dravik/core/containers.hpp"
 
 namespace dravik::addin {
 
@@ -49,15 +50,35 @@ public:
 
 private:
     using Definitions = std::map<std::string, Definition, std::less<>>;
+    using HandlesByProducer = std::set<std::pair<CellId, std::string>>;
+    using InputsByContext = std::set<std::pair<std::string, std::string>>;
 
+public:
+    /// The definitions of a workbook that has closed, with their places in the indexes, for the caller to destroy when
+    /// it likes. The uses that they made of the workbook's own objects are passed over: those go with the workbook.
+    struct Released {
+        Definitions definitions;
+        HandlesByProducer producers;
+        InputsByContext inputs;
+
+        std::size_t shed(std::size_t most) {
+            std::size_t count = shed_elements(definitions, most);
+            count += shed_elements(producers, most - count);
+            return count + shed_elements(inputs, most - count);
+        }
+        std::size_t size() const { return definitions.size() + producers.size() + inputs.size(); }
+    };
+    Released release_workbook(WorkbookId workbook);
+
+private:
     void erase(const Definition& definition);
     void erase(Definitions::iterator entry);
     void unindex_request(const Definition& definition);
 
     EngineObjects& engine_objects_;
     Definitions definitions_;
-    std::set<std::pair<CellId, std::string>> handles_by_producer_;
-    std::set<std::pair<std::string, std::string>> inputs_by_context_;
+    HandlesByProducer handles_by_producer_;
+    InputsByContext inputs_by_context_;
 };
 
 }  // namespace dravik::addin

@@ -79,20 +79,20 @@ EngineObjects::Erased EngineObjects::erase(std::uint64_t serial) {
     return erased;
 }
 
-std::vector<EngineObjects::Erased> EngineObjects::release_workbook(WorkbookId workbook) {
-    std::vector<std::pair<std::uint64_t, decltype(objects_)::const_iterator>> leaving;
-    for (auto object = objects_.cbegin(); object != objects_.cend(); ++object)
-        if (object->second.definition.request->site.workbook == workbook) leaving.emplace_back(object->first, object);
-    // Oldest first, as the handles are released.
-    std::ranges::sort(leaving, {}, [](const auto& entry) { return entry.first; });
-    std::vector<Erased> erased;
-    erased.reserve(leaving.size());
-    for (const auto& [serial, object] : leaving) {
-        erased.push_back(objects_.extract(object));
-        release(erased.back().mapped().definition.request->engine_objects, workbook);
-    }
-    std::erase_if(uses_, [&](const auto& entry) { return entry.first.workbook == workbook; });
-    return erased;
+EngineObjects::Released EngineObjects::release_workbook(WorkbookId workbook) {
+    Released released;
+    released.objects = split_off_if(
+        objects_, [&](const auto& object) { return object.second.definition.request->site.workbook == workbook; });
+    // The uses that its objects made of other workbooks' end with them, oldest first, as the handles are released.
+    std::vector<const EngineObject*> leaving;
+    leaving.reserve(released.objects.size());
+    for (const auto& [serial, object] : released.objects)
+        leaving.push_back(&object);
+    std::ranges::sort(leaving, {}, [](const EngineObject* object) { return object->definition.serial; });
+    for (const EngineObject* object : leaving)
+        release(object->definition.request->engine_objects, workbook);
+    released.uses = split_off_if(uses_, [&](const auto& entry) { return entry.first.workbook == workbook; });
+    return released;
 }
 
 }  // namespace dravik::addin

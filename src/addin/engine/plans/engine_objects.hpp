@@ -13,6 +13,7 @@
 #include "addin/engine/browser_records.hpp"
 #include "addin/engine/engine_request.hpp"
 #include "addin/engine/plans/definition.hpp"
+#include "dravik/core/containers.hpp"
 
 namespace dravik::addin {
 
@@ -48,25 +49,39 @@ public:
     /// Drops the objects that have fallen out of use, and those that only they used. Answers whether there were any.
     bool drop_unused(const std::function<void(const EngineObject&)>& before_dropping);
 
-    /// What it lets go of, which nothing else refers to, for the caller to destroy when it likes. The workbook's
-    /// objects go whatever their uses, and their uses are forgotten with them, so that those that its own jobs and
-    /// definitions made need not be released one by one.
-    using Erased = std::unordered_map<std::uint64_t, EngineObject>::node_type;
-    std::vector<Erased> release_workbook(WorkbookId workbook);
-
 private:
-    Erased erase(std::uint64_t serial);
-
     struct UseHash {
         std::size_t operator()(const EngineObjectUse& use) const {
             return std::hash<std::uint64_t>{}(use.dispatch ^ (std::uint64_t{use.workbook} << 48));
         }
     };
-
     /// By serial.
-    std::unordered_map<std::uint64_t, EngineObject> objects_;
+    using Objects = std::unordered_map<std::uint64_t, EngineObject>;
     /// By the workbook and the serial that the handles name, which a text typed in may not have together.
-    std::unordered_map<EngineObjectUse, std::size_t, UseHash> uses_;
+    using Uses = std::unordered_map<EngineObjectUse, std::size_t, UseHash>;
+
+public:
+    /// What it lets go of, which nothing else refers to, for the caller to destroy when it likes. The workbook's
+    /// objects go whatever their uses, and their uses are forgotten with them, so that those that its own jobs and
+    /// definitions made need not be released one by one.
+    struct Released {
+        Objects objects;
+        Uses uses;
+
+        std::size_t shed(std::size_t most) {
+            const std::size_t count = shed_elements(objects, most);
+            return count + shed_elements(uses, most - count);
+        }
+        std::size_t size() const { return objects.size() + uses.size(); }
+    };
+    Released release_workbook(WorkbookId workbook);
+
+private:
+    using Erased = Objects::node_type;
+    Erased erase(std::uint64_t serial);
+
+    Objects objects_;
+    Uses uses_;
     /// Their last use has ended, though another may have begun since.
     std::vector<EngineObjectUse> released_;
 };
