@@ -257,7 +257,8 @@ std::optional<CellId> UnheardChanges::check_at_rest(const WorkbookEntry& entry,
     if (!unsettled && labels_lost.empty()) return next;
     // The slice is checked again once the sheet has been followed, for other sheets may differ too.
     if (unsettled) following.sheets.emplace(*unsettled, Unsettling::Differs);
-    std::ignore = follow_unsettled(entry, worksheets, following, budget, r1c1_of_formulas(entry.id, r1c1));
+    // The slice has had its reads: a sheet followed a band at a pass starts at the next.
+    std::ignore = follow_unsettled(entry, worksheets, following, budget, r1c1_of_formulas(entry.id, r1c1), true);
     return from;
 }
 
@@ -313,14 +314,14 @@ std::vector<CellDigest> UnheardChanges::labels_to_ask(WorkbookId workbook, const
 
 PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
                                                   const std::map<SheetId, AutomationObject>& worksheets,
-                                                  Following& following, std::size_t& budget, bool r1c1) {
+                                                  Following& following, std::size_t& budget, bool r1c1, bool has_read) {
     bool looked_for_shifts = false;
     DRAVIK_TRY(const bool shifted, follow_shifted_rows(entry, worksheets, following, budget, r1c1, looked_for_shifts));
     if (shifted) return {};
     // Else the sheets found unsettled are followed whole, as many as the budget has room for and at least one; then
     // the other sheets, for the cells that went from those to nowhere that they show.
     DRAVIK_TRY(const bool registry_held,
-               follow_sheets_whole(entry, worksheets, following, budget, r1c1, !looked_for_shifts));
+               follow_sheets_whole(entry, worksheets, following, budget, r1c1, !looked_for_shifts && !has_read));
     if (!registry_held) return {};
     while (following.sheets.empty() && !following.to_search.empty() && budget > 0) {
         const SheetId sheet = following.to_search.back();

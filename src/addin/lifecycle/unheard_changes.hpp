@@ -147,9 +147,10 @@ private:
                                           std::size_t& budget, bool r1c1);
     /// Follows the sheets found unsettled: one whose rows came and went, as a few reads of its definitions' handles
     /// tell, or else as many whole as the budget has room for; then looks for the cells gone from them on the other
-    /// sheets. Within the budget of cells to read that the pass has left, which it lowers by what it reads.
+    /// sheets. Within the budget of cells to read that the pass has left, which it lowers by what it reads; where the
+    /// pass `has_read` a slice already, a sheet to be followed a band at a pass starts at the next.
     PlatformResult<> follow_unsettled(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
-                                      Following& following, std::size_t& budget, bool r1c1);
+                                      Following& following, std::size_t& budget, bool r1c1, bool has_read = false);
     /// Follows the rows that came and went on a sheet found unsettled, as its definitions' handles tell them, or makes
     /// the next share of the moves that they made. Answers whether that took the pass, whose budget it then spends;
     /// `looked` tells whether it read a sheet for them. A sheet followed a band at a pass is not looked at again.
