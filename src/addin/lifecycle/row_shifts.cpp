@@ -75,12 +75,14 @@ public:
         return shown;
     }
 
-    /// Whether the definition shows its handle where it would be, moved by so many rows.
+    /// Whether the definition shows its handle where it would be, moved by so many rows. The definition shown there, if
+    /// any, has moved there, as wherever a place is read: a handle shown at two places read leaves the shifts open.
     PlatformResult<bool> is_at(std::size_t definition, std::int32_t rows) {
         CellId moved = place(definition);
         moved.row += rows;
         if (moved.row < 0) return false;
         DRAVIK_TRY(const std::size_t shown, definition_at(moved));
+        if (shown != no_definition) settle(shown, {moved.row - place(shown).row});
         return shown == definition;
     }
 
@@ -112,14 +114,39 @@ private:
     std::vector<std::optional<Fate>> fates_;
 };
 
+/// A place that shows no definition, as where rows moved a line without one there, tells nothing of the span that it
+/// ends: this many places beside it are read for one that does, before the span is halved.
+constexpr std::size_t most_places_read_beside = 4;
+
+/// Of the definitions after `end` up to `other`, or before it down to `other`, both left out, the nearest whose place
+/// shows a definition, within `most_places_read_beside` of it; none where those show none.
+PlatformResult<std::optional<std::size_t>> nearest_shown(Definitions& definitions, std::size_t end, std::size_t other) {
+    const bool onwards = other > end;
+    const std::size_t between = onwards ? other - end - 1 : end - other - 1;
+    for (std::size_t step = 1; step <= std::min(between, most_places_read_beside); ++step) {
+        const std::size_t definition = onwards ? end + step : end - step;
+        DRAVIK_TRY(const std::size_t shown, definitions.shown_at(definition));
+        if (shown != no_definition) return std::optional(definition);
+    }
+    return std::optional<std::size_t>();
+}
+
 /// Reads the places of the definitions from `first` to `last`, both read, halving the span until the definitions shown
-/// at its two ends have moved alike and as many lie between them as between the places: those between have moved so
-/// too.
+/// at its two ends have moved alike: those between them have moved so too. An end whose place shows no definition
+/// gives way to the nearest beside it that shows one; those passed over are settled with the others that no place read
+/// showed.
 PlatformResult<> settle_between(Definitions& definitions, std::size_t first, std::size_t last) {
     if (last <= first + 1 || definitions.out_of_reads()) return {};
     DRAVIK_TRY(const std::size_t shown_first, definitions.shown_at(first));
     DRAVIK_TRY(const std::size_t shown_last, definitions.shown_at(last));
-    if (shown_first != no_definition && shown_last != no_definition && shown_last - shown_first == last - first &&
+    if (shown_first == no_definition || shown_last == no_definition) {
+        const bool at_first = shown_first == no_definition;
+        DRAVIK_TRY(const std::optional<std::size_t> inner,
+                   nearest_shown(definitions, at_first ? first : last, at_first ? last : first));
+        if (inner)
+            return at_first ? settle_between(definitions, *inner, last) : settle_between(definitions, first, *inner);
+    }
+    if (shown_first != no_definition && shown_last != no_definition &&
         *definitions.fate(shown_first) == *definitions.fate(shown_last)) {
         for (std::size_t between = shown_first + 1; between < shown_last; ++between)
             definitions.settle(between, *definitions.fate(shown_first));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -39,7 +40,8 @@ std::optional<std::int32_t> row_after(std::int32_t row, const std::vector<RowCha
 }
 
 /// A sheet whose rows each hold a definition, which shows a handle of its own, and a reader beside it, which shows
-/// none: rows `rows` of every `spacing`th row hold a definition, the others a reader alone.
+/// none: of its `rows` rows, every `spacing`th holds a definition, and the others a reader alone; or those for which
+/// `defines_at` holds, and the others nothing.
 struct Desk {
     std::vector<CellDigest> cells;
     std::map<CellId, std::size_t> shown;
@@ -47,9 +49,15 @@ struct Desk {
     std::vector<CellId> gone;
     std::size_t reads = 0;
 
-    Desk(std::int32_t rows, std::int32_t spacing, const std::vector<RowChange>& changes) {
+    Desk(std::int32_t rows, std::int32_t spacing, const std::vector<RowChange>& changes)
+        : Desk(
+              rows, [spacing](std::int32_t row) { return row % spacing == 0; }, changes, true) {}
+
+    Desk(std::int32_t rows, const std::function<bool(std::int32_t)>& defines_at, const std::vector<RowChange>& changes,
+         bool readers_alone = false) {
         for (std::int32_t row = 0; row < rows; ++row) {
-            const bool defines = row % spacing == 0;
+            const bool defines = defines_at(row);
+            if (!defines && !readers_alone) continue;
             for (const std::int32_t column : {definitions_column, readers_column}) {
                 if (column == definitions_column && !defines) continue;
                 const CellId cell{sheet, row, column};
@@ -117,6 +125,25 @@ TEST(RowShifts, TellWhereRowsInsertedOrDeletedTookEachCellInAFewReads) {
         std::ranges::sort(gone);
         EXPECT_EQ(gone, desk.gone) << what;
         EXPECT_LE(desk.reads, 80U) << what;
+    }
+}
+
+// On a desk whose lines define on some rows and not on others, a definition's place shows, once rows moved it, no
+// definition as often as not, which tells nothing of the rows: the reads go on at the definitions beside it, so that
+// rows inserted in a few areas of a large desk are still told in a few reads.
+TEST(RowShifts, TellRowsInsertedInAFewAreasInAFewReadsWhereMostPlacesShowNoDefinition) {
+    for (const double defining : {0.4, 0.7}) {
+        std::mt19937 random(17);
+        std::vector<bool> defines(10'700);
+        for (auto&& row : defines)
+            row = std::uniform_real_distribution<double>(0, 1)(random) < defining;
+        Desk desk(10'700, [&](std::int32_t row) { return defines[static_cast<std::size_t>(row)]; },
+                  {{8'560, 3}, {5'350, 1}, {2'140, 2}});
+        const std::optional<RowShifts> shifts = must(desk.find());
+        ASSERT_TRUE(shifts) << defining << ", " << desk.reads << " reads";
+        EXPECT_TRUE(same_moves(shifts->moves, desk.moves)) << defining;
+        EXPECT_TRUE(shifts->gone.empty()) << defining;
+        EXPECT_LE(desk.reads, 160U) << defining;
     }
 }
 
