@@ -183,7 +183,8 @@ WORKBOOK_BENCHMARK(timer_pass_after_failing_contexts_cut_and_pasted) {
     session.run("calc\ntimer 40");
     const PassCost at_rest = cost_of_passes(session, 10);
     session.run("macro\nevents off\nmove C1:C1000 to E1\nend macro");
-    report_following(session, "1000 failing contexts among 100000 tracked cells cut and pasted unheard", at_rest);
+    // The sheet's used range, five columns of 20,000 rows, is followed a band of rows at a pass.
+    report_following(session, "1000 failing contexts among 100000 tracked cells cut and pasted unheard", at_rest, 40);
     session.run(R"(events on
                    calc
                    expect S1!E1000 fails "wrong type")");

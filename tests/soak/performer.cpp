@@ -14,6 +14,20 @@ namespace {
 /// How many of the timer's passes may each have more cells calculated before a workbook counts as restless.
 constexpr int most_passes_to_rest = 8;
 
+/// The add-in follows a sheet of more than two bands of this many cells a band of rows at a pass, and what that changes
+/// is marked once the last band is in.
+constexpr std::size_t cells_of_a_band = 8'000;
+
+/// How many passes in a row that mark nothing tell that the workbooks are at rest: one, or where a sheet is followed a
+/// band at a pass, one more than it has bands.
+int quiet_passes_at_rest(host::Excel& excel) {
+    std::size_t most = 0;
+    for (const auto& workbook : excel.workbooks().all())
+        for (const auto& sheet : workbook->sheets)
+            most = std::max(most, sheet->used_area().size());
+    return most > 2 * cells_of_a_band ? 2 + static_cast<int>((most + cells_of_a_band - 1) / cells_of_a_band) : 1;
+}
+
 /// The lines that a history without protection or hidden formulas leaves out.
 std::string without_protection(const std::string& statements) {
     std::string kept;
@@ -48,7 +62,9 @@ void Performer::perform(const std::string& given) {
 
 void Performer::come_to_rest(const std::string& statements) {
     perform(statements);
-    for (int pass = 0; pass < most_passes_to_rest; ++pass) {
+    const int quiet_passes = quiet_passes_at_rest(excel_);
+    int marking_passes = 0;
+    for (int quiet = 0; quiet < quiet_passes;) {
         int marked = 0;
         excel_.objects().state().intercept = [&](std::string_view member) {
             marked += member == "Dirty" ? 1 : 0;
@@ -56,10 +72,14 @@ void Performer::come_to_rest(const std::string& statements) {
         };
         excel_.tick();
         excel_.objects().state().intercept = nullptr;
-        if (marked == 0) return;
+        if (marked == 0) {
+            ++quiet;
+            continue;
+        }
+        if (++marking_passes == most_passes_to_rest) throw SoakFault("the timer's passes went on marking cells dirty");
+        quiet = 0;
         perform("calc\n");
     }
-    throw SoakFault("the timer's passes went on marking cells dirty");
 }
 
 }  // namespace dravik::soak

@@ -34,7 +34,8 @@ public:
     void perform(const std::string& statements);
 
     /// Performs, and then calculates again for as long as the timer's pass has cells calculated again, as it would
-    /// within a second in Excel. Throws SoakFault when that goes on.
+    /// within a second in Excel, until passes enough in a row have had none: more where the add-in follows a large
+    /// sheet a band of rows at a pass. Throws SoakFault when that goes on.
     void come_to_rest(const std::string& statements);
 
     /// Where the statements kept so far end, for forget_since.

@@ -139,15 +139,23 @@ std::vector<CellArea> blocks_of_values(const CellArea& area, std::span<const std
 
 /// The sheet's used range, its formulas read with `read_formulas` (range -> its formulas), and the values of the places
 /// where `needs_value` (place, formula shown or null) holds, which it is asked of in order, row by row; none where the
-/// range is empty or larger than is searched.
+/// range is empty or larger than is searched. Where `rows` are given, only the used range's band of those rows is read,
+/// and none where the range has no such rows.
 template <class ReadFormulas, class NeedsValue>
 PlatformResult<std::optional<UsedRangeTexts>> read_used_range(const AutomationObject& worksheet, SheetId sheet,
                                                               const ReadFormulas& read_formulas,
-                                                              const NeedsValue& needs_value) {
-    DRAVIK_TRY(const AutomationObject used, worksheet.get_object("UsedRange"));
+                                                              const NeedsValue& needs_value,
+                                                              std::optional<RowSpan> rows = std::nullopt) {
+    DRAVIK_TRY(AutomationObject used, worksheet.get_object("UsedRange"));
     DRAVIK_TRY(const std::vector<CellArea> areas, areas_of(used));
     if (areas.empty() || size_of(areas.front()) > most_cells_searched) return std::nullopt;
-    const CellArea& area = areas.front();
+    CellArea area = areas.front();
+    if (rows) {
+        area.first_row = std::max(area.first_row, rows->first);
+        area.end_row = std::min(area.end_row, rows->end);
+        if (area.first_row >= area.end_row) return std::nullopt;
+        DRAVIK_TRY(used, worksheet.get_object("Range", {address_of(area)}));
+    }
     DRAVIK_TRY(automation::Value formulas, read_formulas(used));
     DRAVIK_TRY(BlockTexts texts, BlockTexts::of(std::move(formulas), area));
     // Most of a sheet's places hold numbers, texts and formulas that a pass takes by their formulas alone, so only the

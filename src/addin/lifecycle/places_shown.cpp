@@ -266,6 +266,7 @@ PlatformResult<UnheardChanges::PlacesRead> UnheardChanges::read_unsettled_places
             return true;
         },
         used));
+    read.first_read_in_every_form = read.moving.size();
     for (auto& [sheet, places] : differing)
         DRAVIK_CHECK(read_differing_places(workbook, worksheets.at(sheet), std::move(places), read));
     return read;
@@ -309,7 +310,8 @@ PlatformResult<> UnheardChanges::read_differing_places(WorkbookId workbook, cons
 }
 
 PlatformResult<std::map<SheetId, UsedRangeTexts>> UnheardChanges::read_used_ranges(
-    const std::map<SheetId, AutomationObject>& worksheets, std::span<const CellDigest> digests, bool r1c1) {
+    const std::map<SheetId, AutomationObject>& worksheets, std::span<const CellDigest> digests, bool r1c1,
+    std::optional<RowSpan> rows) {
     std::map<SheetId, UsedRangeTexts> used;
     for (const auto& [sheet, worksheet] : worksheets) {
         // The places come in order, as the sheet's digests do.
@@ -327,7 +329,7 @@ PlatformResult<std::map<SheetId, UsedRangeTexts>> UnheardChanges::read_used_rang
         DRAVIK_TRY(std::optional<UsedRangeTexts> texts,
                    read_used_range(
                        worksheet, sheet, [&](const AutomationObject& range) { return read_formulas(range, r1c1); },
-                       needs_value));
+                       needs_value, rows));
         if (texts) used.emplace(sheet, *std::move(texts));
     }
     return used;

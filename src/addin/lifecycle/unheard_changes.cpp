@@ -158,6 +158,11 @@ void UnheardChanges::follow(const AutomationObject& application) {
     }
     std::erase_if(following, [](const auto& workbook) { return workbook.second.is_settled(); });
     following_ = std::move(following);
+    // What the bands of a sheet no longer followed read is dropped: a later follow of it starts afresh.
+    std::erase_if(bands_, [&](const auto& banded) {
+        const auto kept = following_.find(banded.first);
+        return kept == following_.end() || !kept->second.sheets.contains(banded.second.sheet);
+    });
     resume_at_ = std::move(resume_at);
     end_pass();
 }
@@ -178,6 +183,8 @@ void UnheardChanges::end_pass() {
         return std::ranges::find(open, kept.first, &WorkbookEntry::id) == open.end();
     };
     std::erase_if(digests_at_rest_, is_closed);
+    std::erase_if(bands_, is_closed);
+    std::erase_if(read_whole_next_, [&](const auto& sheet) { return is_closed(sheet); });
     std::erase_if(labels_asked_, is_closed);
     std::erase_if(r1c1_of_formulas_, is_closed);
 }
@@ -250,7 +257,8 @@ std::optional<CellId> UnheardChanges::check_at_rest(const WorkbookEntry& entry,
     if (!unsettled && labels_lost.empty()) return next;
     // The slice is checked again once the sheet has been followed, for other sheets may differ too.
     if (unsettled) following.sheets.emplace(*unsettled, Unsettling::Differs);
-    std::ignore = follow_unsettled(entry, worksheets, following, budget, r1c1_of_formulas(entry.id, r1c1));
+    // The slice has had its reads: a sheet followed a band at a pass starts at the next.
+    std::ignore = follow_unsettled(entry, worksheets, following, budget, r1c1_of_formulas(entry.id, r1c1), true);
     return from;
 }
 
@@ -306,12 +314,14 @@ std::vector<CellDigest> UnheardChanges::labels_to_ask(WorkbookId workbook, const
 
 PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
                                                   const std::map<SheetId, AutomationObject>& worksheets,
-                                                  Following& following, std::size_t& budget, bool r1c1) {
-    DRAVIK_TRY(const bool shifted, follow_shifted_rows(entry, worksheets, following, budget, r1c1));
+                                                  Following& following, std::size_t& budget, bool r1c1, bool has_read) {
+    bool looked_for_shifts = false;
+    DRAVIK_TRY(const bool shifted, follow_shifted_rows(entry, worksheets, following, budget, r1c1, looked_for_shifts));
     if (shifted) return {};
     // Else the sheets found unsettled are followed whole, as many as the budget has room for and at least one; then
     // the other sheets, for the cells that went from those to nowhere that they show.
-    DRAVIK_TRY(const bool registry_held, follow_sheets_whole(entry, worksheets, following, budget, r1c1));
+    DRAVIK_TRY(const bool registry_held,
+               follow_sheets_whole(entry, worksheets, following, budget, r1c1, !looked_for_shifts && !has_read));
     if (!registry_held) return {};
     while (following.sheets.empty() && !following.to_search.empty() && budget > 0) {
         const SheetId sheet = following.to_search.back();
@@ -326,7 +336,8 @@ PlatformResult<> UnheardChanges::follow_unsettled(const WorkbookEntry& entry,
 
 PlatformResult<bool> UnheardChanges::follow_shifted_rows(const WorkbookEntry& entry,
                                                          const std::map<SheetId, AutomationObject>& worksheets,
-                                                         Following& following, std::size_t& budget, bool r1c1) {
+                                                         Following& following, std::size_t& budget, bool r1c1,
+                                                         bool& looked) {
     // Rows that came and went are followed in a few reads where the definitions' handles tell how they moved cells.
     // Moving them costs what reading them would, so the rest, the check at rest included, waits for the next pass.
     if (following.shifts.shifting) {
@@ -336,14 +347,18 @@ PlatformResult<bool> UnheardChanges::follow_shifted_rows(const WorkbookEntry& en
             return true;
         }
     }
+    // A sheet followed a band at a pass has had its few reads.
+    const auto bands = bands_.find(entry.id);
+    const auto is_banded = [&](SheetId sheet) { return bands != bands_.end() && bands->second.sheet == sheet; };
     for (auto sheet = following.sheets.begin(); sheet != following.sheets.end();) {
         const Unsettling why = sheet->second;
         ShiftsTold told = ShiftsTold::Not;
         if ((why == Unsettling::LinesChanged || why == Unsettling::Differs) &&
-            !following.shifts.followed_whole.contains(sheet->first)) {
+            !following.shifts.followed_whole.contains(sheet->first) && !is_banded(sheet->first)) {
             const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
             if (!registry) return false;
             const std::vector<CellDigest> digests = digests_of_followed(entry, *registry, sheet->first);
+            looked = true;
             DRAVIK_TRY(told, shifted_rows_.follow(entry, worksheets, sheet->first, digests, following, budget, r1c1));
         }
         if (told == ShiftsTold::Not) {
@@ -362,7 +377,15 @@ PlatformResult<bool> UnheardChanges::follow_shifted_rows(const WorkbookEntry& en
 
 PlatformResult<bool> UnheardChanges::follow_sheets_whole(const WorkbookEntry& entry,
                                                          const std::map<SheetId, AutomationObject>& worksheets,
-                                                         Following& following, std::size_t& budget, bool r1c1) {
+                                                         Following& following, std::size_t& budget, bool r1c1,
+                                                         bool may_start_bands) {
+    if (!following.sheets.empty()) {
+        DRAVIK_TRY(const bool banded, follow_in_bands(entry, worksheets, following, r1c1, may_start_bands));
+        if (banded) {
+            budget = 0;
+            return workbooks_.registries().find(entry.id) != nullptr;
+        }
+    }
     bool first = true;
     while (!following.sheets.empty() && (first || budget > 0)) {
         first = false;
@@ -448,9 +471,19 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
         DRAVIK_TRY(used, read_used_ranges(followed, digests, r1c1));
     }
     DRAVIK_TRY(PlacesRead read, read_unsettled_places(entry.id, worksheets, digests, r1c1, used));
-    auto& [moving, unsettled, rewritten, cells_read] = read;
     for (const auto& [sheet, texts] : used)
-        cells_read += texts.cells_read();
+        read.cells_read += texts.cells_read();
+    return settle_places(entry, worksheets, sheets, following, read, looks_whole, [&](std::size_t& cells_read) {
+        return places_to_go_from(followed, looks_whole ? &used : nullptr, digests, read.unsettled, r1c1, cells_read);
+    });
+}
+
+PlatformResult<std::size_t> UnheardChanges::settle_places(const WorkbookEntry& entry,
+                                                          const std::map<SheetId, AutomationObject>& worksheets,
+                                                          const std::map<SheetId, Unsettling>& sheets,
+                                                          Following& following, PlacesRead& read, bool looks_whole,
+                                                          const CandidatesOf& candidates_of) {
+    auto& [moving, unsettled, rewritten, cells_read, first_read_in_every_form] = read;
     // A cell already sought elsewhere is found gone again, and is not looked for twice.
     std::erase_if(moving, [&](const MovingCell& cell) {
         return std::ranges::find(following.sought, cell.cell, &MovingCell::cell) != following.sought.end();
@@ -470,8 +503,7 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
         }
     }
 
-    DRAVIK_TRY(const std::vector<Candidate> candidates,
-               places_to_go_from(followed, looks_whole ? &used : nullptr, digests, unsettled, r1c1, cells_read));
+    DRAVIK_TRY(const std::vector<Candidate> candidates, candidates_of(cells_read));
     // Cells gone from here may have gone to another of the workbook's sheets, which later passes look at.
     const std::set<SheetId> elsewhere = sheets_not_followed(worksheets, sheets);
     const std::vector<CellMove> moves = find_moves(moving, candidates);
@@ -487,6 +519,114 @@ PlatformResult<std::size_t> UnheardChanges::follow_sheets(const WorkbookEntry& e
     recalculate_with_failing(entry.id, worksheets, std::move(shifted), moved.sheets_to_recalculate,
                              std::move(moved.cells_to_recalculate));
     return cells_read;
+}
+
+PlatformResult<bool> UnheardChanges::follow_in_bands(const WorkbookEntry& entry,
+                                                     const std::map<SheetId, AutomationObject>& worksheets,
+                                                     Following& following, bool r1c1, bool may_start) {
+    const auto [sheet, why] = *following.sheets.begin();
+    const auto used = used_ranges_.find({entry.id, sheet});
+    const auto worksheet = worksheets.find(sheet);
+    const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+    const auto declines = [&] {
+        bands_.erase(entry.id);
+        return false;
+    };
+    if (!registry || used == used_ranges_.end() || worksheet == worksheets.end() ||
+        size_of(used->second) <= 2 * most_cells_read_in_a_band)
+        return declines();
+    if (read_whole_next_.erase({entry.id, sheet}) > 0) return declines();
+    // The bands go on where nothing has changed since the last, and else start again, as often as a few times.
+    const CellArea& area = used->second;
+    auto bands = bands_.find(entry.id);
+    const bool was_banded = bands != bands_.end() && bands->second.sheet == sheet;
+    const auto start_at = [&](int restarts) {
+        bands = bands_
+                    .insert_or_assign(entry.id, BandsRead{.sheet = sheet,
+                                                          .used = area,
+                                                          .next_row = area.first_row,
+                                                          .calls_and_places = calls_and_places(*registry),
+                                                          .restarts = restarts})
+                    .first;
+    };
+    if (!was_banded || bands->second.used != area || bands->second.calls_and_places != calls_and_places(*registry)) {
+        const int restarts = was_banded ? bands->second.restarts + 1 : 0;
+        if (restarts > most_band_restarts) return declines();
+        start_at(restarts);
+        // A pass that has looked for rows' shifts leaves the first band to the next.
+        if (!may_start) return true;
+    }
+    BandsRead& state = bands->second;
+    if (!state.started) {
+        state.digests = digests_of_followed(entry, *registry, sheet);
+        std::ranges::sort(state.digests, {}, &CellDigest::cell);
+        state.started = true;
+        if (why == Unsettling::Differs && !fills_its_used_range(entry.id, sheet, state.digests)) return declines();
+    }
+    const std::int32_t columns = std::max(1, area.end_column - area.first_column);
+    const std::int32_t band_rows =
+        std::max<std::int32_t>(1, static_cast<std::int32_t>(most_cells_read_in_a_band / columns));
+    const RowSpan rows{state.next_row, std::min(area.end_row, state.next_row + band_rows)};
+    const bool is_first = rows.first == area.first_row;
+    const bool is_last = rows.end == area.end_row;
+    // The first band takes the tracked cells above the used range, and the last those below it: their places show
+    // nothing.
+    const auto row_start = [&](std::int32_t row) {
+        return std::ranges::lower_bound(state.digests, CellId{.sheet = sheet, .row = row}, {}, &CellDigest::cell);
+    };
+    const std::span<const CellDigest> digests(is_first ? state.digests.begin() : row_start(rows.first),
+                                              is_last ? state.digests.end() : row_start(rows.end));
+    const std::map<SheetId, AutomationObject> followed{{sheet, worksheet->second}};
+    DRAVIK_TRY(const auto texts, read_used_ranges(followed, digests, r1c1, rows));
+    if (!texts.contains(sheet)) return declines();
+    DRAVIK_TRY(PlacesRead read, read_unsettled_places(entry.id, worksheets, digests, r1c1, texts));
+    DRAVIK_TRY(std::vector<Candidate> candidates,
+               places_to_go_from(followed, &texts, digests, read.unsettled, r1c1, read.cells_read));
+    const auto first_read_in_every_form =
+        read.moving.begin() + static_cast<std::ptrdiff_t>(read.first_read_in_every_form);
+    std::move(read.moving.begin(), first_read_in_every_form, std::back_inserter(state.read.moving));
+    std::move(first_read_in_every_form, read.moving.end(), std::back_inserter(state.read_in_every_form));
+    state.read.unsettled.merge(read.unsettled);
+    std::ranges::move(read.rewritten, std::back_inserter(state.read.rewritten));
+    std::ranges::move(candidates, std::back_inserter(state.candidates));
+    state.next_row = rows.end;
+    // Looked up anew, since an event inside an automation call may have released the registry.
+    registry = workbooks_.registries().find(entry.id);
+    if (!registry) return declines();
+    if (!is_last) {
+        state.calls_and_places = calls_and_places(*registry);
+        return true;
+    }
+
+    BandsRead done = std::move(state);
+    bands_.erase(bands);
+    std::ranges::move(done.read_in_every_form, std::back_inserter(done.read.moving));
+    // A cell that went nowhere that the bands showed may have gone between them from a band not yet read to one read
+    // already. Where the sheet's lines may have changed, it is calculated again whole for such a cell, which then
+    // calls from wherever it is. Else one that shows no handle goes on showing what it showed, and calls again once
+    // Excel calculates it; but a definition forgotten would take its object from the cells that read its handle, and
+    // only the whole sheet read at once tells where it went.
+    std::erase_if(done.read.moving, [&](const MovingCell& cell) {
+        return std::ranges::find(following.sought, cell.cell, &MovingCell::cell) != following.sought.end();
+    });
+    if (why == Unsettling::Differs && !following.shifts.followed_whole.contains(sheet)) {
+        const std::vector<CellMove> moves = find_moves(done.read.moving, done.candidates);
+        const bool every_definition_went_somewhere = std::ranges::all_of(done.read.moving, [&](const MovingCell& cell) {
+            return !has_left(cell) || !cell.handle ||
+                   std::ranges::find(moves, cell.cell, &CellMove::from) != moves.end();
+        });
+        if (!every_definition_went_somewhere) {
+            read_whole_next_.insert({entry.id, sheet});
+            return true;
+        }
+    }
+    const std::map<SheetId, Unsettling> sheets{{sheet, why}};
+    following.used_before.erase(sheet);
+    following.sheets.erase(sheet);
+    DRAVIK_CHECK(settle_places(entry, worksheets, sheets, following, done.read, true,
+                               [&](std::size_t&) { return PlatformResult<std::vector<Candidate>>(done.candidates); }));
+    following.shifts.followed_whole.erase(sheet);
+    return true;
 }
 
 bool UnheardChanges::fills_its_used_range(WorkbookId workbook, SheetId sheet,

@@ -30,6 +30,12 @@ namespace dravik::addin {
 /// A pass that follows what changed reads about this many cells, of the tracked cells' places and the sheets' used
 /// ranges, or the cells of one sheet where that has more; the rest waits for the next passes.
 inline constexpr std::size_t most_cells_followed_at_a_pass = 40'000;
+/// A sheet to be followed whole whose used range holds more than two bands' cells is read a band of rows of about this
+/// many cells a pass.
+inline constexpr std::int64_t most_cells_read_in_a_band = 8'000;
+/// How many times such bands start again, where something changed between two of them, before the sheet is read at
+/// one pass.
+inline constexpr int most_band_restarts = 3;
 /// The places of a block whose formulas differ from their cells' are read in the other reference style over the blocks
 /// that they make, where they make no more than this many, and else over the whole block.
 inline constexpr std::size_t most_blocks_read_in_other_style = 8;
@@ -141,19 +147,30 @@ private:
                                           std::size_t& budget, bool r1c1);
     /// Follows the sheets found unsettled: one whose rows came and went, as a few reads of its definitions' handles
     /// tell, or else as many whole as the budget has room for; then looks for the cells gone from them on the other
-    /// sheets. Within the budget of cells to read that the pass has left, which it lowers by what it reads.
+    /// sheets. Within the budget of cells to read that the pass has left, which it lowers by what it reads; where the
+    /// pass `has_read` a slice already, a sheet to be followed a band at a pass starts at the next.
     PlatformResult<> follow_unsettled(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
-                                      Following& following, std::size_t& budget, bool r1c1);
+                                      Following& following, std::size_t& budget, bool r1c1, bool has_read = false);
     /// Follows the rows that came and went on a sheet found unsettled, as its definitions' handles tell them, or makes
-    /// the next share of the moves that they made. Answers whether that took the pass, whose budget it then spends.
+    /// the next share of the moves that they made. Answers whether that took the pass, whose budget it then spends;
+    /// `looked` tells whether it read a sheet for them. A sheet followed a band at a pass is not looked at again.
     PlatformResult<bool> follow_shifted_rows(const WorkbookEntry& entry,
                                              const std::map<SheetId, AutomationObject>& worksheets,
-                                             Following& following, std::size_t& budget, bool r1c1);
-    /// Follows the sheets found unsettled whole, as many as the budget has room for and at least one. Answers false
-    /// where the workbook's registry is gone.
+                                             Following& following, std::size_t& budget, bool r1c1, bool& looked);
+    /// Follows the sheets found unsettled whole, as many as the budget has room for and at least one, or the first a
+    /// band at a pass, whose first band waits for the next pass unless `may_start_bands`. Answers false where the
+    /// workbook's registry is gone.
     PlatformResult<bool> follow_sheets_whole(const WorkbookEntry& entry,
                                              const std::map<SheetId, AutomationObject>& worksheets,
-                                             Following& following, std::size_t& budget, bool r1c1);
+                                             Following& following, std::size_t& budget, bool r1c1,
+                                             bool may_start_bands);
+    /// Follows the first sheet found unsettled a band of rows at a pass, where it is to be read whole and its used
+    /// range holds more cells than a band: each band's places are compared and its candidates gathered, and the moves
+    /// are found once the last band is in. Answers whether it took the pass, which it does without a read where the
+    /// bands are to start and `may_start` does not hold.
+    PlatformResult<bool> follow_in_bands(const WorkbookEntry& entry,
+                                         const std::map<SheetId, AutomationObject>& worksheets, Following& following,
+                                         bool r1c1, bool may_start);
     /// What the places of the cells, whose digests these are, show that differs from what the cells were.
     struct PlacesRead {
         /// The cells whose places may hold another cell now.
@@ -162,6 +179,8 @@ private:
         /// The cells whose texts Excel may have rewritten alone, with what their places show.
         std::vector<std::pair<CellId, std::string>> rewritten;
         std::size_t cells_read = 0;
+        /// Of `moving`, the first of those whose places were read in every form.
+        std::size_t first_read_in_every_form = 0;
     };
     /// A place that shows another text than the cell's formula as it was, which may still be the formula in another
     /// form: Excel is asked for it in every form that it knows.
@@ -172,6 +191,33 @@ private:
         bool handle_as_it_was;
         std::optional<std::string> value;
     };
+    /// What the bands of a sheet followed a band at a pass have shown so far, as they found it: while the sheet's used
+    /// range stays and no cell calls, comes, moves or goes between the bands, they read one sheet.
+    struct BandsRead {
+        SheetId sheet = 0;
+        CellArea used;
+        /// The first row of the next band.
+        std::int32_t next_row = 0;
+        std::pair<std::uint64_t, std::uint64_t> calls_and_places;
+        /// Once the first band has been read, the sheet's tracked cells as it found them, in order.
+        bool started = false;
+        std::vector<CellDigest> digests;
+        /// The cells of `read.moving` whose places were read in every form come after the others, as where the sheet
+        /// is read at once, so that the moves are found alike.
+        PlacesRead read;
+        std::vector<MovingCell> read_in_every_form;
+        std::vector<Candidate> candidates;
+        /// How many times a change between the bands had them start again.
+        int restarts = 0;
+    };
+    /// The followed sheets' places have been read: finds where the cells that left went, moves them, and has Excel
+    /// calculate what that leaves, as `follow_sheets` says. `candidates` (cells read, which it adds to) answers the
+    /// places where they may have gone. Answers how many cells were read.
+    using CandidatesOf = std::function<PlatformResult<std::vector<Candidate>>(std::size_t& cells_read)>;
+    PlatformResult<std::size_t> settle_places(const WorkbookEntry& entry,
+                                              const std::map<SheetId, AutomationObject>& worksheets,
+                                              const std::map<SheetId, Unsettling>& sheets, Following& following,
+                                              PlacesRead& read, bool looks_whole, const CandidatesOf& candidates);
     /// The registry of the workbook, where it tracks the cell.
     const WorkbookRegistry* registry_tracking(WorkbookId workbook, const CellId& cell) const;
     /// Reads the places, those of a sheet in `used` from there, and accepts the texts that are the cells' formulas in
@@ -194,7 +240,8 @@ private:
     /// searched; with the values of the places whose cells, of those digests, check their handles, and of the places
     /// of ours that show another formula than a tracked cell's there.
     PlatformResult<std::map<SheetId, UsedRangeTexts>> read_used_ranges(
-        const std::map<SheetId, AutomationObject>& worksheets, std::span<const CellDigest> digests, bool r1c1);
+        const std::map<SheetId, AutomationObject>& worksheets, std::span<const CellDigest> digests, bool r1c1,
+        std::optional<RowSpan> rows = std::nullopt);
     /// The cell's place may hold another cell now, as `how` says, and shows `value`.
     void unsettle(PlacesRead& read, WorkbookId workbook, const CellId& cell, std::optional<std::string> formula,
                   Unsettled how, const std::string* value = nullptr) const;
@@ -233,6 +280,11 @@ private:
     std::map<WorkbookId, DigestsAtRest> digests_at_rest_;
     /// By workbook, the failing cells whose labels were asked in their slices' present rounds.
     std::map<WorkbookId, std::set<CellId>> labels_asked_;
+    /// By workbook, the sheet followed a band at a pass.
+    std::map<WorkbookId, BandsRead> bands_;
+    /// The sheets whose bands, once all were in, left a cell that went nowhere that they showed: a change between two
+    /// bands may have moved it from one not yet read to one read already, so the sheet is read whole at one pass.
+    std::set<std::pair<WorkbookId, SheetId>> read_whole_next_;
     /// By workbook, whether its tracked cells' formulas are known in the R1C1 reference style, as the last slice at
     /// rest found most of its own before it took them as Excel showed them.
     std::map<WorkbookId, bool> r1c1_of_formulas_;

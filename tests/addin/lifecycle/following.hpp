@@ -95,10 +95,12 @@ protected:
     }
 
     /// Calculates, and gives the timer the passes that look at the new sheets whole, so that the next finds them at
-    /// rest. Gives the first workbook's registry, null where it has none.
+    /// rest: a large sheet is looked at a band of rows at a pass. Gives the first workbook's registry, null where it
+    /// has none.
     const WorkbookRegistry* calculate_at_rest() {
         calculate();
-        for (int pass = 0; pass < 3; ++pass)
+        const std::int64_t bands = excel.sheet().used_area().size() / most_cells_read_in_a_band;
+        for (std::int64_t pass = 0; pass < 3 + bands; ++pass)
             excel.tick();
         return workbooks.registries().find(1);
     }

@@ -97,9 +97,11 @@ TEST_F(Following, AsksTheLabelsOfASliceOfManyFailingCellsInTurnAndFindsAChangeBe
     EXPECT_EQ(labelled(), failing);
 
     excel.enable_events(false);
-    // Within the used range, which tells nothing.
+    // Within the used range, which tells nothing: the pass that finds it, those that follow the sheet a band of rows at
+    // a time, and the one that reads it whole, since a definition went nowhere that the bands showed.
     must(excel.clear(formatted("B{}", inputs - 1'000)));
-    for (int pass = 0; pass < 3; ++pass)
+    constexpr int bands = (2 * inputs + most_cells_read_in_a_band - 1) / most_cells_read_in_a_band;
+    for (int pass = 0; pass < 3 + bands + 1; ++pass)
         excel.tick();
     EXPECT_FALSE(registry->cells().tracks({excel.sheet().id, inputs - 1'001, 1}));
 }
@@ -134,6 +136,9 @@ TEST_F(Following, ReadsAtRestNoValueOfABlockOfDefinitionsEachOfAShapeOfItsOwn) {
 /// The large workbook of the tests below: sheets S1, S2 and S3 of 20,000 definitions each, down column A.
 constexpr int sheets = 3;
 constexpr int rows = 20'000;
+/// The passes that follow one of its sheets whole, a band of rows at a pass, with the pass before them that reads a few
+/// handles for rows that came and went.
+constexpr int passes_to_follow_a_sheet = 1 + (rows + 10 + most_cells_read_in_a_band - 1) / most_cells_read_in_a_band;
 
 /// Enters the large workbook, and calculates it.
 void enter_sheets_of_inputs_on(host::Excel& excel) {
@@ -149,7 +154,7 @@ void enter_sheets_of_inputs_on(host::Excel& excel) {
 /// tracks them.
 const WorkbookRegistry* sheets_of_inputs_seen(host::Excel& excel, Workbooks& workbooks) {
     enter_sheets_of_inputs_on(excel);
-    for (int pass = 0; pass < sheets; ++pass)
+    for (int pass = 0; pass < sheets * passes_to_follow_a_sheet; ++pass)
         excel.tick();
     return workbooks.registries().find(1);
 }
@@ -165,9 +170,11 @@ TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnc
     excel.enable_events(false);
     must(excel.activate_sheet("S2"));
     must(excel.remove(host::Band{Axis::Rows, rows - 1, 1}));
-    // The sheet itself, whose cells' formulas and handles and whose used range one pass reads, once a few handles have
-    // not told where its cells went.
-    EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{4 * rows + most_places_read_for_shifts});
+    // The sheet itself, whose cells' formulas and handles and whose used range the passes read a band of rows at a
+    // time, once a few handles have not told where its cells went.
+    for (int pass = 0; pass < passes_to_follow_a_sheet; ++pass)
+        EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{2 * most_cells_read_in_a_band + most_places_read_for_shifts})
+            << "pass " << pass;
     // Then the other sheets, where Excel finds no cell that shows its handle, while the cell that went keeps what it
     // holds.
     EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows});
@@ -186,7 +193,9 @@ TEST_F(Following, LooksElsewhereOnlyForTheDefinitionOfALineThatWentWithItsReader
     for (char column = 'B'; column < 'B' + readers; ++column)
         must(excel.enter(formatted("{}{}", column, rows), formatted("VJ.READ(A{})", rows)));
     calculate();
-    for (int pass = 0; pass < sheets; ++pass)
+    // The passes that see the sheets, S2 a band of rows at a time across the columns of its readers.
+    constexpr int bands_of_s2 = (rows * (1 + readers) + most_cells_read_in_a_band - 1) / most_cells_read_in_a_band;
+    for (int pass = 0; pass < sheets * passes_to_follow_a_sheet + bands_of_s2; ++pass)
         excel.tick();
     const WorkbookRegistry* registry = workbooks.registries().find(1);
     ASSERT_NE(registry, nullptr);
@@ -195,7 +204,8 @@ TEST_F(Following, LooksElsewhereOnlyForTheDefinitionOfALineThatWentWithItsReader
     excel.enable_events(false);
     must(excel.remove(host::Band{Axis::Rows, rows - 1, 1}));
     engine.forgotten.clear();
-    excel.tick();
+    for (int pass = 0; pass < passes_to_follow_a_sheet; ++pass)
+        excel.tick();
     // The readers are gone, and the definition keeps what it holds while it is looked for, but not its jobs, whose
     // results would wait for a place that no longer calls.
     EXPECT_EQ(registry->tracked_cell_count(), std::size_t{sheets * rows});
@@ -237,8 +247,10 @@ TEST_F(Following, ConfirmsASheetWhoseRowsAFewHandlesToldBeforeTheOthers) {
     must(excel.insert(host::Band{Axis::Rows, 5'999, 1}));
     must(excel.remove(host::Band{Axis::Rows, 18'999, 1}));
     const CellId inserted{excel.sheet().id, 5'999, 0};
-    // The pass that takes the moves, and the next, each followed by the calculation that Excel makes of the marks.
-    for (int pass = 0; pass < 2; ++pass) {
+    // The pass that takes the moves, and the next, each followed by the calculation that Excel makes of the marks; then
+    // the passes that follow the sheet a band of rows at a time for the cell that the next found gone, and the pass
+    // that reads it whole, since a definition went nowhere that the bands showed.
+    for (int pass = 0; pass < 3 + passes_to_follow_a_sheet; ++pass) {
         excel.tick();
         calculate();
     }
@@ -276,7 +288,7 @@ TEST_F(Following, FollowsASheetWholeWhereItsUsedRangeGrewMoreThanTheRowsInserted
     must(excel.insert(host::Band{Axis::Rows, 99, 1}));
     must(excel.move(excel.sheet(), host::Area::of({9, 0}), host::Position{rows + 9, 0}));
     excel.enable_events(true);
-    for (int pass = 0; pass < 3; ++pass)
+    for (int pass = 0; pass < 2 + passes_to_follow_a_sheet; ++pass)
         excel.tick();
     EXPECT_TRUE(registry->cells().tracks({excel.sheet().id, rows + 9, 0}));
     EXPECT_FALSE(registry->cells().tracks(cut));
@@ -315,6 +327,120 @@ TEST_F(Following, TakesTheFormulasOfALineMovedUnheardAsItsNewPlaceShowsThem) {
         calculate();
     }
     EXPECT_EQ(read_following[1], read_following[0]);
+}
+
+// A sheet of more cells than two bands' is followed a band of rows at a pass, each band's places compared and its
+// candidates gathered, and the moves found once the last is in: a line moved whole below the others keeps its objects
+// and its jobs, and no pass reads much more than a band.
+TEST_F(Following, FollowsALargeSheetABandOfRowsAPassAndFindsALineMovedBelowIt) {
+    constexpr int lines = 9'000;
+    const WorkbookRegistry* registry = enter_lines_of_notes_for_a_macro(lines);
+    ASSERT_NE(registry, nullptr);
+    const SheetId sheet = excel.sheet().id;
+    const std::optional<std::string> handle = registry->cells().shown_handle({sheet, 99, 0});
+    ASSERT_TRUE(handle);
+    must(excel.move(excel.sheet(), host::Area::of({99, 0}, 1, 2), host::Position{lines + 2, 0}));
+    engine.forgotten.clear();
+    // The pass that reads a few handles for rows that came and went, and then a pass for each band.
+    constexpr int bands = (2 * (lines + 3) + most_cells_read_in_a_band - 1) / most_cells_read_in_a_band;
+    for (int pass = 0; pass < 1 + bands; ++pass)
+        EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{2 * most_cells_read_in_a_band + most_places_read_for_shifts})
+            << "pass " << pass;
+    const CellId moved{sheet, lines + 2, 0};
+    ASSERT_TRUE(registry->cells().tracks(moved));
+    EXPECT_EQ(registry->cells().shown_handle(moved), handle);
+    EXPECT_TRUE(registry->cells().tracks({sheet, lines + 2, 1}));
+    EXPECT_FALSE(registry->cells().tracks({sheet, 99, 0}));
+    EXPECT_TRUE(engine.forgotten.empty());
+    excel.set_calculation(host::Calculation::Automatic);
+    excel.enable_events(true);
+    calculate();
+    EXPECT_EQ(excel.value(formatted("B{}", lines + 3)), host::Value(100.0));
+}
+
+// The bands read the sheet over several passes, between which a macro may move a definition from a band still to be
+// read to one read already: it then went nowhere that the bands showed. The sheet is read whole at the next pass, which
+// finds it, rather than forget it and take its object from the cells that read its handle.
+TEST_F(Following, ReadsALargeSheetWholeWhereADefinitionWentNowhereThatItsBandsShowed) {
+    constexpr int lines = 9'000;
+    for (int row = 1; row <= lines; ++row) {
+        if (row == 5) continue;
+        must(excel.enter(formatted("A{}", row), formatted("VJ.NOTE(\"n{}\", {})", row, row)));
+        must(excel.enter(formatted("B{}", row), formatted("VJ.READ(A{})", row)));
+    }
+    const WorkbookRegistry* registry = calculate_at_rest();
+    ASSERT_NE(registry, nullptr);
+    excel.set_calculation(host::Calculation::Manual);
+    excel.enable_events(false);
+    const SheetId sheet = excel.sheet().id;
+    const CellId from{sheet, lines - 100, 0};
+    const std::optional<std::string> handle = registry->cells().shown_handle(from);
+    ASSERT_TRUE(handle);
+    // A reader given another formula, which a slice at rest finds, within the used range; then the first band.
+    must(excel.enter("B10", "VJ.READ(A12)"));
+    while (cells_read_by_a_pass() <= std::uint64_t{most_cells_read_in_a_band}) {
+    }
+    // The line of a definition of the last band moved to the empty row in the first.
+    must(excel.move(excel.sheet(), host::Area::of(host::Position{from.row, 0}, 1, 2), host::Position{4, 0}));
+    engine.forgotten.clear();
+    std::uint64_t most_read = 0;
+    for (int pass = 0; pass < 4; ++pass)
+        most_read = std::max(most_read, cells_read_by_a_pass());
+    EXPECT_GE(most_read, std::uint64_t{2 * lines});
+    const CellId to{sheet, 4, 0};
+    ASSERT_TRUE(registry->cells().tracks(to));
+    EXPECT_EQ(registry->cells().shown_handle(to), handle);
+    EXPECT_FALSE(registry->cells().tracks(from));
+    EXPECT_EQ(std::ranges::count(engine.forgotten, to), 0);
+    EXPECT_EQ(std::ranges::count(engine.forgotten, from), 0);
+    excel.set_calculation(host::Calculation::Automatic);
+    excel.enable_events(true);
+    calculate();
+    EXPECT_EQ(excel.value("B5"), host::Value(static_cast<double>(from.row + 1)));
+}
+
+// Rows inserted unheard between two bands move the rows of those still to be read: the bands start again, as the used
+// range that grew tells, so that no line is read twice or not at all, and every definition keeps its object.
+TEST_F(Following, StartsTheBandsAgainWhereRowsCameBetweenTwoOfThem) {
+    constexpr int lines = 9'000;
+    const WorkbookRegistry* registry = enter_lines_of_notes_for_a_macro(lines);
+    ASSERT_NE(registry, nullptr);
+    const SheetId sheet = excel.sheet().id;
+    must(excel.move(excel.sheet(), host::Area::of({99, 0}, 1, 2), host::Position{lines + 2, 0}));
+    while (cells_read_by_a_pass() <= std::uint64_t{most_cells_read_in_a_band}) {
+    }
+    must(excel.insert(host::Band{Axis::Rows, 0, 3}));
+    engine.forgotten.clear();
+    for (int pass = 0; pass < 12; ++pass)
+        excel.tick();
+    EXPECT_TRUE(engine.forgotten.empty());
+    EXPECT_EQ(registry->tracked_cell_count(), std::size_t{2 * lines});
+    EXPECT_TRUE(registry->cells().tracks({sheet, lines + 5, 0}));
+    for (const int row : {1, 4'000, 4'001, 8'000, 8'999})
+        EXPECT_TRUE(registry->cells().tracks({sheet, row + 2, 0})) << row;
+    excel.set_calculation(host::Calculation::Automatic);
+    excel.enable_events(true);
+    calculate();
+    EXPECT_EQ(excel.value(formatted("B{}", lines + 6)), host::Value(100.0));
+    EXPECT_EQ(excel.value("B4"), host::Value(1.0));
+}
+
+// A sheet that changes between every two bands has them start again only a few times: then it is read at one pass.
+TEST_F(Following, ReadsALargeSheetAtOnePassWhereItChangesBetweenEveryTwoBands) {
+    constexpr int lines = 9'000;
+    const WorkbookRegistry* registry = enter_lines_of_notes_for_a_macro(lines);
+    ASSERT_NE(registry, nullptr);
+    const SheetId sheet = excel.sheet().id;
+    must(excel.move(excel.sheet(), host::Area::of({99, 0}, 1, 2), host::Position{lines + 2, 0}));
+    // A row inserted unheard at the top after each pass, until one finds the line where it went.
+    int inserted = 0;
+    for (int pass = 0; pass < 2 * (most_band_restarts + 2); ++pass) {
+        excel.tick();
+        if (registry->cells().tracks({sheet, lines + 2 + inserted, 0})) break;
+        must(excel.insert(host::Band{Axis::Rows, 0, 1}));
+        ++inserted;
+    }
+    EXPECT_TRUE(registry->cells().tracks({sheet, lines + 2 + inserted, 0}));
 }
 
 // Lines swapped by a macro's moves, as a sort by moves leaves them, make a sheet whose cells fill its used range
