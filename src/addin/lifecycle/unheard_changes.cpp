@@ -379,35 +379,60 @@ PlatformResult<bool> UnheardChanges::follow_sheets_whole(const WorkbookEntry& en
                                                          const std::map<SheetId, AutomationObject>& worksheets,
                                                          Following& following, std::size_t& budget, bool r1c1,
                                                          bool may_start_bands) {
-    if (!following.sheets.empty()) {
-        DRAVIK_TRY(const bool banded, follow_in_bands(entry, worksheets, following, r1c1, may_start_bands));
-        if (banded) {
-            budget = 0;
-            return workbooks_.registries().find(entry.id) != nullptr;
-        }
-    }
+    // A large sheet is followed a band at a pass after the others, which do not wait for its bands.
+    const std::optional<SheetId> banded = sheet_to_band(entry.id, worksheets, following);
+    const std::size_t budget_before = budget;
     bool first = true;
-    while (!following.sheets.empty() && (first || budget > 0)) {
-        first = false;
-        std::map<SheetId, Unsettling> sheets;
-        std::vector<CellDigest> digests;
-        const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-        if (!registry) return false;
-        for (auto sheet = following.sheets.begin(); sheet != following.sheets.end();) {
-            std::vector<CellDigest> more = digests_of_followed(entry, *registry, sheet->first);
-            if (!sheets.empty() && digests.size() + more.size() > budget) break;
-            std::ranges::move(more, std::back_inserter(digests));
-            sheets.insert(*sheet);
-            following.used_before.erase(sheet->first);
-            sheet = following.sheets.erase(sheet);
+    const auto follow_whole = [&](bool with_banded) -> PlatformResult<bool> {
+        while (first || budget > 0) {
+            std::map<SheetId, Unsettling> sheets;
+            std::vector<CellDigest> digests;
+            const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+            if (!registry) return false;
+            for (auto sheet = following.sheets.begin(); sheet != following.sheets.end();) {
+                if (!with_banded && sheet->first == banded) {
+                    ++sheet;
+                    continue;
+                }
+                std::vector<CellDigest> more = digests_of_followed(entry, *registry, sheet->first);
+                if (!sheets.empty() && digests.size() + more.size() > budget) break;
+                std::ranges::move(more, std::back_inserter(digests));
+                sheets.insert(*sheet);
+                following.used_before.erase(sheet->first);
+                read_whole_next_.erase({entry.id, sheet->first});
+                sheet = following.sheets.erase(sheet);
+            }
+            if (sheets.empty()) break;
+            first = false;
+            std::ranges::sort(digests, {}, &CellDigest::cell);
+            DRAVIK_TRY(const std::size_t read, follow_sheets(entry, worksheets, digests, sheets, following, r1c1));
+            for (const SheetId sheet : std::views::keys(sheets))
+                following.shifts.followed_whole.erase(sheet);
+            budget -= std::min(budget, read);
         }
-        std::ranges::sort(digests, {}, &CellDigest::cell);
-        DRAVIK_TRY(const std::size_t read, follow_sheets(entry, worksheets, digests, sheets, following, r1c1));
-        for (const SheetId sheet : std::views::keys(sheets))
-            following.shifts.followed_whole.erase(sheet);
-        budget -= std::min(budget, read);
+        return true;
+    };
+    DRAVIK_TRY(const bool registry_held, follow_whole(false));
+    if (!registry_held || !banded || !following.sheets.contains(*banded)) return registry_held;
+    // Its band waits for the next pass where the others took about as much.
+    if (budget_before - budget > static_cast<std::size_t>(most_cells_read_in_a_band)) return true;
+    DRAVIK_TRY(const bool band_read, follow_in_bands(entry, worksheets, *banded, following, r1c1,
+                                                     may_start_bands && budget == budget_before));
+    if (!band_read) return follow_whole(true);
+    budget = 0;
+    return workbooks_.registries().find(entry.id) != nullptr;
+}
+
+std::optional<SheetId> UnheardChanges::sheet_to_band(WorkbookId workbook,
+                                                     const std::map<SheetId, AutomationObject>& worksheets,
+                                                     const Following& following) const {
+    for (const SheetId sheet : std::views::keys(following.sheets)) {
+        const auto used = used_ranges_.find({workbook, sheet});
+        if (used != used_ranges_.end() && worksheets.contains(sheet) &&
+            size_of(used->second) > 2 * most_cells_read_in_a_band && !read_whole_next_.contains({workbook, sheet}))
+            return sheet;
     }
-    return true;
+    return std::nullopt;
 }
 
 std::vector<CellDigest> UnheardChanges::digests_of_followed(const WorkbookEntry& entry,
@@ -523,8 +548,8 @@ PlatformResult<std::size_t> UnheardChanges::settle_places(const WorkbookEntry& e
 
 PlatformResult<bool> UnheardChanges::follow_in_bands(const WorkbookEntry& entry,
                                                      const std::map<SheetId, AutomationObject>& worksheets,
-                                                     Following& following, bool r1c1, bool may_start) {
-    const auto [sheet, why] = *following.sheets.begin();
+                                                     SheetId sheet, Following& following, bool r1c1, bool may_start) {
+    const Unsettling why = following.sheets.at(sheet);
     const auto used = used_ranges_.find({entry.id, sheet});
     const auto worksheet = worksheets.find(sheet);
     const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
@@ -532,10 +557,7 @@ PlatformResult<bool> UnheardChanges::follow_in_bands(const WorkbookEntry& entry,
         bands_.erase(entry.id);
         return false;
     };
-    if (!registry || used == used_ranges_.end() || worksheet == worksheets.end() ||
-        size_of(used->second) <= 2 * most_cells_read_in_a_band)
-        return declines();
-    if (read_whole_next_.erase({entry.id, sheet}) > 0) return declines();
+    if (!registry || used == used_ranges_.end() || worksheet == worksheets.end()) return declines();
     // The bands go on where nothing has changed since the last, and else start again, as often as a few times.
     const CellArea& area = used->second;
     auto bands = bands_.find(entry.id);

@@ -157,20 +157,24 @@ private:
     PlatformResult<bool> follow_shifted_rows(const WorkbookEntry& entry,
                                              const std::map<SheetId, AutomationObject>& worksheets,
                                              Following& following, std::size_t& budget, bool r1c1, bool& looked);
-    /// Follows the sheets found unsettled whole, as many as the budget has room for and at least one, or the first a
-    /// band at a pass, whose first band waits for the next pass unless `may_start_bands`. Answers false where the
-    /// workbook's registry is gone.
+    /// Follows the sheets found unsettled whole, as many as the budget has room for and at least one, and then the
+    /// first whose used range holds more than two bands a band at a pass, where the others read no more than a band.
+    /// Its first band waits for the next pass unless `may_start_bands` and nothing else was read. Answers false where
+    /// the workbook's registry is gone.
     PlatformResult<bool> follow_sheets_whole(const WorkbookEntry& entry,
                                              const std::map<SheetId, AutomationObject>& worksheets,
                                              Following& following, std::size_t& budget, bool r1c1,
                                              bool may_start_bands);
-    /// Follows the first sheet found unsettled a band of rows at a pass, where it is to be read whole and its used
-    /// range holds more cells than a band: each band's places are compared and its candidates gathered, and the moves
-    /// are found once the last band is in. Answers whether it took the pass, which it does without a read where the
-    /// bands are to start and `may_start` does not hold.
+    /// The first sheet found unsettled that is to be followed a band at a pass, if any.
+    std::optional<SheetId> sheet_to_band(WorkbookId workbook, const std::map<SheetId, AutomationObject>& worksheets,
+                                         const Following& following) const;
+    /// Follows the sheet, found unsettled, a band of rows at a pass: each band's places are compared and its
+    /// candidates gathered, and the moves are found once the last band is in. Answers whether it took the pass, which
+    /// it does without a read where the bands are to start and `may_start` does not hold, and false where the sheet is
+    /// to be read whole.
     PlatformResult<bool> follow_in_bands(const WorkbookEntry& entry,
-                                         const std::map<SheetId, AutomationObject>& worksheets, Following& following,
-                                         bool r1c1, bool may_start);
+                                         const std::map<SheetId, AutomationObject>& worksheets, SheetId sheet,
+                                         Following& following, bool r1c1, bool may_start);
     /// What the places of the cells, whose digests these are, show that differs from what the cells were.
     struct PlacesRead {
         /// The cells whose places may hold another cell now.

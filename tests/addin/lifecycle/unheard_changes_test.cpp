@@ -358,6 +358,39 @@ TEST_F(Following, FollowsALargeSheetABandOfRowsAPassAndFindsALineMovedBelowIt) {
     EXPECT_EQ(excel.value(formatted("B{}", lines + 3)), host::Value(100.0));
 }
 
+// A small sheet found unsettled while a large one is followed a band of rows at a pass does not wait for its bands: it
+// is followed beside them, and the large sheet's line is found once its last band is in.
+TEST_F(Following, FollowsASmallSheetBesideTheBandsOfALargeOne) {
+    constexpr int lines = 9'000;
+    must(excel.activate_sheet("Small"));
+    must(excel.enter("A1", "VJ.NOTE(\"small\", 7)"));
+    must(excel.enter("B1", "VJ.READ(A1)"));
+    must(excel.activate_sheet("Sheet1"));
+    const WorkbookRegistry* registry = enter_lines_of_notes_for_a_macro(lines);
+    ASSERT_NE(registry, nullptr);
+    const SheetId large = excel.sheet().id;
+    const SheetId small = large + 1;
+    ASSERT_TRUE(registry->cells().tracks({small, 0, 0}));
+    must(excel.move(excel.sheet(), host::Area::of({99, 0}, 1, 2), host::Position{lines + 2, 0}));
+    must(excel.activate_sheet("Small"));
+    must(excel.move(excel.sheet(), host::Area::of({0, 0}, 1, 2), host::Position{4, 0}));
+    engine.forgotten.clear();
+    for (int pass = 0; pass < 3; ++pass)
+        excel.tick();
+    EXPECT_TRUE(registry->cells().tracks({small, 4, 0}));
+    EXPECT_FALSE(registry->cells().tracks({small, 0, 0}));
+    EXPECT_FALSE(registry->cells().tracks({large, lines + 2, 0}));
+    constexpr int bands = (2 * (lines + 3) + most_cells_read_in_a_band - 1) / most_cells_read_in_a_band;
+    for (int pass = 0; pass < bands; ++pass)
+        excel.tick();
+    EXPECT_TRUE(registry->cells().tracks({large, lines + 2, 0}));
+    EXPECT_TRUE(engine.forgotten.empty());
+    excel.set_calculation(host::Calculation::Automatic);
+    excel.enable_events(true);
+    calculate();
+    EXPECT_EQ(excel.value("B5"), host::Value(7.0));
+}
+
 // The bands read the sheet over several passes, between which a macro may move a definition from a band still to be
 // read to one read already: it then went nowhere that the bands showed. The sheet is read whole at the next pass, which
 // finds it, rather than forget it and take its object from the cells that read its handle.
