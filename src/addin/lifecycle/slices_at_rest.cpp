@@ -95,4 +95,37 @@ Slice slice_of_registry(const WorkbookEntry& entry, const WorkbookRegistry& regi
     return slice;
 }
 
+Slice slice_beside(const WorkbookEntry& entry, const WorkbookRegistry& registry, const CellId& first, SheetId left_out,
+                   std::size_t most) {
+    Slice slice;
+    const CellId past_left_out{.sheet = left_out + 1};
+    bool went_round = false;
+    for (CellId at = first.sheet == left_out ? past_left_out : first;;) {
+        bool reached_left_out = false;
+        bool full = false;
+        registry.cells().visit_from(at, [&](const CellId& cell, const TrackedCell& tracked) {
+            if (went_round && !(cell < first)) return false;
+            if (cell.sheet == left_out) {
+                reached_left_out = true;
+                return false;
+            }
+            if (slice.digests.size() == most) {
+                slice.next = cell;
+                full = true;
+                return false;
+            }
+            if (entry.sheets.contains(cell.sheet)) slice.digests.push_back(digest_of(cell, tracked));
+            return true;
+        });
+        if (full) return slice;
+        if (reached_left_out) {
+            at = past_left_out;
+            continue;
+        }
+        if (went_round || first == CellId()) return slice;
+        went_round = true;
+        at = CellId();
+    }
+}
+
 }  // namespace dravik::addin

@@ -47,4 +47,9 @@ Slice slice_of_kept(const WorkbookRegistry& registry, DigestsAtRest& kept, const
 Slice slice_of_registry(const WorkbookEntry& entry, const WorkbookRegistry& registry, DigestsAtRest& kept,
                         const CellId& first);
 
+/// The slice from `first` of at most `most` of the registry's cells of the recorded sheets but `left_out`, whose cells
+/// it passes over, going round to the start; what the slices at rest gather is left as it is.
+Slice slice_beside(const WorkbookEntry& entry, const WorkbookRegistry& registry, const CellId& first, SheetId left_out,
+                   std::size_t most);
+
 }  // namespace dravik::addin

@@ -147,11 +147,21 @@ void UnheardChanges::follow(const AutomationObject& application) {
         if (!workbook.is_settled())
             std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1_of_formulas(entry.id, r1c1));
         CellId next = from;
-        // What is left of the budget checks a slice at rest, once what a change has unsettled is followed.
+        // What is left of the budget checks a slice at rest, once what a change has unsettled is followed. While a
+        // large sheet is followed a band at a pass, a slice of the others is checked beside each band, so that what
+        // changes there does not wait for its bands.
         if (budget > 0 && !follows_sheets && workbook.sheets.empty()) {
             const std::optional<CellId> after = check_at_rest(entry, *worksheets, workbook, from, budget, r1c1);
             if (!after) continue;
             next = *after;
+        } else if (const std::optional<SheetId> banded = sheet_in_bands_alone(entry.id, workbook)) {
+            // Those slices go round on their own, and the check at rest goes on where it was once the bands are in.
+            std::size_t beside_budget = most_cells_checked_at_rest;
+            CellId& beside_from = checked_beside_bands_[entry.id];
+            const std::optional<CellId> after =
+                check_at_rest(entry, *worksheets, workbook, beside_from, beside_budget, r1c1, banded);
+            if (!after) continue;
+            beside_from = *after;
         }
         if (const auto shifted = std::exchange(workbook.shifts.to_confirm, std::nullopt)) next = {*shifted, 0, 0};
         if (next != CellId()) resume_at.emplace(entry.id, next);
@@ -184,6 +194,7 @@ void UnheardChanges::end_pass() {
     };
     std::erase_if(digests_at_rest_, is_closed);
     std::erase_if(bands_, is_closed);
+    std::erase_if(checked_beside_bands_, is_closed);
     std::erase_if(read_whole_next_, [&](const auto& sheet) { return is_closed(sheet); });
     std::erase_if(labels_asked_, is_closed);
     std::erase_if(r1c1_of_formulas_, is_closed);
@@ -220,8 +231,14 @@ void UnheardChanges::note_unsettled_sheets(WorkbookId workbook, const std::map<S
 std::optional<CellId> UnheardChanges::check_at_rest(const WorkbookEntry& entry,
                                                     const std::map<SheetId, AutomationObject>& worksheets,
                                                     Following& following, const CellId& from, std::size_t& budget,
-                                                    const std::function<bool()>& r1c1) {
-    auto checked = digests_to_check(entry, from);
+                                                    const std::function<bool()>& r1c1, std::optional<SheetId> beside) {
+    std::optional<std::pair<std::vector<CellDigest>, CellId>> checked;
+    if (!beside) {
+        checked = digests_to_check(entry, from);
+    } else if (const WorkbookRegistry* registry = workbooks_.registries().find(entry.id)) {
+        Slice slice = slice_beside(entry, *registry, from, *beside, most_cells_checked_beside_bands);
+        checked.emplace(std::move(slice.digests), slice.next);
+    }
     if (!checked) return std::nullopt;
     const auto& [digests, next] = *checked;
     // Only what a change has unsettled calls for a look at a whole sheet.
@@ -257,6 +274,7 @@ std::optional<CellId> UnheardChanges::check_at_rest(const WorkbookEntry& entry,
     if (!unsettled && labels_lost.empty()) return next;
     // The slice is checked again once the sheet has been followed, for other sheets may differ too.
     if (unsettled) following.sheets.emplace(*unsettled, Unsettling::Differs);
+    if (beside) return from;
     // The slice has had its reads: a sheet followed a band at a pass starts at the next.
     std::ignore = follow_unsettled(entry, worksheets, following, budget, r1c1_of_formulas(entry.id, r1c1), true);
     return from;
@@ -421,6 +439,14 @@ PlatformResult<bool> UnheardChanges::follow_sheets_whole(const WorkbookEntry& en
     if (!band_read) return follow_whole(true);
     budget = 0;
     return workbooks_.registries().find(entry.id) != nullptr;
+}
+
+std::optional<SheetId> UnheardChanges::sheet_in_bands_alone(WorkbookId workbook, const Following& following) const {
+    const auto bands = bands_.find(workbook);
+    if (bands == bands_.end() || following.sheets.size() != 1 || !following.sheets.contains(bands->second.sheet) ||
+        following.shifts.shifting || !following.to_search.empty())
+        return std::nullopt;
+    return bands->second.sheet;
 }
 
 std::optional<SheetId> UnheardChanges::sheet_to_band(WorkbookId workbook,

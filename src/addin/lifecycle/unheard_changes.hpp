@@ -36,6 +36,8 @@ inline constexpr std::int64_t most_cells_read_in_a_band = 8'000;
 /// How many times such bands start again, where something changed between two of them, before the sheet is read at
 /// one pass.
 inline constexpr int most_band_restarts = 3;
+/// Beside each band, a slice of at most this many of the workbook's other tracked cells is checked at rest.
+inline constexpr std::size_t most_cells_checked_beside_bands = 2'000;
 /// The places of a block whose formulas differ from their cells' are read in the other reference style over the blocks
 /// that they make, where they make no more than this many, and else over the whole block.
 inline constexpr std::size_t most_blocks_read_in_other_style = 8;
@@ -98,10 +100,14 @@ private:
                                bool uncalled);
     /// Checks a slice of the workbook's cells at rest, from `from`, and follows at once what it finds unsettled, within
     /// the budget, which it lowers by what it reads. Answers where the next pass goes on, none where the registry is
-    /// gone. `r1c1` asks Excel for its reference style only where a read needs it.
+    /// gone. `r1c1` asks Excel for its reference style only where a read needs it. Beside a sheet followed a band at a
+    /// pass, `beside`, the slice leaves its cells out, and what it finds unsettled is followed from the next pass.
     std::optional<CellId> check_at_rest(const WorkbookEntry& entry,
                                         const std::map<SheetId, AutomationObject>& worksheets, Following& following,
-                                        const CellId& from, std::size_t& budget, const std::function<bool()>& r1c1);
+                                        const CellId& from, std::size_t& budget, const std::function<bool()>& r1c1,
+                                        std::optional<SheetId> beside = std::nullopt);
+    /// The sheet that the workbook's passes follow a band at a pass, where nothing else of the workbook is unsettled.
+    std::optional<SheetId> sheet_in_bands_alone(WorkbookId workbook, const Following& following) const;
     /// Of the failing cells of a slice, whose places show them as they were, those whose labels the pass asks for, or
     /// gives: all, or as many as a pass asks, in turn.
     std::vector<CellDigest> labels_to_ask(WorkbookId workbook, const std::vector<CellDigest>& failing);
@@ -286,6 +292,8 @@ private:
     std::map<WorkbookId, std::set<CellId>> labels_asked_;
     /// By workbook, the sheet followed a band at a pass.
     std::map<WorkbookId, BandsRead> bands_;
+    /// By workbook, where the next slice checked beside the bands of a sheet goes on.
+    std::map<WorkbookId, CellId> checked_beside_bands_;
     /// The sheets whose bands, once all were in, left a cell that went nowhere that they showed: a change between two
     /// bands may have moved it from one not yet read to one read already, so the sheet is read whole at one pass.
     std::set<std::pair<WorkbookId, SheetId>> read_whole_next_;

@@ -94,6 +94,17 @@ protected:
         return registry;
     }
 
+    /// Enters sheet Small, of a note in A1, its reader in B1 and a number in C1, which keeps the sheet's used range as
+    /// it was once the reader is cleared; then the lines on Sheet1, as `enter_lines_of_notes_for_a_macro` does.
+    const WorkbookRegistry* enter_a_small_sheet_beside_lines(int lines) {
+        must(excel.activate_sheet("Small"));
+        must(excel.enter("A1", "VJ.NOTE(\"small\", 7)"));
+        must(excel.enter("B1", "VJ.READ(A1)"));
+        must(excel.enter("C1", "5"));
+        must(excel.activate_sheet("Sheet1"));
+        return enter_lines_of_notes_for_a_macro(lines);
+    }
+
     /// Calculates, and gives the timer the passes that look at the new sheets whole, so that the next finds them at
     /// rest: a large sheet is looked at a band of rows at a pass. Gives the first workbook's registry, null where it
     /// has none.

@@ -171,9 +171,10 @@ TEST_F(Following, FollowsALargeWorkbookAFewSheetsAPassAndForgetsACellGoneOnlyOnc
     must(excel.activate_sheet("S2"));
     must(excel.remove(host::Band{Axis::Rows, rows - 1, 1}));
     // The sheet itself, whose cells' formulas and handles and whose used range the passes read a band of rows at a
-    // time, once a few handles have not told where its cells went.
+    // time, once a few handles have not told where its cells went, each beside a slice of the others at rest.
     for (int pass = 0; pass < passes_to_follow_a_sheet; ++pass)
-        EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{2 * most_cells_read_in_a_band + most_places_read_for_shifts})
+        EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{2 * most_cells_read_in_a_band + most_places_read_for_shifts +
+                                                        2 * most_cells_checked_beside_bands})
             << "pass " << pass;
     // Then the other sheets, where Excel finds no cell that shows its handle, while the cell that went keeps what it
     // holds.
@@ -344,7 +345,8 @@ TEST_F(Following, FollowsALargeSheetABandOfRowsAPassAndFindsALineMovedBelowIt) {
     // The pass that reads a few handles for rows that came and went, and then a pass for each band.
     constexpr int bands = (2 * (lines + 3) + most_cells_read_in_a_band - 1) / most_cells_read_in_a_band;
     for (int pass = 0; pass < 1 + bands; ++pass)
-        EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{2 * most_cells_read_in_a_band + most_places_read_for_shifts})
+        EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{2 * most_cells_read_in_a_band + most_places_read_for_shifts +
+                                                        2 * most_cells_checked_beside_bands})
             << "pass " << pass;
     const CellId moved{sheet, lines + 2, 0};
     ASSERT_TRUE(registry->cells().tracks(moved));
@@ -362,11 +364,7 @@ TEST_F(Following, FollowsALargeSheetABandOfRowsAPassAndFindsALineMovedBelowIt) {
 // is followed beside them, and the large sheet's line is found once its last band is in.
 TEST_F(Following, FollowsASmallSheetBesideTheBandsOfALargeOne) {
     constexpr int lines = 9'000;
-    must(excel.activate_sheet("Small"));
-    must(excel.enter("A1", "VJ.NOTE(\"small\", 7)"));
-    must(excel.enter("B1", "VJ.READ(A1)"));
-    must(excel.activate_sheet("Sheet1"));
-    const WorkbookRegistry* registry = enter_lines_of_notes_for_a_macro(lines);
+    const WorkbookRegistry* registry = enter_a_small_sheet_beside_lines(lines);
     ASSERT_NE(registry, nullptr);
     const SheetId large = excel.sheet().id;
     const SheetId small = large + 1;
@@ -389,6 +387,32 @@ TEST_F(Following, FollowsASmallSheetBesideTheBandsOfALargeOne) {
     excel.enable_events(true);
     calculate();
     EXPECT_EQ(excel.value("B5"), host::Value(7.0));
+}
+
+// Nor does a change on a small sheet that no event told of: a slice of the other sheets is checked at rest beside each
+// band, and finds a reader cleared there long before the last band is in. (A definition cleared is sought on the other
+// sheets, the large one included, once its bands are in: it may have been cut and pasted there.)
+TEST_F(Following, ChecksTheOtherSheetsAtRestBesideTheBandsOfALargeOne) {
+    constexpr int lines = 20'000;
+    const WorkbookRegistry* registry = enter_a_small_sheet_beside_lines(lines);
+    ASSERT_NE(registry, nullptr);
+    const SheetId large = excel.sheet().id;
+    const CellId small{large + 1, 0, 1};
+    ASSERT_TRUE(registry->cells().tracks(small));
+    must(excel.move(excel.sheet(), host::Area::of({99, 0}, 1, 2), host::Position{lines + 2, 0}));
+    // The pass that looks for rows that came and went, and the first band.
+    for (int pass = 0; pass < 2; ++pass)
+        excel.tick();
+    must(excel.activate_sheet("Small"));
+    must(excel.clear("B1"));
+    for (int pass = 0; pass < 4; ++pass)
+        excel.tick();
+    EXPECT_FALSE(registry->cells().tracks(small));
+    EXPECT_FALSE(registry->cells().tracks({large, lines + 2, 0}));
+    constexpr int bands = (2 * (lines + 3) + most_cells_read_in_a_band - 1) / most_cells_read_in_a_band;
+    for (int pass = 0; pass < bands; ++pass)
+        excel.tick();
+    EXPECT_TRUE(registry->cells().tracks({large, lines + 2, 0}));
 }
 
 // The bands read the sheet over several passes, between which a macro may move a definition from a band still to be
