@@ -19,13 +19,15 @@ constexpr int most_passes_to_rest = 8;
 constexpr std::size_t cells_of_a_band = 8'000;
 
 /// How many passes in a row that mark nothing tell that the workbooks are at rest: one, or where a sheet is followed a
-/// band at a pass, one more than it has bands.
+/// band at a pass, enough for its bands to start again three times, as a change between two of them has them do, and
+/// for the passes after them that seek on it a definition gone from another sheet.
 int quiet_passes_at_rest(host::Excel& excel) {
     std::size_t most = 0;
     for (const auto& workbook : excel.workbooks().all())
         for (const auto& sheet : workbook->sheets)
             most = std::max(most, sheet->used_area().size());
-    return most > 2 * cells_of_a_band ? 2 + static_cast<int>((most + cells_of_a_band - 1) / cells_of_a_band) : 1;
+    const int bands = static_cast<int>((most + cells_of_a_band - 1) / cells_of_a_band);
+    return most > 2 * cells_of_a_band ? 10 + 5 * bands : 1;
 }
 
 /// The lines that a history without protection or hidden formulas leaves out.
