@@ -146,25 +146,11 @@ void UnheardChanges::follow(const AutomationObject& application) {
         const bool follows_sheets = !workbook.sheets.empty();
         if (!workbook.is_settled())
             std::ignore = follow_unsettled(entry, *worksheets, workbook, budget, r1c1_of_formulas(entry.id, r1c1));
-        CellId next = from;
-        // What is left of the budget checks a slice at rest, once what a change has unsettled is followed. While a
-        // large sheet is followed a band at a pass, a slice of the others is checked beside each band, so that what
-        // changes there does not wait for its bands.
-        if (budget > 0 && !follows_sheets && workbook.sheets.empty()) {
-            const std::optional<CellId> after = check_at_rest(entry, *worksheets, workbook, from, budget, r1c1);
-            if (!after) continue;
-            next = *after;
-        } else if (const std::optional<SheetId> banded = sheet_in_bands_alone(entry.id, workbook)) {
-            // Those slices go round on their own, and the check at rest goes on where it was once the bands are in.
-            std::size_t beside_budget = most_cells_checked_at_rest;
-            CellId& beside_from = checked_beside_bands_[entry.id];
-            const std::optional<CellId> after =
-                check_at_rest(entry, *worksheets, workbook, beside_from, beside_budget, r1c1, banded);
-            if (!after) continue;
-            beside_from = *after;
-        }
+        std::optional<CellId> next =
+            check_rest_of_pass(entry, *worksheets, workbook, from, budget, follows_sheets, r1c1);
+        if (!next) continue;
         if (const auto shifted = std::exchange(workbook.shifts.to_confirm, std::nullopt)) next = {*shifted, 0, 0};
-        if (next != CellId()) resume_at.emplace(entry.id, next);
+        if (*next != CellId()) resume_at.emplace(entry.id, *next);
     }
     std::erase_if(following, [](const auto& workbook) { return workbook.second.is_settled(); });
     following_ = std::move(following);
@@ -226,6 +212,27 @@ void UnheardChanges::note_unsettled_sheets(WorkbookId workbook, const std::map<S
     for (const auto& [called, sheet] : called_unheard)
         if (called == workbook && worksheets.contains(sheet))
             following.sheets.emplace(sheet, Unsettling::CalledUnheard);
+}
+
+std::optional<CellId> UnheardChanges::check_rest_of_pass(const WorkbookEntry& entry,
+                                                         const std::map<SheetId, AutomationObject>& worksheets,
+                                                         Following& following, const CellId& from, std::size_t& budget,
+                                                         bool followed_sheets, const std::function<bool()>& r1c1) {
+    // What is left of the budget checks a slice at rest, once what a change has unsettled is followed. While a large
+    // sheet is followed a band at a pass, a slice of the others is checked beside each band, so that what changes
+    // there does not wait for its bands; those slices go round on their own, and the check at rest goes on where it
+    // was once the bands are in.
+    if (budget > 0 && !followed_sheets && following.sheets.empty())
+        return check_at_rest(entry, worksheets, following, from, budget, r1c1);
+    if (const std::optional<SheetId> banded = sheet_in_bands_alone(entry.id, following)) {
+        std::size_t beside_budget = most_cells_checked_at_rest;
+        CellId& beside_from = checked_beside_bands_[entry.id];
+        const std::optional<CellId> after =
+            check_at_rest(entry, worksheets, following, beside_from, beside_budget, r1c1, banded);
+        if (!after) return std::nullopt;
+        beside_from = *after;
+    }
+    return from;
 }
 
 std::optional<CellId> UnheardChanges::check_at_rest(const WorkbookEntry& entry,
@@ -584,33 +591,52 @@ PlatformResult<bool> UnheardChanges::follow_in_bands(const WorkbookEntry& entry,
         return false;
     };
     if (!registry || used == used_ranges_.end() || worksheet == worksheets.end()) return declines();
+    bool waits = false;
+    BandsRead* state = bands_going_on(entry.id, sheet, used->second, *registry, may_start, waits);
+    if (!state) return declines();
+    if (waits) return true;
+    if (!state->started) {
+        state->digests = digests_of_followed(entry, *registry, sheet);
+        std::ranges::sort(state->digests, {}, &CellDigest::cell);
+        state->started = true;
+        if (why == Unsettling::Differs && !fills_its_used_range(entry.id, sheet, state->digests)) return declines();
+    }
+    DRAVIK_TRY(const std::optional<bool> was_last, read_band(entry, worksheets, worksheet->second, *state, r1c1));
+    if (!was_last) return declines();
+    if (!*was_last) return true;
+    BandsRead done = std::move(*state);
+    bands_.erase(entry.id);
+    DRAVIK_CHECK(settle_bands(entry, worksheets, std::move(done), why, following));
+    return true;
+}
+
+UnheardChanges::BandsRead* UnheardChanges::bands_going_on(WorkbookId workbook, SheetId sheet, const CellArea& used,
+                                                          const WorkbookRegistry& registry, bool may_start,
+                                                          bool& waits) {
     // The bands go on where nothing has changed since the last, and else start again, as often as a few times.
-    const CellArea& area = used->second;
-    auto bands = bands_.find(entry.id);
+    auto bands = bands_.find(workbook);
     const bool was_banded = bands != bands_.end() && bands->second.sheet == sheet;
-    const auto start_at = [&](int restarts) {
-        bands = bands_
-                    .insert_or_assign(entry.id, BandsRead{.sheet = sheet,
-                                                          .used = area,
-                                                          .next_row = area.first_row,
-                                                          .calls_and_places = calls_and_places(*registry),
-                                                          .restarts = restarts})
-                    .first;
-    };
-    if (!was_banded || bands->second.used != area || bands->second.calls_and_places != calls_and_places(*registry)) {
-        const int restarts = was_banded ? bands->second.restarts + 1 : 0;
-        if (restarts > most_band_restarts) return declines();
-        start_at(restarts);
-        // A pass that has looked for rows' shifts leaves the first band to the next.
-        if (!may_start) return true;
-    }
-    BandsRead& state = bands->second;
-    if (!state.started) {
-        state.digests = digests_of_followed(entry, *registry, sheet);
-        std::ranges::sort(state.digests, {}, &CellDigest::cell);
-        state.started = true;
-        if (why == Unsettling::Differs && !fills_its_used_range(entry.id, sheet, state.digests)) return declines();
-    }
+    if (was_banded && bands->second.used == used && bands->second.calls_and_places == calls_and_places(registry))
+        return &bands->second;
+    const int restarts = was_banded ? bands->second.restarts + 1 : 0;
+    if (restarts > most_band_restarts) return nullptr;
+    bands = bands_
+                .insert_or_assign(workbook, BandsRead{.sheet = sheet,
+                                                      .used = used,
+                                                      .next_row = used.first_row,
+                                                      .calls_and_places = calls_and_places(registry),
+                                                      .restarts = restarts})
+                .first;
+    // A pass that has looked for rows' shifts leaves the first band to the next.
+    waits = !may_start;
+    return &bands->second;
+}
+
+PlatformResult<std::optional<bool>> UnheardChanges::read_band(const WorkbookEntry& entry,
+                                                              const std::map<SheetId, AutomationObject>& worksheets,
+                                                              const AutomationObject& worksheet, BandsRead& state,
+                                                              bool r1c1) {
+    const CellArea& area = state.used;
     const std::int32_t columns = std::max(1, area.end_column - area.first_column);
     const std::int32_t band_rows =
         std::max<std::int32_t>(1, static_cast<std::int32_t>(most_cells_read_in_a_band / columns));
@@ -620,13 +646,13 @@ PlatformResult<bool> UnheardChanges::follow_in_bands(const WorkbookEntry& entry,
     // The first band takes the tracked cells above the used range, and the last those below it: their places show
     // nothing.
     const auto row_start = [&](std::int32_t row) {
-        return std::ranges::lower_bound(state.digests, CellId{.sheet = sheet, .row = row}, {}, &CellDigest::cell);
+        return std::ranges::lower_bound(state.digests, CellId{.sheet = state.sheet, .row = row}, {}, &CellDigest::cell);
     };
     const std::span<const CellDigest> digests(is_first ? state.digests.begin() : row_start(rows.first),
                                               is_last ? state.digests.end() : row_start(rows.end));
-    const std::map<SheetId, AutomationObject> followed{{sheet, worksheet->second}};
+    const std::map<SheetId, AutomationObject> followed{{state.sheet, worksheet}};
     DRAVIK_TRY(const auto texts, read_used_ranges(followed, digests, r1c1, rows));
-    if (!texts.contains(sheet)) return declines();
+    if (!texts.contains(state.sheet)) return std::optional<bool>();
     DRAVIK_TRY(PlacesRead read, read_unsettled_places(entry.id, worksheets, digests, r1c1, texts));
     DRAVIK_TRY(std::vector<Candidate> candidates,
                places_to_go_from(followed, &texts, digests, read.unsettled, r1c1, read.cells_read));
@@ -639,15 +665,16 @@ PlatformResult<bool> UnheardChanges::follow_in_bands(const WorkbookEntry& entry,
     std::ranges::move(candidates, std::back_inserter(state.candidates));
     state.next_row = rows.end;
     // Looked up anew, since an event inside an automation call may have released the registry.
-    registry = workbooks_.registries().find(entry.id);
-    if (!registry) return declines();
-    if (!is_last) {
-        state.calls_and_places = calls_and_places(*registry);
-        return true;
-    }
+    const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+    if (!registry) return std::optional<bool>();
+    if (!is_last) state.calls_and_places = calls_and_places(*registry);
+    return std::optional(is_last);
+}
 
-    BandsRead done = std::move(state);
-    bands_.erase(bands);
+PlatformResult<> UnheardChanges::settle_bands(const WorkbookEntry& entry,
+                                              const std::map<SheetId, AutomationObject>& worksheets, BandsRead done,
+                                              Unsettling why, Following& following) {
+    const SheetId sheet = done.sheet;
     std::ranges::move(done.read_in_every_form, std::back_inserter(done.read.moving));
     // A cell that went nowhere that the bands showed may have gone between them from a band not yet read to one read
     // already. Where the sheet's lines may have changed, it is calculated again whole for such a cell, which then
@@ -665,7 +692,7 @@ PlatformResult<bool> UnheardChanges::follow_in_bands(const WorkbookEntry& entry,
         });
         if (!every_definition_went_somewhere) {
             read_whole_next_.insert({entry.id, sheet});
-            return true;
+            return {};
         }
     }
     const std::map<SheetId, Unsettling> sheets{{sheet, why}};
@@ -674,7 +701,7 @@ PlatformResult<bool> UnheardChanges::follow_in_bands(const WorkbookEntry& entry,
     DRAVIK_CHECK(settle_places(entry, worksheets, sheets, following, done.read, true,
                                [&](std::size_t&) { return PlatformResult<std::vector<Candidate>>(done.candidates); }));
     following.shifts.followed_whole.erase(sheet);
-    return true;
+    return {};
 }
 
 bool UnheardChanges::fills_its_used_range(WorkbookId workbook, SheetId sheet,

@@ -106,6 +106,13 @@ private:
                                         const std::map<SheetId, AutomationObject>& worksheets, Following& following,
                                         const CellId& from, std::size_t& budget, const std::function<bool()>& r1c1,
                                         std::optional<SheetId> beside = std::nullopt);
+    /// Checks a slice at rest with what is left of the budget, where the pass `followed_sheets` none and left none
+    /// unsettled, or else a slice of the other sheets beside the bands of a sheet followed a band at a pass. Answers
+    /// where the next pass goes on, none where the registry is gone.
+    std::optional<CellId> check_rest_of_pass(const WorkbookEntry& entry,
+                                             const std::map<SheetId, AutomationObject>& worksheets,
+                                             Following& following, const CellId& from, std::size_t& budget,
+                                             bool followed_sheets, const std::function<bool()>& r1c1);
     /// The sheet that the workbook's passes follow a band at a pass, where nothing else of the workbook is unsettled.
     std::optional<SheetId> sheet_in_bands_alone(WorkbookId workbook, const Following& following) const;
     /// Of the failing cells of a slice, whose places show them as they were, those whose labels the pass asks for, or
@@ -220,6 +227,19 @@ private:
         /// How many times a change between the bands had them start again.
         int restarts = 0;
     };
+    /// The bands of the workbook's sheet, as the last went on where nothing has changed since, or started afresh, and
+    /// then `waits` for the next pass unless `may_start`; none where they have started again as often as they may.
+    BandsRead* bands_going_on(WorkbookId workbook, SheetId sheet, const CellArea& used,
+                              const WorkbookRegistry& registry, bool may_start, bool& waits);
+    /// Reads the next band into what the bands have shown. Answers whether it was the last, none where the sheet or
+    /// the workbook's registry is gone.
+    PlatformResult<std::optional<bool>> read_band(const WorkbookEntry& entry,
+                                                  const std::map<SheetId, AutomationObject>& worksheets,
+                                                  const AutomationObject& worksheet, BandsRead& state, bool r1c1);
+    /// The last band is in: moves the cells as the bands found them, or leaves the sheet to be read whole at the next
+    /// pass where a definition went nowhere that they showed.
+    PlatformResult<> settle_bands(const WorkbookEntry& entry, const std::map<SheetId, AutomationObject>& worksheets,
+                                  BandsRead done, Unsettling why, Following& following);
     /// The followed sheets' places have been read: finds where the cells that left went, moves them, and has Excel
     /// calculate what that leaves, as `follow_sheets` says. `candidates` (cells read, which it adds to) answers the
     /// places where they may have gone. Answers how many cells were read.
