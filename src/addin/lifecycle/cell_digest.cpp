@@ -21,6 +21,16 @@ std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, Sheet
     return digests;
 }
 
+std::size_t tracked_cells_of(const WorkbookRegistry& registry, SheetId sheet) {
+    std::size_t cells = 0;
+    registry.cells().visit_from(CellId{.sheet = sheet}, [&](const CellId& cell, const TrackedCell&) {
+        if (cell.sheet != sheet) return false;
+        ++cells;
+        return true;
+    });
+    return cells;
+}
+
 std::vector<CellId> failing_cells(const WorkbookRegistry& registry, const std::set<SheetId>& sheets) {
     const std::set<CellId>& failing = registry.cells().failing_cells();
     std::vector<CellId> cells;

@@ -39,6 +39,9 @@ CellDigest digest_of(const CellId& cell, const TrackedCell& tracked);
 /// from the slice that a pass checks at rest.
 std::vector<CellDigest> digests_of_sheet(const WorkbookRegistry& registry, SheetId sheet);
 
+/// How many cells of the sheet the registry tracks.
+std::size_t tracked_cells_of(const WorkbookRegistry& registry, SheetId sheet);
+
 /// The tracked cells of the sheets whose last calls failed, in order. Excel shows the same error for each, so that
 /// where lines came or went beside them, only a call made afresh tells whose message each place shows; and such calls
 /// fail fast.

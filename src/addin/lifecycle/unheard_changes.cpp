@@ -596,10 +596,9 @@ PlatformResult<bool> UnheardChanges::follow_in_bands(const WorkbookEntry& entry,
     if (!state) return declines();
     if (waits) return true;
     if (!state->started) {
-        state->digests = digests_of_followed(entry, *registry, sheet);
-        std::ranges::sort(state->digests, {}, &CellDigest::cell);
         state->started = true;
-        if (why == Unsettling::Differs && !fills_its_used_range(entry.id, sheet, state->digests)) return declines();
+        if (why == Unsettling::Differs && !fills_its_used_range(entry.id, sheet, tracked_cells_of(*registry, sheet)))
+            return declines();
     }
     DRAVIK_TRY(const std::optional<bool> was_last, read_band(entry, worksheets, worksheet->second, *state, r1c1));
     if (!was_last) return declines();
@@ -643,13 +642,17 @@ PlatformResult<std::optional<bool>> UnheardChanges::read_band(const WorkbookEntr
     const RowSpan rows{state.next_row, std::min(area.end_row, state.next_row + band_rows)};
     const bool is_first = rows.first == area.first_row;
     const bool is_last = rows.end == area.end_row;
-    // The first band takes the tracked cells above the used range, and the last those below it: their places show
-    // nothing.
-    const auto row_start = [&](std::int32_t row) {
-        return std::ranges::lower_bound(state.digests, CellId{.sheet = state.sheet, .row = row}, {}, &CellDigest::cell);
-    };
-    const std::span<const CellDigest> digests(is_first ? state.digests.begin() : row_start(rows.first),
-                                              is_last ? state.digests.end() : row_start(rows.end));
+    // The band's tracked cells, in order, as the registry holds them while nothing changes between the bands. The
+    // first band takes those above the used range, and the last those below it: their places show nothing.
+    const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+    if (!registry) return std::optional<bool>();
+    std::vector<CellDigest> digests;
+    registry->cells().visit_from(CellId{.sheet = state.sheet, .row = is_first ? 0 : rows.first},
+                                 [&](const CellId& cell, const TrackedCell& tracked) {
+                                     if (cell.sheet != state.sheet || (!is_last && cell.row >= rows.end)) return false;
+                                     digests.push_back(digest_of(cell, tracked));
+                                     return true;
+                                 });
     const std::map<SheetId, AutomationObject> followed{{state.sheet, worksheet}};
     DRAVIK_TRY(const auto texts, read_used_ranges(followed, digests, r1c1, rows));
     if (!texts.contains(state.sheet)) return std::optional<bool>();
@@ -665,7 +668,7 @@ PlatformResult<std::optional<bool>> UnheardChanges::read_band(const WorkbookEntr
     std::ranges::move(candidates, std::back_inserter(state.candidates));
     state.next_row = rows.end;
     // Looked up anew, since an event inside an automation call may have released the registry.
-    const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
+    registry = workbooks_.registries().find(entry.id);
     if (!registry) return std::optional<bool>();
     if (!is_last) state.calls_and_places = calls_and_places(*registry);
     return std::optional(is_last);
@@ -706,13 +709,17 @@ PlatformResult<> UnheardChanges::settle_bands(const WorkbookEntry& entry,
 
 bool UnheardChanges::fills_its_used_range(WorkbookId workbook, SheetId sheet,
                                           std::span<const CellDigest> digests) const {
+    const auto [first, end] =
+        std::ranges::equal_range(digests, sheet, {}, [](const CellDigest& digest) { return digest.cell.sheet; });
+    return fills_its_used_range(workbook, sheet, static_cast<std::size_t>(end - first));
+}
+
+bool UnheardChanges::fills_its_used_range(WorkbookId workbook, SheetId sheet, std::size_t cells) const {
     // A sheet found to differ nearly always has cells that moved or went, whose places are looked for over its used
     // range: where its cells' places are a good share of that, it is read once, and those places with it.
     const auto used = used_ranges_.find({workbook, sheet});
     if (used == used_ranges_.end()) return false;
-    const auto [first, end] =
-        std::ranges::equal_range(digests, sheet, {}, [](const CellDigest& digest) { return digest.cell.sheet; });
-    return 3 * static_cast<std::int64_t>(end - first) >= size_of(used->second);
+    return 3 * static_cast<std::int64_t>(cells) >= size_of(used->second);
 }
 
 PlatformResult<std::vector<Candidate>> UnheardChanges::places_to_go_from(

@@ -216,9 +216,8 @@ private:
         /// The first row of the next band.
         std::int32_t next_row = 0;
         std::pair<std::uint64_t, std::uint64_t> calls_and_places;
-        /// Once the first band has been read, the sheet's tracked cells as it found them, in order.
+        /// Whether the first band has been read.
         bool started = false;
-        std::vector<CellDigest> digests;
         /// The cells of `read.moving` whose places were read in every form come after the others, as where the sheet
         /// is read at once, so that the moves are found alike.
         PlacesRead read;
@@ -258,6 +257,8 @@ private:
                                                      const std::map<SheetId, UsedRangeTexts>& used);
     /// The sheet's cells among the digests are a good share of its used range as last seen.
     bool fills_its_used_range(WorkbookId workbook, SheetId sheet, std::span<const CellDigest> digests) const;
+    /// The same, of the sheet's number of tracked cells.
+    bool fills_its_used_range(WorkbookId workbook, SheetId sheet, std::size_t cells) const;
     /// The places of the followed sheets that show a formula of ours where no tracked cell of the digests stands, or
     /// only one that is `unsettled`: taken from the used ranges already read where given, else read now, which adds
     /// to `cells_read`.
