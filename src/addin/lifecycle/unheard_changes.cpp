@@ -93,12 +93,6 @@ Moved move_found_cells(WorkbookRegistry& registry, std::span<const CellMove> mov
     return moved;
 }
 
-/// The registry's count of calls begun and its places' revision: while both stay, no cell has called, come, moved or
-/// gone.
-std::pair<std::uint64_t, std::uint64_t> calls_and_places(const WorkbookRegistry& registry) {
-    return {registry.cells().calls_begun(), registry.cells().places_revision()};
-}
-
 /// The workbook's sheets other than the followed ones.
 std::set<SheetId> sheets_not_followed(const std::map<SheetId, AutomationObject>& worksheets,
                                       const std::map<SheetId, Unsettling>& sheets) {
@@ -448,26 +442,6 @@ PlatformResult<bool> UnheardChanges::follow_sheets_whole(const WorkbookEntry& en
     return workbooks_.registries().find(entry.id) != nullptr;
 }
 
-std::optional<SheetId> UnheardChanges::sheet_in_bands_alone(WorkbookId workbook, const Following& following) const {
-    const auto bands = bands_.find(workbook);
-    if (bands == bands_.end() || following.sheets.size() != 1 || !following.sheets.contains(bands->second.sheet) ||
-        following.shifts.shifting || !following.to_search.empty())
-        return std::nullopt;
-    return bands->second.sheet;
-}
-
-std::optional<SheetId> UnheardChanges::sheet_to_band(WorkbookId workbook,
-                                                     const std::map<SheetId, AutomationObject>& worksheets,
-                                                     const Following& following) const {
-    for (const SheetId sheet : std::views::keys(following.sheets)) {
-        const auto used = used_ranges_.find({workbook, sheet});
-        if (used != used_ranges_.end() && worksheets.contains(sheet) &&
-            size_of(used->second) > 2 * most_cells_read_in_a_band && !read_whole_next_.contains({workbook, sheet}))
-            return sheet;
-    }
-    return std::nullopt;
-}
-
 std::vector<CellDigest> UnheardChanges::digests_of_followed(const WorkbookEntry& entry,
                                                             const WorkbookRegistry& registry, SheetId sheet) {
     // What the passes at rest gathered holds while no cell has called, moved or gone, as after a macro's moves.
@@ -579,134 +553,6 @@ PlatformResult<std::size_t> UnheardChanges::settle_places(const WorkbookEntry& e
     return cells_read;
 }
 
-PlatformResult<bool> UnheardChanges::follow_in_bands(const WorkbookEntry& entry,
-                                                     const std::map<SheetId, AutomationObject>& worksheets,
-                                                     SheetId sheet, Following& following, bool r1c1, bool may_start) {
-    const Unsettling why = following.sheets.at(sheet);
-    const auto used = used_ranges_.find({entry.id, sheet});
-    const auto worksheet = worksheets.find(sheet);
-    const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-    const auto declines = [&] {
-        bands_.erase(entry.id);
-        return false;
-    };
-    if (!registry || used == used_ranges_.end() || worksheet == worksheets.end()) return declines();
-    bool waits = false;
-    BandsRead* state = bands_going_on(entry.id, sheet, used->second, *registry, may_start, waits);
-    if (!state) return declines();
-    if (waits) return true;
-    if (!state->started) {
-        state->started = true;
-        if (why == Unsettling::Differs && !fills_its_used_range(entry.id, sheet, tracked_cells_of(*registry, sheet)))
-            return declines();
-    }
-    DRAVIK_TRY(const std::optional<bool> was_last, read_band(entry, worksheets, worksheet->second, *state, r1c1));
-    if (!was_last) return declines();
-    if (!*was_last) return true;
-    BandsRead done = std::move(*state);
-    bands_.erase(entry.id);
-    DRAVIK_CHECK(settle_bands(entry, worksheets, std::move(done), why, following));
-    return true;
-}
-
-UnheardChanges::BandsRead* UnheardChanges::bands_going_on(WorkbookId workbook, SheetId sheet, const CellArea& used,
-                                                          const WorkbookRegistry& registry, bool may_start,
-                                                          bool& waits) {
-    // The bands go on where nothing has changed since the last, and else start again, as often as a few times.
-    auto bands = bands_.find(workbook);
-    const bool was_banded = bands != bands_.end() && bands->second.sheet == sheet;
-    if (was_banded && bands->second.used == used && bands->second.calls_and_places == calls_and_places(registry))
-        return &bands->second;
-    const int restarts = was_banded ? bands->second.restarts + 1 : 0;
-    if (restarts > most_band_restarts) return nullptr;
-    bands = bands_
-                .insert_or_assign(workbook, BandsRead{.sheet = sheet,
-                                                      .used = used,
-                                                      .next_row = used.first_row,
-                                                      .calls_and_places = calls_and_places(registry),
-                                                      .restarts = restarts})
-                .first;
-    // A pass that has looked for rows' shifts leaves the first band to the next.
-    waits = !may_start;
-    return &bands->second;
-}
-
-PlatformResult<std::optional<bool>> UnheardChanges::read_band(const WorkbookEntry& entry,
-                                                              const std::map<SheetId, AutomationObject>& worksheets,
-                                                              const AutomationObject& worksheet, BandsRead& state,
-                                                              bool r1c1) {
-    const CellArea& area = state.used;
-    const std::int32_t columns = std::max(1, area.end_column - area.first_column);
-    const std::int32_t band_rows =
-        std::max<std::int32_t>(1, static_cast<std::int32_t>(most_cells_read_in_a_band / columns));
-    const RowSpan rows{state.next_row, std::min(area.end_row, state.next_row + band_rows)};
-    const bool is_first = rows.first == area.first_row;
-    const bool is_last = rows.end == area.end_row;
-    // The band's tracked cells, in order, as the registry holds them while nothing changes between the bands. The
-    // first band takes those above the used range, and the last those below it: their places show nothing.
-    const WorkbookRegistry* registry = workbooks_.registries().find(entry.id);
-    if (!registry) return std::optional<bool>();
-    std::vector<CellDigest> digests;
-    registry->cells().visit_from(CellId{.sheet = state.sheet, .row = is_first ? 0 : rows.first},
-                                 [&](const CellId& cell, const TrackedCell& tracked) {
-                                     if (cell.sheet != state.sheet || (!is_last && cell.row >= rows.end)) return false;
-                                     digests.push_back(digest_of(cell, tracked));
-                                     return true;
-                                 });
-    const std::map<SheetId, AutomationObject> followed{{state.sheet, worksheet}};
-    DRAVIK_TRY(const auto texts, read_used_ranges(followed, digests, r1c1, rows));
-    if (!texts.contains(state.sheet)) return std::optional<bool>();
-    DRAVIK_TRY(PlacesRead read, read_unsettled_places(entry.id, worksheets, digests, r1c1, texts));
-    DRAVIK_TRY(std::vector<Candidate> candidates,
-               places_to_go_from(followed, &texts, digests, read.unsettled, r1c1, read.cells_read));
-    const auto first_read_in_every_form =
-        read.moving.begin() + static_cast<std::ptrdiff_t>(read.first_read_in_every_form);
-    std::move(read.moving.begin(), first_read_in_every_form, std::back_inserter(state.read.moving));
-    std::move(first_read_in_every_form, read.moving.end(), std::back_inserter(state.read_in_every_form));
-    state.read.unsettled.merge(read.unsettled);
-    std::ranges::move(read.rewritten, std::back_inserter(state.read.rewritten));
-    std::ranges::move(candidates, std::back_inserter(state.candidates));
-    state.next_row = rows.end;
-    // Looked up anew, since an event inside an automation call may have released the registry.
-    registry = workbooks_.registries().find(entry.id);
-    if (!registry) return std::optional<bool>();
-    if (!is_last) state.calls_and_places = calls_and_places(*registry);
-    return std::optional(is_last);
-}
-
-PlatformResult<> UnheardChanges::settle_bands(const WorkbookEntry& entry,
-                                              const std::map<SheetId, AutomationObject>& worksheets, BandsRead done,
-                                              Unsettling why, Following& following) {
-    const SheetId sheet = done.sheet;
-    std::ranges::move(done.read_in_every_form, std::back_inserter(done.read.moving));
-    // A cell that went nowhere that the bands showed may have gone between them from a band not yet read to one read
-    // already. Where the sheet's lines may have changed, it is calculated again whole for such a cell, which then
-    // calls from wherever it is. Else one that shows no handle goes on showing what it showed, and calls again once
-    // Excel calculates it; but a definition forgotten would take its object from the cells that read its handle, and
-    // only the whole sheet read at once tells where it went.
-    std::erase_if(done.read.moving, [&](const MovingCell& cell) {
-        return std::ranges::find(following.sought, cell.cell, &MovingCell::cell) != following.sought.end();
-    });
-    if (why == Unsettling::Differs && !following.shifts.followed_whole.contains(sheet)) {
-        const std::vector<CellMove> moves = find_moves(done.read.moving, done.candidates);
-        const bool every_definition_went_somewhere = std::ranges::all_of(done.read.moving, [&](const MovingCell& cell) {
-            return !has_left(cell) || !cell.handle ||
-                   std::ranges::find(moves, cell.cell, &CellMove::from) != moves.end();
-        });
-        if (!every_definition_went_somewhere) {
-            read_whole_next_.insert({entry.id, sheet});
-            return {};
-        }
-    }
-    const std::map<SheetId, Unsettling> sheets{{sheet, why}};
-    following.used_before.erase(sheet);
-    following.sheets.erase(sheet);
-    DRAVIK_CHECK(settle_places(entry, worksheets, sheets, following, done.read, true,
-                               [&](std::size_t&) { return PlatformResult<std::vector<Candidate>>(done.candidates); }));
-    following.shifts.followed_whole.erase(sheet);
-    return {};
-}
-
 bool UnheardChanges::fills_its_used_range(WorkbookId workbook, SheetId sheet,
                                           std::span<const CellDigest> digests) const {
     const auto [first, end] =
@@ -749,6 +595,10 @@ void UnheardChanges::recalculate_with_failing(WorkbookId workbook,
         std::ranges::move(failing_cells(*registry, shifted), std::back_inserter(cells));
     // A mark that fails is made again once the cells are due for other reasons; the moves stand.
     std::ignore = recalculate(worksheets, whole, cells);
+}
+
+std::pair<std::uint64_t, std::uint64_t> calls_and_places(const WorkbookRegistry& registry) {
+    return {registry.cells().calls_begun(), registry.cells().places_revision()};
 }
 
 }  // namespace dravik::addin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,6 +27,10 @@
 #include "addin/xl/cell_id.hpp"
 
 namespace dravik::addin {
+
+/// The registry's count of calls begun and its places' revision: while both stay, no cell has called, come, moved or
+/// gone.
+std::pair<std::uint64_t, std::uint64_t> calls_and_places(const WorkbookRegistry& registry);
 
 /// A pass that follows what changed reads about this many cells, of the tracked cells' places and the sheets' used
 /// ranges, or the cells of one sheet where that has more; the rest waits for the next passes.
