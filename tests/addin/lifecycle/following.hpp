@@ -94,6 +94,26 @@ protected:
         return registry;
     }
 
+    /// Ends the macro that `enter_lines_of_notes_for_a_macro` plays: automatic mode again, events on, and a
+    /// calculation.
+    void end_macro_and_calculate() {
+        excel.set_calculation(host::Calculation::Automatic);
+        excel.enable_events(true);
+        calculate();
+    }
+
+    /// Moves line 100, a note and its reader, whole below that many lines, as a macro does with events off; gives where
+    /// its note is now.
+    CellId move_line_100_below(int lines) {
+        must(excel.move(excel.sheet(), host::Area::of({99, 0}, 1, 2), host::Position{lines + 2, 0}));
+        return {excel.sheet().id, lines + 2, 0};
+    }
+
+    /// The passes that read that many lines of notes a band of rows at a pass, with a line moved below them.
+    static constexpr int bands_of(int lines) {
+        return static_cast<int>((2 * (lines + 3) + most_cells_read_in_a_band - 1) / most_cells_read_in_a_band);
+    }
+
     /// Enters sheet Small, of a note in A1, its reader in B1 and a number in C1, which keeps the sheet's used range as
     /// it was once the reader is cleared; then the lines on Sheet1, as `enter_lines_of_notes_for_a_macro` does.
     const WorkbookRegistry* enter_a_small_sheet_beside_lines(int lines) {

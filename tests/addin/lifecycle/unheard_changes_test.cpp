@@ -340,23 +340,20 @@ TEST_F(Following, FollowsALargeSheetABandOfRowsAPassAndFindsALineMovedBelowIt) {
     const SheetId sheet = excel.sheet().id;
     const std::optional<std::string> handle = registry->cells().shown_handle({sheet, 99, 0});
     ASSERT_TRUE(handle);
-    must(excel.move(excel.sheet(), host::Area::of({99, 0}, 1, 2), host::Position{lines + 2, 0}));
+    const CellId moved = move_line_100_below(lines);
     engine.forgotten.clear();
     // The pass that reads a few handles for rows that came and went, and then a pass for each band.
-    constexpr int bands = (2 * (lines + 3) + most_cells_read_in_a_band - 1) / most_cells_read_in_a_band;
+    constexpr int bands = bands_of(lines);
     for (int pass = 0; pass < 1 + bands; ++pass)
         EXPECT_LE(cells_read_by_a_pass(), std::uint64_t{2 * most_cells_read_in_a_band + most_places_read_for_shifts +
                                                         2 * most_cells_checked_beside_bands})
             << "pass " << pass;
-    const CellId moved{sheet, lines + 2, 0};
     ASSERT_TRUE(registry->cells().tracks(moved));
     EXPECT_EQ(registry->cells().shown_handle(moved), handle);
     EXPECT_TRUE(registry->cells().tracks({sheet, lines + 2, 1}));
     EXPECT_FALSE(registry->cells().tracks({sheet, 99, 0}));
     EXPECT_TRUE(engine.forgotten.empty());
-    excel.set_calculation(host::Calculation::Automatic);
-    excel.enable_events(true);
-    calculate();
+    end_macro_and_calculate();
     EXPECT_EQ(excel.value(formatted("B{}", lines + 3)), host::Value(100.0));
 }
 
@@ -369,7 +366,7 @@ TEST_F(Following, FollowsASmallSheetBesideTheBandsOfALargeOne) {
     const SheetId large = excel.sheet().id;
     const SheetId small = large + 1;
     ASSERT_TRUE(registry->cells().tracks({small, 0, 0}));
-    must(excel.move(excel.sheet(), host::Area::of({99, 0}, 1, 2), host::Position{lines + 2, 0}));
+    const CellId moved = move_line_100_below(lines);
     must(excel.activate_sheet("Small"));
     must(excel.move(excel.sheet(), host::Area::of({0, 0}, 1, 2), host::Position{4, 0}));
     engine.forgotten.clear();
@@ -377,15 +374,13 @@ TEST_F(Following, FollowsASmallSheetBesideTheBandsOfALargeOne) {
         excel.tick();
     EXPECT_TRUE(registry->cells().tracks({small, 4, 0}));
     EXPECT_FALSE(registry->cells().tracks({small, 0, 0}));
-    EXPECT_FALSE(registry->cells().tracks({large, lines + 2, 0}));
-    constexpr int bands = (2 * (lines + 3) + most_cells_read_in_a_band - 1) / most_cells_read_in_a_band;
+    EXPECT_FALSE(registry->cells().tracks(moved));
+    constexpr int bands = bands_of(lines);
     for (int pass = 0; pass < bands; ++pass)
         excel.tick();
-    EXPECT_TRUE(registry->cells().tracks({large, lines + 2, 0}));
+    EXPECT_TRUE(registry->cells().tracks(moved));
     EXPECT_TRUE(engine.forgotten.empty());
-    excel.set_calculation(host::Calculation::Automatic);
-    excel.enable_events(true);
-    calculate();
+    end_macro_and_calculate();
     EXPECT_EQ(excel.value("B5"), host::Value(7.0));
 }
 
@@ -399,7 +394,7 @@ TEST_F(Following, ChecksTheOtherSheetsAtRestBesideTheBandsOfALargeOne) {
     const SheetId large = excel.sheet().id;
     const CellId small{large + 1, 0, 1};
     ASSERT_TRUE(registry->cells().tracks(small));
-    must(excel.move(excel.sheet(), host::Area::of({99, 0}, 1, 2), host::Position{lines + 2, 0}));
+    const CellId moved = move_line_100_below(lines);
     // The pass that looks for rows that came and went, and the first band.
     for (int pass = 0; pass < 2; ++pass)
         excel.tick();
@@ -408,11 +403,11 @@ TEST_F(Following, ChecksTheOtherSheetsAtRestBesideTheBandsOfALargeOne) {
     for (int pass = 0; pass < 4; ++pass)
         excel.tick();
     EXPECT_FALSE(registry->cells().tracks(small));
-    EXPECT_FALSE(registry->cells().tracks({large, lines + 2, 0}));
-    constexpr int bands = (2 * (lines + 3) + most_cells_read_in_a_band - 1) / most_cells_read_in_a_band;
+    EXPECT_FALSE(registry->cells().tracks(moved));
+    constexpr int bands = bands_of(lines);
     for (int pass = 0; pass < bands; ++pass)
         excel.tick();
-    EXPECT_TRUE(registry->cells().tracks({large, lines + 2, 0}));
+    EXPECT_TRUE(registry->cells().tracks(moved));
 }
 
 // The bands read the sheet over several passes, between which a macro may move a definition from a band still to be
@@ -450,9 +445,7 @@ TEST_F(Following, ReadsALargeSheetWholeWhereADefinitionWentNowhereThatItsBandsSh
     EXPECT_FALSE(registry->cells().tracks(from));
     EXPECT_EQ(std::ranges::count(engine.forgotten, to), 0);
     EXPECT_EQ(std::ranges::count(engine.forgotten, from), 0);
-    excel.set_calculation(host::Calculation::Automatic);
-    excel.enable_events(true);
-    calculate();
+    end_macro_and_calculate();
     EXPECT_EQ(excel.value("B5"), host::Value(static_cast<double>(from.row + 1)));
 }
 
@@ -463,7 +456,7 @@ TEST_F(Following, StartsTheBandsAgainWhereRowsCameBetweenTwoOfThem) {
     const WorkbookRegistry* registry = enter_lines_of_notes_for_a_macro(lines);
     ASSERT_NE(registry, nullptr);
     const SheetId sheet = excel.sheet().id;
-    must(excel.move(excel.sheet(), host::Area::of({99, 0}, 1, 2), host::Position{lines + 2, 0}));
+    move_line_100_below(lines);
     while (cells_read_by_a_pass() <= std::uint64_t{most_cells_read_in_a_band}) {
     }
     must(excel.insert(host::Band{Axis::Rows, 0, 3}));
@@ -475,9 +468,7 @@ TEST_F(Following, StartsTheBandsAgainWhereRowsCameBetweenTwoOfThem) {
     EXPECT_TRUE(registry->cells().tracks({sheet, lines + 5, 0}));
     for (const int row : {1, 4'000, 4'001, 8'000, 8'999})
         EXPECT_TRUE(registry->cells().tracks({sheet, row + 2, 0})) << row;
-    excel.set_calculation(host::Calculation::Automatic);
-    excel.enable_events(true);
-    calculate();
+    end_macro_and_calculate();
     EXPECT_EQ(excel.value(formatted("B{}", lines + 6)), host::Value(100.0));
     EXPECT_EQ(excel.value("B4"), host::Value(1.0));
 }
@@ -488,16 +479,16 @@ TEST_F(Following, ReadsALargeSheetAtOnePassWhereItChangesBetweenEveryTwoBands) {
     const WorkbookRegistry* registry = enter_lines_of_notes_for_a_macro(lines);
     ASSERT_NE(registry, nullptr);
     const SheetId sheet = excel.sheet().id;
-    must(excel.move(excel.sheet(), host::Area::of({99, 0}, 1, 2), host::Position{lines + 2, 0}));
+    const CellId moved = move_line_100_below(lines);
     // A row inserted unheard at the top after each pass, until one finds the line where it went.
     int inserted = 0;
     for (int pass = 0; pass < 2 * (most_band_restarts + 2); ++pass) {
         excel.tick();
-        if (registry->cells().tracks({sheet, lines + 2 + inserted, 0})) break;
+        if (registry->cells().tracks({sheet, moved.row + inserted, 0})) break;
         must(excel.insert(host::Band{Axis::Rows, 0, 1}));
         ++inserted;
     }
-    EXPECT_TRUE(registry->cells().tracks({sheet, lines + 2 + inserted, 0}));
+    EXPECT_TRUE(registry->cells().tracks({sheet, moved.row + inserted, 0}));
 }
 
 // Lines swapped by a macro's moves, as a sort by moves leaves them, make a sheet whose cells fill its used range
