@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,36 @@ TEST(Calculation, FollowsASpillAsItGrowsShrinksAndIsBlocked) {
         expect B1 = #REF!)")
                   .errors,
               "");
+}
+
+// Lines that come and go beside an array move it with its formula, which is not calculated for it; lines that cut
+// through it have it spill again.
+TEST(Calculation, MovesAnArrayWithItsFormulaAndSpillsItAgainWhereLinesCutThroughIt) {
+    Excel excel;
+    std::string calls;
+    excel.define("SERIES", [&calls](std::span<const Operand> arguments) {
+        calls += shown_text(first_value(arguments[0]));
+        const auto rows = static_cast<std::int32_t>(std::get<double>(first_value(arguments[1])));
+        Grid series{rows, 1, {}};
+        for (std::int32_t row = 1; row <= rows; ++row)
+            series.values.emplace_back(static_cast<double>(row));
+        return Operand(std::move(series));
+    });
+    run_book(excel,
+             "A1 = SERIES(\"a\", 3)\nA6 = SERIES(\"b\", 2)\nC1 = A6#\nA10 = SERIES(\"c\", 2)\nA11 = 0\n"
+             "E1 = SERIES(\"d\", 4)\nE3 = 0");
+    for (const auto& [statements, expected] :
+         {std::pair("calc\nexpect C1# = {1; 2}\nexpect E1 = #SPILL!", "abcd"),
+          {"insert rows 5\ncalc\nexpect C1# = {1; 2}\nexpect A7:A8 = {1; 2}\nexpect A11 = #SPILL!", ""},
+          {"insert rows 12\ncalc\nexpect A11:A12 = {1; 2}", "c"},
+          {"insert rows 2\ncalc\nexpect A1:A3 = {1; 2; 3}\nexpect E1 = #SPILL!", "a"},
+          {"delete rows 9\ncalc\nexpect C1# = {1; 2}", "b"},
+          {"delete rows 4\ncalc\nexpect C1# = {1; 2}\nexpect A10:A11 = {1; 2}\nexpect E1:E4 = {1; 2; 3; 4}", "d"}}) {
+        calls.clear();
+        EXPECT_EQ(run_book(excel, statements).errors, "") << statements;
+        std::ranges::sort(calls);
+        EXPECT_EQ(calls, expected) << statements;
+    }
 }
 
 /// The address of the cell that the active sheet's CircularReference answers, or "Nothing".

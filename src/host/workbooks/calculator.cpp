@@ -68,6 +68,14 @@ void Calculator::withdraw_spill(Cell& anchor) {
     mark_all_dirty(remove_spill(anchor));
 }
 
+void Calculator::move_blocked_spill(Cell& anchor, const Area& area, bool cut_through) {
+    Sheet& sheet = *anchor.sheet;
+    sheet.blocked.remove(*anchor.spill, anchor);
+    anchor.spill = area;
+    sheet.blocked.add(area, anchor);
+    if (cut_through && area.last.is_on_sheet() && has_room(anchor, area)) mark_dirty(anchor);
+}
+
 Cell& Calculator::overwrite(Sheet& sheet, Position position) {
     if (Cell* old = sheet.find(position); old && old->anchor) withdraw_spill(*old->anchor);
     Cell& cell = sheet.at(position);

@@ -53,6 +53,10 @@ public:
     /// Takes the formula's array off the sheet, and marks the formula dirty.
     void withdraw_spill(Cell& anchor);
 
+    /// Gives an array that cannot spill the area it now wants, its formula having moved. Where the lines that moved it
+    /// cut through that area, what moved in may leave it room, and the formula is marked dirty to spill.
+    void move_blocked_spill(Cell& anchor, const Area& area, bool cut_through);
+
 private:
     /// The cell, emptied, with all that reads it dirty.
     Cell& overwrite(Sheet& sheet, Position position);

@@ -92,8 +92,18 @@ struct Shift {
 };
 
 void shift_cells(Calculator& calculator, Sheet& sheet, const Shift& shift) {
-    for (Cell* cell : formulas_of(*sheet.workbook))
-        if (cell->sheet == &sheet && cell->spill) calculator.withdraw_spill(*cell);
+    // An array moves with its formula where lines come and go beside it, and spills again where they cut through it;
+    // one that cannot spill goes on wanting as many cells.
+    std::vector<std::pair<Cell*, bool>> arrays;
+    for (Cell* cell : formulas_of(*sheet.workbook)) {
+        if (cell->sheet != &sheet || !cell->spill) continue;
+        const std::optional<Area> moved = shift(*cell->spill);
+        const bool cut_through = !moved || moved->size() != cell->spill->size();
+        if (cut_through && !cell->is_blocked)
+            calculator.withdraw_spill(*cell);
+        else
+            arrays.emplace_back(cell, cut_through);
+    }
 
     decltype(sheet.cells) moved;
     while (!sheet.cells.empty()) {
@@ -102,6 +112,13 @@ void shift_cells(Calculator& calculator, Sheet& sheet, const Shift& shift) {
         moved.insert(std::move(node));
     }
     sheet.cells = std::move(moved);
+    for (const auto& [anchor, cut_through] : arrays) {
+        const Area area = Area::of(anchor->position, anchor->spill->rows(), anchor->spill->columns());
+        if (anchor->is_blocked)
+            calculator.move_blocked_spill(*anchor, area, cut_through);
+        else
+            anchor->spill = area;
+    }
     sheet.forget_used_area();
     decltype(sheet.hidden) hidden;
     for (const Position position : sheet.hidden)
