@@ -61,7 +61,7 @@ TEST(Calculation, FollowsASpillAsItGrowsShrinksAndIsBlocked) {
 }
 
 // Lines that come and go beside an array move it with its formula, which is not calculated for it; lines that cut
-// through it have it spill again.
+// through it have it spill again. A formula whose array cannot spill is calculated again only once it has room.
 TEST(Calculation, MovesAnArrayWithItsFormulaAndSpillsItAgainWhereLinesCutThroughIt) {
     Excel excel;
     std::string calls;
@@ -81,6 +81,7 @@ TEST(Calculation, MovesAnArrayWithItsFormulaAndSpillsItAgainWhereLinesCutThrough
           {"insert rows 5\ncalc\nexpect C1# = {1; 2}\nexpect A7:A8 = {1; 2}\nexpect A11 = #SPILL!", ""},
           {"insert rows 12\ncalc\nexpect A11:A12 = {1; 2}", "c"},
           {"insert rows 2\ncalc\nexpect A1:A3 = {1; 2; 3}\nexpect E1 = #SPILL!", "a"},
+          {"E2 = 5\ncalc\nclear E2\ncalc\nexpect E1 = #SPILL!", ""},
           {"delete rows 9\ncalc\nexpect C1# = {1; 2}", "b"},
           {"delete rows 4\ncalc\nexpect C1# = {1; 2}\nexpect A10:A11 = {1; 2}\nexpect E1:E4 = {1; 2; 3; 4}", "d"}}) {
         calls.clear();

@@ -16,7 +16,7 @@ void for_each_reference(const Cell& cell, Visit&& visit) {
         if (const auto* reference = std::get_if<Reference>(&step); reference && reference->sheet) visit(*reference);
 }
 
-/// Takes the cell's array off the sheet. Answers the blocked formulas that may now have room.
+/// Takes the cell's array off the sheet. Answers the blocked formulas that watch the cells it frees.
 std::vector<Cell*> remove_spill(Cell& anchor, const std::optional<Area>& returning = std::nullopt) {
     std::vector<Cell*> unblocked;
     if (!anchor.spill) return unblocked;
@@ -33,12 +33,19 @@ std::vector<Cell*> remove_spill(Cell& anchor, const std::optional<Area>& returni
     }
     anchor.spill.reset();
     anchor.is_blocked = false;
+    anchor.blocker.reset();
     return unblocked;
 }
 
-bool has_room(const Cell& anchor, const Area& area) {
-    return std::ranges::all_of(anchor.sheet->cells_in(area),
-                               [&](const Cell* cell) { return cell == &anchor || cell->anchor == &anchor; });
+bool is_in_the_way(const Cell& anchor, const Cell* cell) {
+    return cell && cell != &anchor && cell->anchor != &anchor;
+}
+
+/// A cell that stands where the array would spill.
+std::optional<Position> first_blocker(const Cell& anchor, const Area& area) {
+    for (const Cell* cell : anchor.sheet->cells_in(area))
+        if (is_in_the_way(anchor, cell)) return cell->position;
+    return std::nullopt;
 }
 
 /// A formula that only refers to cells shows an empty one as 0.
@@ -65,15 +72,31 @@ void Calculator::disconnect(Cell& cell) {
 
 void Calculator::withdraw_spill(Cell& anchor) {
     mark_dirty(anchor);
-    mark_all_dirty(remove_spill(anchor));
+    mark_unblocked(remove_spill(anchor));
 }
 
 void Calculator::move_blocked_spill(Cell& anchor, const Area& area, bool cut_through) {
     Sheet& sheet = *anchor.sheet;
     sheet.blocked.remove(*anchor.spill, anchor);
     anchor.spill = area;
+    anchor.blocker.reset();
     sheet.blocked.add(area, anchor);
-    if (cut_through && area.last.is_on_sheet() && has_room(anchor, area)) mark_dirty(anchor);
+    if (cut_through) mark_unblocked({&anchor});
+}
+
+bool Calculator::has_room(Cell& anchor) {
+    const Area& area = *anchor.spill;
+    if (!area.last.is_on_sheet()) return false;
+    if (anchor.blocker && area.contains(*anchor.blocker) && is_in_the_way(anchor, anchor.sheet->find(*anchor.blocker)))
+        return false;
+    anchor.blocker = first_blocker(anchor, area);
+    return !anchor.blocker;
+}
+
+void Calculator::mark_unblocked(std::vector<Cell*> watchers) {
+    // A formula whose array stays blocked would show #SPILL! again: only one that now has room is calculated.
+    std::erase_if(watchers, [&](Cell* anchor) { return anchor->state != State::Clean || !has_room(*anchor); });
+    mark_all_dirty(std::move(watchers));
 }
 
 Cell& Calculator::overwrite(Sheet& sheet, Position position) {
@@ -83,7 +106,6 @@ Cell& Calculator::overwrite(Sheet& sheet, Position position) {
 
     std::vector<Cell*> affected;
     sheet.readers.collect(position, affected);
-    sheet.blocked.collect(position, affected);
     mark_all_dirty(std::move(affected));
 
     disconnect(cell);
@@ -98,6 +120,9 @@ void Calculator::set_constant(Sheet& sheet, Position position, Value value) {
     if (std::holds_alternative<Blank>(sheet.at(position).value)) {
         sheet.cells.erase(position);
         sheet.forget_used_area();
+        std::vector<Cell*> watchers;
+        sheet.blocked.collect(position, watchers);
+        mark_unblocked(std::move(watchers));
     }
 }
 
@@ -237,17 +262,20 @@ void Calculator::store(Cell& cell, Operand result) {
     if (auto* array = std::get_if<Grid>(&result); array && array->values.size() > 1)
         return spill(cell, std::move(*array));
     cell.value = first_value(result);
-    mark_all_dirty(remove_spill(cell));
+    mark_unblocked(remove_spill(cell));
 }
 
 void Calculator::spill(Cell& anchor, Grid array) {
     Sheet& sheet = *anchor.sheet;
     const Area before = anchor.extent();
     const Area area = Area::of(anchor.position, array.rows, array.columns);
-    const bool fits = area.last.is_on_sheet() && has_room(anchor, area);
-    std::vector<Cell*> affected = remove_spill(anchor, fits ? std::optional(area) : std::nullopt);
+    const std::optional<Position> blocker = area.last.is_on_sheet() ? first_blocker(anchor, area) : std::nullopt;
+    const bool fits = area.last.is_on_sheet() && !blocker;
+    std::vector<Cell*> unblocked = remove_spill(anchor, fits ? std::optional(area) : std::nullopt);
+    std::vector<Cell*> affected;
     anchor.spill = area;
     anchor.is_blocked = !fits;
+    anchor.blocker = blocker;
     if (fits) {
         auto value = array.values.begin();
         area.for_each([&](Position position) {
@@ -261,6 +289,7 @@ void Calculator::spill(Cell& anchor, Grid array) {
         sheet.blocked.add(area, anchor);
     }
     mark_all_dirty(std::move(affected));
+    mark_unblocked(std::move(unblocked));
 }
 
 }  // namespace dravik::host

@@ -62,6 +62,10 @@ private:
     Cell& overwrite(Sheet& sheet, Position position);
 
     void mark_all_dirty(std::vector<Cell*> cells);
+    /// Of the formulas whose arrays cannot spill, those that now have room.
+    void mark_unblocked(std::vector<Cell*> watchers);
+    /// Nothing stands where the blocked array would spill.
+    static bool has_room(Cell& anchor);
     void calculate_from(Cell& root, const Evaluator& evaluate);
     void push_dirty_precedents(Cell& cell, std::vector<Cell*>& stack);
     void mark_cycle(const Cell& start, const std::vector<Cell*>& stack);

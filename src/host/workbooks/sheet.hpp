@@ -30,6 +30,9 @@ struct Cell {
     /// The area that the formula's array covers, or would cover if it were not blocked.
     std::optional<Area> spill;
     bool is_blocked = false;
+    /// Where the array cannot spill, a cell last found in its way, so that one cleared elsewhere in its area costs a
+    /// look at one place.
+    std::optional<Position> blocker;
     bool is_circular = false;
     State state = State::Clean;
 
