@@ -348,8 +348,12 @@ TEST(Calculation, ReadsWholeColumnsAndRowsAsTheirCellsComeAndGo) {
     EXPECT_EQ(excel.sheet().find({1, 1})->formula_text(), "=FIRST(3:3)");
 }
 
-TEST(Calculation, LeavesNothingStaleAfterRandomEdits) {
-    std::mt19937 random(7);
+// Among the seeds, histories that cut and pasted pieces of arrays, or onto them, and that inserted rows through the
+// area of an array that could not spill.
+class RandomEdits : public testing::TestWithParam<unsigned> {};
+
+TEST_P(RandomEdits, LeaveNothingStale) {
+    std::mt19937 random(GetParam());
     const auto below = [&](unsigned limit) { return static_cast<std::int32_t>(random() % limit); };
     const auto any_cell = [&] { return Position{below(8), below(4)}; };
     Excel excel;
@@ -376,6 +380,8 @@ TEST(Calculation, LeavesNothingStaleAfterRandomEdits) {
             run_book(excel, "clear A1:XFD1048576");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Calculation, RandomEdits, testing::Values(2u, 3u, 7u, 22u, 25u, 48u));
 
 }  // namespace
 }  // namespace dravik::host

@@ -75,13 +75,12 @@ void Calculator::withdraw_spill(Cell& anchor) {
     mark_unblocked(remove_spill(anchor));
 }
 
-void Calculator::move_blocked_spill(Cell& anchor, const Area& area, bool cut_through) {
+void Calculator::move_blocked_spill(Cell& anchor, const Area& area) {
     Sheet& sheet = *anchor.sheet;
     sheet.blocked.remove(*anchor.spill, anchor);
     anchor.spill = area;
     anchor.blocker.reset();
     sheet.blocked.add(area, anchor);
-    if (cut_through) mark_unblocked({&anchor});
 }
 
 bool Calculator::has_room(Cell& anchor) {
@@ -93,10 +92,10 @@ bool Calculator::has_room(Cell& anchor) {
     return !anchor.blocker;
 }
 
-void Calculator::mark_unblocked(std::vector<Cell*> watchers) {
+void Calculator::mark_unblocked(std::vector<Cell*> anchors) {
     // A formula whose array stays blocked would show #SPILL! again: only one that now has room is calculated.
-    std::erase_if(watchers, [&](Cell* anchor) { return anchor->state != State::Clean || !has_room(*anchor); });
-    mark_all_dirty(std::move(watchers));
+    std::erase_if(anchors, [&](Cell* anchor) { return anchor->state != State::Clean || !has_room(*anchor); });
+    mark_all_dirty(std::move(anchors));
 }
 
 Cell& Calculator::overwrite(Sheet& sheet, Position position) {

@@ -53,17 +53,16 @@ public:
     /// Takes the formula's array off the sheet, and marks the formula dirty.
     void withdraw_spill(Cell& anchor);
 
-    /// Gives an array that cannot spill the area it now wants, its formula having moved. Where the lines that moved it
-    /// cut through that area, what moved in may leave it room, and the formula is marked dirty to spill.
-    void move_blocked_spill(Cell& anchor, const Area& area, bool cut_through);
+    /// Gives an array that cannot spill the area it now wants, its formula having moved.
+    static void move_blocked_spill(Cell& anchor, const Area& area);
+    /// Of the formulas whose arrays cannot spill, marks those that now have room.
+    void mark_unblocked(std::vector<Cell*> anchors);
 
 private:
     /// The cell, emptied, with all that reads it dirty.
     Cell& overwrite(Sheet& sheet, Position position);
 
     void mark_all_dirty(std::vector<Cell*> cells);
-    /// Of the formulas whose arrays cannot spill, those that now have room.
-    void mark_unblocked(std::vector<Cell*> watchers);
     /// Nothing stands where the blocked array would spill.
     static bool has_room(Cell& anchor);
     void calculate_from(Cell& root, const Evaluator& evaluate);

@@ -45,16 +45,16 @@ std::vector<Cell*> formulas_of(const Workbook& workbook) {
 }
 
 /// Points every reference to the sheet at `moved` of its area, which is none for cells that are gone. Answers the
-/// formulas that now read more or fewer cells.
+/// formulas that now read more or fewer cells, or with `all` every formula whose references changed.
 template <class Move>
-std::vector<Cell*> move_references(const Sheet& sheet, Move&& moved) {
+std::vector<Cell*> move_references(const Sheet& sheet, Move&& moved, bool all = false) {
     std::vector<Cell*> resized;
     for (Cell* cell : formulas_of(*sheet.workbook)) {
         Calculator::disconnect(*cell);
         change_references(*cell->formula, sheet, [&](Reference& reference) {
             const std::optional<Area> area = moved(reference.area);
             if (area == reference.area) return false;
-            if (!area || area->size() != reference.area.size()) resized.push_back(cell);
+            if (all || !area || area->size() != reference.area.size()) resized.push_back(cell);
             if (!area) reference.sheet = nullptr;
             reference.area = area.value_or(Area());
             return true;
@@ -112,12 +112,15 @@ void shift_cells(Calculator& calculator, Sheet& sheet, const Shift& shift) {
         moved.insert(std::move(node));
     }
     sheet.cells = std::move(moved);
+    std::vector<Cell*> cut_through_blocked;
     for (const auto& [anchor, cut_through] : arrays) {
         const Area area = Area::of(anchor->position, anchor->spill->rows(), anchor->spill->columns());
-        if (anchor->is_blocked)
-            calculator.move_blocked_spill(*anchor, area, cut_through);
-        else
+        if (!anchor->is_blocked) {
             anchor->spill = area;
+            continue;
+        }
+        Calculator::move_blocked_spill(*anchor, area);
+        if (cut_through) cut_through_blocked.push_back(anchor);
     }
     sheet.forget_used_area();
     decltype(sheet.hidden) hidden;
@@ -138,6 +141,8 @@ void shift_cells(Calculator& calculator, Sheet& sheet, const Shift& shift) {
                 calculator.mark_dirty(*cell);
                 break;
             }
+    // Once every formula reads where it now stands, so that what reads a formula marked dirty is marked too.
+    calculator.mark_unblocked(std::move(cut_through_blocked));
 }
 
 }  // namespace
@@ -232,7 +237,9 @@ Result<> move_cells(Calculator& calculator, Sheet& sheet, const Area& from, Posi
         if (lies_within(area, target)) return std::nullopt;
         return area;
     };
-    for (Cell* cell : move_references(sheet, follow))
+    // What lands may not be what was read: a piece of a spill stays with its formula, and one that stood where the
+    // cells land stays there.
+    for (Cell* cell : move_references(sheet, follow, true))
         calculator.mark_dirty(*cell);
     return {};
 }
