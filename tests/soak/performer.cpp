@@ -18,16 +18,20 @@ constexpr int most_passes_to_rest = 8;
 /// is marked once the last band is in.
 constexpr std::size_t cells_of_a_band = 8'000;
 
-/// How many passes in a row that mark nothing tell that the workbooks are at rest: one, or where a sheet is followed a
-/// band at a pass, enough for its bands to start again three times, as a change between two of them has them do, and
-/// for the passes after them that seek on it a definition gone from another sheet.
+/// How many passes in a row that mark nothing tell that the workbooks are at rest: as many as there are sheets, for a
+/// pass at rest asks one sheet for its circle, which a macro with events off may have closed with nothing calculated;
+/// and where a sheet is followed a band at a pass, enough for its bands to start again three times, as a change between
+/// two of them has them do, and for the passes after them that seek on it a definition gone from another sheet.
 int quiet_passes_at_rest(host::Excel& excel) {
     std::size_t most = 0;
+    int sheets = 0;
     for (const auto& workbook : excel.workbooks().all())
-        for (const auto& sheet : workbook->sheets)
+        for (const auto& sheet : workbook->sheets) {
             most = std::max(most, sheet->used_area().size());
+            ++sheets;
+        }
     const int bands = static_cast<int>((most + cells_of_a_band - 1) / cells_of_a_band);
-    return most > 2 * cells_of_a_band ? 10 + 5 * bands : 1;
+    return std::max(sheets, most > 2 * cells_of_a_band ? 10 + 5 * bands : 1);
 }
 
 /// The lines that a history without protection or hidden formulas leaves out.
