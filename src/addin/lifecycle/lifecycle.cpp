@@ -120,6 +120,7 @@ void Lifecycle::reconcile(const AutomationObject& application) {
     if (workbooks_.in_call()) return;
     // The open workbooks are copied, since an event inside any automation call may reconcile meanwhile.
     const std::optional<std::vector<automation::Identity>> open_before = open_workbooks_;
+    const std::uint64_t released_before = workbooks_.registries().leftovers().additions();
     auto found = reconcile_workbooks(workbooks_, application, open_before.value_or(std::vector<automation::Identity>()),
                                      formula_properties_);
     if (!found) return;
@@ -127,9 +128,11 @@ void Lifecycle::reconcile(const AutomationObject& application) {
     open_workbooks_ = std::move(found->open);
     if (!knew_open) return;
     // A workbook opened unheard is marked dirty, as the event of its opening would have had it: its cells show handles
-    // of objects that do not exist. One that cannot be marked counts as opened again at the next reconciliation.
+    // of objects that do not exist. One that cannot be marked counts as opened again at the next reconciliation, and so
+    // does one found beside a workbook closed, as one reopened is, whose release has taken this pass's time.
+    const bool released = workbooks_.registries().leftovers().additions() != released_before;
     for (const AutomationObject& workbook : found->opened) {
-        if (mark_workbook_dirty(workbook)) continue;
+        if (!released && mark_workbook_dirty(workbook)) continue;
         if (const auto identity = workbook.identity(); identity && open_workbooks_)
             std::erase(*open_workbooks_, *identity);
     }

@@ -158,7 +158,10 @@ TEST_F(Following, FollowsAtItsFirstPassWhatWasDoneToWorkbooksAndSheetsUnheard) {
     ASSERT_NE(workbooks.table().find("Saved.xlsx"), nullptr);
     EXPECT_EQ(workbooks.table().find("Saved.xlsx")->id, 1U);
     EXPECT_EQ(workbooks.table().sheet_keys({"Saved.xlsx", "Desk"}).size(), 1U);
-    // The reopened workbook was calculated again, as its opening has it.
+    // The reopened workbook is calculated again, as its opening has it, at the pass after the one that released the
+    // workbook closed.
+    EXPECT_EQ(notes(4), Values{});
+    excel.tick();
     EXPECT_EQ(notes(4), Values{4});
 }
 
