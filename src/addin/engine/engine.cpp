@@ -134,21 +134,36 @@ struct ReleasedWork {
 }  // namespace
 
 void Engine::on_workbook_released(WorkbookId workbook, Leftovers& leftovers) {
+    // The jobs go at once, for no cell is to wait for their results; what they leave goes at a later pass, which a
+    // large workbook's jobs would otherwise share. What an earlier release left goes first, so that workbooks closed
+    // one after another hold no more than one of them.
+    finish_releases(leftovers);
     Bridge& bridge = *bridge_;
     bridge.note(Change::Reschedules);
     ReleasedWork released;
     bridge.remove_jobs_of_workbook(workbook, released.jobs);
-
-    released.answers = bridge.cache.release_workbook(workbook);
-    released.sites = bridge.occupancy.release_workbook(workbook);
-    released.definitions = bridge.definitions.release_workbook(workbook);
-    released.objects = bridge.engine_objects.release_workbook(workbook);
     bridge.failures.release_workbook(workbook);
     bridge.dispatcher.release_workbook(workbook);
     leftovers.add(std::move(released));
+    releasing_.push_back(workbook);
+}
+
+bool Engine::finish_releases(Leftovers& leftovers) {
+    if (releasing_.empty()) return false;
+    Bridge& bridge = *bridge_;
+    for (const WorkbookId workbook : std::exchange(releasing_, {})) {
+        ReleasedWork released;
+        released.answers = bridge.cache.release_workbook(workbook);
+        released.sites = bridge.occupancy.release_workbook(workbook);
+        released.definitions = bridge.definitions.release_workbook(workbook);
+        released.objects = bridge.engine_objects.release_workbook(workbook);
+        leftovers.add(std::move(released));
+    }
+    return true;
 }
 
 void Engine::on_registries_reset() {
+    releasing_.clear();
     // Cells may still show handles, and the companion hold job numbers, that must not come to mean anything else.
     bridge_ = std::make_unique<Bridge>(setup_, bridge_->serial);
     setup_.signal->acknowledge();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "addin/engine/engine_setup.hpp"
 #include "addin/workbooks/worksheet_observer.hpp"
@@ -46,12 +47,16 @@ public:
     void on_cell_forgotten(const CellId& cell) override;
     void on_cells_moved(std::span<const CellMove> moves) override;
     void on_workbook_released(WorkbookId workbook, Leftovers& leftovers) override;
+    bool finish_releases(Leftovers& leftovers) override;
     void on_registries_reset() override;
 
 private:
     EngineSetup setup_;
     std::unique_ptr<Bridge> bridge_;
     bool is_attached_ = false;
+    /// Released workbooks whose answers, sites, definitions and objects are still in the tables, for the next pass to
+    /// take out: none of their cells calls again, and a call of another workbook refuses their handles.
+    std::vector<WorkbookId> releasing_;
 };
 
 }  // namespace dravik::addin

@@ -75,7 +75,7 @@ void Lifecycle::run_pass() {
     changes_.settle();
     // The table is reconciled at every pass, before the cells are looked at: a macro may have turned Excel's events
     // off, and no event tells of a rename. It costs a few names when nothing has changed.
-    reconcile(*application);
+    const bool marked_opened = reconcile(*application, released_before);
     // What was done to the cells while Excel told nothing is found the same way: every pass checks the tracked cells
     // against what the workbooks hold.
     unheard_changes_.follow(*application);
@@ -85,10 +85,13 @@ void Lifecycle::run_pass() {
     // the next pass.
     if (circular_references_.follow_at_pass(*application)) recalculate_cells_due(*application);
     workbooks_.forget_calls_unheard();
-    // A pass that has taken a closed workbook out of the tables has spent its time on it: it destroys one share, and
-    // the passes after it go on.
+    // A pass that has taken a closed workbook out of the tables, or marked one found opened, has spent its time on it:
+    // what the release left in the engine's tables goes at a pass that did neither, and a pass that did any of these
+    // destroys one share of what releases left, and the passes after it go on.
+    bool spent = marked_opened || leftovers.additions() != released_before;
+    if (!spent) spent = workbooks_.observer().finish_releases(leftovers);
     const auto now = std::chrono::steady_clock::now();
-    leftovers.shed(leftovers.additions() == released_before ? now + shedding_a_pass : now);
+    leftovers.shed(spent ? now : now + shedding_a_pass);
 }
 
 void Lifecycle::connect(const AutomationObject& application) {
@@ -116,26 +119,32 @@ void Lifecycle::recalculate_cells_due(const AutomationObject& application) {
     }
 }
 
-void Lifecycle::reconcile(const AutomationObject& application) {
-    if (workbooks_.in_call()) return;
+bool Lifecycle::reconcile(const AutomationObject& application, std::optional<std::uint64_t> released_before) {
+    if (workbooks_.in_call()) return false;
     // The open workbooks are copied, since an event inside any automation call may reconcile meanwhile.
     const std::optional<std::vector<automation::Identity>> open_before = open_workbooks_;
-    const std::uint64_t released_before = workbooks_.registries().leftovers().additions();
+    const Leftovers& leftovers = workbooks_.registries().leftovers();
+    if (!released_before) released_before = leftovers.additions();
     auto found = reconcile_workbooks(workbooks_, application, open_before.value_or(std::vector<automation::Identity>()),
                                      formula_properties_);
-    if (!found) return;
+    if (!found) return false;
     const bool knew_open = open_before.has_value();
     open_workbooks_ = std::move(found->open);
-    if (!knew_open) return;
+    if (!knew_open) return false;
     // A workbook opened unheard is marked dirty, as the event of its opening would have had it: its cells show handles
     // of objects that do not exist. One that cannot be marked counts as opened again at the next reconciliation, and so
-    // does one found beside a workbook closed, as one reopened is, whose release has taken this pass's time.
-    const bool released = workbooks_.registries().leftovers().additions() != released_before;
+    // does one found as a workbook closed, as one reopened is, is released, which takes the pass's time.
+    const bool released = leftovers.additions() != *released_before;
+    bool marked = false;
     for (const AutomationObject& workbook : found->opened) {
-        if (!released && mark_workbook_dirty(workbook)) continue;
+        if (!released && mark_workbook_dirty(workbook)) {
+            marked = true;
+            continue;
+        }
         if (const auto identity = workbook.identity(); identity && open_workbooks_)
             std::erase(*open_workbooks_, *identity);
     }
+    return marked;
 }
 
 void Lifecycle::reconcile() {

@@ -49,7 +49,10 @@ private:
     void run_pass();
     void connect(const AutomationObject& application);
     void recalculate_cells_due(const AutomationObject& application);
-    void reconcile(const AutomationObject& application);
+    /// A workbook found opened is marked dirty only where nothing has been released since `released_before`, which
+    /// is the count of the registries' leftovers as a pass began, or when there is none, as this began. Answers
+    /// whether one was.
+    bool reconcile(const AutomationObject& application, std::optional<std::uint64_t> released_before = std::nullopt);
     void reconcile();
     /// Excel has finished calculating.
     void after_calculation();

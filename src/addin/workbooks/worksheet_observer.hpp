@@ -35,6 +35,10 @@ public:
 
     /// The cells whose results wait for them, at most as many as asked.
     virtual std::vector<CellId> cells_with_untaken_results(std::size_t) const { return {}; }
+
+    /// Takes out what the workbooks released at an earlier pass still hold, and lets it go among the leftovers.
+    /// Answers whether there was any.
+    virtual bool finish_releases(Leftovers&) { return false; }
 };
 
 }  // namespace dravik::addin

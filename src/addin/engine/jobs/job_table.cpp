@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "dravik/core/containers.hpp"
 #include "dravik/core/fault.hpp"
@@ -97,11 +98,17 @@ void JobTable::erase_all(std::span<BridgeJob* const> jobs, WorkbookId closing, R
             released.erased.push_back(erase(*job));
         return;
     }
+    std::size_t leaving = 0;
     for (BridgeJob* job : jobs) {
+        if (job->is_leaving_) continue;
         unlink(*job, closing);
         job->is_leaving_ = true;
+        ++leaving;
     }
-    released.jobs = split_off_if(jobs_, [&](const auto& entry) { return entry.second.is_leaving_; });
+    // Where every job leaves, as the only workbook with jobs closes, the table goes whole.
+    released.jobs = leaving == jobs_.size()
+                        ? std::exchange(jobs_, {})
+                        : split_off_if(jobs_, [&](const auto& entry) { return entry.second.is_leaving_; });
     // The indexes are made again from the few jobs that stay.
     std::swap(released.undelivered, undelivered_);
     std::swap(released.waiting, waiting_);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "addin/engine/bridge.hpp"
 #include "addin/engine/inspection.hpp"
 #include "addin/lifecycle/main_thread.hpp"
 #include "tests/addin/exports/engine/toy_workbook.hpp"
@@ -108,6 +109,39 @@ TEST_P(EngineWorkbook, EqualCallsInTwoWorkbooksStayApart) {
              close
              C4 = EVALUATE(B1, C1)
              expect C4 = 21)");
+}
+
+// A closed workbook's jobs leave as the pass finds it closed, and the definitions and objects that they used at a pass
+// that has the time, or as another workbook closes.
+TEST_P(EngineWorkbook, AClosedWorkbookLeavesItsJobsAtOnceAndTheRestAtALaterPass) {
+    const auto second_workbook = [&](std::string_view name) {
+        check(formatted(R"(book {}
+                          B1 = CONTEXT("d", 7)
+                          C1 = BUILD("t", B1, 2)
+                          C2 = EVALUATE(B1, C1)
+                          expect C2 = 21)",
+                        name));
+    };
+    const auto counts = [] {
+        const Bridge& bridge = MainThread::get().engine.bridge();
+        return std::pair(bridge.definitions.size(), bridge.jobs.size());
+    };
+    check("calc\ntimer");
+    const auto [definitions, jobs] = counts();
+    second_workbook("Second");
+    const auto [definitions_with_second, jobs_with_second] = counts();
+    ASSERT_GT(definitions_with_second, definitions);
+    ASSERT_GT(jobs_with_second, jobs);
+    check("events off\nclose\nevents on\ntimer");
+    EXPECT_EQ(counts(), std::pair(definitions_with_second, jobs));
+    check("timer");
+    EXPECT_EQ(counts(), std::pair(definitions, jobs));
+
+    second_workbook("Third");
+    second_workbook("Fourth");
+    check("events off\nbook Third\nclose\nevents on\ntimer");
+    check("events off\nbook Fourth\nclose\nevents on\ntimer");
+    EXPECT_EQ(counts(), std::pair(definitions_with_second, jobs));
 }
 
 TEST_P(EngineWorkbook, FailingDefinitionsAmongEngineCellsComeToRest) {
