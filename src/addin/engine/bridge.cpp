@@ -22,6 +22,16 @@ void Bridge::remove_job(BridgeJob& job, std::vector<JobTable::Erased>* remains) 
 }
 
 void Bridge::remove_jobs_of_workbook(WorkbookId workbook, JobTable::Released& remains) {
+    // Where the workbook's cells hold every job, as when the only workbook with jobs closes, every dispatch and batch
+    // is theirs, and the table goes whole without a look at each job, which would touch tens of thousands of nodes.
+    if (jobs.holds_only_cells_of(workbook)) {
+        open_batches.clear();
+        batches.clear();
+        unclaimed.clear();
+        dispatcher.cancel_all();
+        jobs.erase_every(remains);
+        return;
+    }
     std::vector<BridgeJob*> leaving = jobs.of_workbook(workbook);
     // A batch's rows leave with it, wherever they were asked for: those of another workbook join the end.
     for (std::size_t index = 0; index < leaving.size(); ++index) {

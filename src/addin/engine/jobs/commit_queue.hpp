@@ -29,6 +29,12 @@ public:
 
     void make_all_due();
 
+    /// Every job that it holds goes to `into`, which then holds their links.
+    void take_all(LinkedList<BridgeJob>& into) {
+        make_all_due();
+        into.append(due_);
+    }
+
     /// Puts as many stalled jobs first as their workers have room for, and at most `limit` for each.
     void resume_stalled(const Room& room, std::size_t limit);
 

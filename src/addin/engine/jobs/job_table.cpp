@@ -51,6 +51,7 @@ BridgeJob& JobTable::insert(const JobKey& key, SharedRequest request, std::uint6
     BridgeJob& job = entry->second;
     commit_queue_.make_due(job);
     batch_rows_ += key.origin == JobKey::Origin::BatchRow;
+    if (key.has_cell()) ++cell_jobs_[key.workbook];
     if (job.is_waiting) waiting_.insert(&job);
     if (!key.has_cell()) return job;
     for (const std::string& handle : job.request->handles)
@@ -77,8 +78,31 @@ void JobTable::unlink(BridgeJob& job, WorkbookId closing) {
     engine_objects_.release(text_of(job.outcome_), closing);
     engine_objects_.release(job.request->engine_objects, closing);
     batch_rows_ -= job.key().origin == JobKey::Origin::BatchRow;
+    if (job.key().has_cell()) {
+        const auto counted = cell_jobs_.find(job.key().workbook);
+        if (--counted->second == 0) cell_jobs_.erase(counted);
+    }
     // Its neighbours in the commit queue may be gone by the time that it is destroyed.
     job.leave();
+}
+
+bool JobTable::holds_only_cells_of(WorkbookId workbook) const {
+    const auto counted = cell_jobs_.find(workbook);
+    return counted != cell_jobs_.end() && counted->second == jobs_.size();
+}
+
+void JobTable::erase_every(Released& released) {
+    released.links = std::make_unique<LinkedList<BridgeJob>>();
+    commit_queue_.take_all(*released.links);
+    released.jobs = std::exchange(jobs_, {});
+    std::swap(released.undelivered, undelivered_);
+    std::swap(released.waiting, waiting_);
+    std::swap(released.readers, readers_);
+    std::swap(released.strayed, strayed_);
+    with_outcome_ = 0;
+    answered_ = 0;
+    batch_rows_ = 0;
+    cell_jobs_.clear();
 }
 
 JobTable::Erased JobTable::erase(BridgeJob& job) {

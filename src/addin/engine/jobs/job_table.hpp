@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -56,6 +57,9 @@ public:
     /// What `erase_all` lets go of, for the caller to destroy when it likes: the jobs one by one, or, where they were
     /// most of the table, with the indexes' entries that the few others left behind.
     struct Released {
+        /// Where the table went whole, the ring of the commit queue's links among its jobs, which each leaves as it is
+        /// destroyed: first, so that it goes last.
+        std::unique_ptr<LinkedList<BridgeJob>> links;
         std::vector<Erased> erased;
         Jobs jobs;
         JobSet undelivered;
@@ -69,6 +73,11 @@ public:
             return job_count() + undelivered.size() + waiting.size() + readers.size() + strayed.size();
         }
     };
+    /// Every job is a cell's of that workbook.
+    bool holds_only_cells_of(WorkbookId workbook) const;
+    /// As `erase_all` for every job, where every job is a cell's of the closing workbook: the table and its indexes go
+    /// whole, and no job is looked at. The jobs' uses of the workbook's objects go with the objects.
+    void erase_every(Released& released);
     /// As `erase` for each, at once: the workbook is closing, and its engine objects go with it, so that its jobs'
     /// uses of them are not released one by one. Where they are most of the jobs, the others move to new indexes
     /// instead.
@@ -122,6 +131,8 @@ private:
     EngineObjects& engine_objects_;
     CommitQueue commit_queue_;
     Jobs jobs_;
+    /// By workbook, how many of the jobs are cells'.
+    std::map<WorkbookId, std::size_t> cell_jobs_;
     JobSet undelivered_;
     JobSet waiting_;
     Readers readers_;
