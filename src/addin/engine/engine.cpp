@@ -1,6 +1,7 @@
 #include "addin/engine/engine.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <utility>
 #include <vector>
@@ -134,10 +135,11 @@ struct ReleasedWork {
 }  // namespace
 
 void Engine::on_workbook_released(WorkbookId workbook, Leftovers& leftovers) {
-    // The jobs go at once, for no cell is to wait for their results; what they leave goes at a later pass, which a
-    // large workbook's jobs would otherwise share. What an earlier release left goes first, so that workbooks closed
-    // one after another hold no more than one of them.
-    finish_releases(leftovers);
+    // The jobs go at once, for no cell is to wait for their results; what they leave goes at the next three passes, a
+    // share each, which a large workbook's jobs would otherwise share. What an earlier release left goes first, so that
+    // workbooks closed one after another hold no more than one of them.
+    while (finish_releases(leftovers)) {
+    }
     Bridge& bridge = *bridge_;
     bridge.note(Change::Reschedules);
     ReleasedWork released;
@@ -151,19 +153,30 @@ void Engine::on_workbook_released(WorkbookId workbook, Leftovers& leftovers) {
 bool Engine::finish_releases(Leftovers& leftovers) {
     if (releasing_.empty()) return false;
     Bridge& bridge = *bridge_;
-    for (const WorkbookId workbook : std::exchange(releasing_, {})) {
+    for (const WorkbookId workbook : releasing_) {
         ReleasedWork released;
-        released.answers = bridge.cache.release_workbook(workbook);
-        released.sites = bridge.occupancy.release_workbook(workbook);
-        released.definitions = bridge.definitions.release_workbook(workbook);
-        released.objects = bridge.engine_objects.release_workbook(workbook);
+        switch (next_released_tables_) {
+            case ReleasedTables::DefinitionsAndObjects:
+                released.definitions = bridge.definitions.release_workbook(workbook);
+                released.objects = bridge.engine_objects.release_workbook(workbook);
+                break;
+            case ReleasedTables::Answers: released.answers = bridge.cache.release_workbook(workbook); break;
+            case ReleasedTables::Sites: released.sites = bridge.occupancy.release_workbook(workbook); break;
+        }
         leftovers.add(std::move(released));
+    }
+    if (next_released_tables_ == ReleasedTables::Sites) {
+        releasing_.clear();
+        next_released_tables_ = ReleasedTables::DefinitionsAndObjects;
+    } else {
+        next_released_tables_ = static_cast<ReleasedTables>(static_cast<std::uint8_t>(next_released_tables_) + 1);
     }
     return true;
 }
 
 void Engine::on_registries_reset() {
     releasing_.clear();
+    next_released_tables_ = ReleasedTables::DefinitionsAndObjects;
     // Cells may still show handles, and the companion hold job numbers, that must not come to mean anything else.
     bridge_ = std::make_unique<Bridge>(setup_, bridge_->serial);
     setup_.signal->acknowledge();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,9 +55,14 @@ private:
     EngineSetup setup_;
     std::unique_ptr<Bridge> bridge_;
     bool is_attached_ = false;
-    /// Released workbooks whose answers, sites, definitions and objects are still in the tables, for the next pass to
+    /// What a pass takes out of the tables of released workbooks, in this order: first what the engine counts as its
+    /// definitions.
+    enum class ReleasedTables : std::uint8_t { DefinitionsAndObjects, Answers, Sites };
+
+    /// Released workbooks whose definitions, objects, answers and sites are still in the tables, for the passes to
     /// take out: none of their cells calls again, and a call of another workbook refuses their handles.
     std::vector<WorkbookId> releasing_;
+    ReleasedTables next_released_tables_ = ReleasedTables::DefinitionsAndObjects;
 };
 
 }  // namespace dravik::addin

@@ -36,8 +36,8 @@ public:
     /// The cells whose results wait for them, at most as many as asked.
     virtual std::vector<CellId> cells_with_untaken_results(std::size_t) const { return {}; }
 
-    /// Takes out what the workbooks released at an earlier pass still hold, and lets it go among the leftovers.
-    /// Answers whether there was any.
+    /// Takes out one more share of what the workbooks released at earlier passes still hold in the tables, and lets
+    /// it go among the leftovers. Answers whether there was any.
     virtual bool finish_releases(Leftovers&) { return false; }
 };
 

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "addin/engine/bridge.hpp"
@@ -113,7 +115,7 @@ TEST_P(EngineWorkbook, EqualCallsInTwoWorkbooksStayApart) {
 
 // A closed workbook's jobs leave as the pass finds it closed, and the definitions and objects that they used at a pass
 // that has the time, or as another workbook closes.
-TEST_P(EngineWorkbook, AClosedWorkbookLeavesItsJobsAtOnceAndTheRestAtALaterPass) {
+TEST_P(EngineWorkbook, AClosedWorkbookLeavesItsJobsAtOnceAndTheRestAShareAPass) {
     const auto second_workbook = [&](std::string_view name) {
         check(formatted(R"(book {}
                           B1 = CONTEXT("d", 7)
@@ -124,24 +126,27 @@ TEST_P(EngineWorkbook, AClosedWorkbookLeavesItsJobsAtOnceAndTheRestAtALaterPass)
     };
     const auto counts = [] {
         const Bridge& bridge = MainThread::get().engine.bridge();
-        return std::pair(bridge.definitions.size(), bridge.jobs.size());
+        return std::tuple(bridge.jobs.size(), bridge.definitions.size(), bridge.engine_objects.size());
     };
     check("calc\ntimer");
-    const auto [definitions, jobs] = counts();
+    const auto [jobs, definitions, objects] = counts();
     second_workbook("Second");
-    const auto [definitions_with_second, jobs_with_second] = counts();
-    ASSERT_GT(definitions_with_second, definitions);
+    const auto [jobs_with_second, definitions_with_second, objects_with_second] = counts();
     ASSERT_GT(jobs_with_second, jobs);
+    ASSERT_GT(definitions_with_second, definitions);
+    ASSERT_GT(objects_with_second, objects);
     check("events off\nclose\nevents on\ntimer");
-    EXPECT_EQ(counts(), std::pair(definitions_with_second, jobs));
+    EXPECT_EQ(counts(), std::tuple(jobs, definitions_with_second, objects_with_second));
     check("timer");
-    EXPECT_EQ(counts(), std::pair(definitions, jobs));
+    EXPECT_EQ(counts(), std::tuple(jobs, definitions, objects));
+    check("timer 2");
 
+    // Workbooks closed one after another: each release first takes out all that the one before left.
     second_workbook("Third");
     second_workbook("Fourth");
     check("events off\nbook Third\nclose\nevents on\ntimer");
     check("events off\nbook Fourth\nclose\nevents on\ntimer");
-    EXPECT_EQ(counts(), std::pair(definitions_with_second, jobs));
+    EXPECT_EQ(counts(), std::tuple(jobs, definitions_with_second, objects_with_second));
 }
 
 TEST_P(EngineWorkbook, FailingDefinitionsAmongEngineCellsComeToRest) {
