@@ -1,6 +1,5 @@
 #include "addin/lifecycle/lifecycle.hpp"
 
-#include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <tuple>
@@ -28,9 +27,6 @@ constexpr std::chrono::milliseconds shedding_a_pass{4};
 // long it may go on doing so: cells that kept making each other due would otherwise hold every pass that long.
 constexpr int most_markings_a_pass = 32;
 constexpr std::chrono::milliseconds marking_a_pass{10};
-// How long a pass may go on marking the sheets of workbooks found opened, after the first: the host's marking of a
-// large sheet takes a few ms, and a reopened desk of a few large sheets would otherwise hold one pass for all of them.
-constexpr std::chrono::milliseconds marking_opened_a_pass{2};
 
 }  // namespace
 
@@ -44,7 +40,6 @@ Result<void, std::string> Lifecycle::start() {
 void Lifecycle::stop() {
     timer_.reset();
     unfollowed_changes_.clear();
-    sheets_to_mark_.clear();
     changes_.settle();
     connection_.reset();
     newly_connected_ = false;
@@ -91,8 +86,8 @@ void Lifecycle::run_pass() {
     if (circular_references_.follow_at_pass(*application)) recalculate_cells_due(*application);
     workbooks_.forget_calls_unheard();
     // A pass that has taken a closed workbook out of the tables, or marked one found opened, has spent its time on it:
-    // what the release left in the engine's tables goes at a pass that did neither, and a pass that did any of these
-    // destroys one share of what releases left, and the passes after it go on.
+    // what the release left in the engine's tables goes a share at each pass that did neither, and a pass that did any
+    // of these destroys one share of what releases left, and the passes after it go on.
     bool spent = marked_opened || leftovers.additions() != released_before;
     if (!spent) spent = workbooks_.observer().finish_releases(leftovers);
     const auto now = std::chrono::steady_clock::now();
@@ -137,49 +132,18 @@ bool Lifecycle::reconcile(const AutomationObject& application, std::optional<std
     open_workbooks_ = std::move(found->open);
     if (!knew_open) return false;
     // A workbook opened unheard is marked dirty, as the event of its opening would have had it: its cells show handles
-    // of objects that do not exist. Its sheets are marked a few a pass, and none at a pass that has released a
-    // workbook, which takes the pass's time; those of a workbook no longer open are not.
-    for (const AutomationObject& workbook : found->opened)
-        await_marking(workbook);
-    std::erase_if(sheets_to_mark_, [&](const SheetToMark& sheet) {
-        return !open_workbooks_ || std::ranges::find(*open_workbooks_, sheet.workbook) == open_workbooks_->end();
-    });
-    return leftovers.additions() == *released_before && mark_opened_sheets();
-}
-
-void Lifecycle::await_marking(const AutomationObject& workbook) {
-    const auto identity = workbook.identity();
-    if (!identity) return;
-    std::erase_if(sheets_to_mark_, [&](const SheetToMark& sheet) { return sheet.workbook == *identity; });
-    const auto worksheets = items_of(workbook, "Worksheets");
-    const bool listed =
-        worksheets && std::ranges::all_of(*worksheets, [](const auto& sheet) { return sheet.has_value(); });
-    if (!listed) {
-        if (open_workbooks_) std::erase(*open_workbooks_, *identity);
-        return;
-    }
-    for (const auto& worksheet : *worksheets)
-        sheets_to_mark_.push_back({*identity, *worksheet});
-}
-
-bool Lifecycle::mark_opened_sheets() {
-    // Excel may calculate inside the marking, and reconcile at its end.
-    if (std::exchange(marking_opened_, true)) return false;
-    const auto until = std::chrono::steady_clock::now() + marking_opened_a_pass;
+    // of objects that do not exist. One that cannot be marked counts as opened again at the next reconciliation, and so
+    // does one found as a workbook closed, as one reopened is, is released, which takes the pass's time.
+    const bool released = leftovers.additions() != *released_before;
     bool marked = false;
-    for (bool first = true; !sheets_to_mark_.empty() && (first || std::chrono::steady_clock::now() < until);
-         first = false) {
-        const SheetToMark sheet = std::move(sheets_to_mark_.front());
-        sheets_to_mark_.pop_front();
-        if (mark_sheet_dirty_if_ours(sheet.worksheet)) {
+    for (const AutomationObject& workbook : found->opened) {
+        if (!released && mark_workbook_dirty(workbook)) {
             marked = true;
             continue;
         }
-        // A sheet that cannot be marked has its workbook counted as opened again at the next reconciliation.
-        std::erase_if(sheets_to_mark_, [&](const SheetToMark& other) { return other.workbook == sheet.workbook; });
-        if (open_workbooks_) std::erase(*open_workbooks_, sheet.workbook);
+        if (const auto identity = workbook.identity(); identity && open_workbooks_)
+            std::erase(*open_workbooks_, *identity);
     }
-    marking_opened_ = false;
     return marked;
 }
 

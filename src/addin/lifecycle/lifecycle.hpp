@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -55,12 +54,6 @@ private:
     /// whether one was.
     bool reconcile(const AutomationObject& application, std::optional<std::uint64_t> released_before = std::nullopt);
     void reconcile();
-    /// Has the sheets of a workbook found opened wait to be marked dirty. One whose sheets cannot be listed counts as
-    /// opened again at the next reconciliation.
-    void await_marking(const AutomationObject& workbook);
-    /// Marks dirty the sheets that wait for it, at least one and as many more as a pass has time for. Answers whether
-    /// it marked one.
-    bool mark_opened_sheets();
     /// Excel has finished calculating.
     void after_calculation();
 
@@ -89,13 +82,6 @@ private:
     /// first pass after connecting has every workbook marked dirty.
     std::optional<std::vector<automation::Identity>> open_workbooks_;
     std::vector<UnfollowedChange> unfollowed_changes_;
-    /// A sheet of a workbook found opened: its cells show handles of objects that do not exist until it is marked.
-    struct SheetToMark {
-        automation::Identity workbook;
-        AutomationObject worksheet;
-    };
-    std::deque<SheetToMark> sheets_to_mark_;
-    bool marking_opened_ = false;
     bool scanning_ = false;
     bool newly_connected_ = false;
     // These come last, so that no tick or event can reach a member that is gone.
