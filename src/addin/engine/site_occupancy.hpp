@@ -29,6 +29,9 @@ public:
     /// A cell other than the request's own shows its build.
     void note_shown_elsewhere(const SharedRequest& request);
 
+    /// The sites that hold a request, alive or not yet forgotten.
+    std::size_t size() const { return alive_.size(); }
+
 private:
     struct Site;
     struct Occupant;

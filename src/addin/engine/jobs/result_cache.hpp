@@ -26,6 +26,8 @@ public:
     /// Does nothing when the hash has another value by now.
     void erase(std::uint64_t commit_hash, const EngineValue& value);
 
+    std::size_t size() const { return values_.size(); }
+
 private:
     struct Entry {
         WorkbookId workbook;

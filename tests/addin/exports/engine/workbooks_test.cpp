@@ -113,8 +113,8 @@ TEST_P(EngineWorkbook, EqualCallsInTwoWorkbooksStayApart) {
              expect C4 = 21)");
 }
 
-// A closed workbook's jobs leave as the pass finds it closed, and the definitions and objects that they used at a pass
-// that has the time, or as another workbook closes.
+// A closed workbook's jobs leave as the pass finds it closed, and what they used a share at each pass that has the
+// time, the definitions and objects first, then the answers, then the sites; or all of it as another workbook closes.
 TEST_P(EngineWorkbook, AClosedWorkbookLeavesItsJobsAtOnceAndTheRestAShareAPass) {
     const auto second_workbook = [&](std::string_view name) {
         check(formatted(R"(book {}
@@ -126,27 +126,36 @@ TEST_P(EngineWorkbook, AClosedWorkbookLeavesItsJobsAtOnceAndTheRestAShareAPass) 
     };
     const auto counts = [] {
         const Bridge& bridge = MainThread::get().engine.bridge();
-        return std::tuple(bridge.jobs.size(), bridge.definitions.size(), bridge.engine_objects.size());
+        return std::tuple(bridge.jobs.size(), bridge.definitions.size(), bridge.engine_objects.size(),
+                          bridge.cache.size(), bridge.occupancy.size());
     };
     check("calc\ntimer");
-    const auto [jobs, definitions, objects] = counts();
+    const auto [jobs, definitions, objects, answers, sites] = counts();
     second_workbook("Second");
-    const auto [jobs_with_second, definitions_with_second, objects_with_second] = counts();
+    const auto [jobs_with_second, definitions_with_second, objects_with_second, answers_with_second,
+                sites_with_second] = counts();
     ASSERT_GT(jobs_with_second, jobs);
     ASSERT_GT(definitions_with_second, definitions);
     ASSERT_GT(objects_with_second, objects);
+    ASSERT_GT(answers_with_second, answers);
+    ASSERT_GT(sites_with_second, sites);
     check("events off\nclose\nevents on\ntimer");
-    EXPECT_EQ(counts(), std::tuple(jobs, definitions_with_second, objects_with_second));
+    EXPECT_EQ(counts(),
+              std::tuple(jobs, definitions_with_second, objects_with_second, answers_with_second, sites_with_second));
     check("timer");
-    EXPECT_EQ(counts(), std::tuple(jobs, definitions, objects));
-    check("timer 2");
+    EXPECT_EQ(counts(), std::tuple(jobs, definitions, objects, answers_with_second, sites_with_second));
+    check("timer");
+    EXPECT_EQ(counts(), std::tuple(jobs, definitions, objects, answers, sites_with_second));
+    check("timer");
+    EXPECT_EQ(counts(), std::tuple(jobs, definitions, objects, answers, sites));
 
     // Workbooks closed one after another: each release first takes out all that the one before left.
     second_workbook("Third");
     second_workbook("Fourth");
     check("events off\nbook Third\nclose\nevents on\ntimer");
     check("events off\nbook Fourth\nclose\nevents on\ntimer");
-    EXPECT_EQ(counts(), std::tuple(jobs, definitions_with_second, objects_with_second));
+    EXPECT_EQ(counts(),
+              std::tuple(jobs, definitions_with_second, objects_with_second, answers_with_second, sites_with_second));
 }
 
 TEST_P(EngineWorkbook, FailingDefinitionsAmongEngineCellsComeToRest) {
