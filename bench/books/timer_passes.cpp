@@ -3,8 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace dravik::bench {
 
@@ -58,17 +56,7 @@ Following report_following(Session& session, const std::string& what, const Pass
     report(formatted("  passes of the {} after it that differ from one at rest", passes), cost.passes_following,
            "passes");
     const auto start = std::chrono::steady_clock::now();
-    if (const char* ctl = std::getenv("PERF_CTL")) {
-        FILE* f = std::fopen(ctl, "w");
-        std::fputs("enable\n", f);
-        std::fclose(f);
-    }
     session.run("calculation automatic");
-    if (const char* ctl = std::getenv("PERF_CTL")) {
-        FILE* f = std::fopen(ctl, "w");
-        std::fputs("disable\n", f);
-        std::fclose(f);
-    }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     report("  and Excel's calculation of what they marked", elapsed.count(), "ms");
     return {cost.longest, elapsed.count()};

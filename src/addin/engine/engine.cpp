@@ -135,9 +135,9 @@ struct ReleasedWork {
 }  // namespace
 
 void Engine::on_workbook_released(WorkbookId workbook, Leftovers& leftovers) {
-    // The jobs go at once, for no cell is to wait for their results; what they leave goes at the next three passes, a
-    // share each, which a large workbook's jobs would otherwise share. What an earlier release left goes first, so that
-    // workbooks closed one after another hold no more than one of them.
+    // The jobs go at once, for no cell is to wait for their results; what they used goes a share at each later pass
+    // that has the time, where a large workbook's would hold one pass for all of it. What an earlier release left goes
+    // first, so that workbooks closed one after another hold no more than one of them.
     while (finish_releases(leftovers)) {
     }
     Bridge& bridge = *bridge_;

@@ -133,7 +133,8 @@ bool Lifecycle::reconcile(const AutomationObject& application, std::optional<std
     if (!knew_open) return false;
     // A workbook opened unheard is marked dirty, as the event of its opening would have had it: its cells show handles
     // of objects that do not exist. One that cannot be marked counts as opened again at the next reconciliation, and so
-    // does one found as a workbook closed, as one reopened is, is released, which takes the pass's time.
+    // does one found at a pass that released a workbook, as a workbook reopened is found with its namesake closed: the
+    // release has taken the pass's time.
     const bool released = leftovers.additions() != *released_before;
     bool marked = false;
     for (const AutomationObject& workbook : found->opened) {
