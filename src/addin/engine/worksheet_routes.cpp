@@ -88,10 +88,14 @@ void register_definition(Bridge& bridge, const std::vector<std::string>& handles
             bridge.definitions.add_producer(*bridge.definitions.find(handle), request->site.cell);
         return;
     }
-    bridge.note(Change::Outdates);
-    ++bridge.serial;
+    // A call that defines anew what it defined before, as an input named after the place where Excel moved its cell,
+    // changes no outcome. The definition keeps its serial, so that nothing built on it is built again; the next pulse
+    // commits the jobs again, by when the handle that it had is gone.
+    const Definition* earlier = bridge.definitions.earlier_alike(*request);
+    bridge.note(earlier ? Change::Reschedules : Change::Outdates);
+    const std::uint64_t serial = earlier ? earlier->serial : ++bridge.serial;
     for (const std::string& handle : handles)
-        bridge.definitions.define(handle, request, bridge.serial);
+        bridge.definitions.define(handle, request, serial);
 }
 
 }  // namespace

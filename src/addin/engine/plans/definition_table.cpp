@@ -60,6 +60,20 @@ bool DefinitionTable::produces(const CellId& cell) const {
     return product != handles_by_producer_.end() && product->first == cell;
 }
 
+const Definition* DefinitionTable::earlier_alike(const EngineRequest& request) const {
+    const CellId& cell = request.site.cell;
+    for (auto product = handles_by_producer_.lower_bound({cell, ""});
+         product != handles_by_producer_.end() && product->first == cell; ++product) {
+        const auto found = definitions_.find(product->second);
+        if (found == definitions_.end()) continue;
+        const EngineRequest& earlier = *found->second.request;
+        if (found->second.producers.size() == 1 && earlier.digest == request.digest &&
+            earlier.native == request.native && earlier.site.ordinal == request.site.ordinal)
+            return &found->second;
+    }
+    return nullptr;
+}
+
 void DefinitionTable::move_cells(std::span<const CellMove> moves) {
     std::vector<std::pair<CellId, std::string>> moved;
     for (const CellMove& move : moves) {

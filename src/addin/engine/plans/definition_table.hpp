@@ -43,6 +43,10 @@ public:
 
     bool produces(const CellId& cell) const;
 
+    /// What the request's call defined before with the same request, under a handle that no other cell produces;
+    /// null when there is none.
+    const Definition* earlier_alike(const EngineRequest& request) const;
+
     /// What each cell produces, it produces at its new place, all at once.
     void move_cells(std::span<const CellMove> moves);
 
