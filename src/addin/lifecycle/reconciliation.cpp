@@ -13,7 +13,6 @@
 #include "addin/lifecycle/excel_objects.hpp"
 #include "addin/lifecycle/formula_reader.hpp"
 #include "addin/lifecycle/recalculation.hpp"
-#include "addin/registry/formula_text.hpp"
 
 namespace dravik::addin {
 namespace {
@@ -74,12 +73,13 @@ std::vector<CellFormula> identifying_cells(const WorkbookRegistry& registry, She
 /// Whether the worksheet shows one of the cells' formulas at its place, or a formula there that Excel cannot show.
 PlatformResult<bool> holds_any(const AutomationObject& worksheet, std::span<const CellFormula> cells,
                                KnownFormulaProperties& formula_properties) {
-    // The formulas are read in the formula bar's A1 text, as a cell's call reads its own.
-    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(worksheet, formula_properties, formula_bar_properties));
+    // A call reads its formula as the formula bar showed it then, in R1C1 text where the workbook was in that
+    // reference style, so a formula shown in either style is the cell's.
+    DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(worksheet, formula_properties));
     for (const auto& [cell, formula] : cells) {
         DRAVIK_TRY(const FormulaForms* forms, formulas.at(cell));
         if (is_unreadable(*forms)) return true;
-        if (const auto* texts = shown_text(*forms); texts && formula_texts_equal(texts->front(), formula)) return true;
+        if (shown_text(*forms) && !has_another_formula(formula, *forms)) return true;
     }
     return false;
 }
