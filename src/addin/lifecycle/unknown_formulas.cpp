@@ -16,7 +16,8 @@ PlatformResult<> learn_on_sheet(Workbooks& workbooks, const AutomationObject& ap
                                 SheetId sheet, const std::vector<CellId>& cells,
                                 KnownFormulaProperties& formula_properties) {
     DRAVIK_TRY(const AutomationObject worksheet, find_worksheet(application, entry, sheet));
-    // The formulas are read in the formula bar's A1 text, as a cell's call reads its own.
+    // The formulas are learned in the formula bar's A1 text; a call that reads its own in R1C1 text, as in a workbook
+    // of that reference style, is matched to one so learned by its shape.
     DRAVIK_TRY(FormulaReader formulas, FormulaReader::of(worksheet, formula_properties, formula_bar_properties));
     for (const CellId& cell : cells) {
         DRAVIK_TRY(const FormulaForms* forms, formulas.at(cell));
